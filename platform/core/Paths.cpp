@@ -1,0 +1,64 @@
+#include "platform/core/Paths.hpp"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <system_error>
+
+namespace core {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex homeMutex;
+fs::path explicitHome;
+
+fs::path homeOverride() {
+    std::lock_guard lock(homeMutex);
+    if (!explicitHome.empty()) return explicitHome;
+    const char* env = std::getenv("VAROK_HOME");
+    return env && *env ? fs::path(env) : fs::path();
+}
+
+fs::path xdg(const char* variable, const char* fallbackBelowHome) {
+    const char* v = std::getenv(variable);
+    if (v && *v && fs::path(v).is_absolute()) return fs::path(v) / "varok";
+    const char* home = std::getenv("HOME");
+    fs::path base = home && *home ? fs::path(home) : fs::temp_directory_path();
+    return base / fallbackBelowHome / "varok";
+}
+
+}  // namespace
+
+fs::path Paths::documents() {
+    fs::path home = homeOverride();
+    return home.empty() ? xdg("XDG_DATA_HOME", ".local/share") : home / "Documents";
+}
+
+fs::path Paths::caches() {
+    fs::path home = homeOverride();
+    return home.empty() ? xdg("XDG_CACHE_HOME", ".cache") : home / "Library" / "Caches";
+}
+
+fs::path Paths::settings() {
+    fs::path home = homeOverride();
+    return home.empty() ? xdg("XDG_CONFIG_HOME", ".config") : home / "Library" / "Preferences";
+}
+
+void Paths::setHome(const fs::path& home) {
+    std::lock_guard lock(homeMutex);
+    explicitHome = home;
+}
+
+fs::path Paths::ensure(const fs::path& folder) {
+    std::error_code ec;
+    if (!fs::exists(folder, ec)) {
+        fs::create_directories(folder, ec);
+        ::chmod(folder.c_str(), 0700);
+    }
+    return folder;
+}
+
+}  // namespace core

@@ -1,0 +1,330 @@
+#include "platform/core/RunLoop.hpp"
+
+#include <algorithm>
+
+namespace core {
+
+TimePoint VirtualClock::now() const {
+    std::lock_guard lock(mutex_);
+    return now_;
+}
+
+void VirtualClock::setNow(TimePoint t) {
+    std::lock_guard lock(mutex_);
+    now_ = t;
+}
+
+namespace {
+
+std::mutex mainMutex;
+std::unique_ptr<RunLoop> mainLoop;
+
+constexpr std::size_t kBackgroundThreads = 2;
+
+}  // namespace
+
+RunLoop::RunLoop(std::shared_ptr<Clock> clock) : clock_(std::move(clock)) {
+    virtualClock_ = dynamic_cast<VirtualClock*>(clock_.get());
+}
+
+RunLoop::~RunLoop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    backgroundWake_.notify_all();
+    for (std::thread& t : workers_) t.join();
+}
+
+RunLoop& RunLoop::main() {
+    std::lock_guard lock(mainMutex);
+    if (!mainLoop) mainLoop = std::make_unique<RunLoop>();
+    return *mainLoop;
+}
+
+RunLoop& RunLoop::installVirtualMainForTesting() {
+    std::lock_guard lock(mainMutex);
+    mainLoop = std::make_unique<RunLoop>(std::make_shared<VirtualClock>());
+    return *mainLoop;
+}
+
+void RunLoop::resetMainForTesting() {
+    std::lock_guard lock(mainMutex);
+    mainLoop.reset();
+}
+
+RunLoop::TaskId RunLoop::schedule(TimePoint due, Task task, const void* owner, Duration interval) {
+    TaskId id;
+    {
+        std::lock_guard lock(mutex_);
+        id = nextId_++;
+        queue_.emplace(Key{due, id}, Entry{std::move(task), owner, interval});
+        dueById_.emplace(id, due);
+    }
+    wake_.notify_all();
+    return id;
+}
+
+RunLoop::TaskId RunLoop::post(Task task, const void* owner) {
+    return schedule(now(), std::move(task), owner, Duration{});
+}
+
+RunLoop::TaskId RunLoop::postDelayed(Duration delay, Task task, const void* owner) {
+    return schedule(now() + std::max(delay, Duration{}), std::move(task), owner, Duration{});
+}
+
+RunLoop::TaskId RunLoop::postRepeating(Duration interval, Task task, const void* owner) {
+    // A zero interval would spin forever; the platform's timers have a minimum as well.
+    interval = std::max(interval, Duration(std::chrono::milliseconds(1)));
+    return schedule(now() + interval, std::move(task), owner, interval);
+}
+
+bool RunLoop::cancel(TaskId id) {
+    std::lock_guard lock(mutex_);
+    if (id != 0 && id == running_) runningCancelled_ = true;
+    auto it = dueById_.find(id);
+    if (it == dueById_.end()) return false;
+    queue_.erase(Key{it->second, id});
+    dueById_.erase(it);
+    return true;
+}
+
+std::size_t RunLoop::cancelAll(const void* owner) {
+    if (!owner) return 0;
+    std::lock_guard lock(mutex_);
+    std::size_t n = 0;
+    for (auto it = queue_.begin(); it != queue_.end();) {
+        if (it->second.owner == owner) {
+            dueById_.erase(it->first.second);
+            it = queue_.erase(it);
+            ++n;
+        } else {
+            ++it;
+        }
+    }
+    if (running_ != 0 && owner == runningOwner_) runningCancelled_ = true;
+    return n;
+}
+
+bool RunLoop::runOneDueBy(TimePoint limit) {
+    Entry entry;
+    TaskId id;
+    TimePoint due;
+    {
+        std::lock_guard lock(mutex_);
+        if (queue_.empty() || queue_.begin()->first.first > limit) return false;
+        auto it = queue_.begin();
+        due = it->first.first;
+        id = it->first.second;
+        entry = std::move(it->second);
+        queue_.erase(it);
+        dueById_.erase(id);
+        running_ = id;
+        runningOwner_ = entry.owner;
+        runningCancelled_ = false;
+    }
+    if (virtualClock_ && due > virtualClock_->now()) virtualClock_->setNow(due);
+    entry.task();
+    std::lock_guard lock(mutex_);
+    running_ = 0;
+    runningOwner_ = nullptr;
+    if (entry.interval != Duration{} && !runningCancelled_) {
+        // The next run keeps to the original rhythm; runs missed while the loop was busy are
+        // dropped rather than fired in a burst.
+        TimePoint next = due + entry.interval;
+        TimePoint current = clock_->now();
+        if (next <= current && !virtualClock_) {
+            auto missed = (current - due) / entry.interval;
+            next = due + entry.interval * (missed + 1);
+        }
+        queue_.emplace(Key{next, id}, std::move(entry));
+        dueById_.emplace(id, next);
+    }
+    return true;
+}
+
+std::size_t RunLoop::runUntilIdle() {
+    std::size_t ran = 0;
+    for (;;) {
+        while (runOneDueBy(now())) ++ran;
+        std::unique_lock lock(mutex_);
+        if (backgroundInFlight_ == 0) {
+            bool due = !queue_.empty() && queue_.begin()->first.first <= clock_->now();
+            if (!due) return ran;
+            continue;
+        }
+        // Background work is still running: wait for it to finish or to post something.
+        wake_.wait(lock, [&] {
+            return backgroundInFlight_ == 0 ||
+                   (!queue_.empty() && queue_.begin()->first.first <= clock_->now());
+        });
+    }
+}
+
+std::size_t RunLoop::advance(Duration delta) {
+    if (!virtualClock_) return runUntilIdle();
+    TimePoint target = virtualClock_->now() + std::max(delta, Duration{});
+    std::size_t ran = runUntilIdle();
+    for (;;) {
+        if (runOneDueBy(target)) {
+            ++ran;
+            ran += runUntilIdle();
+            continue;
+        }
+        break;
+    }
+    if (virtualClock_->now() < target) virtualClock_->setNow(target);
+    return ran + runUntilIdle();
+}
+
+std::size_t RunLoop::fastForwardUntilNoTasksRemain(Duration limit) {
+    if (!virtualClock_) return runUntilIdle();
+    TimePoint end = virtualClock_->now() + limit;
+    std::size_t ran = runUntilIdle();
+    for (;;) {
+        std::optional<TimePoint> next;
+        {
+            std::lock_guard lock(mutex_);
+            for (const auto& [key, entry] : queue_) {
+                if (entry.interval == Duration{}) {
+                    next = key.first;
+                    break;
+                }
+            }
+        }
+        if (!next || *next > end) break;
+        ran += advance(*next - virtualClock_->now());
+    }
+    return ran;
+}
+
+std::size_t RunLoop::pendingTaskCount() const {
+    std::lock_guard lock(mutex_);
+    return queue_.size() + backgroundInFlight_;
+}
+
+bool RunLoop::isPending(TaskId id) const {
+    std::lock_guard lock(mutex_);
+    return dueById_.count(id) != 0 || (id != 0 && id == running_);
+}
+
+std::optional<Duration> RunLoop::nextDelay() const {
+    std::lock_guard lock(mutex_);
+    if (queue_.empty()) return std::nullopt;
+    return std::max(queue_.begin()->first.first - clock_->now(), Duration{});
+}
+
+void RunLoop::run() {
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = false;
+    }
+    for (;;) {
+        while (runOneDueBy(now())) {
+            std::lock_guard lock(mutex_);
+            if (quit_) return;
+        }
+        std::unique_lock lock(mutex_);
+        if (quit_) return;
+        if (virtualClock_) {
+            // Nothing moves a virtual clock but the test; waiting would never end.
+            if (queue_.empty() && backgroundInFlight_ == 0) return;
+            if (!queue_.empty() && backgroundInFlight_ == 0) {
+                Duration delay = queue_.begin()->first.first - clock_->now();
+                lock.unlock();
+                advance(delay);
+                continue;
+            }
+            wake_.wait(lock);
+            continue;
+        }
+        if (queue_.empty()) {
+            wake_.wait(lock);
+        } else {
+            wake_.wait_until(lock, queue_.begin()->first.first);
+        }
+    }
+}
+
+void RunLoop::quit() {
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+    }
+    wake_.notify_all();
+}
+
+void RunLoop::runInBackground(Task work) {
+    {
+        std::lock_guard lock(mutex_);
+        ++backgroundInFlight_;
+        backgroundQueue_.push_back(std::move(work));
+        if (workers_.size() < kBackgroundThreads) {
+            workers_.emplace_back([this] { backgroundWorker(); });
+        }
+    }
+    backgroundWake_.notify_one();
+}
+
+void RunLoop::backgroundWorker() {
+    for (;;) {
+        Task work;
+        {
+            std::unique_lock lock(mutex_);
+            backgroundWake_.wait(lock, [&] { return stopping_ || !backgroundQueue_.empty(); });
+            if (backgroundQueue_.empty()) return;
+            work = std::move(backgroundQueue_.front());
+            backgroundQueue_.erase(backgroundQueue_.begin());
+        }
+        work();
+        {
+            std::lock_guard lock(mutex_);
+            --backgroundInFlight_;
+        }
+        wake_.notify_all();
+    }
+}
+
+Timer::Timer(Timer&& other) noexcept
+    : loop_(other.loop_), loopAlive_(std::move(other.loopAlive_)), id_(other.id_) {
+    other.loop_ = nullptr;
+    other.id_ = 0;
+}
+
+Timer& Timer::operator=(Timer&& other) noexcept {
+    if (this != &other) {
+        stop();
+        loop_ = other.loop_;
+        loopAlive_ = std::move(other.loopAlive_);
+        id_ = other.id_;
+        other.loop_ = nullptr;
+        other.id_ = 0;
+    }
+    return *this;
+}
+
+void Timer::startOnce(Duration delay, RunLoop::Task task, RunLoop& loop) {
+    stop();
+    loop_ = &loop;
+    loopAlive_ = loop.lifetime();
+    id_ = loop.postDelayed(delay, std::move(task));
+}
+
+void Timer::startRepeating(Duration interval, RunLoop::Task task, RunLoop& loop) {
+    stop();
+    loop_ = &loop;
+    loopAlive_ = loop.lifetime();
+    id_ = loop.postRepeating(interval, std::move(task));
+}
+
+void Timer::stop() {
+    if (loop_ && !loopAlive_.expired()) loop_->cancel(id_);
+    loop_ = nullptr;
+    id_ = 0;
+}
+
+bool Timer::isRunning() const {
+    return loop_ && !loopAlive_.expired() && loop_->isPending(id_);
+}
+
+}  // namespace core

@@ -1,0 +1,168 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace core {
+
+using Duration = std::chrono::steady_clock::duration;
+using TimePoint = std::chrono::steady_clock::time_point;
+
+// Seconds as the run loop's duration, for the many delays the screens give in seconds.
+constexpr Duration seconds(double s) {
+    return std::chrono::duration_cast<Duration>(std::chrono::duration<double>(s));
+}
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual TimePoint now() const = 0;
+};
+
+// The machine's monotonic clock.
+class RealClock final : public Clock {
+public:
+    TimePoint now() const override { return std::chrono::steady_clock::now(); }
+};
+
+// A clock that moves only when the run loop advances it (tests).
+class VirtualClock final : public Clock {
+public:
+    TimePoint now() const override;
+    void setNow(TimePoint t);
+
+private:
+    mutable std::mutex mutex_;
+    TimePoint now_ = TimePoint(std::chrono::hours(24));
+};
+
+// The main run loop: every piece of application code runs in one of its tasks. Tasks are posted
+// now or after a delay, optionally under an owner so that all of one owner's tasks can be
+// cancelled together (the platform's "cancel previous perform requests"). Posting is safe from any
+// thread; tasks run on the thread that runs the loop. Background work runs on a small pool of
+// threads and posts its result back here.
+//
+// On a virtual clock nothing waits: advance() moves time forward running the due tasks in time
+// order, runUntilIdle() runs everything that is due now.
+class RunLoop {
+public:
+    using Task = std::function<void()>;
+    using TaskId = std::uint64_t;
+
+    explicit RunLoop(std::shared_ptr<Clock> clock = std::make_shared<RealClock>());
+    ~RunLoop();
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
+
+    // The application's main loop (on the real clock unless a test installed a virtual one).
+    static RunLoop& main();
+    // Replaces the main loop with a fresh one on a virtual clock and returns it.
+    static RunLoop& installVirtualMainForTesting();
+    // Replaces the main loop with a fresh one on the real clock.
+    static void resetMainForTesting();
+
+    const Clock& clock() const { return *clock_; }
+    TimePoint now() const { return clock_->now(); }
+    bool isVirtual() const { return virtualClock_ != nullptr; }
+
+    TaskId post(Task task, const void* owner = nullptr);
+    TaskId postDelayed(Duration delay, Task task, const void* owner = nullptr);
+    // Runs task every interval until cancelled; the first run is one interval from now.
+    TaskId postRepeating(Duration interval, Task task, const void* owner = nullptr);
+    // Returns whether the task was still waiting. A repeating task cancelled from inside its own
+    // run does not run again.
+    bool cancel(TaskId id);
+    std::size_t cancelAll(const void* owner);
+
+    // Runs work on a background thread. The loop counts it as pending until it has finished, so
+    // runUntilIdle() waits for it and for whatever it posts back.
+    void runInBackground(Task work);
+
+    // Runs the loop until quit().
+    void run();
+    void quit();
+
+    // Runs every task that is due now, including those they post, and waits for background work
+    // and what it posts back. Returns the number of tasks run.
+    std::size_t runUntilIdle();
+    // Virtual clock only: moves time forward by delta, running due tasks in time order with the
+    // clock set to each task's due time.
+    std::size_t advance(Duration delta);
+    // Virtual clock only: advances until no task is waiting (repeating tasks excluded) or the
+    // limit of simulated time has passed.
+    std::size_t fastForwardUntilNoTasksRemain(Duration limit = std::chrono::hours(1));
+
+    // Tasks waiting, due or not (background work in flight counts too).
+    std::size_t pendingTaskCount() const;
+    bool isPending(TaskId id) const;
+    // Expires when the loop is destroyed, so holders of task ids know not to touch it.
+    std::weak_ptr<const void> lifetime() const { return lifetime_; }
+    // How long until the next waiting task is due, if any.
+    std::optional<Duration> nextDelay() const;
+
+private:
+    struct Entry {
+        Task task;
+        const void* owner = nullptr;
+        Duration interval{};  // non-zero for repeating tasks
+    };
+    using Key = std::pair<TimePoint, TaskId>;
+
+    TaskId schedule(TimePoint due, Task task, const void* owner, Duration interval);
+    // Runs the earliest task due at or before limit; false when none.
+    bool runOneDueBy(TimePoint limit);
+    void backgroundWorker();
+
+    std::shared_ptr<Clock> clock_;
+    VirtualClock* virtualClock_ = nullptr;
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::map<Key, Entry> queue_;
+    std::unordered_map<TaskId, TimePoint> dueById_;
+    TaskId nextId_ = 1;
+    TaskId running_ = 0;  // the task being run, for repeating-task bookkeeping
+    const void* runningOwner_ = nullptr;
+    bool runningCancelled_ = false;
+    bool quit_ = false;
+
+    // Background pool, started on first use.
+    std::vector<std::thread> workers_;
+    std::vector<Task> backgroundQueue_;
+    std::condition_variable backgroundWake_;
+    std::size_t backgroundInFlight_ = 0;
+    bool stopping_ = false;
+    std::shared_ptr<const void> lifetime_ = std::make_shared<int>(0);
+};
+
+// A timer owned by the object it calls back: destroying or stopping it cancels the pending run.
+class Timer {
+public:
+    Timer() = default;
+    ~Timer() { stop(); }
+    Timer(Timer&& other) noexcept;
+    Timer& operator=(Timer&& other) noexcept;
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    void startOnce(Duration delay, RunLoop::Task task, RunLoop& loop = RunLoop::main());
+    void startRepeating(Duration interval, RunLoop::Task task, RunLoop& loop = RunLoop::main());
+    void stop();
+    bool isRunning() const;
+
+private:
+    RunLoop* loop_ = nullptr;
+    std::weak_ptr<const void> loopAlive_;
+    RunLoop::TaskId id_ = 0;
+};
+
+}  // namespace core

@@ -1,0 +1,10 @@
+#include "platform/kits/PushService.hpp"
+
+namespace kits {
+
+PushService& PushService::shared() {
+    static PushService instance;
+    return instance;
+}
+
+}  // namespace kits

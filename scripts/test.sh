@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what varok needs, then builds and runs every test twice: a normal build and an
+# AddressSanitizer + UndefinedBehaviorSanitizer build. The benchmarks are built, not run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+
+for flavour in release asan; do
+  echo "== $flavour build"
+  bash scripts/build.sh "$flavour"
+  echo "== $flavour tests"
+  ctest --test-dir "build/$flavour" --output-on-failure --parallel "$jobs" --timeout 300
+done

@@ -1,0 +1,317 @@
+#include "platform/core/Settings.hpp"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <random>
+#include <thread>
+
+#include "platform/core/Archive.hpp"
+#include "platform/core/Paths.hpp"
+#include "tests/support/TestSupport.hpp"
+
+namespace core {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::readFile;
+using testsupport::TemporaryFolder;
+using testsupport::writeFile;
+
+class SettingsTest : public ::testing::Test {
+protected:
+    // In a folder that does not exist yet, so the store has to make it.
+    fs::path file() const { return folder_.path() / "Preferences" / "settings.dat"; }
+
+    std::vector<std::string> namesInFolder() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(file().parent_path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TemporaryFolder folder_;
+};
+
+unsigned modeOf(const fs::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
+}
+
+TEST_F(SettingsTest, TypedReadersAnswerOnlyForTheirTypesBeforeAndAfterReopening) {
+    struct Case {
+        const char* key;
+        Value value;
+        std::optional<std::string> text;
+        std::optional<bool> boolean;
+        std::optional<std::int64_t> integer;
+    } cases[] = {
+        {"text", "hello", "hello", std::nullopt, std::nullopt},
+        {"emptyText", "", "", std::nullopt, std::nullopt},
+        {"numericText", " 42 ", " 42 ", std::nullopt, 42},
+        {"integer", 7, std::nullopt, true, 7},
+        {"zero", 0, std::nullopt, false, 0},
+        {"real", -2.9, std::nullopt, true, -2},
+        {"false", false, std::nullopt, false, 0},
+        {"true", true, std::nullopt, true, 1},
+        {"null", nullptr, std::nullopt, std::nullopt, std::nullopt},
+        {"emptyArray", ValueArray{}, std::nullopt, std::nullopt, std::nullopt},
+        {"data", Bytes{0, 255}, std::nullopt, std::nullopt, std::nullopt},
+        {"dictionary", Dictionary{{"b", 1}, {"a", 2}}, std::nullopt, std::nullopt, std::nullopt},
+    };
+    {
+        Settings settings(file());
+        for (const Case& c : cases) settings.set(c.key, c.value);
+    }
+    Settings written(file());
+    Settings reopened(file());
+    for (Settings* settings : {&written, &reopened}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.key);
+            EXPECT_TRUE(settings->contains(c.key));
+            EXPECT_EQ(settings->object(c.key), c.value);
+            EXPECT_EQ(settings->text(c.key), c.text);
+            EXPECT_EQ(settings->boolean(c.key), c.boolean);
+            EXPECT_EQ(settings->boolValue(c.key), c.boolean.value_or(false));
+            EXPECT_EQ(settings->integer(c.key), c.integer);
+            EXPECT_EQ(settings->data(c.key).has_value(), c.value.isData());
+            EXPECT_EQ(settings->array(c.key).has_value(), c.value.isArray());
+            EXPECT_EQ(settings->dictionary(c.key).has_value(), c.value.isDictionary());
+        }
+        EXPECT_EQ(settings->dictionary("dictionary"), (Dictionary{{"b", 1}, {"a", 2}}));
+        EXPECT_EQ(settings->array("emptyArray"), ValueArray{});
+
+        EXPECT_FALSE(settings->contains("absent"));
+        EXPECT_FALSE(settings->object("absent").has_value());
+        EXPECT_FALSE(settings->text("absent").has_value());
+        EXPECT_FALSE(settings->boolean("absent").has_value());
+        EXPECT_FALSE(settings->boolValue("absent"));
+        EXPECT_FALSE(settings->integer("absent").has_value());
+        EXPECT_FALSE(settings->array("absent").has_value());
+    }
+}
+
+TEST_F(SettingsTest, ReplacingKeepsTheKeysPlaceAndRemovingIsWrittenThrough) {
+    {
+        Settings settings(file());
+        settings.set("a", 1);
+        settings.set("b", 2);
+        settings.set("c", 3);
+        settings.set("a", "one");
+        settings.remove("b");
+        settings.remove("never there");
+    }
+    Settings reopened(file());
+    EXPECT_EQ(reopened.snapshot(), (Dictionary{{"a", "one"}, {"c", 3}}));
+}
+
+TEST_F(SettingsTest, ObjectsAreStoredAsNull) {
+    class Thing : public Object {};
+    Settings settings(file());
+    settings.set("thing", Value(ValueArray{std::make_shared<Thing>(), 1}));
+    EXPECT_EQ(settings.object("thing"), Value(ValueArray{nullptr, 1}));
+    EXPECT_EQ(Settings(file()).object("thing"), Value(ValueArray{nullptr, 1}));
+}
+
+TEST_F(SettingsTest, FilesAreTheOwnersAloneAndNoTemporaryFileStays) {
+    Settings settings(file());
+    EXPECT_FALSE(fs::exists(file()));  // nothing is written until something is set
+    settings.set("k", "v");
+    settings.set("k", "w");
+    EXPECT_EQ(modeOf(file()), 0600u);
+    EXPECT_EQ(modeOf(file().parent_path()), 0700u);
+    EXPECT_EQ(namesInFolder(), std::vector<std::string>{"settings.dat"});
+}
+
+TEST_F(SettingsTest, AnUnreadableFileIsMovedAsideUnderAFreeName) {
+    Bytes valid = Archive::encode(Value(Dictionary{{"k", "v"}}));
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"garbage", "not an archive at all"},
+        {"empty", ""},
+        {"truncated", std::string(valid.begin(), valid.end() - 1)},
+        {"not a dictionary",
+         [] {
+             Bytes b = Archive::encode(Value(ValueArray{1}));
+             return std::string(b.begin(), b.end());
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(file().parent_path());
+        writeFile(file(), c.bytes);
+        // Names the store might pick are taken already and must survive.
+        std::time_t now = std::time(nullptr);
+        for (std::time_t t = now; t < now + 5; ++t) {
+            writeFile(file().string() + ".corrupt-" + std::to_string(t), "taken");
+        }
+
+        Settings settings(file());
+        EXPECT_TRUE(settings.snapshot().empty());
+        EXPECT_FALSE(fs::exists(file()));
+        std::vector<std::string> aside;
+        for (const std::string& name : namesInFolder()) {
+            if (readFile(file().parent_path() / name) != "taken") aside.push_back(name);
+        }
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(aside[0].rfind("settings.dat.corrupt-", 0), 0u) << aside[0];
+        EXPECT_EQ(readFile(file().parent_path() / aside[0]), c.bytes);
+
+        settings.set("after", true);
+        EXPECT_EQ(Settings(file()).boolean("after"), true);
+        EXPECT_EQ(namesInFolder().size(), 5u + 2u);
+    }
+}
+
+TEST_F(SettingsTest, AFailedWriteKeepsTheValueUntilSynchronizeSucceeds) {
+    // A plain file where the folder should be makes every write fail, even for root.
+    fs::path blocker = folder_.path() / "blocked";
+    writeFile(blocker, "in the way");
+    fs::path blockedFile = blocker / "settings.dat";
+
+    Settings settings(blockedFile);
+    settings.set("kept", "in memory");
+    settings.set("also", 2);
+    settings.remove("also");
+    EXPECT_EQ(settings.text("kept"), "in memory");
+    EXPECT_FALSE(settings.synchronize());
+    EXPECT_FALSE(settings.synchronize());
+
+    fs::remove(blocker);
+    EXPECT_TRUE(settings.synchronize());
+    EXPECT_TRUE(settings.synchronize());
+    EXPECT_EQ(Settings(blockedFile).snapshot(), (Dictionary{{"kept", "in memory"}}));
+}
+
+TEST_F(SettingsTest, ThreadsWritingAtOnceLoseNothing) {
+    constexpr int kThreads = 4;
+    constexpr int kKeysEach = 20;
+    {
+        Settings settings(file());
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&settings, t] {
+                for (int k = 0; k < kKeysEach; ++k) {
+                    std::string key = std::to_string(t) + "-" + std::to_string(k);
+                    settings.set(key, t * 1000 + k);
+                    EXPECT_EQ(settings.integer(key), t * 1000 + k);
+                }
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+    }
+    Settings reopened(file());
+    EXPECT_EQ(reopened.snapshot().size(), std::size_t{kThreads * kKeysEach});
+    for (int t = 0; t < kThreads; ++t) {
+        for (int k = 0; k < kKeysEach; ++k) {
+            EXPECT_EQ(reopened.integer(std::to_string(t) + "-" + std::to_string(k)), t * 1000 + k);
+        }
+    }
+}
+
+TEST(SettingsStandardTest, LivesInTheSettingsFolderAndReopensAfterAReset) {
+    EXPECT_EQ(Settings::standard().file(), Paths::settings() / "settings.dat");
+    Settings::standard().set("standardKey", 5);
+    Settings::resetStandardForTesting();
+    EXPECT_EQ(Settings::standard().integer("standardKey"), 5);
+    Settings::standard().remove("standardKey");
+}
+
+// The state the writer stores in its n-th write: big enough that a write takes a while, and
+// checkable as a whole.
+Dictionary writerState(std::int64_t n) {
+    return {{"counter", n}, {"padding", std::string(48 * 1024, static_cast<char>('a' + n % 26))}};
+}
+
+std::optional<std::int64_t> counterIn(const Bytes& file) {
+    std::optional<Value> root = Archive::decode(file);
+    if (!root) return std::nullopt;
+    std::optional<std::int64_t> n = (*root)["state"]["counter"].toInteger();
+    if (!n || (*root)["state"] != Value(writerState(*n))) return std::nullopt;
+    return n;
+}
+
+// Writes through the store forever, each time one more than what it finds in the file; tells
+// the parent through the pipe once it has opened the store.
+[[noreturn]] void runWriter(const fs::path& file, int readyPipe) {
+    Settings settings(file);
+    std::optional<Dictionary> state = settings.dictionary("state");
+    std::int64_t n =
+        state && state->find("counter") ? state->find("counter")->toInteger().value_or(-1) : -1;
+    if (n < 0) ::_exit(3);
+    char ready = 1;
+    if (::write(readyPipe, &ready, 1) != 1) ::_exit(4);
+    for (;;) settings.set("state", writerState(++n));
+}
+
+TEST_F(SettingsTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewContent) {
+    Settings(file()).set("state", writerState(0));
+
+    // Kills are spread over about three writes' time, so they land in every step of a write.
+    auto before = std::chrono::steady_clock::now();
+    Settings(file()).set("state", writerState(0));
+    auto writeTime = std::chrono::steady_clock::now() - before;
+    auto spread = std::min<std::chrono::nanoseconds>(3 * writeTime, std::chrono::milliseconds(20));
+
+    std::mt19937_64 random(20240607);
+    std::int64_t last = 0;
+    int rounds = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (; rounds < 200; ++rounds) {
+        // Under sanitizers a round costs more; fifty rounds still show the point.
+        if (rounds >= 50 && std::chrono::steady_clock::now() > deadline) break;
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeEnds[0]);
+            runWriter(file(), pipeEnds[1]);
+        }
+        ::close(pipeEnds[1]);
+        // A child that hangs must not hang the test.
+        pollfd ready{pipeEnds[0], POLLIN, 0};
+        char byte = 0;
+        bool started = ::poll(&ready, 1, 10000) == 1 && ::read(pipeEnds[0], &byte, 1) == 1;
+        ::close(pipeEnds[0]);
+
+        if (started) {
+            auto killAt = std::chrono::steady_clock::now() +
+                          std::chrono::nanoseconds(random() % (spread.count() + 1));
+            while (std::chrono::steady_clock::now() < killAt) {
+            }
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(started) << "round " << rounds;
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
+
+        std::string bytes = readFile(file());
+        std::optional<std::int64_t> counter = counterIn(Bytes(bytes.begin(), bytes.end()));
+        ASSERT_TRUE(counter.has_value()) << "round " << rounds << ", " << bytes.size() << " bytes";
+        ASSERT_GE(*counter, last) << "round " << rounds;
+        last = *counter;
+    }
+    // The writers got somewhere, and never found a file they had to move aside.
+    EXPECT_GT(last, 0);
+    for (const std::string& name : namesInFolder()) {
+        EXPECT_EQ(name.find(".corrupt-"), std::string::npos) << name;
+    }
+    RecordProperty("rounds", rounds);
+    RecordProperty("writes", static_cast<int>(last));
+}
+
+}  // namespace
+}  // namespace core

@@ -1,0 +1,47 @@
+#include "tests/support/TestSupport.hpp"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "platform/core/Paths.hpp"
+#include "platform/core/Settings.hpp"
+
+namespace testsupport {
+
+TemporaryFolder::TemporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "varok-test-XXXXXX").string();
+    if (char* made = ::mkdtemp(pattern.data())) path_ = made;
+}
+
+TemporaryFolder::~TemporaryFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+}
+
+TemporaryHome::TemporaryHome() {
+    core::Paths::setHome(folder_.path());
+    core::Settings::resetStandardForTesting();
+}
+
+TemporaryHome::~TemporaryHome() {
+    core::Settings::resetStandardForTesting();
+    core::Paths::setHome({});
+}
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void writeFile(const std::filesystem::path& file, const std::string& bytes) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+}  // namespace testsupport
