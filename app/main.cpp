@@ -15,6 +15,6 @@ int main() {
                 Util::userLanguageOfApp().c_str());
     std::printf("news server: %s\n", Util::serverAddress().c_str());
     std::printf("article font size: %lld points\n", static_cast<long long>(Util::getFontSize()));
-    std::printf("The screens, the network and playback are not built yet; nothing more to show.\n");
+    std::printf("The screens and playback are not built yet; nothing more to show.\n");
     return 0;
 }

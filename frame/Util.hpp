@@ -1,15 +1,26 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Bundle.hpp"
 #include "platform/core/Value.hpp"
+#include "platform/ui/Color.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Geometry.hpp"
+#include "platform/ui/Image.hpp"
+
+namespace net {
+class HttpCookie;
+class HttpRequest;
+struct HttpError;
+struct HttpResponse;
+}  // namespace net
 
 // Class-level helpers that nearly every screen uses: the strings table of the current language,
 // the reading settings, text measuring, validation and transliteration.
@@ -75,6 +86,46 @@ public:
     static bool validateIDCardNumber(std::string_view text);
     // Uyghur in Arabic script to Latin script.
     static std::string convertToUly(std::string_view text);
+
+    // --- Images ---
+
+    // The image itself when it is already upright (or absent); otherwise a copy redrawn upright,
+    // of the same size and scale, turned and mirrored back as its orientation says. Camera photos
+    // go through it before they are encoded, since encoders drop the orientation.
+    static ui::ImagePtr fixOrientation(const ui::ImagePtr& image);
+    // One pixel of the colour, 1 by 1 at scale 1, for lines and backgrounds stretched from it.
+    static ui::ImagePtr createImageWithColor(ui::Color color);
+
+    // --- Requests to the news server ---
+
+    // Makes request a form POST of body: the form content type, and key=value pairs joined by "&"
+    // in the dictionary's order, keys and values (their text forms) percent-escaped as UTF-8, so
+    // that an "&", "=", "+" or "%" typed by a user stays inside its field.
+    static void setUrlPost(net::HttpRequest& request, const core::Dictionary& body);
+    // Sends a JSON action post of parameters to url (escaped here) and reports the outcome on the
+    // default centre: "HTTP_NOTIFICATION_SUCCESS" with the answer when its "code" is 99, else
+    // "HTTP_NOTIFICATION_FAIL" with the answer (an object) or without (anything else, or no
+    // answer; no answer also shows the network-failure toast). Never answered from a cache.
+    static void postJson(const core::Dictionary& parameters, std::string_view url);
+    // The cookie list archived under "cookies" by the sign-in; nullopt when none is stored or it
+    // cannot be read.
+    static std::optional<std::vector<std::shared_ptr<net::HttpCookie>>> archivedCookies();
+    // Stores the property dictionaries of the session-only cookies among cookies, as an archive
+    // under "Cookie", and writes the settings through.
+    static void saveCookies(const std::vector<std::shared_ptr<net::HttpCookie>>& cookies);
+    // The dictionaries stored by saveCookies; nullopt when none are stored or unreadable.
+    static std::optional<core::ValueArray> getCookies();
+    // Starts a GET of url through the permanent response cache (revalidated with the server,
+    // falling back to the copy when the load fails); the shared download cache becomes the
+    // client's default. The call-backs run on the main run loop; cancel the request to drop them.
+    static std::shared_ptr<net::HttpRequest> sendCachedRequest(
+        std::string_view url, std::function<void(const net::HttpResponse&)> completion,
+        std::function<void(const net::HttpError&)> failure);
+    // A minimal reader of a flat JSON object of texts: see UtilRequests.cpp for its rules.
+    static core::Dictionary stringToDictionary(std::string_view text);
+    // Shows the fixed network-failure toast over the application window, after removing every
+    // toast there; called by postJson when no answer arrives.
+    static void showNetworkFailureToast();
 
     // Forgets the loaded language (tests).
     static void resetForTesting();

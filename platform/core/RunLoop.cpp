@@ -266,6 +266,19 @@ void RunLoop::runInBackground(Task work) {
     backgroundWake_.notify_one();
 }
 
+void RunLoop::beginExternalWork() {
+    std::lock_guard lock(mutex_);
+    ++backgroundInFlight_;
+}
+
+void RunLoop::endExternalWork() {
+    {
+        std::lock_guard lock(mutex_);
+        if (backgroundInFlight_ > 0) --backgroundInFlight_;
+    }
+    wake_.notify_all();
+}
+
 void RunLoop::backgroundWorker() {
     for (;;) {
         Task work;

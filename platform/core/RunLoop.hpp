@@ -86,6 +86,11 @@ public:
     // Runs work on a background thread. The loop counts it as pending until it has finished, so
     // runUntilIdle() waits for it and for whatever it posts back.
     void runInBackground(Task work);
+    // Work that runs on a thread of its own (a transfer on the network thread) counts as pending
+    // the same way, from beginExternalWork() until the matching endExternalWork(); end it after
+    // posting the result back, so that runUntilIdle() also runs what it posted.
+    void beginExternalWork();
+    void endExternalWork();
 
     // Runs the loop until quit().
     void run();

@@ -10,7 +10,24 @@ struct Font {
     double size = 0;
 
     static Font named(std::string name, double size) { return Font{std::move(name), size}; }
+    // The platform's own face, for controls that are given no font.
+    static Font systemFont(double size) { return Font{"sans-serif", size}; }
     bool operator==(const Font&) const = default;
+};
+
+// Where lines of text sit between the edges of their box. The values are the platform's stored
+// ones (0 left, 1 centre, 2 right). Left and Right are absolute, whatever the text's direction;
+// Natural follows the direction of the text (right for Uyghur, left for Chinese).
+enum class TextAlignment { Left = 0, Center = 1, Right = 2, Justified = 3, Natural = 4 };
+
+// How text that does not fit its box is wrapped or shortened.
+enum class LineBreakMode {
+    WordWrap = 0,
+    CharWrap,
+    Clip,
+    TruncateHead,
+    TruncateTail,
+    TruncateMiddle,
 };
 
 }  // namespace ui

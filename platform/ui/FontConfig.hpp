@@ -1,10 +1,14 @@
 #pragma once
 
 #include <fontconfig/fontconfig.h>
+#include <pango/pango.h>
 
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace ui {
 
@@ -36,5 +40,32 @@ private:
     std::unique_ptr<FcConfig, Release> config_;
     bool projectFileLoaded_ = false;
 };
+
+// A Pango font map on the project's fonts at 72 dpi (a point is one unit), and contexts on it
+// set up the way measuring and drawing agree on, so drawn text takes the room measured for it.
+// Pango's objects are not shared between threads: each thread makes its own.
+class ProjectFontMap {
+public:
+    ProjectFontMap();
+    ~ProjectFontMap();
+    ProjectFontMap(const ProjectFontMap&) = delete;
+    ProjectFontMap& operator=(const ProjectFontMap&) = delete;
+
+    PangoFontMap* get() const { return map_; }
+    // A new context (the caller releases it): unhinted metrics and unrounded glyph positions, so
+    // sizes scale exactly with the font size.
+    PangoContext* createContext() const;
+
+    static ProjectFontMap& forThisThread();
+
+private:
+    PangoFontMap* map_ = nullptr;
+    bool ownsConfig_ = false;
+};
+
+// The text as Pango can take it: invalid UTF-8 and NUL bytes (Pango warns about the one and stops
+// at the other) become U+FFFD. offsets, when given, receives for each input byte index and the
+// end its index in the result, for attribute ranges.
+std::string pangoSafeText(std::string_view text, std::vector<std::size_t>* offsets = nullptr);
 
 }  // namespace ui

@@ -147,17 +147,6 @@ struct KeyEqual {
     bool operator()(const Key& a, const Key& b) const { return same(a.view(), b.view()); }
 };
 
-// Pango replaces invalid UTF-8 itself but warns about it, and it ends a text at a NUL byte; both
-// kinds of byte become U+FFFD so the rest of the text is still measured.
-std::string repaired(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 8);
-    for (std::size_t pos = 0; pos < text.size();) {
-        char32_t c = core::utf8::next(text, pos);
-        core::utf8::append(out, c == 0 ? char32_t{0xFFFD} : c);
-    }
-    return out;
-}
 
 // The text cut to kLongestText bytes at a character boundary.
 std::string_view bounded(std::string_view text) {
@@ -170,36 +159,16 @@ std::string_view bounded(std::string_view text) {
 }  // namespace
 
 struct PangoTextMeasurer::Engine {
-    GObjectPtr<PangoFontMap> fontMap;
+    ProjectFontMap fontMap;
     GObjectPtr<PangoContext> context;
     // One layout serves every measurement; setting its text discards the previous lines.
     GObjectPtr<PangoLayout> layout;
     // Carries the family and size of each measurement into the layout, which keeps a copy.
     std::unique_ptr<PangoFontDescription, FontDescriptionRelease> description;
     std::unordered_map<Key, Size, KeyHash, KeyEqual> cache;
-    bool ownsConfig = false;
 
     Engine() {
-        fontMap.reset(pango_cairo_font_map_new());
-        if (PANGO_IS_FC_FONT_MAP(fontMap.get())) {
-            if (std::optional<FontConfig> fonts = FontConfig::load(FontConfig::projectFile())) {
-                // The font map takes its own reference.
-                pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap.get()), fonts->config());
-                ownsConfig = true;
-            }
-        }
-        // Font sizes are points and a point is one unit; Pango's 96 dpi would scale by 4/3.
-        pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(fontMap.get()), 72.0);
-        context.reset(pango_font_map_create_context(fontMap.get()));
-
-        // Fractional advances: no hinting of metrics, no rounding of glyph positions to whole
-        // units, so sizes scale exactly with the font size.
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        pango_cairo_context_set_font_options(context.get(), options);
-        cairo_font_options_destroy(options);
-        pango_context_set_round_glyph_positions(context.get(), FALSE);
+        context.reset(fontMap.createContext());
 
         layout.reset(pango_layout_new(context.get()));
         pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
@@ -209,13 +178,9 @@ struct PangoTextMeasurer::Engine {
     }
 
     ~Engine() {
+        // The layout and context go before the font map they were made on.
         layout.reset();
         context.reset();
-        if (ownsConfig) {
-            // Pango 1.50 does not drop the reference set_config took when the font map is
-            // finalized, which would keep the whole configuration alive; replacing it drops it.
-            pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap.get()), nullptr);
-        }
     }
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -224,7 +189,7 @@ struct PangoTextMeasurer::Engine {
         utf8 = bounded(utf8);
         std::string valid;
         if (!g_utf8_validate_len(utf8.data(), utf8.size(), nullptr)) {
-            valid = repaired(utf8);
+            valid = pangoSafeText(utf8);
             utf8 = valid;
         }
 

@@ -286,6 +286,16 @@ TEST_F(SettingsTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewContent) {
         bool started = ::poll(&ready, 1, 10000) == 1 && ::read(pipeEnds[0], &byte, 1) == 1;
         ::close(pipeEnds[0]);
 
+        if (started && rounds % 10 == 9) {
+            // Now and then let the writer finish a write first, so that the rounds also check
+            // progress on a machine busy enough to make every random kill land early.
+            auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (std::chrono::steady_clock::now() < giveUp) {
+                std::string now = readFile(file());
+                std::optional<std::int64_t> seen = counterIn(Bytes(now.begin(), now.end()));
+                if (seen && *seen > last) break;
+            }
+        }
         if (started) {
             auto killAt = std::chrono::steady_clock::now() +
                           std::chrono::nanoseconds(random() % (spread.count() + 1));

@@ -1,0 +1,434 @@
+#include "app/newsserver/NewsServer.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <httplib.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Json.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Counts accepted connections: the server hands each one to its task queue once.
+class CountingQueue final : public httplib::TaskQueue {
+public:
+    explicit CountingQueue(std::atomic<std::size_t>& count) : count_(count), pool_(16) {}
+    void enqueue(std::function<void()> fn) override {
+        ++count_;
+        pool_.enqueue(std::move(fn));
+    }
+    void shutdown() override { pool_.shutdown(); }
+
+private:
+    std::atomic<std::size_t>& count_;
+    httplib::ThreadPool pool_;
+};
+
+std::optional<std::string> readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string etagOf(std::string_view body) {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (unsigned char c : body) {
+        h ^= c;
+        h *= 0x100000001b3ULL;
+    }
+    char text[24];
+    std::snprintf(text, sizeof text, "\"%016llx\"", static_cast<unsigned long long>(h));
+    return text;
+}
+
+std::string envelope(int code, std::string_view msg) {
+    core::Dictionary d{{"code", code}, {"msg", std::string(msg)}};
+    return core::Json::write(core::Value(std::move(d)));
+}
+
+std::string contentTypeFor(const fs::path& file) {
+    std::string ext = file.extension().string();
+    if (ext == ".json") return "application/json; charset=utf-8";
+    if (ext == ".html") return "text/html; charset=utf-8";
+    if (ext == ".png") return "image/png";
+    if (ext == ".jpg") return "image/jpeg";
+    if (ext == ".wav") return "audio/wav";
+    if (ext == ".mp3") return "audio/mpeg";
+    return "application/octet-stream";
+}
+
+bool isLoopback(const std::string& host) {
+    return host == "127.0.0.1" || host == "localhost" || host == "::1" ||
+           host.rfind("127.", 0) == 0;
+}
+
+// The server's end of the connection that carries a request, found by its two ports: the
+// library does not hand its sockets to handlers.
+int socketOf(int localPort, int remotePort) {
+    for (int fd = 3; fd < 4096; ++fd) {
+        sockaddr_storage local{}, peer{};
+        socklen_t localSize = sizeof local, peerSize = sizeof peer;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0) continue;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) continue;
+        auto portOf = [](const sockaddr_storage& a) {
+            if (a.ss_family == AF_INET)
+                return ntohs(reinterpret_cast<const sockaddr_in&>(a).sin_port);
+            if (a.ss_family == AF_INET6)
+                return ntohs(reinterpret_cast<const sockaddr_in6&>(a).sin6_port);
+            return std::uint16_t{0};
+        };
+        if (portOf(local) == localPort && portOf(peer) == remotePort) return fd;
+    }
+    return -1;
+}
+
+struct Route {
+    enum class Kind { Json, Page, Action, FormAction, Login, Sms };
+    std::string_view path;
+    Kind kind;
+    std::string_view file;
+};
+
+constexpr Route kRoutes[] = {
+    {"/api/list", Route::Kind::Json, "list.json"},
+    {"/api/list/more", Route::Kind::Json, "list_more.json"},
+    {"/api/channels", Route::Kind::Json, "channels.json"},
+    {"/api/channels/more", Route::Kind::Json, "list_more.json"},
+    {"/api/channel", Route::Kind::Json, "channel.json"},
+    {"/api/radio/list", Route::Kind::Json, "radio_list.json"},
+    {"/api/radio/live", Route::Kind::Json, "radio_live.json"},
+    {"/api/picture/list", Route::Kind::Json, "picture_list.json"},
+    {"/api/video/list", Route::Kind::Json, "video_list.json"},
+    {"/api/data", Route::Kind::Json, "data.json"},
+    {"/api/news", Route::Kind::Json, "news.json"},
+    {"/api/news/edit", Route::Kind::Json, "news.json"},
+    {"/api/industries", Route::Kind::Json, "industries.json"},
+    {"/api/ad", Route::Kind::Json, "ad.json"},
+    {"/news/page", Route::Kind::Page, "page.html"},
+    {"/news/share", Route::Kind::Page, "page.html"},
+    {"/page/agreement", Route::Kind::Page, "agreement.html"},
+    {"/api/follow", Route::Kind::Action, ""},
+    {"/api/unfollow", Route::Kind::Action, ""},
+    {"/api/news/remove", Route::Kind::Action, ""},
+    {"/api/news/like", Route::Kind::Action, ""},
+    {"/api/user/register", Route::Kind::FormAction, ""},
+    {"/api/user/forget", Route::Kind::FormAction, ""},
+    {"/api/user/password", Route::Kind::FormAction, ""},
+    {"/api/user/identification", Route::Kind::FormAction, ""},
+    {"/api/user/edit", Route::Kind::FormAction, ""},
+    {"/api/news/publish", Route::Kind::FormAction, ""},
+    {"/api/news/update", Route::Kind::FormAction, ""},
+    {"/api/user/login", Route::Kind::Login, ""},
+    {"/api/sms/register", Route::Kind::Sms, ""},
+    {"/api/sms/forget", Route::Kind::Sms, ""},
+};
+
+// The sample account that signs in successfully.
+constexpr std::string_view kSampleMobile = "13899912345";
+constexpr std::string_view kSamplePassword = "secret1";
+
+}  // namespace
+
+class NewsServer::Http final : public httplib::Server {
+public:
+    std::atomic<std::size_t> connections{0};
+};
+
+NewsServer::NewsServer(fs::path fixtures) : fixtures_(std::move(fixtures)) {}
+
+NewsServer::~NewsServer() {
+    stop();
+}
+
+fs::path NewsServer::defaultFixtureFolder() {
+    if (const char* env = std::getenv("VAROK_RESOURCES"); env && *env) {
+        return fs::path(env) / "newsserver";
+    }
+#ifdef VAROK_RESOURCE_DIR
+    return fs::path(VAROK_RESOURCE_DIR) / "newsserver";
+#else
+    return fs::path("resources") / "newsserver";
+#endif
+}
+
+std::string NewsServer::baseUrl() const {
+    std::string host = host_.find(':') != std::string::npos ? "[" + host_ + "]" : host_;
+    return "http://" + host + ":" + std::to_string(port_);
+}
+
+void NewsServer::setFault(const std::string& path, Fault fault, std::chrono::milliseconds delay) {
+    std::lock_guard lock(mutex_);
+    rules_[path] = Rule{fault, delay};
+}
+
+void NewsServer::clearFaults() {
+    std::lock_guard lock(mutex_);
+    rules_.clear();
+}
+
+std::size_t NewsServer::connectionCount() const {
+    return http_ ? http_->connections.load() : 0;
+}
+
+std::size_t NewsServer::requestCount(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    auto it = counts_.find(path);
+    return it == counts_.end() ? 0 : it->second;
+}
+
+std::optional<NewsServer::Request> NewsServer::lastRequest(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    auto it = last_.find(path);
+    if (it == last_.end()) return std::nullopt;
+    return it->second;
+}
+
+NewsServer::Rule NewsServer::ruleFor(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    auto it = rules_.find(path);
+    return it == rules_.end() ? Rule{} : it->second;
+}
+
+void NewsServer::pause(std::chrono::milliseconds delay) {
+    std::unique_lock lock(mutex_);
+    stopped_.wait_for(lock, delay, [&] { return stopping_; });
+}
+
+bool NewsServer::bindTo(const std::string& host, int port) {
+    if (!isLoopback(host)) {
+        std::fprintf(stderr, "varok-news-server: refusing to listen on %s (loopback only)\n",
+                     host.c_str());
+        return false;
+    }
+    host_ = host;
+    install();
+    if (port == 0) {
+        port_ = http_->bind_to_any_port(host);
+        return port_ > 0;
+    }
+    if (!http_->bind_to_port(host, port)) return false;
+    port_ = port;
+    return true;
+}
+
+bool NewsServer::start(const std::string& host, int port) {
+    if (http_) return false;
+    if (!bindTo(host, port)) {
+        http_.reset();
+        return false;
+    }
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    thread_ = std::thread([this, ended] {
+        http_->listen_after_bind();
+        *ended = true;
+    });
+    // stop() only reaches a server that is already running.
+    while (!http_->is_running() && !*ended) std::this_thread::yield();
+    if (*ended) {
+        thread_.join();
+        http_.reset();
+        return false;
+    }
+    return true;
+}
+
+bool NewsServer::listen(const std::string& host, int port) {
+    if (http_ || !bindTo(host, port)) return false;
+    return http_->listen_after_bind();
+}
+
+void NewsServer::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    stopped_.notify_all();
+    if (http_) http_->stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+namespace {
+
+void answerWithBody(const httplib::Request& req, httplib::Response& res, std::string body,
+                    const std::string& contentType) {
+    std::string etag = etagOf(body);
+    res.set_header("ETag", etag);
+    res.set_header("Last-Modified", "Thu, 12 May 2016 08:00:00 GMT");
+    if (req.method == "GET" && req.get_header_value("If-None-Match") == etag) {
+        res.status = 304;
+        return;
+    }
+    res.set_content(std::move(body), contentType.c_str());
+}
+
+std::optional<core::Dictionary> formData(const httplib::Request& req) {
+    if (!req.has_param("data")) return std::nullopt;
+    auto value = core::Json::parse(req.get_param_value("data"));
+    if (!value || !value->asDictionary()) return std::nullopt;
+    return *value->asDictionary();
+}
+
+void serveNormally(const fs::path& fixtures, const std::string& base, const httplib::Request& req,
+                   httplib::Response& res) {
+    const bool zh = req.get_param_value("lang") == "zh";
+    const fs::path folder = fixtures / (zh ? "zh" : "ug");
+    constexpr std::string_view kUpload = "/uploadfile/";
+    if (req.path.rfind(kUpload, 0) == 0) {
+        fs::path relative = fs::path(req.path.substr(kUpload.size())).lexically_normal();
+        if (relative.empty() || relative.is_absolute() || *relative.begin() == "..") {
+            res.status = 404;
+            return;
+        }
+        fs::path file = fixtures / "uploadfile" / relative;
+        if (auto bytes = readFile(file)) {
+            answerWithBody(req, res, std::move(*bytes), contentTypeFor(file));
+        } else {
+            res.status = 404;
+        }
+        return;
+    }
+    const Route* route = nullptr;
+    for (const Route& r : kRoutes) {
+        if (r.path == req.path) route = &r;
+    }
+    if (!route) {
+        res.status = 404;
+        res.set_content(envelope(404, "no such address"), "application/json");
+        return;
+    }
+    const char* json = "application/json; charset=utf-8";
+    switch (route->kind) {
+        case Route::Kind::Json:
+        case Route::Kind::Page: {
+            fs::path file = folder / std::string(route->file);
+            auto bytes = readFile(file);
+            if (!bytes) {
+                res.status = 404;
+                return;
+            }
+            // Fixtures name the upload folder by a placeholder, so they work on any port.
+            static constexpr std::string_view kPlaceholder = "${UPLOAD}";
+            for (std::size_t at = bytes->find(kPlaceholder); at != std::string::npos;
+                 at = bytes->find(kPlaceholder, at)) {
+                bytes->replace(at, kPlaceholder.size(), base + "/uploadfile");
+            }
+            answerWithBody(req, res, std::move(*bytes), contentTypeFor(file));
+            return;
+        }
+        case Route::Kind::Action:
+            res.set_content(envelope(99, zh ? "操作成功" : "مۇۋەپپەقىيەتلىك بولدى"), json);
+            return;
+        case Route::Kind::FormAction: {
+            if (!formData(req)) {
+                res.set_content(envelope(1, zh ? "数据格式错误" : "سانلىق مەلۇمات خاتا"), json);
+                return;
+            }
+            res.set_content(envelope(99, zh ? "操作成功" : "مۇۋەپپەقىيەتلىك بولدى"), json);
+            return;
+        }
+        case Route::Kind::Sms:
+            res.set_header("Set-Cookie",
+                           "sms=" + etagOf(req.get_param_value("mobile")).substr(1, 16) +
+                               "; Path=/; HttpOnly");
+            res.set_content(envelope(99, zh ? "验证码已发送" : "دەلىللەش نومۇرى ئەۋەتىلدى"), json);
+            return;
+        case Route::Kind::Login: {
+            auto data = formData(req);
+            const core::Value* name = data ? data->find("userName") : nullptr;
+            const core::Value* password = data ? data->find("password") : nullptr;
+            if (!name || !password || name->description() != kSampleMobile ||
+                password->description() != kSamplePassword) {
+                res.set_content(envelope(1, zh ? "手机号或密码错误" : "نومۇر ياكى پارول خاتا"),
+                                json);
+                return;
+            }
+            auto user = readFile(folder / "user.json");
+            auto other = readFile(fixtures / (zh ? "ug" : "zh") / "user.json");
+            auto userValue = user ? core::Json::parse(*user) : std::nullopt;
+            auto otherValue = other ? core::Json::parse(*other) : std::nullopt;
+            core::Dictionary answer{{"code", 99},
+                                    {"msg", zh ? "登录成功" : "كىرىش مۇۋەپپەقىيەتلىك"}};
+            answer.set("KEY_USER_INFO", userValue ? *userValue : core::Value());
+            answer.set("KEY_USER_INFO_VERSE", otherValue ? *otherValue : core::Value());
+            res.set_header("Set-Cookie", "session=s3ss10n; Path=/; HttpOnly");
+            res.set_header("Set-Cookie", "remember=r3m3mb3r; Path=/; Max-Age=2592000");
+            res.set_content(core::Json::write(core::Value(std::move(answer))), json);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void NewsServer::install() {
+    http_ = std::make_unique<Http>();
+    Http& http = *http_;
+    http.new_task_queue = [&http] { return new CountingQueue(http.connections); };
+    // Without it every answer on a kept-alive connection waits for the client's delayed
+    // acknowledgement (about 40 ms), because headers and body leave in two writes.
+    http.set_tcp_nodelay(true);
+    http.set_keep_alive_timeout(2);
+    http.set_keep_alive_max_count(1000);
+
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+        {
+            std::lock_guard lock(mutex_);
+            ++counts_[req.path];
+            Request seen;
+            seen.method = req.method;
+            seen.path = req.path;
+            if (auto q = req.target.find('?'); q != std::string::npos) {
+                seen.query = req.target.substr(q + 1);
+            }
+            seen.body = req.body;
+            seen.cookieHeader = req.get_header_value("Cookie");
+            seen.contentType = req.get_header_value("Content-Type");
+            last_[req.path] = std::move(seen);
+        }
+        Rule rule = ruleFor(req.path);
+        switch (rule.fault) {
+            case Fault::None:
+                break;
+            case Fault::Delay:
+                pause(rule.delay);
+                break;
+            case Fault::ServerError:
+                res.status = 500;
+                res.set_content("<html><body>Internal Server Error</body></html>", "text/html");
+                return;
+            case Fault::NotJson:
+                res.set_content("<html><body>Service temporarily unavailable</body></html>",
+                                "text/html");
+                return;
+            case Fault::CutShort: {
+                auto body = std::make_shared<std::string>(envelope(99, "ok"));
+                res.set_content_provider(body->size() * 2, "application/json",
+                                         [body](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                             sink.write(body->data(), body->size() / 2);
+                                             return false;
+                                         });
+                return;
+            }
+            case Fault::DropConnection: {
+                int fd = socketOf(port_, req.remote_port);
+                if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+                return;
+            }
+        }
+        serveNormally(fixtures_, baseUrl(), req, res);
+    };
+    http.Get(R"(/.*)", handler);
+    http.Post(R"(/.*)", handler);
+}

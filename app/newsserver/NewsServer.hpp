@@ -1,0 +1,93 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+// The sample news server: answers every address that the strings tables' templates build, from
+// the fixture files in resources/newsserver, on loopback only. Tests start it in-process on an
+// ephemeral port; `varok-news-server` runs it for the application. Each path can be told to
+// misbehave, and the server counts the connections it accepted.
+class NewsServer {
+public:
+    enum class Fault {
+        None,
+        Delay,           // wait before answering normally
+        ServerError,     // answer 500 with an HTML error page
+        CutShort,        // promise a longer body than is sent, then close
+        NotJson,         // answer 200 with a body that is not JSON
+        DropConnection,  // close the connection without answering
+    };
+
+    struct Request {
+        std::string method;
+        std::string path;
+        std::string query;  // as received, without "?"
+        std::string body;
+        std::string cookieHeader;
+        std::string contentType;
+    };
+
+    explicit NewsServer(std::filesystem::path fixtures = defaultFixtureFolder());
+    ~NewsServer();
+    NewsServer(const NewsServer&) = delete;
+    NewsServer& operator=(const NewsServer&) = delete;
+
+    // resources/newsserver, or $VAROK_RESOURCES/newsserver.
+    static std::filesystem::path defaultFixtureFolder();
+
+    // Listens on host (a loopback address; anything else is refused) and port (0: any free one)
+    // on a thread of its own. False when the address cannot be used.
+    bool start(const std::string& host = "127.0.0.1", int port = 0);
+    // Serves on the calling thread until stop() (the executable).
+    bool listen(const std::string& host, int port);
+    void stop();
+
+    int port() const { return port_; }
+    // "http://127.0.0.1:port", what the news-server address setting takes.
+    std::string baseUrl() const;
+
+    // Applies to every request of path from now on; Delay waits delay first.
+    void setFault(const std::string& path, Fault fault,
+                  std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+    void clearFaults();
+
+    std::size_t connectionCount() const;
+    std::size_t requestCount(const std::string& path) const;
+    // The last request received for path.
+    std::optional<Request> lastRequest(const std::string& path) const;
+
+private:
+    class Http;
+    struct Rule {
+        Fault fault = Fault::None;
+        std::chrono::milliseconds delay{0};
+    };
+
+    void install();
+    bool bindTo(const std::string& host, int port);
+    Rule ruleFor(const std::string& path) const;
+    // Waits up to delay, or less when the server stops.
+    void pause(std::chrono::milliseconds delay);
+
+    std::filesystem::path fixtures_;
+    std::unique_ptr<Http> http_;
+    std::thread thread_;
+    int port_ = 0;
+    std::string host_ = "127.0.0.1";
+
+    mutable std::mutex mutex_;
+    std::condition_variable stopped_;
+    bool stopping_ = false;
+    std::map<std::string, Rule, std::less<>> rules_;
+    std::map<std::string, std::size_t, std::less<>> counts_;
+    std::map<std::string, Request, std::less<>> last_;
+};

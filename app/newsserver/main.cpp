@@ -1,0 +1,35 @@
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/newsserver/NewsServer.hpp"
+
+// varok-news-server [port] [fixture folder]: serves the sample news on 127.0.0.1 until SIGINT or
+// SIGTERM.
+int main(int argc, char** argv) {
+    const int port = argc > 1 ? std::atoi(argv[1]) : 8090;
+    const std::filesystem::path fixtures =
+        argc > 2 ? std::filesystem::path(argv[2]) : NewsServer::defaultFixtureFolder();
+
+    // The signals are taken by sigwait below, not by a handler, so stopping runs on a normal
+    // thread; the server's threads inherit the blocked mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    NewsServer server(fixtures);
+    if (!server.start("127.0.0.1", port)) {
+        std::fprintf(stderr, "varok-news-server: cannot listen on 127.0.0.1:%d\n", port);
+        return 1;
+    }
+    std::printf("varok-news-server: %s (fixtures in %s)\n", server.baseUrl().c_str(),
+                fixtures.c_str());
+    std::fflush(stdout);
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    server.stop();
+    return 0;
+}

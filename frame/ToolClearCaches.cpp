@@ -1,0 +1,60 @@
+#include "frame/ToolClearCaches.hpp"
+
+#include <sys/stat.h>
+
+#include <cmath>
+
+#include "platform/core/Paths.hpp"
+#include "platform/net/ResponseCache.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The remote-image loader's disk cache joins the sum once the loader exists; until then it holds
+// nothing.
+std::uint64_t imageDiskCacheSize() {
+    return 0;
+}
+
+}  // namespace
+
+float ToolClearCaches::sumCacheFileSize() {
+    float responses = std::trunc(folderSizeAtPath(net::ResponseCache::responseCacheFolder()));
+    return static_cast<float>(imageDiskCacheSize()) + responses;
+}
+
+float ToolClearCaches::getCachesSizeAtPath() {
+    return folderSizeAtPath(core::Paths::caches());
+}
+
+void ToolClearCaches::clearCaches() {
+    const fs::path caches = core::Paths::caches();
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(caches, error)) {
+        std::error_code ignored;
+        fs::remove_all(entry.path(), ignored);
+    }
+    // What the shared URL cache still holds in memory came from the folder just emptied.
+    if (auto shared = net::ResponseCache::sharedUrlCache()) shared->removeAll();
+}
+
+std::uint64_t ToolClearCaches::fileSizeAtPath(const fs::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return 0;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+float ToolClearCaches::folderSizeAtPath(const fs::path& path) {
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(path, error))) return 0;
+    std::uint64_t total = 0;
+    for (fs::recursive_directory_iterator
+             it(path, fs::directory_options::skip_permission_denied, error),
+         end;
+         it != end; it.increment(error)) {
+        if (error) break;
+        total += fileSizeAtPath(it->path());
+    }
+    return static_cast<float>(total);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/core/RunLoop.hpp"
+#include "platform/net/CookieStore.hpp"
+#include "platform/net/HttpResponse.hpp"
+#include "platform/net/ResponseCache.hpp"
+
+namespace net {
+
+// The transport under every HttpRequest: one libcurl multi handle, driven by one network thread,
+// so that connections, name look-ups and TLS sessions are reused across requests. Results are
+// posted to the run loop that started the transfer; the loop counts a transfer as pending work
+// until its result is posted, so tests on the virtual clock can wait for it with runUntilIdle().
+// TLS certificates and host names are always verified.
+class HttpClient {
+public:
+    struct Transfer {
+        std::string url;
+        std::string method = "GET";
+        std::vector<std::pair<std::string, std::string>> headers;
+        std::string body;
+        core::Duration timeout = std::chrono::seconds(10);
+        int retriesOnTimeout = 0;
+    };
+    struct Result {
+        bool answered = false;  // false: error says why
+        HttpResponse response;  // without cookies; the request reads them from the headers
+        HttpError error;
+        int attempts = 0;
+    };
+    using TransferId = std::uint64_t;
+    using Delivery = std::function<void(Result)>;
+
+    HttpClient();
+    // Ends every transfer still running without delivering it.
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    static HttpClient& shared();
+    // Ends the shared client's transfers and thread; the next shared() makes a new one.
+    static void resetSharedForTesting();
+
+    // The cookies received during this run (requests that use session cookies send and add to it).
+    CookieStore& sessionCookies() { return sessionCookies_; }
+    // The platform's "clear session cookies": forget every cookie received since start-up.
+    void clearSessionCookies() { sessionCookies_.clear(); }
+
+    // The cache of reads that name none of their own (GET only, never actions); none by default.
+    const std::shared_ptr<ResponseCache>& defaultCache() const { return defaultCache_; }
+    void setDefaultCache(std::shared_ptr<ResponseCache> cache) { defaultCache_ = std::move(cache); }
+
+    // The time-out of requests that set none: 10 seconds unless changed.
+    core::Duration defaultTimeout() const { return defaultTimeout_; }
+    void setDefaultTimeout(core::Duration timeout) { defaultTimeout_ = timeout; }
+
+    // Starts a transfer; deliver runs on loop with its result unless it is cancelled first.
+    TransferId start(Transfer transfer, core::RunLoop& loop, Delivery deliver);
+    // The transfer's result is not delivered; what was posted already is dropped by the caller.
+    void cancel(TransferId id);
+
+    // Transfers started and not yet delivered or cancelled.
+    std::size_t activeCount() const;
+    // Expires when the client is destroyed, so requests know not to reach it any more.
+    std::weak_ptr<const void> lifetime() const { return lifetime_; }
+
+private:
+    struct Active;
+
+    void run();
+    void finish(Active& active, Result result);
+
+    CookieStore sessionCookies_;
+    std::shared_ptr<ResponseCache> defaultCache_;
+    core::Duration defaultTimeout_ = std::chrono::seconds(10);
+
+    void* multi_ = nullptr;  // CURLM*
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    std::atomic<bool> stopping_{false};
+    TransferId nextId_ = 1;
+    std::vector<std::unique_ptr<Active>> incoming_;
+    std::vector<TransferId> cancelled_;
+    std::unordered_map<TransferId, std::unique_ptr<Active>> running_;  // network thread only
+    std::atomic<std::size_t> activeCount_{0};
+    std::shared_ptr<const void> lifetime_ = std::make_shared<int>(0);
+};
+
+}  // namespace net

@@ -1,0 +1,311 @@
+#include "platform/net/ResponseCache.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include <zlib.h>
+
+#include "platform/core/BinaryFormat.hpp"
+#include "platform/core/Paths.hpp"
+
+namespace net {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kMagic = "VRKC";
+constexpr std::uint8_t kVersion = 1;
+constexpr std::size_t kHeaderSize = 4 + 1 + 8 + 4;
+
+std::uint64_t fnv1a(std::string_view text, std::uint64_t basis) {
+    std::uint64_t h = basis;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 0x100000001b3ULL;
+    }
+    return h;
+}
+
+// The same CRC-32 as core::BinaryFormat's, from zlib: checking every hit dominated its cost with
+// the byte-at-a-time table.
+std::uint32_t checksum(const std::uint8_t* bytes, std::size_t size) {
+    uLong crc = ::crc32_z(0L, Z_NULL, 0);
+    return static_cast<std::uint32_t>(::crc32_z(crc, bytes, size));
+}
+
+std::mutex sharedMutex;
+std::shared_ptr<ResponseCache> sharedDownload;
+std::shared_ptr<ResponseCache> sharedUrl;
+
+core::Bytes encodeEntry(std::string_view key, const HttpResponse& response) {
+    core::Bytes payload;
+    core::BinaryFormat::appendVarint(payload, key.size());
+    core::BinaryFormat::appendBytes(payload, key);
+    core::BinaryFormat::appendVarint(payload, static_cast<std::uint64_t>(response.status));
+    core::BinaryFormat::appendVarint(payload, response.headers.size());
+    for (const auto& [name, value] : response.headers) {
+        core::BinaryFormat::appendVarint(payload, name.size());
+        core::BinaryFormat::appendBytes(payload, name);
+        core::BinaryFormat::appendVarint(payload, value.size());
+        core::BinaryFormat::appendBytes(payload, value);
+    }
+    core::BinaryFormat::appendVarint(payload, response.body.size());
+    core::BinaryFormat::appendBytes(payload, response.body);
+
+    core::Bytes out;
+    out.reserve(kHeaderSize + payload.size());
+    core::BinaryFormat::appendBytes(out, kMagic);
+    out.push_back(kVersion);
+    core::BinaryFormat::appendFixed64(out, payload.size());
+    core::BinaryFormat::appendFixed32(out, checksum(payload.data(), payload.size()));
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+}
+
+std::optional<std::string> readText(core::BinaryFormat::Reader& reader) {
+    auto size = reader.varint();
+    if (!size) return std::nullopt;
+    auto bytes = reader.bytes(*size);
+    if (!bytes) return std::nullopt;
+    return std::string(*bytes);
+}
+
+std::optional<HttpResponse> decodeEntry(const std::string& file, std::string_view key) {
+    if (file.size() < kHeaderSize || std::string_view(file).substr(0, 4) != kMagic ||
+        static_cast<std::uint8_t>(file[4]) != kVersion) {
+        return std::nullopt;
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.data());
+    core::BinaryFormat::Reader header(bytes + 5, kHeaderSize - 5);
+    auto length = header.fixed64();
+    auto crc = header.fixed32();
+    if (!length || !crc || *length != file.size() - kHeaderSize) return std::nullopt;
+    if (checksum(bytes + kHeaderSize, *length) != *crc) return std::nullopt;
+
+    core::BinaryFormat::Reader reader(bytes + kHeaderSize, *length);
+    auto storedKey = readText(reader);
+    if (!storedKey || *storedKey != key) return std::nullopt;
+    HttpResponse response;
+    auto status = reader.varint();
+    auto count = reader.varint();
+    if (!status || *status > 999 || !count || *count > reader.remaining()) return std::nullopt;
+    response.status = static_cast<int>(*status);
+    for (std::uint64_t i = 0; i < *count; ++i) {
+        auto name = readText(reader);
+        auto value = name ? readText(reader) : std::nullopt;
+        if (!value) return std::nullopt;
+        response.headers.emplace_back(std::move(*name), std::move(*value));
+    }
+    auto body = readText(reader);
+    if (!body || !reader.atEnd()) return std::nullopt;
+    response.body = std::move(*body);
+    response.fromCache = true;
+    return response;
+}
+
+std::optional<std::string> slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    if (size < 0) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), size)) return std::nullopt;
+    return bytes;
+}
+
+std::size_t sizeOf(std::string_view key, const HttpResponse& response) {
+    std::size_t size = key.size() + response.body.size();
+    for (const auto& [name, value] : response.headers) size += name.size() + value.size();
+    return size;
+}
+
+}  // namespace
+
+ResponseCache::ResponseCache(fs::path folder, std::size_t memoryCapacity,
+                             std::uint64_t diskCapacity)
+    : folder_(std::move(folder)), memoryCapacity_(memoryCapacity), diskCapacity_(diskCapacity) {}
+
+fs::path ResponseCache::responseCacheFolder() {
+    return core::Paths::caches() / "ResponseCache";
+}
+
+std::shared_ptr<ResponseCache> ResponseCache::sharedDownloadCache() {
+    std::lock_guard lock(sharedMutex);
+    if (!sharedDownload || sharedDownload->folder() != responseCacheFolder()) {
+        sharedDownload = std::make_shared<ResponseCache>(responseCacheFolder());
+    }
+    return sharedDownload;
+}
+
+std::shared_ptr<ResponseCache> ResponseCache::installSharedUrlCache() {
+    auto cache = std::make_shared<ResponseCache>(core::Paths::caches() / "NSUrlCache",
+                                                 std::size_t{4} * 1024 * 1024,
+                                                 std::uint64_t{32} * 1024 * 1024);
+    std::lock_guard lock(sharedMutex);
+    sharedUrl = cache;
+    return cache;
+}
+
+std::shared_ptr<ResponseCache> ResponseCache::sharedUrlCache() {
+    std::lock_guard lock(sharedMutex);
+    return sharedUrl;
+}
+
+void ResponseCache::handleMemoryWarning() {
+    if (auto cache = sharedUrlCache()) cache->removeAll();
+}
+
+void ResponseCache::resetSharedForTesting() {
+    std::lock_guard lock(sharedMutex);
+    sharedDownload.reset();
+    sharedUrl.reset();
+}
+
+std::string ResponseCache::keyFor(std::string_view method, std::string_view url,
+                                  std::string_view body) {
+    std::string key;
+    key.reserve(method.size() + url.size() + body.size() + 2);
+    key.append(method).append(" ").append(url).append("\n").append(body);
+    return key;
+}
+
+std::string ResponseCache::fileNameFor(std::string_view key) {
+    char name[33];
+    std::snprintf(name, sizeof name, "%016llx%016llx",
+                  static_cast<unsigned long long>(fnv1a(key, 0xcbf29ce484222325ULL)),
+                  static_cast<unsigned long long>(fnv1a(key, 0x84222325cbf29ce4ULL)));
+    return name;
+}
+
+fs::path ResponseCache::fileFor(std::string_view key) const {
+    return folder_ / fileNameFor(key);
+}
+
+std::optional<HttpResponse> ResponseCache::lookup(std::string_view key) {
+    std::lock_guard lock(mutex_);
+    if (auto it = byKey_.find(std::string(key)); it != byKey_.end()) {
+        lru_.splice(lru_.begin(), lru_, it->second);
+        return it->second->response;
+    }
+    fs::path path = fileFor(key);
+    auto bytes = slurp(path);
+    if (!bytes) return std::nullopt;
+    auto response = decodeEntry(*bytes, key);
+    if (!response) {
+        std::error_code ignored;
+        fs::remove(path, ignored);
+        return std::nullopt;
+    }
+    remember(std::string(key), *response);
+    return response;
+}
+
+bool ResponseCache::store(std::string_view key, const HttpResponse& response) {
+    HttpResponse kept = response;
+    kept.cookies.clear();
+    kept.fromCache = true;
+    core::Bytes bytes = encodeEntry(key, kept);
+    std::lock_guard lock(mutex_);
+    std::error_code error;
+    fs::create_directories(folder_, error);
+    fs::path path = fileFor(key);
+    fs::path temporary = path;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush()) {
+            out.close();
+            fs::remove(temporary, error);
+            return false;
+        }
+    }
+    fs::rename(temporary, path, error);
+    if (error) {
+        fs::remove(temporary, error);
+        return false;
+    }
+    remember(std::string(key), kept);
+    if (diskCapacity_ > 0) trimDisk();
+    return true;
+}
+
+void ResponseCache::remember(std::string key, const HttpResponse& response) {
+    if (auto it = byKey_.find(key); it != byKey_.end()) {
+        memoryUsage_ -= it->second->size;
+        lru_.erase(it->second);
+        byKey_.erase(it);
+    }
+    std::size_t size = sizeOf(key, response);
+    if (memoryCapacity_ == 0 || size > memoryCapacity_) return;
+    lru_.push_front(MemoryEntry{key, response, size});
+    byKey_.emplace(std::move(key), lru_.begin());
+    memoryUsage_ += size;
+    while (memoryUsage_ > memoryCapacity_) {
+        memoryUsage_ -= lru_.back().size;
+        byKey_.erase(lru_.back().key);
+        lru_.pop_back();
+    }
+}
+
+void ResponseCache::trimDisk() {
+    struct File {
+        fs::path path;
+        fs::file_time_type written;
+        std::uint64_t size;
+    };
+    std::vector<File> files;
+    std::uint64_t total = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder_, error)) {
+        if (!entry.is_regular_file(error)) continue;
+        std::uint64_t size = entry.file_size(error);
+        if (error) continue;
+        files.push_back({entry.path(), entry.last_write_time(error), size});
+        total += size;
+    }
+    if (total <= diskCapacity_) return;
+    std::sort(files.begin(), files.end(),
+              [](const File& a, const File& b) { return a.written < b.written; });
+    for (const File& file : files) {
+        if (total <= diskCapacity_) break;
+        if (fs::remove(file.path, error)) total -= file.size;
+    }
+}
+
+void ResponseCache::remove(std::string_view key) {
+    std::lock_guard lock(mutex_);
+    if (auto it = byKey_.find(std::string(key)); it != byKey_.end()) {
+        memoryUsage_ -= it->second->size;
+        lru_.erase(it->second);
+        byKey_.erase(it);
+    }
+    std::error_code ignored;
+    fs::remove(fileFor(key), ignored);
+}
+
+void ResponseCache::removeAll() {
+    std::lock_guard lock(mutex_);
+    lru_.clear();
+    byKey_.clear();
+    memoryUsage_ = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder_, error)) {
+        std::error_code ignored;
+        fs::remove_all(entry.path(), ignored);
+    }
+}
+
+std::size_t ResponseCache::memoryUsage() const {
+    std::lock_guard lock(mutex_);
+    return memoryUsage_;
+}
+
+}  // namespace net

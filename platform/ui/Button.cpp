@@ -1,0 +1,271 @@
+#include "platform/ui/Button.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/ui/GraphicsContext.hpp"
+#include "platform/ui/ImageView.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/ViewDump.hpp"
+
+namespace ui {
+
+namespace {
+
+constexpr Color kTintColor = Color::rgb255(0, 122, 255);
+
+Rect inset(Rect r, const EdgeInsets& in) {
+    return {r.x() + in.left, r.y() + in.top, r.width() - in.left - in.right,
+            r.height() - in.top - in.bottom};
+}
+
+std::string imageName(const ImagePtr& image) {
+    return image->name().empty() ? ViewDump::size(image->size()) : image->name();
+}
+
+}  // namespace
+
+Button::Button(Rect frame, Type type) : Control(frame), type_(type) {
+    titleLabel_ = create<Label>();
+    titleLabel_->setFont(Font::systemFont(15));
+    titleLabel_->setLineBreakMode(LineBreakMode::TruncateMiddle);
+    imageView_ = create<ImageView>();
+    imageView_->setContentMode(ContentMode::Center);
+}
+
+Button::~Button() = default;
+
+void Button::init() {
+    Control::init();
+    updateContent();
+}
+
+template <class T>
+const T* Button::lookup(const std::map<unsigned, T>& values, unsigned state) {
+    auto it = values.find(state);
+    if (it == values.end()) it = values.find(Normal);
+    return it == values.end() ? nullptr : &it->second;
+}
+
+std::optional<std::string> Button::title(unsigned state) const {
+    // An attributed title stands for its characters where a plain title is asked for.
+    if (const AttributedString* attributed = lookup(attributedTitles_, state)) {
+        return attributed->string();
+    }
+    const std::string* t = lookup(titles_, state);
+    return t ? std::optional<std::string>(*t) : std::nullopt;
+}
+
+void Button::setTitle(std::optional<std::string> title, unsigned state) {
+    if (title) {
+        titles_[state] = std::move(*title);
+    } else {
+        titles_.erase(state);
+    }
+    updateContent();
+}
+
+std::optional<Color> Button::titleColor(unsigned state) const {
+    const Color* c = lookup(titleColors_, state);
+    return c ? std::optional<Color>(*c) : std::nullopt;
+}
+
+void Button::setTitleColor(std::optional<Color> color, unsigned state) {
+    if (color) {
+        titleColors_[state] = *color;
+    } else {
+        titleColors_.erase(state);
+    }
+    updateContent();
+}
+
+std::optional<AttributedString> Button::attributedTitle(unsigned state) const {
+    const AttributedString* t = lookup(attributedTitles_, state);
+    return t ? std::optional<AttributedString>(*t) : std::nullopt;
+}
+
+void Button::setAttributedTitle(std::optional<AttributedString> title, unsigned state) {
+    if (title) {
+        attributedTitles_[state] = std::move(*title);
+    } else {
+        attributedTitles_.erase(state);
+    }
+    updateContent();
+}
+
+ImagePtr Button::image(unsigned state) const {
+    const ImagePtr* i = lookup(images_, state);
+    return i ? *i : nullptr;
+}
+
+void Button::setImage(ImagePtr image, unsigned state) {
+    if (image) {
+        images_[state] = std::move(image);
+    } else {
+        images_.erase(state);
+    }
+    updateContent();
+}
+
+ImagePtr Button::backgroundImage(unsigned state) const {
+    const ImagePtr* i = lookup(backgroundImages_, state);
+    return i ? *i : nullptr;
+}
+
+void Button::setBackgroundImage(ImagePtr image, unsigned state) {
+    if (image) {
+        backgroundImages_[state] = std::move(image);
+    } else {
+        backgroundImages_.erase(state);
+    }
+    setNeedsDisplay();
+}
+
+Color Button::currentTitleColor() const {
+    unsigned s = state();
+    if (auto exact = titleColors_.find(s); exact != titleColors_.end()) return exact->second;
+    Color normal = titleColors_.count(Normal)
+                       ? titleColors_.at(Normal)
+                       : (type_ == Type::System ? kTintColor : Color::whiteColor());
+    // A system button shows its press by fading the title it has.
+    if (type_ == Type::System && (s & Highlighted)) return normal.withAlpha(normal.alpha * 0.2);
+    return normal;
+}
+
+void Button::setContentEdgeInsets(EdgeInsets insets) {
+    contentEdgeInsets_ = insets;
+    setNeedsLayout();
+}
+
+void Button::setTitleEdgeInsets(EdgeInsets insets) {
+    titleEdgeInsets_ = insets;
+    setNeedsLayout();
+}
+
+void Button::setImageEdgeInsets(EdgeInsets insets) {
+    imageEdgeInsets_ = insets;
+    setNeedsLayout();
+}
+
+void Button::stateDidChange() {
+    Control::stateDidChange();
+    updateContent();
+}
+
+void Button::updateContent() {
+    unsigned s = state();
+    if (const AttributedString* attributed = lookup(attributedTitles_, s)) {
+        titleLabel_->setTextColor(currentTitleColor());
+        titleLabel_->setAttributedText(*attributed);
+    } else {
+        const std::string* t = lookup(titles_, s);
+        titleLabel_->setText(t ? *t : std::string());
+        titleLabel_->setTextColor(currentTitleColor());
+    }
+    imageView_->setImage(currentImage());
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+Size Button::titleSize() const {
+    if (titleLabel_->text().empty()) return {};
+    return titleLabel_->sizeThatFits({0, 0});
+}
+
+Size Button::imageSize() const {
+    ImagePtr image = currentImage();
+    return image ? image->size() : Size{};
+}
+
+double Button::alignedX(Rect area, double width) const {
+    switch (contentHorizontalAlignment()) {
+        case HorizontalAlignment::Left:
+            return area.x();
+        case HorizontalAlignment::Right:
+            return area.maxX() - width;
+        case HorizontalAlignment::Center:
+        case HorizontalAlignment::Fill:
+            break;
+    }
+    return area.x() + (area.width() - width) / 2;
+}
+
+double Button::alignedY(Rect area, double height) const {
+    switch (contentVerticalAlignment()) {
+        case VerticalAlignment::Top:
+            return area.y();
+        case VerticalAlignment::Bottom:
+            return area.maxY() - height;
+        case VerticalAlignment::Center:
+        case VerticalAlignment::Fill:
+            break;
+    }
+    return area.y() + (area.height() - height) / 2;
+}
+
+Rect Button::contentRectForBounds(Rect bounds) const {
+    return inset(bounds, contentEdgeInsets_);
+}
+
+Rect Button::imageRectForContentRect(Rect contentRect) const {
+    Size image = imageSize();
+    if (image.width <= 0 && image.height <= 0) return {};
+    Rect area = inset(contentRect, imageEdgeInsets_);
+    double width = std::min(image.width, std::max(0.0, area.width()));
+    double height = std::min(image.height, std::max(0.0, area.height()));
+    double titleWidth = std::min(titleSize().width, std::max(0.0, area.width() - width));
+    return {alignedX(area, width + titleWidth), alignedY(area, height), width, height};
+}
+
+Rect Button::titleRectForContentRect(Rect contentRect) const {
+    Size title = titleSize();
+    if (title.width <= 0 && title.height <= 0) return {};
+    Rect area = inset(contentRect, titleEdgeInsets_);
+    double imageWidth = std::min(imageSize().width, std::max(0.0, area.width()));
+    double width = std::min(title.width, std::max(0.0, area.width() - imageWidth));
+    if (contentHorizontalAlignment() == HorizontalAlignment::Fill) {
+        width = std::max(0.0, area.width() - imageWidth);
+    }
+    double height = std::min(title.height, std::max(0.0, area.height()));
+    return {alignedX(area, imageWidth + width) + imageWidth, alignedY(area, height), width, height};
+}
+
+Size Button::sizeThatFits(Size) const {
+    Size title = titleSize();
+    Size image = imageSize();
+    const EdgeInsets& in = contentEdgeInsets_;
+    return {title.width + image.width + in.left + in.right,
+            std::max(title.height, image.height) + in.top + in.bottom};
+}
+
+void Button::layoutSubviews() {
+    Control::layoutSubviews();
+    Rect content = contentRectForBounds(bounds());
+    auto place = [this](const ViewPtr& view, bool shown, Rect frame) {
+        if (!shown) {
+            if (view->superview().get() == this) view->removeFromSuperview();
+            return;
+        }
+        if (view->superview().get() != this) addSubview(view);
+        view->setFrame(frame);
+    };
+    place(imageView_, currentImage() != nullptr, imageRectForContentRect(content));
+    place(titleLabel_, !titleLabel_->text().empty(), titleRectForContentRect(content));
+}
+
+void Button::draw(GraphicsContext& context, Rect) {
+    if (ImagePtr background = currentBackgroundImage()) {
+        context.drawImage(*background, backgroundRectForBounds(bounds()));
+    }
+}
+
+void Button::dumpAttributes(std::vector<std::string>& out) const {
+    Control::dumpAttributes(out);
+    if (auto t = currentTitle(); t && !t->empty()) out.push_back("title=" + ViewDump::quoted(*t));
+    if (ImagePtr image = currentImage()) out.push_back("image=" + imageName(image));
+    if (ImagePtr background = currentBackgroundImage()) {
+        out.push_back("background=" + imageName(background));
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/AttributedString.hpp"
+#include "platform/ui/Color.hpp"
+#include "platform/ui/Control.hpp"
+#include "platform/ui/Image.hpp"
+
+namespace ui {
+
+class Label;
+class ImageView;
+
+// A control showing a title and an image, each chosen by the control's state. What is not set
+// for the state at hand falls back to what is set for Normal; setting nullopt for a state removes
+// its own value. The title label and the image view are subviews while they have something to
+// show, framed by titleRectForContentRect and imageRectForContentRect, which subclasses override.
+class Button : public Control {
+public:
+    // System buttons draw their title in the tint colour and fade it while pressed.
+    enum class Type { Custom = 0, System = 1 };
+
+    explicit Button(Rect frame = {}, Type type = Type::Custom);
+    ~Button() override;
+    void init() override;
+
+    Type buttonType() const { return type_; }
+
+    std::optional<std::string> title(unsigned state) const;
+    void setTitle(std::optional<std::string> title, unsigned state);
+    std::optional<Color> titleColor(unsigned state) const;
+    void setTitleColor(std::optional<Color> color, unsigned state);
+    // An attributed title for a state wins over the plain title and colour of that state.
+    std::optional<AttributedString> attributedTitle(unsigned state) const;
+    void setAttributedTitle(std::optional<AttributedString> title, unsigned state);
+    ImagePtr image(unsigned state) const;
+    void setImage(ImagePtr image, unsigned state);
+    ImagePtr backgroundImage(unsigned state) const;
+    void setBackgroundImage(ImagePtr image, unsigned state);
+
+    // What shows for the current state.
+    std::optional<std::string> currentTitle() const { return title(state()); }
+    Color currentTitleColor() const;
+    ImagePtr currentImage() const { return image(state()); }
+    ImagePtr currentBackgroundImage() const { return backgroundImage(state()); }
+
+    // The title's font and alignment are the label's own (titleLabel()->setFont(...)).
+    const std::shared_ptr<Label>& titleLabel() const { return titleLabel_; }
+    const std::shared_ptr<ImageView>& imageView() const { return imageView_; }
+
+    const EdgeInsets& contentEdgeInsets() const { return contentEdgeInsets_; }
+    void setContentEdgeInsets(EdgeInsets insets);
+    const EdgeInsets& titleEdgeInsets() const { return titleEdgeInsets_; }
+    void setTitleEdgeInsets(EdgeInsets insets);
+    const EdgeInsets& imageEdgeInsets() const { return imageEdgeInsets_; }
+    void setImageEdgeInsets(EdgeInsets insets);
+
+    // The bounds less the content insets.
+    virtual Rect contentRectForBounds(Rect bounds) const;
+    // Image and title side by side (image first), placed together within the content rectangle
+    // by the content alignments, each then moved by its own insets.
+    virtual Rect titleRectForContentRect(Rect contentRect) const;
+    virtual Rect imageRectForContentRect(Rect contentRect) const;
+    // The background image fills the bounds.
+    virtual Rect backgroundRectForBounds(Rect bounds) const { return bounds; }
+
+    // Room for the image and the title plus the content insets.
+    Size sizeThatFits(Size size) const override;
+    void layoutSubviews() override;
+    void draw(GraphicsContext& context, Rect rect) override;
+    void dumpAttributes(std::vector<std::string>& out) const override;
+
+protected:
+    void stateDidChange() override;
+
+private:
+    template <class T>
+    static const T* lookup(const std::map<unsigned, T>& values, unsigned state);
+    // Puts what the current state shows into the title label and the image view.
+    void updateContent();
+    Size titleSize() const;
+    Size imageSize() const;
+    // The x of the block of width `width` within area, by the horizontal alignment.
+    double alignedX(Rect area, double width) const;
+    double alignedY(Rect area, double height) const;
+
+    Type type_;
+    std::map<unsigned, std::string> titles_;
+    std::map<unsigned, Color> titleColors_;
+    std::map<unsigned, AttributedString> attributedTitles_;
+    std::map<unsigned, ImagePtr> images_;
+    std::map<unsigned, ImagePtr> backgroundImages_;
+    std::shared_ptr<Label> titleLabel_;
+    std::shared_ptr<ImageView> imageView_;
+    EdgeInsets contentEdgeInsets_;
+    EdgeInsets titleEdgeInsets_;
+    EdgeInsets imageEdgeInsets_;
+};
+
+}  // namespace ui

@@ -1,0 +1,475 @@
+#include "platform/ui/GraphicsContext.hpp"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Utf8.hpp"
+#include "platform/ui/Device.hpp"
+#include "platform/ui/FontConfig.hpp"
+
+namespace ui {
+
+namespace {
+
+struct GObjectRelease {
+    void operator()(gpointer object) const {
+        if (object) g_object_unref(object);
+    }
+};
+template <typename T>
+using GObjectPtr = std::unique_ptr<T, GObjectRelease>;
+
+// Larger than any screen; Pango's fixed-point units overflow not far beyond.
+constexpr double kLargestFontSize = 10000;
+
+int toPangoUnits(double points) {
+    return static_cast<int>(std::lround(points * PANGO_SCALE));
+}
+double toPoints(int units) {
+    return static_cast<double>(units) / PANGO_SCALE;
+}
+
+bool isFinite(Rect r) {
+    return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) &&
+           std::isfinite(r.height());
+}
+
+bool isInvertible(const cairo_matrix_t& m) {
+    double det = m.xx * m.yy - m.yx * m.xy;
+    return det != 0 && std::isfinite(det) && std::isfinite(m.x0) && std::isfinite(m.y0);
+}
+
+
+bool needsRepair(std::string_view text) {
+    return !g_utf8_validate_len(text.data(), static_cast<gssize>(text.size()), nullptr);
+}
+
+guint16 toColor16(double component) {
+    return static_cast<guint16>(std::lround(std::clamp(component, 0.0, 1.0) * 65535));
+}
+
+bool truncates(LineBreakMode mode) {
+    return mode == LineBreakMode::TruncateHead || mode == LineBreakMode::TruncateTail ||
+           mode == LineBreakMode::TruncateMiddle;
+}
+
+PangoEllipsizeMode ellipsizeFor(LineBreakMode mode) {
+    switch (mode) {
+        case LineBreakMode::TruncateHead:
+            return PANGO_ELLIPSIZE_START;
+        case LineBreakMode::TruncateMiddle:
+            return PANGO_ELLIPSIZE_MIDDLE;
+        case LineBreakMode::TruncateTail:
+            return PANGO_ELLIPSIZE_END;
+        default:
+            return PANGO_ELLIPSIZE_NONE;
+    }
+}
+
+// The cairo matrix that maps the stored bitmap of width by height pixels onto the image as seen.
+cairo_matrix_t orientationMatrix(ImageOrientation orientation, double width, double height) {
+    cairo_matrix_t m;
+    switch (orientation) {
+        case ImageOrientation::Up:
+            cairo_matrix_init(&m, 1, 0, 0, 1, 0, 0);
+            break;
+        case ImageOrientation::UpMirrored:
+            cairo_matrix_init(&m, -1, 0, 0, 1, width, 0);
+            break;
+        case ImageOrientation::Down:
+            cairo_matrix_init(&m, -1, 0, 0, -1, width, height);
+            break;
+        case ImageOrientation::DownMirrored:
+            cairo_matrix_init(&m, 1, 0, 0, -1, 0, height);
+            break;
+        // Seen x = stored y, seen y = width - stored x: the stored top row becomes the left edge.
+        case ImageOrientation::Left:
+            cairo_matrix_init(&m, 0, -1, 1, 0, 0, width);
+            break;
+        // Seen x = height - stored y, seen y = stored x.
+        case ImageOrientation::Right:
+            cairo_matrix_init(&m, 0, 1, -1, 0, height, 0);
+            break;
+        case ImageOrientation::LeftMirrored:
+            cairo_matrix_init(&m, 0, 1, 1, 0, 0, 0);
+            break;
+        case ImageOrientation::RightMirrored:
+            cairo_matrix_init(&m, 0, -1, -1, 0, height, width);
+            break;
+    }
+    return m;
+}
+
+}  // namespace
+
+struct GraphicsContext::TextEngine {
+    GObjectPtr<PangoContext> context;
+
+    // The measurer's settings, so that advances do not depend on the scale text is drawn at.
+    TextEngine() : context(ProjectFontMap::forThisThread().createContext()) {}
+};
+
+GraphicsContext::GraphicsContext(Size size, double scale, bool opaque)
+    : size_(size), scale_(scale > 0 && std::isfinite(scale) ? scale : Device::current().scale) {
+    auto pixels = [this](double points) {
+        double value = std::ceil(points * scale_ - 1e-9);
+        // Cairo refuses larger surfaces; an error surface then draws nothing.
+        return std::isfinite(value) ? static_cast<int>(std::clamp(value, 0.0, 32767.0)) : 0;
+    };
+    surface_ =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels(size.width), pixels(size.height));
+    cr_ = cairo_create(surface_);
+    ownsCairo_ = true;
+    if (opaque) {
+        cairo_set_source_rgb(cr_, 0, 0, 0);
+        cairo_paint(cr_);
+    }
+    cairo_scale(cr_, scale_, scale_);
+    states_.emplace_back();
+}
+
+GraphicsContext::GraphicsContext(cairo_t* cr) : cr_(cr) {
+    states_.emplace_back();
+}
+
+GraphicsContext::~GraphicsContext() {
+    // Leaves a borrowed context as it was given.
+    while (states_.size() > 1) {
+        if (states_.back().layer) {
+            cairo_pattern_destroy(cairo_pop_group(cr_));
+        } else {
+            cairo_restore(cr_);
+        }
+        states_.pop_back();
+    }
+    text_.reset();
+    if (ownsCairo_) {
+        cairo_destroy(cr_);
+        cairo_surface_destroy(surface_);
+    }
+}
+
+ImagePtr GraphicsContext::makeImage() const {
+    if (!surface_ || cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return nullptr;
+    int width = cairo_image_surface_get_width(surface_);
+    int height = cairo_image_surface_get_height(surface_);
+    if (width <= 0 || height <= 0) return nullptr;
+    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(copy);
+    cairo_set_source_surface(cr, surface_, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return Image::fromSurface(copy, scale_);
+}
+
+void GraphicsContext::save() {
+    cairo_save(cr_);
+    State copy = state();
+    copy.layer = false;
+    states_.push_back(copy);
+}
+
+void GraphicsContext::restore() {
+    // An unbalanced restore, or one inside a transparency layer it did not start, is ignored.
+    if (states_.size() <= 1 || states_.back().layer) return;
+    cairo_restore(cr_);
+    states_.pop_back();
+}
+
+void GraphicsContext::beginTransparencyLayer() {
+    cairo_push_group(cr_);
+    State copy = state();
+    copy.layer = true;
+    states_.push_back(copy);
+}
+
+void GraphicsContext::endTransparencyLayer(double alpha) {
+    if (states_.size() <= 1 || !states_.back().layer) return;
+    states_.pop_back();
+    cairo_pop_group_to_source(cr_);
+    if (!state().invisible) cairo_paint_with_alpha(cr_, std::clamp(alpha, 0.0, 1.0));
+    // The group became the source; colours set later replace it.
+    cairo_set_source_rgb(cr_, 0, 0, 0);
+}
+
+void GraphicsContext::translate(double dx, double dy) {
+    concat(Transform::translation(dx, dy));
+}
+
+void GraphicsContext::scale(double sx, double sy) {
+    concat(Transform::scale(sx, sy));
+}
+
+void GraphicsContext::rotate(double radians) {
+    concat(Transform::rotation(radians));
+}
+
+void GraphicsContext::concat(const Transform& t) {
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    // Cairo stops drawing for good after a matrix it cannot invert; what such a transform
+    // squashes to nothing is simply not drawn until the state is restored.
+    if (!isInvertible(m)) {
+        state().invisible = true;
+        return;
+    }
+    cairo_transform(cr_, &m);
+}
+
+void GraphicsContext::setSource(Color color) {
+    cairo_set_source_rgba(cr_, color.red, color.green, color.blue, color.alpha);
+}
+
+void GraphicsContext::fillRect(Rect rect) {
+    if (state().invisible || !isFinite(rect)) return;
+    setSource(state().fill);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
+    cairo_fill(cr_);
+}
+
+void GraphicsContext::strokeRect(Rect rect) {
+    if (state().invisible || !isFinite(rect)) return;
+    setSource(state().stroke);
+    cairo_set_line_width(cr_, state().lineWidth);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
+    cairo_stroke(cr_);
+}
+
+void GraphicsContext::clearRect(Rect rect) {
+    if (state().invisible || !isFinite(rect)) return;
+    cairo_save(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+}
+
+void GraphicsContext::addPath(const Path& path) {
+    cairo_new_path(cr_);
+    for (const Path::Element& element : path.elements) {
+        if (auto move = std::get_if<Path::MoveTo>(&element)) {
+            cairo_move_to(cr_, move->p.x, move->p.y);
+        } else if (auto line = std::get_if<Path::LineTo>(&element)) {
+            cairo_line_to(cr_, line->p.x, line->p.y);
+        } else if (auto curve = std::get_if<Path::CurveTo>(&element)) {
+            cairo_curve_to(cr_, curve->c1.x, curve->c1.y, curve->c2.x, curve->c2.y, curve->p.x,
+                           curve->p.y);
+        } else if (auto arc = std::get_if<Path::ArcTo>(&element)) {
+            // With y downwards, growing angles turn clockwise on screen.
+            if (arc->clockwise) {
+                cairo_arc(cr_, arc->center.x, arc->center.y, arc->radius, arc->startAngle,
+                          arc->endAngle);
+            } else {
+                cairo_arc_negative(cr_, arc->center.x, arc->center.y, arc->radius, arc->startAngle,
+                                   arc->endAngle);
+            }
+        } else if (std::holds_alternative<Path::Close>(element)) {
+            cairo_close_path(cr_);
+        }
+    }
+    // Matches Path::contains, which hit testing of masked views uses.
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+}
+
+void GraphicsContext::fillPath(const Path& path) {
+    if (state().invisible) return;
+    setSource(state().fill);
+    addPath(path);
+    cairo_fill(cr_);
+}
+
+void GraphicsContext::strokePath(const Path& path) {
+    if (state().invisible) return;
+    setSource(state().stroke);
+    cairo_set_line_width(cr_, state().lineWidth);
+    addPath(path);
+    cairo_stroke(cr_);
+}
+
+void GraphicsContext::clipToRect(Rect rect) {
+    if (!isFinite(rect)) {
+        state().invisible = true;
+        return;
+    }
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, rect.x(), rect.y(), std::max(0.0, rect.width()),
+                    std::max(0.0, rect.height()));
+    cairo_clip(cr_);
+}
+
+void GraphicsContext::clipToPath(const Path& path) {
+    addPath(path);
+    cairo_clip(cr_);
+}
+
+void GraphicsContext::drawImage(const Image& image, Rect rect) {
+    if (state().invisible || !isFinite(rect) || rect.isEmpty()) return;
+    double width = image.pixelWidth();
+    double height = image.pixelHeight();
+    if (width <= 0 || height <= 0) return;
+    Size shown = image.size();
+    double shownWidth = shown.width * image.scale();
+    double shownHeight = shown.height * image.scale();
+
+    cairo_save(cr_);
+    cairo_translate(cr_, rect.x(), rect.y());
+    cairo_scale(cr_, rect.width() / shownWidth, rect.height() / shownHeight);
+    cairo_matrix_t m = orientationMatrix(image.orientation(), width, height);
+    cairo_transform(cr_, &m);
+    cairo_set_source_surface(cr_, image.surface(), 0, 0);
+    // Stretching repeats the edge pixels rather than fading into nothing beyond them, so a
+    // one-pixel image fills its whole rectangle.
+    cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, 0, 0, width, height);
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+}
+
+void GraphicsContext::drawText(std::string_view utf8, Rect rect, const TextStyle& style) {
+    showText(utf8, nullptr, rect, style);
+}
+
+void GraphicsContext::drawText(const AttributedString& text, Rect rect, const TextStyle& style) {
+    showText(text.string(), &text, rect, style);
+}
+
+void GraphicsContext::showText(std::string_view utf8, const AttributedString* attributed, Rect rect,
+                               const TextStyle& style) {
+    if (state().invisible || utf8.empty() || !isFinite(rect) || !(style.font.size > 0)) return;
+    if (utf8.size() > (std::size_t{1} << 30)) return;
+    if (!text_) text_ = std::make_unique<TextEngine>();
+    PangoContext* context = text_->context.get();
+    pango_cairo_update_context(cr_, context);
+
+    std::string valid;
+    std::vector<std::size_t> offsets;
+    bool repair = needsRepair(utf8) || utf8.find('\0') != std::string_view::npos;
+    if (repair) {
+        valid = pangoSafeText(utf8, attributed ? &offsets : nullptr);
+        utf8 = valid;
+    }
+
+    GObjectPtr<PangoLayout> layout(pango_layout_new(context));
+    PangoFontDescription* description = pango_font_description_new();
+    pango_font_description_set_family(description, style.font.name.c_str());
+    pango_font_description_set_size(description,
+                                    toPangoUnits(std::min(style.font.size, kLargestFontSize)));
+    pango_layout_set_font_description(layout.get(), description);
+    pango_font_description_free(description);
+    pango_layout_set_line_spacing(layout.get(), 1.0f);
+    pango_layout_set_alignment(layout.get(), PANGO_ALIGN_LEFT);
+    pango_layout_set_justify(layout.get(), style.alignment == TextAlignment::Justified);
+    pango_layout_set_wrap(layout.get(), style.lineBreakMode == LineBreakMode::CharWrap
+                                            ? PANGO_WRAP_CHAR
+                                            : PANGO_WRAP_WORD_CHAR);
+
+    if (attributed) {
+        PangoAttrList* list = pango_attr_list_new();
+        for (const AttributedString::Run& run : attributed->runs()) {
+            std::size_t start = std::min(run.start, attributed->string().size());
+            std::size_t end = std::min(run.start + run.length, attributed->string().size());
+            if (repair) {
+                start = offsets[start];
+                end = offsets[end];
+            }
+            auto add = [&](PangoAttribute* attribute) {
+                attribute->start_index = static_cast<guint>(start);
+                attribute->end_index = static_cast<guint>(end);
+                pango_attr_list_insert(list, attribute);
+            };
+            if (const std::optional<Font>& font = run.attributes.font) {
+                if (!font->name.empty()) add(pango_attr_family_new(font->name.c_str()));
+                if (font->size > 0) {
+                    add(pango_attr_size_new(toPangoUnits(std::min(font->size, kLargestFontSize))));
+                }
+            }
+            if (const std::optional<Color>& color = run.attributes.foregroundColor) {
+                add(pango_attr_foreground_new(toColor16(color->red), toColor16(color->green),
+                                              toColor16(color->blue)));
+                add(pango_attr_foreground_alpha_new(toColor16(color->alpha)));
+            }
+        }
+        pango_layout_set_attributes(layout.get(), list);
+        pango_attr_list_unref(list);
+    }
+
+    bool ellipsizes = truncates(style.lineBreakMode);
+    int lines = std::max(0, style.numberOfLines);
+    if (lines == 1 && !ellipsizes) {
+        // One unwrapped line, cut off where the box ends.
+        pango_layout_set_width(layout.get(), -1);
+    } else {
+        pango_layout_set_width(layout.get(), toPangoUnits(std::max(0.0, rect.width())));
+    }
+    pango_layout_set_text(layout.get(), utf8.data(), static_cast<int>(utf8.size()));
+
+    if (ellipsizes) {
+        // Pango drops the lines below the height and ends the last one shown with the ellipsis;
+        // a limit of lines becomes the height those lines take.
+        int heightLimit = toPangoUnits(std::max(0.0, rect.height()));
+        if (lines == 1) {
+            heightLimit = -1;  // one line a paragraph
+        } else if (lines > 1 && pango_layout_get_line_count(layout.get()) > lines) {
+            PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
+            for (int i = 1; i < lines; ++i) pango_layout_iter_next_line(iter);
+            PangoRectangle line;
+            pango_layout_iter_get_line_extents(iter, nullptr, &line);
+            pango_layout_iter_free(iter);
+            heightLimit = std::min(heightLimit, line.y + line.height);
+        }
+        pango_layout_set_height(layout.get(), heightLimit);
+        pango_layout_set_ellipsize(layout.get(), ellipsizeFor(style.lineBreakMode));
+    }
+
+    setSource(style.color);
+    int boxHeight = toPangoUnits(std::max(0.0, rect.height()));
+    PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
+    int index = 0;
+    do {
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+        PangoRectangle box;
+        pango_layout_iter_get_line_extents(iter, nullptr, &box);
+        if (lines > 0 && index >= lines) break;
+        // Without truncation the lines that do not fit whole are left out; the first is always
+        // drawn, as the platform draws it.
+        if (!ellipsizes && index > 0 && box.y + box.height > boxHeight + PANGO_SCALE / 2) break;
+        PangoRectangle logical;
+        pango_layout_line_get_extents(line, nullptr, &logical);
+        double lineWidth = toPoints(logical.width);
+        bool rightToLeft = line->resolved_dir == PANGO_DIRECTION_RTL;
+        double left = rect.x();
+        switch (style.alignment) {
+            case TextAlignment::Left:
+                break;
+            case TextAlignment::Right:
+                left = rect.maxX() - lineWidth;
+                break;
+            case TextAlignment::Center:
+                left = rect.x() + (rect.width() - lineWidth) / 2;
+                break;
+            case TextAlignment::Justified:
+            case TextAlignment::Natural:
+                if (rightToLeft) left = rect.maxX() - lineWidth;
+                break;
+        }
+        cairo_move_to(cr_, left - toPoints(logical.x),
+                      rect.y() + toPoints(pango_layout_iter_get_baseline(iter)));
+        pango_cairo_show_layout_line(cr_, line);
+        ++index;
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+}
+
+}  // namespace ui

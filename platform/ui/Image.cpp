@@ -1,0 +1,466 @@
+#include "platform/ui/Image.hpp"
+
+#include <cairo.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "platform/core/Bundle.hpp"
+#include "platform/ui/Device.hpp"
+#include "platform/ui/GraphicsContext.hpp"
+
+namespace ui {
+
+namespace {
+
+// GIFs with more frames than this keep only the first ones; no screen shows more.
+constexpr std::size_t kMostFrames = 1000;
+// What a frame lasts when the file gives no delay.
+constexpr double kDefaultFrameSeconds = 0.1;
+
+struct GObjectRelease {
+    void operator()(gpointer object) const {
+        if (object) g_object_unref(object);
+    }
+};
+template <typename T>
+using GObjectPtr = std::unique_ptr<T, GObjectRelease>;
+
+std::uint8_t premultiplied(std::uint32_t channel, std::uint32_t alpha) {
+    return static_cast<std::uint8_t>((channel * alpha + 127) / 255);
+}
+
+// 0 to 255, NaN as 0.
+std::uint32_t toByte(double component) {
+    if (!(component > 0)) return 0;
+    if (component >= 1) return 255;
+    return static_cast<std::uint32_t>(std::lround(component * 255));
+}
+
+void storePixel(unsigned char* at, std::uint32_t a, std::uint32_t r, std::uint32_t g,
+                std::uint32_t b) {
+    // Cairo's ARGB32 is a native-endian word with premultiplied colour.
+    std::uint32_t word = (a << 24) | (std::uint32_t{premultiplied(r, a)} << 16) |
+                         (std::uint32_t{premultiplied(g, a)} << 8) | premultiplied(b, a);
+    std::memcpy(at, &word, sizeof word);
+}
+
+cairo_surface_t* newSurface(int width, int height) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return surface;
+}
+
+cairo_surface_t* surfaceFromPixbuf(const GdkPixbuf* pixbuf) {
+    if (gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB ||
+        gdk_pixbuf_get_bits_per_sample(pixbuf) != 8) {
+        return nullptr;
+    }
+    int width = gdk_pixbuf_get_width(pixbuf);
+    int height = gdk_pixbuf_get_height(pixbuf);
+    int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    bool hasAlpha = gdk_pixbuf_get_has_alpha(pixbuf);
+    if (channels < (hasAlpha ? 4 : 3)) return nullptr;
+    int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guint8* pixels = gdk_pixbuf_read_pixels(pixbuf);
+    cairo_surface_t* surface = newSurface(width, height);
+    if (!surface) return nullptr;
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    int dataStride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y) {
+        const guint8* from = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+        unsigned char* to = data + static_cast<std::ptrdiff_t>(y) * dataStride;
+        for (int x = 0; x < width; ++x, from += channels, to += 4) {
+            storePixel(to, hasAlpha ? from[3] : 255, from[0], from[1], from[2]);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+std::optional<ImageOrientation> orientationFromExif(const char* value) {
+    if (!value || !value[0] || value[1]) return std::nullopt;
+    switch (value[0]) {
+        case '1':
+            return ImageOrientation::Up;
+        case '2':
+            return ImageOrientation::UpMirrored;
+        case '3':
+            return ImageOrientation::Down;
+        case '4':
+            return ImageOrientation::DownMirrored;
+        case '5':
+            return ImageOrientation::LeftMirrored;
+        case '6':
+            return ImageOrientation::Right;
+        case '7':
+            return ImageOrientation::RightMirrored;
+        case '8':
+            return ImageOrientation::Left;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The loader for the formats we read, by their signatures; nullptr for anything else, so that
+// bytes from the network never reach the other loaders gdk-pixbuf may have.
+const char* formatOf(std::string_view bytes) {
+    if (bytes.starts_with("\x89PNG\r\n\x1a\n")) return "png";
+    if (bytes.starts_with("\xff\xd8\xff")) return "jpeg";
+    if (bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a")) return "gif";
+    return nullptr;
+}
+
+// Counts the image blocks of a GIF by walking its block structure. gdk-pixbuf gives frames only
+// by playing time, and a looping animation comes back to its first frame without telling.
+std::size_t countGifFrames(std::string_view bytes) {
+    auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    auto skipColorTable = [&](std::size_t& pos, unsigned flags) {
+        if (flags & 0x80) pos += 3 * (std::size_t{1} << ((flags & 7) + 1));
+    };
+    auto skipSubBlocks = [&](std::size_t& pos) {
+        while (pos < bytes.size()) {
+            std::size_t length = byte(pos++);
+            if (length == 0) return;
+            pos += length;
+        }
+    };
+    if (bytes.size() < 13) return 0;
+    std::size_t pos = 13;
+    skipColorTable(pos, byte(10));
+    std::size_t frames = 0;
+    while (pos < bytes.size() && frames < kMostFrames) {
+        unsigned char kind = byte(pos);
+        if (kind == 0x2C) {
+            if (pos + 10 > bytes.size()) break;
+            unsigned flags = byte(pos + 9);
+            pos += 10;
+            skipColorTable(pos, flags);
+            pos += 1;  // the LZW code size
+            skipSubBlocks(pos);
+            ++frames;
+        } else if (kind == 0x21) {
+            pos += 2;
+            skipSubBlocks(pos);
+        } else {
+            break;  // the trailer, or bytes we do not understand
+        }
+    }
+    return frames;
+}
+
+double scaleFromFileName(const std::filesystem::path& file) {
+    std::string stem = file.stem().string();
+    if (std::size_t tilde = stem.find('~'); tilde != std::string::npos) stem.resize(tilde);
+    if (stem.size() >= 3 && stem.back() == 'x' && stem[stem.size() - 3] == '@') {
+        char digit = stem[stem.size() - 2];
+        if (digit >= '1' && digit <= '9') return digit - '0';
+    }
+    return 1;
+}
+
+bool hasScaleSuffix(std::string_view base) {
+    return base.size() >= 3 && base.back() == 'x' && base[base.size() - 3] == '@' &&
+           base[base.size() - 2] >= '1' && base[base.size() - 2] <= '9';
+}
+
+bool isQuarterTurn(ImageOrientation orientation) {
+    switch (orientation) {
+        case ImageOrientation::Left:
+        case ImageOrientation::Right:
+        case ImageOrientation::LeftMirrored:
+        case ImageOrientation::RightMirrored:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string lowercase(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+}  // namespace
+
+void Image::SurfaceRelease::operator()(cairo_surface_t* surface) const {
+    cairo_surface_destroy(surface);
+}
+
+Image::Image(Passkey, cairo_surface_t* surface, double scale, ImageOrientation orientation)
+    : surface_(surface),
+      scale_(scale > 0 && std::isfinite(scale) ? scale : 1),
+      orientation_(orientation) {}
+
+ImagePtr Image::fromSurface(cairo_surface_t* surface, double scale, ImageOrientation orientation) {
+    if (!surface) return nullptr;
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return std::make_shared<Image>(Passkey{}, surface, scale, orientation);
+}
+
+ImagePtr Image::decode(std::string_view bytes, double scale) {
+    const char* format = formatOf(bytes);
+    if (!format) return nullptr;
+    GError* error = nullptr;
+    GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type(format, &error));
+    if (!loader) {
+        g_clear_error(&error);
+        return nullptr;
+    }
+    bool written = gdk_pixbuf_loader_write(
+        loader.get(), reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &error);
+    // Closing is needed even after a failed write, or the loader complains when it goes.
+    bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &error : nullptr);
+    if (!written || !closed) {
+        g_clear_error(&error);
+        return nullptr;
+    }
+
+    GdkPixbufAnimation* animation = gdk_pixbuf_loader_get_animation(loader.get());
+    std::size_t frameCount = std::string_view(format) == "gif" ? countGifFrames(bytes) : 0;
+    if (animation && !gdk_pixbuf_animation_is_static_image(animation) && frameCount > 1) {
+        std::vector<ImagePtr> frames;
+        std::vector<double> durations;
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        GTimeVal time{0, 0};
+        GObjectPtr<GdkPixbufAnimationIter> iter(gdk_pixbuf_animation_get_iter(animation, &time));
+        std::int64_t elapsedMs = 0;
+        for (std::size_t i = 0; i < frameCount; ++i) {
+            cairo_surface_t* surface =
+                surfaceFromPixbuf(gdk_pixbuf_animation_iter_get_pixbuf(iter.get()));
+            ImagePtr frame = fromSurface(surface, scale);
+            if (!frame) break;
+            int delay = gdk_pixbuf_animation_iter_get_delay_time(iter.get());
+            frames.push_back(std::move(frame));
+            durations.push_back(delay > 0 ? delay / 1000.0 : kDefaultFrameSeconds);
+            // A negative delay is the last frame of an animation that does not loop.
+            if (delay < 0) break;
+            elapsedMs += delay;
+            time.tv_sec = static_cast<glong>(elapsedMs / 1000);
+            time.tv_usec = static_cast<glong>(elapsedMs % 1000 * 1000);
+            gdk_pixbuf_animation_iter_advance(iter.get(), &time);
+        }
+        G_GNUC_END_IGNORE_DEPRECATIONS
+        if (frames.size() > 1) {
+            auto image = std::make_shared<Image>(Passkey{},
+                                                 cairo_surface_reference(frames.front()->surface()),
+                                                 scale, ImageOrientation::Up);
+            image->frames_ = std::move(frames);
+            image->frameDurations_ = std::move(durations);
+            return image;
+        }
+        if (frames.size() == 1) return frames.front();
+    }
+
+    GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
+    if (!pixbuf) return nullptr;
+    ImageOrientation orientation = orientationFromExif(gdk_pixbuf_get_option(pixbuf, "orientation"))
+                                       .value_or(ImageOrientation::Up);
+    return fromSurface(surfaceFromPixbuf(pixbuf), scale, orientation);
+}
+
+ImagePtr Image::fromFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return nullptr;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return nullptr;
+    return decode(bytes, scaleFromFileName(file));
+}
+
+ImagePtr Image::named(std::string_view name) {
+    std::shared_ptr<const core::Bundle> bundle = core::Bundle::main();
+    if (!bundle) return nullptr;
+    return named(name, *bundle);
+}
+
+ImagePtr Image::named(std::string_view name, const core::Bundle& bundle) {
+    // Names come from code and strings tables; none of them leaves the images folder.
+    if (name.empty() || name.front() == '/' || name.find("..") != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos) {
+        return nullptr;
+    }
+    static constexpr std::array<std::string_view, 4> kExtensions{".png", ".jpg", ".jpeg", ".gif"};
+    std::string_view base = name;
+    std::vector<std::string_view> extensions;
+    for (std::string_view extension : kExtensions) {
+        if (name.size() > extension.size() &&
+            lowercase(name.substr(name.size() - extension.size())) == extension) {
+            base = name.substr(0, name.size() - extension.size());
+            extensions = {name.substr(name.size() - extension.size())};
+            break;
+        }
+    }
+    if (extensions.empty()) extensions = {".png", ".jpg", ".gif"};
+
+    // The screen's own scale first, then the plain file, then the other scales.
+    int screenScale = std::clamp(static_cast<int>(std::lround(Device::current().scale)), 1, 3);
+    std::vector<std::string> suffixes;
+    if (!hasScaleSuffix(base) && screenScale > 1) {
+        suffixes.push_back("@" + std::to_string(screenScale) + "x");
+    }
+    suffixes.emplace_back();
+    if (!hasScaleSuffix(base)) {
+        for (int scale : {2, 3}) {
+            if (scale != screenScale) suffixes.push_back("@" + std::to_string(scale) + "x");
+        }
+    }
+
+    std::filesystem::path folder = bundle.path() / "images";
+    for (std::string_view extension : extensions) {
+        for (const std::string& suffix : suffixes) {
+            std::filesystem::path file =
+                folder / (std::string(base) + suffix + std::string(extension));
+            std::error_code error;
+            if (!std::filesystem::is_regular_file(file, error)) continue;
+            ImagePtr image = fromFile(file);
+            if (!image) continue;
+            // A fresh image that nobody else holds yet, so naming it is safe.
+            auto named = std::const_pointer_cast<Image>(image);
+            named->name_ = std::string(name);
+            return named;
+        }
+    }
+    return nullptr;
+}
+
+ImagePtr Image::withColor(Color color) {
+    return fromPixels(1, 1, {color});
+}
+
+ImagePtr Image::fromPixels(int width, int height, const std::vector<Color>& pixels, double scale,
+                           ImageOrientation orientation) {
+    if (width <= 0 || height <= 0 ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+        return nullptr;
+    }
+    cairo_surface_t* surface = newSurface(width, height);
+    if (!surface) return nullptr;
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Color& c = pixels[static_cast<std::size_t>(y) * width + x];
+            storePixel(data + static_cast<std::ptrdiff_t>(y) * stride + 4 * x, toByte(c.alpha),
+                       toByte(c.red), toByte(c.green), toByte(c.blue));
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return fromSurface(surface, scale, orientation);
+}
+
+ImagePtr Image::animated(std::vector<ImagePtr> frames, double duration) {
+    std::erase(frames, nullptr);
+    if (frames.empty()) return nullptr;
+    double each = duration > 0 && std::isfinite(duration) ? duration / frames.size() : 0;
+    auto image =
+        std::make_shared<Image>(Passkey{}, cairo_surface_reference(frames.front()->surface()),
+                                frames.front()->scale(), frames.front()->orientation());
+    image->frameDurations_.assign(frames.size(), each);
+    image->frames_ = std::move(frames);
+    return image;
+}
+
+ImagePtr Image::withOrientation(ImageOrientation orientation) const {
+    auto image =
+        std::make_shared<Image>(Passkey{}, cairo_surface_reference(surface()), scale_, orientation);
+    image->name_ = name_;
+    return image;
+}
+
+ImagePtr Image::withScale(double scale) const {
+    auto image =
+        std::make_shared<Image>(Passkey{}, cairo_surface_reference(surface()), scale, orientation_);
+    image->name_ = name_;
+    return image;
+}
+
+int Image::pixelWidth() const {
+    return cairo_image_surface_get_width(surface());
+}
+
+int Image::pixelHeight() const {
+    return cairo_image_surface_get_height(surface());
+}
+
+Size Image::size() const {
+    double width = pixelWidth() / scale_;
+    double height = pixelHeight() / scale_;
+    if (isQuarterTurn(orientation_)) std::swap(width, height);
+    return {width, height};
+}
+
+Color Image::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight()) return Color::clear();
+    cairo_surface_flush(surface());
+    const unsigned char* data = cairo_image_surface_get_data(surface());
+    std::uint32_t word;
+    std::memcpy(
+        &word,
+        data + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(surface()) + 4 * x,
+        sizeof word);
+    double alpha = (word >> 24) / 255.0;
+    if (alpha == 0) return Color::clear();
+    auto channel = [&](int shift) {
+        return std::min(1.0, ((word >> shift) & 0xFF) / 255.0 / alpha);
+    };
+    return {channel(16), channel(8), channel(0), alpha};
+}
+
+double Image::duration() const {
+    double total = 0;
+    for (double seconds : frameDurations_) total += seconds;
+    return total;
+}
+
+std::optional<std::string> Image::pngData() const {
+    cairo_surface_t* upright = surface();
+    ImagePtr redrawn;
+    if (orientation_ != ImageOrientation::Up) {
+        // The file has no orientation of its own, so it gets the pixels as they are seen.
+        Size shown = size();
+        GraphicsContext context(shown, scale_);
+        context.drawImage(*this, {0, 0, shown.width, shown.height});
+        redrawn = context.makeImage();
+        if (!redrawn) return std::nullopt;
+        upright = redrawn->surface();
+    }
+    std::string bytes;
+    auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    if (cairo_surface_write_to_png_stream(upright, append, &bytes) != CAIRO_STATUS_SUCCESS) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool Image::writePng(const std::filesystem::path& file) const {
+    std::optional<std::string> bytes = pngData();
+    if (!bytes) return false;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+}  // namespace ui

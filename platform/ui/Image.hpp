@@ -1,0 +1,122 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/Color.hpp"
+#include "platform/ui/Geometry.hpp"
+
+// Cairo's own declaration, so that users of images need not include cairo.
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace core {
+class Bundle;
+}
+
+namespace ui {
+
+class Image;
+// Images never change once made, so views and caches share them freely.
+using ImagePtr = std::shared_ptr<const Image>;
+
+// How the stored bitmap is turned to be seen upright, as the camera records it (the values follow
+// the platform's order; the comments give the matching EXIF orientation).
+enum class ImageOrientation {
+    Up,             // 1: as stored
+    Down,           // 3: turned a half turn
+    Left,           // 8: stored turned a quarter turn clockwise; shown turned back anticlockwise
+    Right,          // 6: stored turned a quarter turn anticlockwise; shown turned clockwise
+    UpMirrored,     // 2: mirrored left to right
+    DownMirrored,   // 4: mirrored top to bottom
+    LeftMirrored,   // 5: transposed
+    RightMirrored,  // 7: transposed across the other diagonal
+};
+
+// A decoded bitmap with a size in points: pixels divided by the scale, with width and height as
+// displayed (swapped for the quarter-turn orientations). An animated image (a GIF) also holds its
+// frames, each a still image, and draws as its first frame.
+class Image {
+    // Keeps construction to the factories below while still allowing std::make_shared.
+    struct Passkey {
+        explicit Passkey() = default;
+    };
+
+public:
+    // Decodes PNG, JPEG or GIF bytes; the JPEG's EXIF orientation becomes the orientation and the
+    // bitmap stays as stored. A GIF of several frames becomes an animated image. nullptr when
+    // the bytes are not an image of these kinds or cannot be decoded.
+    static ImagePtr decode(std::string_view bytes, double scale = 1);
+    // Reads and decodes a file; the scale comes from an "@2x" or "@3x" before the extension.
+    static ImagePtr fromFile(const std::filesystem::path& file);
+    // A resource image of the main bundle's images folder (see the bundle overload).
+    static ImagePtr named(std::string_view name);
+    // A resource image of bundle's images folder. A name with an extension is looked for as it
+    // is and with the screen's "@<scale>x" before the extension; a name without one tries .png,
+    // .jpg and .gif the same way. The image remembers the name it was asked by.
+    static ImagePtr named(std::string_view name, const core::Bundle& bundle);
+    // One pixel of colour, 1 by 1 point at scale 1: stretched into lines and backgrounds.
+    static ImagePtr withColor(Color color);
+    // A bitmap of width by height pixels from colours in rows, top row first; nullptr when the
+    // sizes do not agree or are not positive.
+    static ImagePtr fromPixels(int width, int height, const std::vector<Color>& pixels,
+                               double scale = 1,
+                               ImageOrientation orientation = ImageOrientation::Up);
+    // An animated image showing frames one after the other over duration seconds, each for an
+    // equal share; nullptr without frames.
+    static ImagePtr animated(std::vector<ImagePtr> frames, double duration);
+    // Takes the surface's reference (cairo ARGB32 image surface); nullptr for another kind.
+    static ImagePtr fromSurface(cairo_surface_t* surface, double scale,
+                                ImageOrientation orientation = ImageOrientation::Up);
+
+    // This bitmap with another scale or orientation (the platform's image-from-bitmap).
+    ImagePtr withOrientation(ImageOrientation orientation) const;
+    ImagePtr withScale(double scale) const;
+
+    // Points, as displayed.
+    Size size() const;
+    double scale() const { return scale_; }
+    ImageOrientation orientation() const { return orientation_; }
+    // The stored bitmap's pixels, before the orientation is applied.
+    int pixelWidth() const;
+    int pixelHeight() const;
+    // The stored pixel at (x, y), not premultiplied; clear outside the bitmap.
+    Color pixel(int x, int y) const;
+
+    // The frames of an animated image (empty for a still one), their durations in seconds and
+    // their sum.
+    const std::vector<ImagePtr>& images() const { return frames_; }
+    const std::vector<double>& frameDurations() const { return frameDurations_; }
+    double duration() const;
+    bool isAnimated() const { return !frames_.empty(); }
+
+    // The resource name the image was loaded by, for dumps; empty for other images.
+    const std::string& name() const { return name_; }
+
+    // PNG bytes of the image as displayed (the orientation applied), at its pixel size.
+    std::optional<std::string> pngData() const;
+    bool writePng(const std::filesystem::path& file) const;
+
+    // The stored bitmap, for drawing (GraphicsContext). Owned by the image.
+    cairo_surface_t* surface() const { return surface_.get(); }
+
+    Image(Passkey, cairo_surface_t* surface, double scale, ImageOrientation orientation);
+
+private:
+    struct SurfaceRelease {
+        void operator()(cairo_surface_t* surface) const;
+    };
+
+    std::unique_ptr<cairo_surface_t, SurfaceRelease> surface_;
+    double scale_ = 1;
+    ImageOrientation orientation_ = ImageOrientation::Up;
+    std::vector<ImagePtr> frames_;
+    std::vector<double> frameDurations_;
+    std::string name_;
+};
+
+}  // namespace ui

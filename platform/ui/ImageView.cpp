@@ -1,0 +1,120 @@
+#include "platform/ui/ImageView.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <utility>
+
+#include "platform/ui/GraphicsContext.hpp"
+#include "platform/ui/ViewDump.hpp"
+
+namespace ui {
+
+ImageView::ImageView(Rect frame) : View(frame) {
+    setUserInteractionEnabled(false);
+}
+
+ImageView::ImageView(ImagePtr image)
+    : ImageView(Rect{0, 0, image ? image->size().width : 0, image ? image->size().height : 0}) {
+    setImage(std::move(image));
+}
+
+void ImageView::setImage(ImagePtr image) {
+    if (image == image_) return;
+    image_ = std::move(image);
+    if (!highlighted_ || !highlightedImage_) animationStart_ = core::RunLoop::main().now();
+    setNeedsDisplay();
+}
+
+void ImageView::setHighlightedImage(ImagePtr image) {
+    if (image == highlightedImage_) return;
+    highlightedImage_ = std::move(image);
+    if (highlighted_) animationStart_ = core::RunLoop::main().now();
+    setNeedsDisplay();
+}
+
+void ImageView::setHighlighted(bool highlighted) {
+    if (highlighted == highlighted_) return;
+    highlighted_ = highlighted;
+    animationStart_ = core::RunLoop::main().now();
+    setNeedsDisplay();
+}
+
+const ImagePtr& ImageView::shownImage() const {
+    return highlighted_ && highlightedImage_ ? highlightedImage_ : image_;
+}
+
+std::size_t ImageView::currentFrameIndex() const {
+    const ImagePtr& image = shownImage();
+    if (!image || !image->isAnimated()) return 0;
+    const std::vector<double>& durations = image->frameDurations();
+    double total = image->duration();
+    if (durations.empty() || !(total > 0)) return 0;
+    double elapsed =
+        std::chrono::duration<double>(core::RunLoop::main().now() - animationStart_).count();
+    double t = std::fmod(std::max(0.0, elapsed), total);
+    for (std::size_t i = 0; i < durations.size(); ++i) {
+        if (t < durations[i]) return std::min(i, image->images().size() - 1);
+        t -= durations[i];
+    }
+    return image->images().size() - 1;
+}
+
+ImagePtr ImageView::displayedImage() const {
+    const ImagePtr& image = shownImage();
+    if (!image || !image->isAnimated()) return image;
+    return image->images()[currentFrameIndex()];
+}
+
+Size ImageView::sizeThatFits(Size) const {
+    return image_ ? image_->size() : Size{};
+}
+
+Rect ImageView::imageRectForBounds(Rect b) const {
+    const ImagePtr& image = shownImage();
+    if (!image) return {};
+    Size s = image->size();
+    if (!(s.width > 0) || !(s.height > 0)) return b;
+    switch (contentMode()) {
+        case ContentMode::ScaleToFill:
+            return b;
+        case ContentMode::ScaleAspectFit:
+        case ContentMode::ScaleAspectFill: {
+            double sx = b.width() / s.width;
+            double sy = b.height() / s.height;
+            double k =
+                contentMode() == ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
+            double w = s.width * k;
+            double h = s.height * k;
+            return {b.x() + (b.width() - w) / 2, b.y() + (b.height() - h) / 2, w, h};
+        }
+        case ContentMode::Center:
+            return {b.x() + (b.width() - s.width) / 2, b.y() + (b.height() - s.height) / 2, s.width,
+                    s.height};
+        case ContentMode::Top:
+            return {b.x() + (b.width() - s.width) / 2, b.y(), s.width, s.height};
+        case ContentMode::Left:
+            return {b.x(), b.y() + (b.height() - s.height) / 2, s.width, s.height};
+        case ContentMode::Right:
+            return {b.maxX() - s.width, b.y() + (b.height() - s.height) / 2, s.width, s.height};
+    }
+    return b;
+}
+
+void ImageView::draw(GraphicsContext& context, Rect) {
+    ImagePtr image = displayedImage();
+    if (!image) return;
+    context.drawImage(*image, imageRectForBounds(bounds()));
+}
+
+void ImageView::dumpAttributes(std::vector<std::string>& out) const {
+    View::dumpAttributes(out);
+    if (image_) {
+        out.push_back("image=" +
+                      (image_->name().empty() ? ViewDump::size(image_->size()) : image_->name()));
+        if (image_->isAnimated()) out.push_back("animated");
+    }
+    if (highlighted_) out.push_back("highlighted");
+}
+
+}  // namespace ui

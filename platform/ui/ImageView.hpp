@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+
+#include "platform/core/RunLoop.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/View.hpp"
+
+namespace ui {
+
+// Shows an image, placed by the content mode. An animated image (a GIF by name) plays over and
+// over from the moment it is set, its frames advancing on the run loop's clock. While highlighted
+// the view shows its highlighted image, when it has one. Like a label, it lets touches through
+// unless user interaction is switched on.
+class ImageView : public View {
+public:
+    explicit ImageView(Rect frame = {});
+    // Sized to the image, at the origin.
+    explicit ImageView(ImagePtr image);
+
+    const ImagePtr& image() const { return image_; }
+    // Also the way a remote loader hands over what it fetched.
+    void setImage(ImagePtr image);
+    const ImagePtr& highlightedImage() const { return highlightedImage_; }
+    void setHighlightedImage(ImagePtr image);
+    bool isHighlighted() const { return highlighted_; }
+    void setHighlighted(bool highlighted);
+
+    // The still image on screen now: the current frame of an animated image.
+    ImagePtr displayedImage() const;
+    // The index of that frame (0 for a still image).
+    std::size_t currentFrameIndex() const;
+
+    // The image's size; nothing without one.
+    Size sizeThatFits(Size size) const override;
+    // Where the image goes within bounds for the content mode.
+    Rect imageRectForBounds(Rect bounds) const;
+
+    void draw(GraphicsContext& context, Rect rect) override;
+    void dumpAttributes(std::vector<std::string>& out) const override;
+
+private:
+    const ImagePtr& shownImage() const;
+
+    ImagePtr image_;
+    ImagePtr highlightedImage_;
+    bool highlighted_ = false;
+    // When the shown animation started, so that every view plays from its first frame.
+    core::TimePoint animationStart_;
+};
+
+}  // namespace ui

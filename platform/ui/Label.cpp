@@ -1,0 +1,173 @@
+#include "platform/ui/Label.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/ui/GraphicsContext.hpp"
+#include "platform/ui/TextMeasurer.hpp"
+#include "platform/ui/ViewDump.hpp"
+
+namespace ui {
+
+namespace {
+
+const char* alignmentName(TextAlignment alignment) {
+    switch (alignment) {
+        case TextAlignment::Left:
+            return "left";
+        case TextAlignment::Center:
+            return "center";
+        case TextAlignment::Right:
+            return "right";
+        case TextAlignment::Justified:
+            return "justified";
+        case TextAlignment::Natural:
+            return "natural";
+    }
+    return "left";
+}
+
+// The height of one line of text in font: that of its first line laid out without limits.
+double lineHeight(TextMeasurer& measurer, std::string_view text, const Font& font) {
+    std::string_view first = text.substr(0, text.find('\n'));
+    if (first.empty()) first = " ";
+    return measurer.boundingSize(first, font, {TextMeasurer::kNoLimit, TextMeasurer::kNoLimit})
+        .height;
+}
+
+}  // namespace
+
+Label::Label(Rect frame) : View(frame) {
+    setUserInteractionEnabled(false);
+}
+
+void Label::setText(std::string text) {
+    text_ = std::move(text);
+    attributedText_.reset();
+    setNeedsDisplay();
+}
+
+void Label::setFont(Font font) {
+    font_ = std::move(font);
+    setNeedsDisplay();
+}
+
+void Label::setTextColor(Color color) {
+    textColor_ = color;
+    setNeedsDisplay();
+}
+
+void Label::setTextAlignment(TextAlignment alignment) {
+    textAlignment_ = alignment;
+    setNeedsDisplay();
+}
+
+void Label::setNumberOfLines(int lines) {
+    numberOfLines_ = std::max(0, lines);
+    setNeedsDisplay();
+}
+
+void Label::setLineBreakMode(LineBreakMode mode) {
+    lineBreakMode_ = mode;
+    setNeedsDisplay();
+}
+
+void Label::setAttributedText(std::optional<AttributedString> text) {
+    attributedText_ = std::move(text);
+    text_ = attributedText_ ? attributedText_->string() : std::string();
+    setNeedsDisplay();
+}
+
+AttributedString Label::resolvedText() const {
+    if (!attributedText_) return AttributedString(text_, TextAttributes{font_, textColor_});
+    AttributedString resolved;
+    const std::string& s = attributedText_->string();
+    for (const AttributedString::Run& run : attributedText_->runs()) {
+        TextAttributes attributes{run.attributes.font.value_or(font_),
+                                  run.attributes.foregroundColor.value_or(textColor_)};
+        resolved.append(std::string_view(s).substr(run.start, run.length), attributes);
+    }
+    return resolved;
+}
+
+Size Label::measure(Size constraint) const {
+    AttributedString text = resolvedText();
+    if (text.empty()) return {0, 0};
+    TextMeasurer& measurer = TextMeasurer::shared();
+    const std::string& s = text.string();
+    const Font& firstFont = *text.runs().front().attributes.font;
+
+    double widthLimit = constraint.width > 0 ? constraint.width : TextMeasurer::kNoLimit;
+    double heightLimit = TextMeasurer::kNoLimit;
+    double linesHeight = TextMeasurer::kNoLimit;
+    if (numberOfLines_ > 0) {
+        linesHeight = numberOfLines_ * lineHeight(measurer, s, firstFont);
+        // Half a point of room so that rounding never drops the last allowed line.
+        heightLimit = linesHeight + 0.5;
+    }
+
+    Size size;
+    if (text.runs().size() == 1) {
+        size = measurer.boundingSize(s, firstFont, {widthLimit, heightLimit});
+    } else {
+        // Mixed fonts on one line (a counter with a big and a small number): the runs' widths
+        // add up and the tallest run sets the height. Text that needs more than one line is
+        // measured whole in the largest of its fonts, which errs on the side of room.
+        Size line;
+        const Font* largest = &firstFont;
+        for (const AttributedString::Run& run : text.runs()) {
+            const Font& font = *run.attributes.font;
+            if (font.size > largest->size) largest = &font;
+            Size part =
+                measurer.boundingSize(std::string_view(s).substr(run.start, run.length), font,
+                                      {TextMeasurer::kNoLimit, TextMeasurer::kNoLimit});
+            line.width += part.width;
+            line.height = std::max(line.height, part.height);
+        }
+        bool oneLine = s.find('\n') == std::string::npos && line.width <= widthLimit;
+        size = oneLine ? Size{line.width, std::min(line.height, heightLimit)}
+                       : measurer.boundingSize(s, *largest, {widthLimit, heightLimit});
+    }
+    // A measurer that cuts within a line must not let a sliver of the next one count.
+    return {std::ceil(size.width), std::ceil(std::min(size.height, linesHeight))};
+}
+
+Size Label::sizeThatFits(Size size) const {
+    // A one-line label asks for the whole width of its text, whatever it is offered.
+    return measure({numberOfLines_ == 1 ? 0 : size.width, 0});
+}
+
+Rect Label::textRectForBounds(Rect bounds) const {
+    Size size = measure({bounds.width(), 0});
+    double height = std::min(size.height, bounds.height());
+    return {bounds.x(), bounds.y() + (bounds.height() - height) / 2, bounds.width(), height};
+}
+
+void Label::draw(GraphicsContext& context, Rect) {
+    if (text_.empty()) return;
+    TextStyle style;
+    style.font = font_;
+    style.color = textColor_;
+    style.alignment = textAlignment_;
+    style.lineBreakMode = lineBreakMode_;
+    // The text rectangle already holds only the lines that fit.
+    style.numberOfLines = numberOfLines_;
+    Rect rect = textRectForBounds(bounds());
+    if (attributedText_) {
+        context.drawText(*attributedText_, rect, style);
+    } else {
+        context.drawText(text_, rect, style);
+    }
+}
+
+void Label::dumpAttributes(std::vector<std::string>& out) const {
+    View::dumpAttributes(out);
+    out.push_back("text=" + ViewDump::quoted(text_));
+    if (textAlignment_ != TextAlignment::Left) {
+        out.push_back(std::string("align=") + alignmentName(textAlignment_));
+    }
+    if (numberOfLines_ != 1) out.push_back("lines=" + std::to_string(numberOfLines_));
+}
+
+}  // namespace ui

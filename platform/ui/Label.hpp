@@ -1,0 +1,64 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/ui/AttributedString.hpp"
+#include "platform/ui/Color.hpp"
+#include "platform/ui/Font.hpp"
+#include "platform/ui/View.hpp"
+
+namespace ui {
+
+// Read-only text in one font and colour, or attributed text. The text block is centred
+// vertically in the bounds; the alignment places each line horizontally. A label lets touches
+// through to what lies beneath it unless user interaction is switched on.
+class Label : public View {
+public:
+    explicit Label(Rect frame = {});
+
+    // The plain text; for attributed text, its characters.
+    const std::string& text() const { return text_; }
+    // Replaces any attributed text with plain text in the label's font and colour.
+    void setText(std::string text);
+    const Font& font() const { return font_; }
+    void setFont(Font font);
+    const Color& textColor() const { return textColor_; }
+    void setTextColor(Color color);
+    TextAlignment textAlignment() const { return textAlignment_; }
+    void setTextAlignment(TextAlignment alignment);
+    // 0 means as many lines as the text needs.
+    int numberOfLines() const { return numberOfLines_; }
+    void setNumberOfLines(int lines);
+    LineBreakMode lineBreakMode() const { return lineBreakMode_; }
+    void setLineBreakMode(LineBreakMode mode);
+
+    // Runs without a font or colour take the label's.
+    const std::optional<AttributedString>& attributedText() const { return attributedText_; }
+    void setAttributedText(std::optional<AttributedString> text);
+
+    // The size the text needs, rounded up to whole points: at most size.width wide (one-line
+    // labels are not limited) and as many lines tall as numberOfLines allows.
+    Size sizeThatFits(Size size) const override;
+    // Where the text is drawn within bounds: as wide as the bounds, as tall as the text needs
+    // (at most the bounds' height), centred vertically.
+    Rect textRectForBounds(Rect bounds) const;
+
+    void draw(GraphicsContext& context, Rect rect) override;
+    void dumpAttributes(std::vector<std::string>& out) const override;
+
+private:
+    // The text's runs with the label's font and colour filled in where they give none.
+    AttributedString resolvedText() const;
+    Size measure(Size constraint) const;
+
+    std::string text_;
+    std::optional<AttributedString> attributedText_;
+    Font font_ = Font::systemFont(17);
+    Color textColor_ = Color::black();
+    TextAlignment textAlignment_ = TextAlignment::Left;
+    int numberOfLines_ = 1;
+    LineBreakMode lineBreakMode_ = LineBreakMode::TruncateTail;
+};
+
+}  // namespace ui

@@ -1,0 +1,111 @@
+#include "platform/ui/Renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+// Views fainter than this are not drawn, as the screen leaves them out of hit testing too.
+constexpr double kInvisibleAlpha = 0.01;
+
+}  // namespace
+
+void Renderer::render(View& view, GraphicsContext& context) {
+    if (view.isHidden()) return;
+    double alpha = view.presentationAlpha();
+    if (alpha < kInvisibleAlpha) return;
+    Rect bounds = view.presentationBounds();
+    context.save();
+    if (alpha < 1) context.beginTransparencyLayer();
+    context.translate(-bounds.x(), -bounds.y());
+    renderContent(view, context, bounds);
+    if (alpha < 1) context.endTransparencyLayer(alpha);
+    context.restore();
+}
+
+void Renderer::drawHierarchy(View& view, GraphicsContext& context, Rect rect) {
+    Rect bounds = view.presentationBounds();
+    if (rect.isEmpty() || bounds.isEmpty()) return;
+    context.save();
+    context.translate(rect.x(), rect.y());
+    context.scale(rect.width() / bounds.width(), rect.height() / bounds.height());
+    render(view, context);
+    context.restore();
+}
+
+ImagePtr Renderer::renderImage(View& view, double scale, bool opaque) {
+    Rect bounds = view.presentationBounds();
+    if (bounds.isEmpty()) return nullptr;
+    GraphicsContext context(bounds.size, scale, opaque);
+    render(view, context);
+    return context.makeImage();
+}
+
+bool Renderer::writePng(View& view, const std::filesystem::path& file, double scale) {
+    ImagePtr image = renderImage(view, scale);
+    return image && image->writePng(file);
+}
+
+void Renderer::renderSubview(View& view, GraphicsContext& context) {
+    if (view.isHidden()) return;
+    double alpha = view.presentationAlpha();
+    if (alpha < kInvisibleAlpha) return;
+    Rect bounds = view.presentationBounds();
+    Point center = view.presentationCenter();
+    context.save();
+    // The layer's geometry: its centre in the superview's coordinates, the transform about the
+    // centre, then the bounds' origin at the top left corner.
+    context.translate(center.x, center.y);
+    context.concat(view.presentationTransform());
+    context.translate(-bounds.width() / 2 - bounds.x(), -bounds.height() / 2 - bounds.y());
+    if (alpha < 1) context.beginTransparencyLayer();
+    renderContent(view, context, bounds);
+    if (alpha < 1) context.endTransparencyLayer(alpha);
+    context.restore();
+}
+
+void Renderer::renderContent(View& view, GraphicsContext& context, Rect bounds) {
+    const Layer& layer = view.layer();
+    const Rect& box = bounds;
+    double radius = std::max(0.0, layer.cornerRadius);
+
+    context.save();
+    if (layer.mask) context.clipToPath(*layer.mask);
+
+    // The corner radius rounds the background and border always, the content only when the
+    // layer clips.
+    if (std::optional<Color> background = view.presentationBackgroundColor()) {
+        if (background->alpha > 0) {
+            context.setFillColor(*background);
+            context.fillPath(Path::roundedRect(box, radius));
+        }
+    }
+
+    context.save();
+    if (layer.masksToBounds) context.clipToPath(Path::roundedRect(box, radius));
+
+    // A view draws into its own backing store, which ends at its bounds.
+    context.save();
+    context.clipToRect(box);
+    view.draw(context, box);
+    context.restore();
+
+    // Drawing may change the tree (a label laying out its text); walk a copy.
+    std::vector<ViewPtr> children = view.subviews();
+    for (const ViewPtr& child : children) renderSubview(*child, context);
+    context.restore();
+
+    if (layer.borderWidth > 0) {
+        // The border lies inside the bounds, above the content.
+        double width = std::min(layer.borderWidth, std::min(box.width(), box.height()) / 2);
+        context.setStrokeColor(layer.borderColor);
+        context.setLineWidth(width);
+        context.strokePath(Path::roundedRect(box.insetBy(width / 2, width / 2),
+                                             std::max(0.0, radius - width / 2)));
+    }
+    context.restore();
+}
+
+}  // namespace ui

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/ScrollView.hpp"
+#include "platform/ui/View.hpp"
+
+namespace ui {
+
+class WebView;
+
+// Why a navigation starts.
+enum class WebNavigationType {
+    LinkClicked,
+    FormSubmitted,
+    BackForward,
+    Reload,
+    FormResubmitted,
+    Other
+};
+
+struct WebError {
+    // A load replaced by another before it finished.
+    static constexpr int kCancelled = -999;
+    int code = 0;
+    std::string description;
+};
+
+// What a web view asks and tells about its loads. Every method has a default.
+class WebViewDelegate {
+public:
+    virtual ~WebViewDelegate() = default;
+    // Asked before every load, the app's own and the page's; false refuses it and nothing else
+    // happens.
+    virtual bool webViewShouldStartLoad(WebView& webView, const std::string& url,
+                                        WebNavigationType type) {
+        (void)webView;
+        (void)url;
+        (void)type;
+        return true;
+    }
+    virtual void webViewDidStartLoad(WebView& webView) { (void)webView; }
+    virtual void webViewDidFinishLoad(WebView& webView) { (void)webView; }
+    virtual void webViewDidFailLoad(WebView& webView, const WebError& error) {
+        (void)webView;
+        (void)error;
+    }
+};
+
+// A stand-in for a browser view: it renders nothing and runs no script. It keeps what it was asked
+// to load, goes through the delegate's load sequence on the main run loop, and hands every script
+// to a page model that the test or the embedding code installs, which answers it. The page side
+// starts navigations of its own with navigateFromPage (a link, or a script setting the location).
+class WebView : public View {
+public:
+    // Answers a script as the page would: the result as text ("" for none).
+    using ScriptEvaluator = std::function<std::string(WebView& webView, const std::string& script)>;
+    // Decides how a load of url ends: nullopt loads it, an error fails it. Without a loader every
+    // load succeeds.
+    using PageLoader =
+        std::function<std::optional<WebError>(WebView& webView, const std::string& url)>;
+
+    explicit WebView(Rect frame = {});
+    ~WebView() override;
+    void init() override;
+
+    std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    // Starts loading url, after the delegate agreed. A load still running is cancelled (the
+    // delegate hears of its failure). The load ends on the main run loop.
+    void loadRequest(const std::string& url);
+    // Shows html as the page at baseURL (the address relative links resolve against).
+    void loadHTMLString(const std::string& html, const std::string& baseURL);
+    // A navigation the page starts itself; goes through the delegate like any other.
+    void navigateFromPage(const std::string& url,
+                          WebNavigationType type = WebNavigationType::LinkClicked);
+    void stopLoading();
+    bool isLoading() const { return loading_; }
+
+    // The address of the page shown or being loaded ("" before the first load); for an HTML
+    // string, its base address.
+    const std::string& url() const { return url_; }
+    // The HTML given to loadHTMLString for the page shown, if it came that way.
+    const std::optional<std::string>& html() const { return html_; }
+
+    // Runs script in the page, synchronously, and returns its result as text.
+    std::string stringByEvaluatingJavaScript(const std::string& script);
+    // Every script evaluated so far, in order.
+    const std::vector<std::string>& evaluatedScripts() const { return evaluatedScripts_; }
+    void setScriptEvaluator(ScriptEvaluator evaluator) { scriptEvaluator_ = std::move(evaluator); }
+    void setPageLoader(PageLoader loader) { pageLoader_ = std::move(loader); }
+
+    const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
+    bool scalesPageToFit() const { return scalesPageToFit_; }
+    void setScalesPageToFit(bool on) { scalesPageToFit_ = on; }
+    bool isOpaque() const { return opaque_; }
+    void setOpaque(bool on) { opaque_ = on; }
+
+    void dumpAttributes(std::vector<std::string>& out) const override;
+
+protected:
+    // The answer to a script, for subclasses that evaluate in their own way.
+    std::string answerScript(const std::string& script);
+
+private:
+    void startLoad(const std::string& url, std::optional<std::string> html, WebNavigationType type);
+    void finishLoad();
+    void cancelRunningLoad();
+
+    std::weak_ptr<WebViewDelegate> delegate_;
+    std::shared_ptr<ScrollView> scrollView_;
+    ScriptEvaluator scriptEvaluator_;
+    PageLoader pageLoader_;
+    std::vector<std::string> evaluatedScripts_;
+    std::string url_;
+    std::optional<std::string> html_;
+    std::optional<std::string> pendingHtml_;
+    bool loading_ = false;
+    core::Timer loadTimer_;
+    std::uint64_t loadGeneration_ = 0;  // tells a finished load from one that replaced it
+    bool scalesPageToFit_ = false;
+    bool opaque_ = true;
+};
+
+}  // namespace ui

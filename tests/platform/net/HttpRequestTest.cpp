@@ -1,0 +1,256 @@
+#include "platform/net/HttpRequest.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/newsserver/NewsServer.hpp"
+#include "platform/core/Json.hpp"
+#include "tests/support/TestSupport.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Outcome {
+    int completions = 0;
+    int failures = 0;
+    std::optional<net::HttpResponse> response;
+    std::optional<net::HttpError> error;
+};
+
+class HttpRequestTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        loop = &core::RunLoop::installVirtualMainForTesting();
+        ASSERT_TRUE(server.start());
+    }
+    void TearDown() override { core::RunLoop::resetMainForTesting(); }
+
+    net::HttpRequestPtr request(const std::string& path, Outcome& outcome) {
+        auto r = net::HttpRequest::create(server.baseUrl() + path);
+        r->setCompletion([&outcome](const net::HttpResponse& response) {
+            ++outcome.completions;
+            outcome.response = response;
+        });
+        r->setFailure([&outcome](const net::HttpError& error) {
+            ++outcome.failures;
+            outcome.error = error;
+        });
+        return r;
+    }
+
+    Outcome run(const net::HttpRequestPtr& r) {
+        Outcome outcome;
+        r->setCompletion([&](const net::HttpResponse& response) {
+            ++outcome.completions;
+            outcome.response = response;
+        });
+        r->setFailure([&](const net::HttpError& error) {
+            ++outcome.failures;
+            outcome.error = error;
+        });
+        r->startAsynchronous(client);
+        loop->runUntilIdle();
+        return outcome;
+    }
+
+    Outcome get(const std::string& path, std::shared_ptr<net::ResponseCache> cache = nullptr) {
+        auto r = net::HttpRequest::create(server.baseUrl() + path);
+        r->setResponseCache(std::move(cache));
+        return run(r);
+    }
+
+    // Destroyed in reverse order: the client closes its connections before the server stops.
+    NewsServer server;
+    net::HttpClient client;
+    core::RunLoop* loop = nullptr;
+    testsupport::TemporaryFolder cacheFolder;
+};
+
+TEST_F(HttpRequestTest, AnswersOfAnyStatusAreCompletionsAndNoAnswerIsAFailure) {
+    Outcome ok = get("/api/list?catid=3&type=0");
+    ASSERT_EQ(ok.completions, 1);
+    EXPECT_EQ(ok.response->status, 200);
+    EXPECT_FALSE(ok.response->fromCache);
+    auto page = core::Json::parse(ok.response->body);
+    ASSERT_TRUE(page && page->asDictionary());
+    EXPECT_EQ((*page)["propId"].toInteger(), 3);
+
+    Outcome missing = get("/no/such/address");
+    EXPECT_EQ(missing.completions, 1);
+    EXPECT_EQ(missing.response->status, 404);
+
+    server.setFault("/api/data", NewsServer::Fault::ServerError);
+    Outcome error = get("/api/data");
+    EXPECT_EQ(error.completions, 1);
+    EXPECT_EQ(error.response->status, 500);
+
+    server.setFault("/api/news", NewsServer::Fault::CutShort);
+    Outcome cut = get("/api/news");
+    EXPECT_EQ(cut.failures, 1);
+    EXPECT_EQ(cut.error->kind, net::HttpError::Kind::Connection);
+
+    server.setFault("/api/ad", NewsServer::Fault::DropConnection);
+    Outcome dropped = get("/api/ad");
+    EXPECT_EQ(dropped.failures, 1);
+    EXPECT_EQ(dropped.error->kind, net::HttpError::Kind::Connection);
+
+    int port = server.port();
+    server.stop();
+    auto refused = net::HttpRequest::create("http://127.0.0.1:" + std::to_string(port) + "/");
+    Outcome down = run(refused);
+    EXPECT_EQ(down.failures, 1);
+    EXPECT_EQ(down.completions, 0);
+
+    Outcome invalid = run(net::HttpRequest::create("ftp://127.0.0.1/file"));
+    EXPECT_EQ(invalid.failures, 1);
+    EXPECT_EQ(invalid.error->kind, net::HttpError::Kind::InvalidUrl);
+}
+
+TEST_F(HttpRequestTest, AnUnchangedAnswerIsTakenFromTheCacheAfterA304) {
+    auto cache = std::make_shared<net::ResponseCache>(cacheFolder.path());
+    Outcome first = get("/api/list?catid=3&type=0", cache);
+    ASSERT_EQ(first.completions, 1);
+    EXPECT_FALSE(first.response->fromCache);
+
+    Outcome second = get("/api/list?catid=3&type=0", cache);
+    ASSERT_EQ(second.completions, 1);
+    EXPECT_TRUE(second.response->fromCache);
+    EXPECT_EQ(second.response->status, 200);
+    EXPECT_EQ(second.response->body, first.response->body);
+    // The server was asked, conditionally.
+    EXPECT_EQ(server.requestCount("/api/list"), 2u);
+}
+
+TEST_F(HttpRequestTest, AFailedLoadFallsBackToTheCopyOnlyUnderThatPolicy) {
+    auto cache = std::make_shared<net::ResponseCache>(cacheFolder.path());
+    Outcome first = get("/api/data?lang=zh", cache);
+    ASSERT_EQ(first.completions, 1);
+
+    for (auto fault : {NewsServer::Fault::DropConnection, NewsServer::Fault::CutShort}) {
+        server.setFault("/api/data", fault);
+        Outcome fallback = get("/api/data?lang=zh", cache);
+        ASSERT_EQ(fallback.completions, 1);
+        EXPECT_TRUE(fallback.response->fromCache);
+        EXPECT_EQ(fallback.response->body, first.response->body);
+
+        auto strict = net::HttpRequest::create(server.baseUrl() + "/api/data?lang=zh");
+        strict->setResponseCache(cache);
+        strict->setCachePolicy(net::kAskServerIfModified);
+        EXPECT_EQ(run(strict).failures, 1);
+    }
+    // A server error is an answer: it neither falls back nor replaces the copy.
+    server.setFault("/api/data", NewsServer::Fault::ServerError);
+    EXPECT_EQ(get("/api/data?lang=zh", cache).response->status, 500);
+    server.clearFaults();
+    EXPECT_EQ(get("/api/data?lang=zh", cache).response->body, first.response->body);
+}
+
+TEST_F(HttpRequestTest, ATimeOutIsRetriedTheSetNumberOfTimes) {
+    server.setFault("/api/industries", NewsServer::Fault::Delay, 2s);
+    auto r = net::HttpRequest::create(server.baseUrl() + "/api/industries");
+    r->setTimeout(100ms);
+    r->setRetriesOnTimeout(2);
+    Outcome outcome = run(r);
+    EXPECT_EQ(outcome.failures, 1);
+    EXPECT_EQ(outcome.completions, 0);
+    EXPECT_EQ(outcome.error->kind, net::HttpError::Kind::TimedOut);
+    EXPECT_EQ(outcome.error->attempts, 3);
+    EXPECT_EQ(r->attempts(), 3);
+
+    // Other failures are not retried.
+    server.setFault("/api/ad", NewsServer::Fault::CutShort);
+    auto cut = net::HttpRequest::create(server.baseUrl() + "/api/ad");
+    cut->setRetriesOnTimeout(5);
+    EXPECT_EQ(run(cut).error->attempts, 1);
+    EXPECT_EQ(server.requestCount("/api/ad"), 1u);
+}
+
+TEST_F(HttpRequestTest, ACancelledRequestNeverCallsBack) {
+    // Cancelled while the server is still thinking.
+    server.setFault("/api/news", NewsServer::Fault::Delay, 200ms);
+    Outcome early;
+    auto slow = request("/api/news", early);
+    slow->startAsynchronous(client);
+    slow->cancel();
+    loop->runUntilIdle();
+    EXPECT_EQ(early.completions + early.failures, 0);
+    EXPECT_EQ(client.activeCount(), 0u);
+
+    // Cancelled after the answer reached the loop but before the loop ran it.
+    Outcome late;
+    auto quick = request("/api/data", late);
+    quick->startAsynchronous(client);
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (client.activeCount() != 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(client.activeCount(), 0u);
+    quick->cancel();
+    loop->runUntilIdle();
+    EXPECT_EQ(late.completions + late.failures, 0);
+    EXPECT_TRUE(quick->isCancelled());
+}
+
+TEST_F(HttpRequestTest, RequestsReuseTheFirstRequestsConnection) {
+    for (const char* path : {"/api/list?catid=3&type=0", "/api/data", "/api/news?catid=1&id=2"}) {
+        EXPECT_EQ(get(path).completions, 1);
+    }
+    EXPECT_EQ(server.connectionCount(), 1u);
+}
+
+TEST_F(HttpRequestTest, CookiesGoOnlyToTheirHostAndAnswersHandThemBack) {
+    auto ours = std::make_shared<net::HttpCookie>("token", "t1", "127.0.0.1");
+    auto foreign = std::make_shared<net::HttpCookie>("other", "o1", "upload.test");
+
+    auto login = net::HttpRequest::create(server.baseUrl() + "/api/user/login");
+    login->setMethod("POST");
+    login->addRequestHeader("Content-Type", "application/x-www-form-urlencoded");
+    login->setPostBody(
+        "data=%7B%22userName%22%3A%2213899912345%22%2C%22password%22%3A%22secret1%22%7D");
+    login->setRequestCookies({ours, foreign});
+    Outcome signedIn = run(login);
+    ASSERT_EQ(signedIn.completions, 1);
+    EXPECT_EQ(server.lastRequest("/api/user/login")->cookieHeader, "token=t1");
+    ASSERT_EQ(signedIn.response->cookies.size(), 2u);
+    EXPECT_EQ(signedIn.response->cookies[0]->name(), "session");
+    EXPECT_TRUE(signedIn.response->cookies[0]->isSessionOnly());
+    EXPECT_FALSE(signedIn.response->cookies[1]->isSessionOnly());
+
+    // The session store now sends them back, until it is cleared.
+    get("/api/data");
+    EXPECT_EQ(server.lastRequest("/api/data")->cookieHeader, "session=s3ss10n; remember=r3m3mb3r");
+    client.sessionCookies().removeSessionOnly();
+    get("/api/data");
+    EXPECT_EQ(server.lastRequest("/api/data")->cookieHeader, "remember=r3m3mb3r");
+    client.clearSessionCookies();
+    get("/api/data");
+    EXPECT_EQ(server.lastRequest("/api/data")->cookieHeader, "");
+}
+
+TEST_F(HttpRequestTest, ActionsNeverTouchACache) {
+    auto cache = std::make_shared<net::ResponseCache>(cacheFolder.path());
+    client.setDefaultCache(cache);
+    auto follow = [&] {
+        auto r = net::HttpRequest::create(server.baseUrl() + "/api/follow?id=5&lang=ug");
+        r->setAction(true);
+        r->setResponseCache(cache);
+        return r;
+    };
+    ASSERT_EQ(run(follow()).completions, 1);
+    EXPECT_TRUE(std::filesystem::is_empty(cacheFolder.path()) ||
+                !std::filesystem::exists(cacheFolder.path()));
+    server.setFault("/api/follow", NewsServer::Fault::DropConnection);
+    EXPECT_EQ(run(follow()).failures, 1);
+
+    // A plain read with no cache of its own goes through the default cache.
+    ASSERT_EQ(get("/api/data").completions, 1);
+    server.setFault("/api/data", NewsServer::Fault::DropConnection);
+    Outcome fallback = get("/api/data");
+    ASSERT_EQ(fallback.completions, 1);
+    EXPECT_TRUE(fallback.response->fromCache);
+}
+
+}  // namespace

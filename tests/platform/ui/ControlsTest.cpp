@@ -1,0 +1,457 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/RunLoop.hpp"
+#include "platform/ui/ActivityIndicatorView.hpp"
+#include "platform/ui/AttributedString.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/EventInjector.hpp"
+#include "platform/ui/FakeTextMeasurer.hpp"
+#include "platform/ui/GraphicsContext.hpp"
+#include "platform/ui/ImageView.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/Switch.hpp"
+#include "platform/ui/ViewDump.hpp"
+#include "platform/ui/Window.hpp"
+
+namespace {
+
+using namespace ui;
+
+// Round text sizes (font size 10: 5 points a UTF-16 unit, 12 a line), a virtual clock and a
+// window on screen to tap in.
+class ControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        loop_ = &core::RunLoop::installVirtualMainForTesting();
+        TextMeasurer::setShared(std::make_shared<FakeTextMeasurer>());
+        window_ = create<Window>(Rect(0, 0, 320, 480));
+        window_->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        Window::resetForTesting();
+        TextMeasurer::setShared(nullptr);
+        core::RunLoop::resetMainForTesting();
+    }
+    void advance(double seconds) { loop_->advance(core::seconds(seconds)); }
+
+    core::RunLoop* loop_ = nullptr;
+    std::shared_ptr<Window> window_;
+    EventInjector injector_;
+};
+
+ImagePtr solidImage(int width, int height, Color color = Color::black()) {
+    return Image::fromPixels(width, height, std::vector<Color>(width * height, color));
+}
+
+// --- Attributed text from HTML ---
+
+TEST(AttributedStringTest, CounterFragmentKeepsEachSpansFontAndColour) {
+    AttributedString text = AttributedString::fromHtml(
+        "<span><span style='color:white;font-size:22px;font-family:UKIJ CJK'>3</span>"
+        "<span style='color:white;font-size:14px;font-family:UKIJ CJK'>/12</span></span>");
+    EXPECT_EQ(text.string(), "3/12");
+    TextAttributes big{Font::named("UKIJ CJK", 22), Color::whiteColor()};
+    TextAttributes small{Font::named("UKIJ CJK", 14), Color::whiteColor()};
+    EXPECT_EQ(text.runs(), (std::vector<AttributedString::Run>{{0, 1, big}, {1, 3, small}}));
+    EXPECT_EQ(text.attributesAt(2), small);
+    EXPECT_EQ(text.attributesAt(99), TextAttributes{});
+}
+
+TEST(AttributedStringTest, ReadsHtmlLeniently) {
+    const TextAttributes plain{Font::named("Times New Roman", 12), Color::black()};
+    struct Case {
+        const char* html;
+        const char* text;
+        TextAttributes first;
+    };
+    const Case cases[] = {
+        // Inner spans override only what they give.
+        {"<span style=\"font-family:'A B', serif;color:#f00\"><span style='font-size:20px'>x"
+         "</span></span>",
+         "x",
+         {Font::named("A B", 20), Color::rgb(1, 0, 0)}},
+        {"<span style='color:rgb(0, 128, 255)'>x</span>",
+         "x",
+         {plain.font, Color::rgb255(0, 128, 255)}},
+        {"<span style='color:#00ff00;font-size:2em'>x</span>",
+         "x",
+         {plain.font, Color::rgb(0, 1, 0)}},
+        {"<span style='color:nonsense;font-size:-3px'>x</span>", "x", plain},
+        {"a &lt;b&gt; &amp; &quot;c&quot; &#1575;&#x41; &bogus;",
+         "a <b> & \"c\" \xD8\xA7"
+         "A &bogus;",
+         plain},
+        {"  one \n\t two  <b> three </b> ", "one two three", plain},
+        {"<!-- note --><p>kept</p><br/>", "kept", plain},
+        {"1 < 2 and <span unterminated", "1 < 2 and <span unterminated", plain},
+        {"</span>stray close", "stray close", plain},
+        {"", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.html);
+        AttributedString text = AttributedString::fromHtml(c.html);
+        EXPECT_EQ(text.string(), c.text);
+        EXPECT_EQ(text.attributesAt(0), c.first);
+    }
+}
+
+// --- Label ---
+
+TEST_F(ControlsTest, LabelSizeFollowsLinesAndOfferedWidth) {
+    struct Case {
+        const char* text;
+        int lines;
+        double offeredWidth;
+        Size expected;
+    };
+    const Case cases[] = {
+        {"hello", 1, 20, {25, 12}},               // one line takes its whole width
+        {"hello world", 0, 30, {30, 24}},         // wraps within the width offered
+        {"abcdefghijklmnopqr", 2, 30, {30, 24}},  // three lines' worth cut to two
+        {"ab\ncd", 1, 100, {10, 12}},             // only the first line counts
+        {"ab\ncd", 0, 100, {10, 24}},
+        {"", 0, 100, {0, 0}},
+        {"abc", 0, 7, {5, 36}},  // a unit a line at least
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto label = create<Label>(Rect(0, 0, c.offeredWidth, 0));
+        label->setFont(Font::named("UKIJ CJK", 10));
+        label->setNumberOfLines(c.lines);
+        label->setText(c.text);
+        EXPECT_EQ(label->sizeThatFits({c.offeredWidth, 0}), c.expected);
+        label->sizeToFit();
+        EXPECT_EQ(label->frame().size, c.expected);
+    }
+}
+
+TEST_F(ControlsTest, LabelSizesAreRoundedUpAndTextIsCentredVertically) {
+    auto label = create<Label>(Rect(0, 0, 100, 40));
+    label->setFont(Font::named("UKIJ CJK", 15));  // 7.5 a unit, 18 a line
+    label->setText("abc");
+    EXPECT_EQ(label->sizeThatFits({}), (Size{23, 18}));
+    EXPECT_EQ(label->textRectForBounds(label->bounds()), Rect(0, 11, 100, 18));
+    // Never taller than the bounds.
+    EXPECT_EQ(label->textRectForBounds(Rect(0, 0, 100, 10)), Rect(0, 0, 100, 10));
+}
+
+TEST_F(ControlsTest, LabelAttributedTextAndPlainTextReplaceEachOther) {
+    auto label = create<Label>(Rect(15, 0, 40, 50));
+    label->setFont(Font::named("UKIJ CJK", 14));
+    label->setAttributedText(AttributedString::fromHtml(
+        "<span><span style='color:white;font-size:22px;font-family:UKIJ CJK'>1</span>"
+        "<span style='color:white;font-size:14px;font-family:UKIJ CJK'>/5</span></span>"));
+    EXPECT_EQ(label->text(), "1/5");
+    // The runs add up on one line: 11 + 14 wide, as tall as the big one (26.4).
+    EXPECT_EQ(label->sizeThatFits({}), (Size{25, 27}));
+
+    label->setText("plain");
+    EXPECT_FALSE(label->attributedText());
+    EXPECT_EQ(label->sizeThatFits({}), (Size{35, 17}));
+
+    // Runs without attributes take the label's.
+    label->setAttributedText(AttributedString("ab"));
+    EXPECT_EQ(label->sizeThatFits({}), (Size{14, 17}));
+}
+
+TEST_F(ControlsTest, LabelLetsTouchesThroughAndDumpsWhatItShows) {
+    auto label = create<Label>(Rect(10, 10, 100, 20));
+    label->setText("say \"hi\"");
+    label->setTextAlignment(TextAlignment::Right);
+    label->setNumberOfLines(0);
+    window_->addSubview(label);
+    EXPECT_NE(window_->hitTest({20, 20}), label);
+    std::vector<std::string> attributes;
+    label->dumpAttributes(attributes);
+    EXPECT_EQ(attributes,
+              (std::vector<std::string>{R"(text="say \"hi\"")", "align=right", "lines=0"}));
+}
+
+// The ink's horizontal extent in an image, or nothing when it is blank.
+std::optional<std::pair<int, int>> inkColumns(const Image& image) {
+    std::optional<std::pair<int, int>> extent;
+    for (int x = 0; x < image.pixelWidth(); ++x) {
+        for (int y = 0; y < image.pixelHeight(); ++y) {
+            if (image.pixel(x, y).alpha > 0.3) {
+                if (!extent) extent = {x, x};
+                extent->second = x;
+                break;
+            }
+        }
+    }
+    return extent;
+}
+
+TEST_F(ControlsTest, LabelDrawsRightAlignedUyghurAtTheRightAndLeftAlignedChineseAtTheLeft) {
+    TextMeasurer::setShared(nullptr);  // real fonts
+    struct Case {
+        const char* text;
+        const char* font;
+        TextAlignment alignment;
+        bool atRight;
+    };
+    const Case cases[] = {
+        {"\xD8\xA6\xDB\x87\xD9\x8A\xD8\xBA\xDB\x87\xD8\xB1", "UKIJ CJK", TextAlignment::Right,
+         true},
+        {"\xE4\xB8\xAD\xE6\x96\x87", "FZHTJW--GB1-0", TextAlignment::Left, false},
+        // Natural alignment follows the text's direction.
+        {"\xD8\xA6\xDB\x87\xD9\x8A\xD8\xBA\xDB\x87\xD8\xB1", "UKIJ CJK", TextAlignment::Natural,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto label = create<Label>(Rect(0, 0, 200, 40));
+        label->setFont(Font::named(c.font, 17));
+        label->setTextAlignment(c.alignment);
+        label->setText(c.text);
+        GraphicsContext context(Size{200, 40}, 1);
+        label->draw(context, label->bounds());
+        ImagePtr image = context.makeImage();
+        ASSERT_TRUE(image);
+        auto ink = inkColumns(*image);
+        ASSERT_TRUE(ink);
+        if (c.atRight) {
+            EXPECT_GT(ink->first, 100);
+            EXPECT_GE(ink->second, 190);
+        } else {
+            EXPECT_LE(ink->first, 5);
+            EXPECT_LT(ink->second, 100);
+        }
+    }
+}
+
+// --- Button ---
+
+TEST_F(ControlsTest, ButtonFallsBackToNormalForWhatAStateDoesNotSet) {
+    auto button = create<Button>(Rect(0, 0, 100, 40));
+    auto normalImage = solidImage(4, 4);
+    button->setTitle("Go", Control::Normal);
+    button->setTitleColor(Color::rgb(1, 0, 0), Control::Normal);
+    button->setImage(normalImage, Control::Normal);
+    button->setTitle(std::nullopt, Control::Highlighted);
+    button->setImage(nullptr, Control::Highlighted);
+
+    button->setHighlighted(true);
+    EXPECT_EQ(button->currentTitle(), "Go");
+    EXPECT_EQ(button->currentImage(), normalImage);
+    EXPECT_EQ(button->titleLabel()->textColor(), Color::rgb(1, 0, 0));
+
+    button->setTitle("Going", Control::Highlighted);
+    button->setTitleColor(Color::black(), Control::Highlighted);
+    EXPECT_EQ(button->titleLabel()->text(), "Going");
+    EXPECT_EQ(button->titleLabel()->textColor(), Color::black());
+    button->setHighlighted(false);
+    EXPECT_EQ(button->titleLabel()->text(), "Go");
+
+    // Removing a state's own value brings the normal one back.
+    button->setSelected(true);
+    button->setTitle("On", Control::Selected);
+    EXPECT_EQ(button->currentTitle(), "On");
+    button->setTitle(std::nullopt, Control::Selected);
+    EXPECT_EQ(button->currentTitle(), "Go");
+}
+
+TEST_F(ControlsTest, ButtonDefaultTitleColoursDependOnItsType) {
+    auto custom = create<Button>(Rect(0, 0, 10, 10));
+    auto system = create<Button>(Rect(0, 0, 10, 10), Button::Type::System);
+    EXPECT_EQ(custom->currentTitleColor(), Color::whiteColor());
+    Color tint = system->currentTitleColor();
+    system->setHighlighted(true);
+    EXPECT_EQ(system->currentTitleColor(), tint.withAlpha(0.2));
+}
+
+TEST_F(ControlsTest, ButtonTapSendsTouchDownAndUpInsideToEveryTarget) {
+    auto button = create<Button>(Rect(10, 10, 100, 40));
+    button->setTitle("Go", Control::Normal);
+    window_->addSubview(button);
+    std::vector<std::string> log;
+    auto first = std::make_shared<int>(1);
+    auto second = std::make_shared<int>(2);
+    button->addTarget(
+        first, [&](Control&) { log.push_back("down"); }, Control::TouchDown);
+    button->addTarget(
+        first, [&](Control&) { log.push_back("up-1"); }, Control::TouchUpInside);
+    button->addTarget(
+        second, [&](Control&) { log.push_back("up-2"); }, Control::TouchUpInside);
+
+    // The title label does not take the touch from its button.
+    EXPECT_TRUE(injector_.tap(*button));
+    EXPECT_EQ(log, (std::vector<std::string>{"down", "up-1", "up-2"}));
+
+    log.clear();
+    second.reset();
+    button->setEnabled(false);
+    injector_.tap(*button);
+    EXPECT_TRUE(log.empty());
+    button->setEnabled(true);
+    injector_.tap(*button);
+    EXPECT_EQ(log, (std::vector<std::string>{"down", "up-1"}));
+}
+
+TEST_F(ControlsTest, ButtonPlacesImageAndTitleSideBySideAndHonoursInsets) {
+    auto button = create<Button>(Rect(0, 0, 100, 40));
+    button->titleLabel()->setFont(Font::named("UKIJ CJK", 10));
+    button->setTitle("abc", Control::Normal);  // 15 by 12
+    button->setImage(solidImage(20, 20), Control::Normal);
+    button->layoutIfNeeded();
+    EXPECT_EQ(button->imageView()->frame(), Rect(32.5, 10, 20, 20));
+    EXPECT_EQ(button->titleLabel()->frame(), Rect(52.5, 14, 15, 12));
+    EXPECT_EQ(button->sizeThatFits({}), (Size{35, 20}));
+
+    button->setContentEdgeInsets({0, 10, 0, 0});
+    button->setTitleEdgeInsets({0, 0, 0, 10});
+    button->setContentHorizontalAlignment(Control::HorizontalAlignment::Left);
+    button->layoutIfNeeded();
+    EXPECT_EQ(button->imageView()->frame(), Rect(10, 10, 20, 20));
+    EXPECT_EQ(button->titleLabel()->frame(), Rect(30, 14, 15, 12));
+
+    // Without a title there is no title label in the tree.
+    button->setTitle(std::nullopt, Control::Normal);
+    button->layoutIfNeeded();
+    EXPECT_FALSE(button->titleLabel()->superview());
+}
+
+// A button that stacks its image over its title, as the tab bars do.
+class StackedButton : public Button {
+public:
+    using Button::Button;
+    Rect imageRectForContentRect(Rect r) const override {
+        return {0, 4, r.width(), r.height() * 0.6};
+    }
+    Rect titleRectForContentRect(Rect r) const override {
+        return {0, r.height() * 0.6 + 1, r.width(), r.height() * 0.4};
+    }
+};
+
+TEST_F(ControlsTest, ButtonSubclassesPlaceTitleAndImageThemselves) {
+    auto button = create<StackedButton>(Rect(40, 0, 64, 50));
+    button->setContentEdgeInsets({0, 7, 0, 0});  // the content rectangle's origin is not used
+    button->setTitle("Tab", Control::Normal);
+    button->setImage(solidImage(10, 10), Control::Normal);
+    button->layoutIfNeeded();
+    EXPECT_EQ(button->imageView()->frame(), Rect(0, 4, 57, 30));
+    EXPECT_EQ(button->titleLabel()->frame(), Rect(0, 31, 57, 20));
+}
+
+TEST_F(ControlsTest, ButtonDumpShowsTitleImageAndState) {
+    auto button = create<Button>(Rect(0, 0, 10, 10));
+    button->setTitle("OK", Control::Normal);
+    button->setBackgroundImage(solidImage(2, 3), Control::Normal);
+    button->setSelected(true);
+    std::vector<std::string> attributes;
+    button->dumpAttributes(attributes);
+    EXPECT_EQ(attributes,
+              (std::vector<std::string>{"selected", R"(title="OK")", "background=(2,3)"}));
+}
+
+// --- Image view ---
+
+TEST_F(ControlsTest, AnimatedImageAdvancesItsFramesOnTheClock) {
+    std::vector<ImagePtr> frames{solidImage(2, 2), solidImage(2, 2), solidImage(2, 2)};
+    auto view = create<ImageView>(Rect(0, 0, 2, 2));
+    view->setImage(Image::animated(frames, 0.3));
+    struct Step {
+        double advance;
+        std::size_t frame;
+    };
+    const Step steps[] = {{0, 0}, {0.05, 0}, {0.06, 1}, {0.1, 2}, {0.1, 0}, {0.25, 2}};
+    for (const Step& s : steps) {
+        advance(s.advance);
+        EXPECT_EQ(view->currentFrameIndex(), s.frame);
+        EXPECT_EQ(view->displayedImage(), frames[s.frame]);
+    }
+    // A newly set animation plays from its first frame.
+    view->setImage(Image::animated(frames, 0.3));
+    EXPECT_EQ(view->currentFrameIndex(), 0u);
+}
+
+TEST_F(ControlsTest, ImageViewShowsHighlightedImageOnlyWhenItHasOne) {
+    auto normal = solidImage(4, 2);
+    auto highlighted = solidImage(4, 2);
+    auto view = create<ImageView>(normal);
+    EXPECT_EQ(view->frame(), Rect(0, 0, 4, 2));
+    EXPECT_FALSE(view->isUserInteractionEnabled());
+    view->setHighlighted(true);
+    EXPECT_EQ(view->displayedImage(), normal);
+    view->setHighlightedImage(highlighted);
+    EXPECT_EQ(view->displayedImage(), highlighted);
+    view->setHighlighted(false);
+    EXPECT_EQ(view->displayedImage(), normal);
+    // What a remote loader hands over later replaces the placeholder.
+    auto loaded = solidImage(8, 8);
+    view->setImage(loaded);
+    view->sizeToFit();
+    EXPECT_EQ(view->frame(), Rect(0, 0, 8, 8));
+}
+
+TEST_F(ControlsTest, ImageViewPlacesItsImageByContentMode) {
+    auto view = create<ImageView>(Rect(0, 0, 100, 50));
+    view->setImage(solidImage(20, 10));
+    const std::pair<ContentMode, Rect> cases[] = {
+        {ContentMode::ScaleToFill, Rect(0, 0, 100, 50)},
+        {ContentMode::ScaleAspectFit, Rect(0, 0, 100, 50)},
+        {ContentMode::Center, Rect(40, 20, 20, 10)},
+        {ContentMode::Left, Rect(0, 20, 20, 10)},
+        {ContentMode::Right, Rect(80, 20, 20, 10)},
+        {ContentMode::Top, Rect(40, 0, 20, 10)},
+    };
+    for (const auto& [mode, rect] : cases) {
+        view->setContentMode(mode);
+        EXPECT_EQ(view->imageRectForBounds(view->bounds()), rect);
+    }
+    view->setImage(solidImage(10, 10));
+    view->setContentMode(ContentMode::ScaleAspectFit);
+    EXPECT_EQ(view->imageRectForBounds(view->bounds()), Rect(25, 0, 50, 50));
+    view->setContentMode(ContentMode::ScaleAspectFill);
+    EXPECT_EQ(view->imageRectForBounds(view->bounds()), Rect(0, -25, 100, 100));
+}
+
+// --- Switch and activity indicator ---
+
+TEST_F(ControlsTest, SwitchFlipsOnTapAndReportsTheNewState) {
+    auto toggle = create<Switch>(Rect(24, 10, 51, 31));
+    window_->addSubview(toggle);
+    std::vector<bool> reported;
+    toggle->addAction(
+        [&](Control& sender) { reported.push_back(static_cast<Switch&>(sender).isOn()); },
+        Control::ValueChanged);
+    toggle->setOn(true, true);  // from code: nobody is told
+    EXPECT_TRUE(reported.empty());
+    injector_.tap(*toggle);
+    injector_.tap(*toggle);
+    EXPECT_EQ(reported, (std::vector<bool>{false, true}));
+    std::vector<std::string> attributes;
+    toggle->dumpAttributes(attributes);
+    EXPECT_EQ(attributes, (std::vector<std::string>{"on"}));
+}
+
+TEST_F(ControlsTest, ActivityIndicatorTurnsWhileAnimatingAndHidesWhenStopped) {
+    ActivityIndicatorView large(ActivityIndicatorView::Style::WhiteLarge);
+    EXPECT_EQ(large.frame(), Rect(0, 0, 37, 37));
+
+    auto spinner = create<ActivityIndicatorView>(Rect(0, 0, 30, 30));
+    EXPECT_TRUE(spinner->isHidden());
+    spinner->startAnimating();
+    EXPECT_FALSE(spinner->isHidden());
+    EXPECT_EQ(spinner->phase(), 0);
+    advance(ActivityIndicatorView::kStepSeconds * 3.5);
+    EXPECT_EQ(spinner->phase(), 3);
+    advance(1.0);  // a whole turn later
+    EXPECT_EQ(spinner->phase(), 3);
+    spinner->stopAnimating();
+    EXPECT_TRUE(spinner->isHidden());
+    EXPECT_EQ(spinner->phase(), 0);
+
+    spinner->setHidesWhenStopped(false);
+    EXPECT_FALSE(spinner->isHidden());
+    // A stopped spinner leaves no work on the run loop.
+    EXPECT_EQ(loop_->pendingTaskCount(), 0u);
+}
+
+}  // namespace
