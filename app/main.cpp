@@ -5,9 +5,12 @@
 #include "frame/Util.hpp"
 #include "platform/core/Bundle.hpp"
 #include "platform/core/Paths.hpp"
+#include "views/ViewsHost.hpp"
 
 int main() {
     Util::initUserLanguage();
+    // Toasts, HUDs and alert boxes draw in the font the strings table names.
+    ViewsHost::setAppFontNameSource([] { return Util::get("font_app"); });
     std::printf("varok %s\n", core::Bundle::shortVersion().c_str());
     std::printf("resources: %s\n", core::Bundle::main()->path().c_str());
     std::printf("settings:  %s\n", core::Paths::settings().c_str());

@@ -5,23 +5,15 @@
 #include <cmath>
 
 #include "platform/core/Paths.hpp"
+#include "platform/kits/RemoteImageLoader.hpp"
 #include "platform/net/ResponseCache.hpp"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The remote-image loader's disk cache joins the sum once the loader exists; until then it holds
-// nothing.
-std::uint64_t imageDiskCacheSize() {
-    return 0;
-}
-
-}  // namespace
-
 float ToolClearCaches::sumCacheFileSize() {
     float responses = std::trunc(folderSizeAtPath(net::ResponseCache::responseCacheFolder()));
-    return static_cast<float>(imageDiskCacheSize()) + responses;
+    const std::uint64_t images = kits::RemoteImageLoader::shared().diskCacheSize();
+    return static_cast<float>(images) + responses;
 }
 
 float ToolClearCaches::getCachesSizeAtPath() {
@@ -37,6 +29,11 @@ void ToolClearCaches::clearCaches() {
     }
     // What the shared URL cache still holds in memory came from the folder just emptied.
     if (auto shared = net::ResponseCache::sharedUrlCache()) shared->removeAll();
+    // The image loader's disk cache lives in the same folder; its memory copies go with it, so
+    // that a cleared cache is not refilled from memory.
+    auto& images = kits::RemoteImageLoader::shared();
+    images.clearDisk();
+    images.clearMemory();
 }
 
 std::uint64_t ToolClearCaches::fileSizeAtPath(const fs::path& path) {

@@ -14,6 +14,9 @@
 #include "platform/net/ResponseCache.hpp"
 #include "platform/net/Url.hpp"
 #include "platform/net/UrlFormat.hpp"
+#include "platform/ui/Window.hpp"
+#include "views/ToastView.hpp"
+#include "views/ViewsHost.hpp"
 
 namespace {
 
@@ -102,8 +105,10 @@ void Util::postJson(const core::Dictionary& parameters, std::string_view url) {
 }
 
 void Util::showNetworkFailureToast() {
-    // The toast queue takes this over: hide every toast of the application window, then toast
-    // "网络连接不可用，倾销后再试" over it.
+    // Whatever the window was saying is stale once the connection has gone.
+    ui::ViewPtr window = ViewsHost::applicationWindow();
+    ToastView::hideAlltoast(window);
+    ToastView::toastInView(window, "网络连接不可用，倾销后再试");
 }
 
 void Util::saveCookies(const net::HttpCookies& cookies) {

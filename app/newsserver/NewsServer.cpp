@@ -95,7 +95,7 @@ int socketOf(int localPort, int remotePort) {
 }
 
 struct Route {
-    enum class Kind { Json, Page, Action, FormAction, Login, Sms };
+    enum class Kind { Json, Page, Manifest, Action, FormAction, Login, Sms };
     std::string_view path;
     Kind kind;
     std::string_view file;
@@ -119,6 +119,10 @@ constexpr Route kRoutes[] = {
     {"/news/page", Route::Kind::Page, "page.html"},
     {"/news/share", Route::Kind::Page, "page.html"},
     {"/page/agreement", Route::Kind::Page, "agreement.html"},
+    // The version manifests, the same in both languages.
+    {"/iOS/VarokMedia/VarokMediaCompany.json", Route::Kind::Manifest, "VarokMediaCompany.json"},
+    {"/iOS/VarokMedia/VarokMediaEnterprise.json", Route::Kind::Manifest,
+     "VarokMediaEnterprise.json"},
     {"/api/follow", Route::Kind::Action, ""},
     {"/api/unfollow", Route::Kind::Action, ""},
     {"/api/news/remove", Route::Kind::Action, ""},
@@ -323,6 +327,16 @@ void serveNormally(const fs::path& fixtures, const std::string& base, const http
             for (std::size_t at = bytes->find(kPlaceholder); at != std::string::npos;
                  at = bytes->find(kPlaceholder, at)) {
                 bytes->replace(at, kPlaceholder.size(), base + "/uploadfile");
+            }
+            answerWithBody(req, res, std::move(*bytes), contentTypeFor(file));
+            return;
+        }
+        case Route::Kind::Manifest: {
+            fs::path file = fixtures / "manifest" / std::string(route->file);
+            auto bytes = readFile(file);
+            if (!bytes) {
+                res.status = 404;
+                return;
             }
             answerWithBody(req, res, std::move(*bytes), contentTypeFor(file));
             return;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "platform/core/Paths.hpp"
+#include "platform/kits/RemoteImageLoader.hpp"
 #include "platform/net/ResponseCache.hpp"
 #include "tests/support/TestSupport.hpp"
 
@@ -67,6 +68,28 @@ TEST_F(ToolClearCachesTest, ClearingEmptiesTheFolderAndKeepsIt) {
     answer.status = 200;
     EXPECT_TRUE(responses.store("k", answer));
     ToolClearCaches::clearCaches();  // and a missing folder is no failure
+}
+
+TEST_F(ToolClearCachesTest, CountsAndClearsTheImageCache) {
+    const fs::path images = kits::RemoteImageLoader::defaultDiskFolder();
+    fs::create_directories(images);
+    testsupport::writeFile(images / "a", std::string(300, 'p'));
+    testsupport::writeFile(images / "b", std::string(200, 'q'));
+    EXPECT_EQ(kits::RemoteImageLoader::shared().diskCacheSize(), 500u);
+    EXPECT_EQ(ToolClearCaches::sumCacheFileSize(), 500.0f) << "no response cache yet";
+
+    net::ResponseCache responses(net::ResponseCache::responseCacheFolder());
+    net::HttpResponse answer;
+    answer.status = 200;
+    answer.body = std::string(100, 'y');
+    ASSERT_TRUE(responses.store("k", answer));
+    EXPECT_EQ(
+        ToolClearCaches::sumCacheFileSize(),
+        500.0f + ToolClearCaches::folderSizeAtPath(net::ResponseCache::responseCacheFolder()));
+
+    ToolClearCaches::clearCaches();
+    EXPECT_EQ(kits::RemoteImageLoader::shared().diskCacheSize(), 0u);
+    EXPECT_EQ(ToolClearCaches::sumCacheFileSize(), 0.0f);
 }
 
 }  // namespace

@@ -1,0 +1,260 @@
+#include "frame/SwipeNavigationController.hpp"
+
+#include <algorithm>
+
+#include "platform/ui/Animation.hpp"
+#include "platform/ui/GestureRecognizer.hpp"
+#include "platform/ui/ImageView.hpp"
+#include "platform/ui/Renderer.hpp"
+#include "platform/ui/Transform.hpp"
+
+namespace {
+
+// The page below sits at 95% of its size and 40% darker while covered; both ease out over the
+// first 320 points of the drag.
+constexpr double kCoveredScale = 0.95;
+constexpr double kCoveredDarkening = 0.4;
+
+}  // namespace
+
+SwipeNavigationController::SwipeNavigationController(ui::ViewControllerPtr root)
+    : ui::NavigationController(std::move(root)) {}
+
+SwipeNavigationController::~SwipeNavigationController() {
+    // The background lives in the window, beside the controller's view; it leaves with us.
+    if (backgroundView_) backgroundView_->removeFromSuperview();
+}
+
+void SwipeNavigationController::init() {
+    ui::NavigationController::init();
+    screenShotsList_.reserve(2);
+    screenShotDepths_.reserve(2);
+}
+
+void SwipeNavigationController::viewDidLoad() {
+    ui::NavigationController::viewDidLoad();
+    setNavigationBarHidden(true);
+    panGesture_ = std::make_shared<ui::PanGestureRecognizer>();
+    auto self = std::static_pointer_cast<SwipeNavigationController>(sharedFromThis());
+    if (self) panGesture_->addTarget(self, &SwipeNavigationController::handlePanGesture);
+    view()->addGestureRecognizer(panGesture_);
+    isMoving_ = false;
+}
+
+void SwipeNavigationController::handlePanGesture(ui::PanGestureRecognizer& recognizer) {
+    if (viewControllers().size() < 2) return;
+    // Window coordinates, which do not move with the page being dragged.
+    ui::Point location = recognizer.locationInView(nullptr);
+    using State = ui::GestureRecognizer::State;
+    switch (recognizer.state()) {
+        case State::Ended: {
+            if (!isMoving_) return;
+            isMoving_ = false;
+            double dx = location.x - startTouch_.x;
+            if (dx > kBackThreshold) {
+                std::weak_ptr<SwipeNavigationController> weak =
+                    std::static_pointer_cast<SwipeNavigationController>(sharedFromThis());
+                double width = view()->bounds().width();
+                ui::Animation::animate(
+                    kSlideDuration,
+                    [weak, width] {
+                        if (auto self = weak.lock()) self->moveViewWithX(width);
+                    },
+                    [weak](bool) {
+                        auto self = weak.lock();
+                        if (!self) return;
+                        self->gesturePopViewControllerAnimated(false);
+                        auto root = self->view();
+                        ui::Rect frame = root->frame();
+                        frame.origin.x = 0;
+                        root->setFrame(frame);
+                    });
+            } else {
+                settleBack();
+            }
+            return;
+        }
+        case State::Cancelled:
+            // The platform took the touch away: the page goes back where it was rather than
+            // staying wherever the finger left it.
+            if (!isMoving_) return;
+            isMoving_ = false;
+            settleBack();
+            return;
+        case State::Began:
+            startTouch_ = location;
+            isMoving_ = true;
+            checkBackgroudViewExist();
+            addLastScreenShotView();
+            break;
+        default:
+            break;
+    }
+    if (isMoving_) moveViewWithX(location.x - startTouch_.x);
+}
+
+void SwipeNavigationController::moveViewWithX(double x) {
+    auto root = view();
+    double width = root->bounds().width();
+    x = std::min(x, width);
+    x = std::max(x, 0.0);
+    ui::Rect frame = root->frame();
+    frame.origin.x = x;
+    root->setFrame(frame);
+    double scale = x / 6400 + kCoveredScale;
+    if (lastScreenShotView_) lastScreenShotView_->setTransform(ui::Transform::scale(scale, scale));
+    if (blackMask_) blackMask_->setAlpha(kCoveredDarkening - x / 800);
+}
+
+void SwipeNavigationController::checkBackgroudViewExist() {
+    auto root = view();
+    if (!backgroundView_) {
+        backgroundView_ = ui::create<ui::View>(root->frame());
+        backgroundView_->setBackgroundColor(ui::Color::black());
+        blackMask_ = ui::create<ui::View>(root->frame());
+        blackMask_->setBackgroundColor(ui::Color::black());
+        backgroundView_->addSubview(blackMask_);
+    }
+    // Directly below our view in its window; also when the view reached a window only later.
+    if (auto window = root->superview(); window && backgroundView_->superview() != window) {
+        window->insertSubviewBelow(backgroundView_, root);
+    }
+    backgroundView_->setHidden(false);
+}
+
+void SwipeNavigationController::addLastScreenShotView() {
+    if (lastScreenShotView_) lastScreenShotView_->removeFromSuperview();
+    ui::ImagePtr image = screenShotsList_.empty() ? nullptr : screenShotsList_.back();
+    lastScreenShotView_ = ui::create<ui::ImageView>(image);
+    if (!backgroundView_) return;
+    lastScreenShotView_->setFrame(backgroundView_->bounds());
+    backgroundView_->insertSubviewBelow(lastScreenShotView_, blackMask_);
+}
+
+ui::ImagePtr SwipeNavigationController::ViewRenderImage() {
+    auto root = view();
+    // Views are opaque unless they say otherwise: what the page leaves undrawn comes out black.
+    return ui::Renderer::renderImage(*root, 0, /*opaque=*/true);
+}
+
+void SwipeNavigationController::pushViewController(const ui::ViewControllerPtr& screen,
+                                                   bool animated) {
+    const auto& stack = viewControllers();
+    // An empty controller has no page to snapshot, and a screen already on the stack (or none)
+    // is refused by the base class: neither may leave a snapshot behind.
+    if (!animated || stack.empty() || !screen ||
+        std::find(stack.begin(), stack.end(), screen) != stack.end()) {
+        ui::NavigationController::pushViewController(screen, false);
+        return;
+    }
+    appendScreenShot(ViewRenderImage());
+    checkBackgroudViewExist();
+    addLastScreenShotView();
+    blackMask_->setAlpha(0);
+
+    auto root = view();
+    auto page = screen->view();
+    page->setFrame(root->bounds());
+    root->addSubview(page);
+    ui::Rect frame = root->frame();
+    frame.origin.x = root->bounds().width();
+    root->setFrame(frame);
+
+    std::weak_ptr<SwipeNavigationController> weak =
+        std::static_pointer_cast<SwipeNavigationController>(sharedFromThis());
+    ui::Animation::animate(
+        kSlideDuration,
+        [weak] {
+            if (auto self = weak.lock()) self->moveViewWithX(0);
+        },
+        [weak, screen](bool) {
+            auto self = weak.lock();
+            if (self) self->ui::NavigationController::pushViewController(screen, false);
+        });
+}
+
+ui::ViewControllerPtr SwipeNavigationController::gesturePopViewControllerAnimated(bool animated) {
+    auto popped = ui::NavigationController::popViewController(animated);
+    dropStaleScreenShots();
+    return popped;
+}
+
+ui::ViewControllerPtr SwipeNavigationController::popViewControllerAnimated(bool animated) {
+    if (!animated) return gesturePopViewControllerAnimated(false);
+    // Sliding the root page away would only bring it back: there is nothing to go back to.
+    if (viewControllers().size() < 2) return nullptr;
+    auto top = topViewController();
+    // A second back tap during the slide lets the slide run on; it takes no further page.
+    if (leaving_.lock() == top) return top;
+    leaving_ = top;
+    checkBackgroudViewExist();
+    addLastScreenShotView();
+    moveViewWithX(0);
+
+    std::weak_ptr<SwipeNavigationController> weak =
+        std::static_pointer_cast<SwipeNavigationController>(sharedFromThis());
+    double width = view()->bounds().width();
+    ui::Animation::animate(
+        kSlideDuration,
+        [weak, width] {
+            if (auto self = weak.lock()) self->moveViewWithX(width);
+        },
+        [weak, top](bool) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->leaving_.reset();
+            // The stack may have changed meanwhile; only the page that slid out leaves.
+            if (self->topViewController() == top) self->gesturePopViewControllerAnimated(false);
+            auto root = self->view();
+            ui::Rect frame = root->frame();
+            frame.origin.x = 0;
+            root->setFrame(frame);
+            if (self->backgroundView_) self->backgroundView_->setHidden(true);
+        });
+    return top;
+}
+
+std::vector<ui::ViewControllerPtr> SwipeNavigationController::popToViewController(
+    const ui::ViewControllerPtr& vc, bool animated) {
+    auto popped = ui::NavigationController::popToViewController(vc, animated);
+    dropStaleScreenShots();
+    return popped;
+}
+
+void SwipeNavigationController::setViewControllers(std::vector<ui::ViewControllerPtr> controllers,
+                                                   bool animated) {
+    ui::NavigationController::setViewControllers(std::move(controllers), animated);
+    dropStaleScreenShots();
+}
+
+void SwipeNavigationController::appendScreenShot(ui::ImagePtr image) {
+    screenShotsList_.push_back(std::move(image));
+    screenShotDepths_.push_back(viewControllers().size());
+}
+
+void SwipeNavigationController::dropStaleScreenShots() {
+    std::size_t depth = viewControllers().size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < screenShotsList_.size(); ++i) {
+        if (screenShotDepths_[i] >= depth) continue;
+        screenShotsList_[kept] = std::move(screenShotsList_[i]);
+        screenShotDepths_[kept] = screenShotDepths_[i];
+        ++kept;
+    }
+    screenShotsList_.resize(kept);
+    screenShotDepths_.resize(kept);
+}
+
+void SwipeNavigationController::settleBack() {
+    std::weak_ptr<SwipeNavigationController> weak =
+        std::static_pointer_cast<SwipeNavigationController>(sharedFromThis());
+    ui::Animation::animate(
+        kSlideDuration,
+        [weak] {
+            if (auto self = weak.lock()) self->moveViewWithX(0);
+        },
+        [weak](bool) {
+            auto self = weak.lock();
+            if (self && self->backgroundView_) self->backgroundView_->setHidden(true);
+        });
+}

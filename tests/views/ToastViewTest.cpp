@@ -1,0 +1,241 @@
+#include "views/ToastView.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/RunLoop.hpp"
+#include "platform/ui/FakeTextMeasurer.hpp"
+#include "platform/ui/TextMeasurer.hpp"
+#include "platform/ui/ViewDump.hpp"
+#include "platform/ui/Window.hpp"
+#include "views/ViewsHost.hpp"
+
+namespace {
+
+// Round numbers for every text, or one fixed size (cut to the constraint) when a test asks.
+class SizedMeasurer : public ui::FakeTextMeasurer {
+public:
+    ui::Size boundingSize(std::string_view utf8, const ui::Font& font,
+                          ui::Size constraint) override {
+        if (!fixed) return FakeTextMeasurer::boundingSize(utf8, font, constraint);
+        double width =
+            constraint.width > 0 ? std::min(fixed->width, constraint.width) : fixed->width;
+        return {width, fixed->height};
+    }
+    std::optional<ui::Size> fixed;
+};
+
+class ToastViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        loop = &core::RunLoop::installVirtualMainForTesting();
+        start = loop->now();
+        ui::TextMeasurer::setShared(measurer);
+        ViewsHost::setAppFontNameSource([this] { return fontName; });
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        ToastView::resetForTesting();
+        ViewsHost::resetForTesting();
+        ui::Window::resetForTesting();
+        ui::TextMeasurer::setShared(nullptr);
+        core::RunLoop::resetMainForTesting();
+    }
+
+    void advanceTo(double seconds) { loop->advance(start + core::seconds(seconds) - loop->now()); }
+
+    // The toasts among view's direct subviews.
+    static std::vector<std::shared_ptr<ToastView>> toastsIn(const ui::View& view) {
+        std::vector<std::shared_ptr<ToastView>> found;
+        for (const auto& subview : view.subviews()) {
+            if (auto toast = std::dynamic_pointer_cast<ToastView>(subview)) found.push_back(toast);
+        }
+        return found;
+    }
+    static std::string textOf(const std::shared_ptr<ToastView>& toast) {
+        return toast->textLabel()->text();
+    }
+
+    core::RunLoop* loop = nullptr;
+    core::TimePoint start;
+    std::shared_ptr<SizedMeasurer> measurer = std::make_shared<SizedMeasurer>();
+    std::string fontName = "UKIJ CJK";
+    std::shared_ptr<ui::Window> window = ui::create<ui::Window>(ui::Rect(0, 0, 320, 480));
+};
+
+TEST_F(ToastViewTest, TheBoxIsCentredAcrossAndSitsFivePointsAboveTheMiddle) {
+    struct Case {
+        ui::Size label;  // what the text measures
+        ui::Size view;
+        ui::Rect box;
+        ui::Size labelShown;
+    };
+    const Case cases[] = {
+        {{100, 19}, {320, 480}, {100, 220.5, 120, 29}, {100, 19}},
+        {{100, 19}, {200, 100}, {40, 30.5, 120, 29}, {100, 19}},
+        // Wider than a line: the label stops at 300 points, the box fills a 320-point view.
+        {{900, 57}, {320, 480}, {0, 201.5, 320, 67}, {300, 57}},
+        // A view narrower than the box pushes it out on both sides alike.
+        {{300, 19}, {200, 100}, {-60, 30.5, 320, 29}, {300, 19}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ui::ViewDump::size(c.view));
+        ToastView::resetForTesting();
+        measurer->fixed = c.label;
+        auto view = ui::create<ui::View>(ui::Rect(0, 0, c.view.width, c.view.height));
+        ToastView::toastInView(view, "hello");
+        auto shown = toastsIn(*view);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0]->frame(), c.box);
+        EXPECT_EQ(shown[0]->textLabel()->frame(),
+                  ui::Rect(10, 5, c.labelShown.width, c.labelShown.height));
+    }
+}
+
+TEST_F(ToastViewTest, ADarkRoundedBoxWithWhiteCentredTextInTheApplicationFont) {
+    // A real wrap: at 16 points every character is 8 wide, so 60 of them take two lines.
+    ToastView::toastInView(window, std::string(60, 'x'));
+    auto toast = toastsIn(*window).at(0);
+    const ui::Label& label = *toast->textLabel();
+    EXPECT_EQ(label.frame(), ui::Rect(10, 5, 296, 39));
+    EXPECT_EQ(label.font(), ui::Font::named("UKIJ CJK", 16));
+    EXPECT_EQ(label.textColor(), ui::Color::whiteColor());
+    EXPECT_EQ(label.textAlignment(), ui::TextAlignment::Center);
+    EXPECT_EQ(label.numberOfLines(), 0);
+    EXPECT_EQ(toast->backgroundColor(), ui::Color::rgb(0, 0, 0, 0.6));
+    EXPECT_EQ(toast->layer().cornerRadius, 5);
+    EXPECT_EQ(toast->autoresizingMask(), ui::AutoresizingNone);
+    EXPECT_FALSE(toast->autoresizesSubviews());
+
+    // The font is looked up for every toast, so a language switch reaches the next one.
+    fontName = "Other Face";
+    EXPECT_EQ(ToastView::initWithText("x")->textLabel()->font(), ui::Font::named("Other Face", 16));
+    fontName.clear();
+    EXPECT_EQ(ToastView::initWithText("x")->textLabel()->font(), ui::Font::systemFont(16));
+}
+
+TEST_F(ToastViewTest, FadesInForHalfASecondStaysThreeAndFadesOutInATenth) {
+    ToastView::toastInView(window, "saved");
+    auto toast = toastsIn(*window).at(0);
+    EXPECT_EQ(toast->presentationAlpha(), 0);
+    advanceTo(0.25);
+    EXPECT_GT(toast->presentationAlpha(), 0);
+    EXPECT_LT(toast->presentationAlpha(), 1);
+    advanceTo(0.5);
+    EXPECT_EQ(toast->presentationAlpha(), 1);
+    advanceTo(2.999);
+    EXPECT_EQ(toast->presentationAlpha(), 1);
+    advanceTo(3.05);
+    EXPECT_GT(toast->presentationAlpha(), 0);
+    EXPECT_LT(toast->presentationAlpha(), 1);
+    EXPECT_EQ(toast->superview(), window);
+    advanceTo(3.1);
+    EXPECT_EQ(toast->superview(), nullptr);
+    EXPECT_FALSE(ToastView::hasQueue()) << "the last fade-out discards the queue";
+    EXPECT_EQ(loop->pendingTaskCount(), 0u);
+}
+
+TEST_F(ToastViewTest, QueuedToastsFollowOneAnotherEachForItsThreeSeconds) {
+    ToastView::toastInView(window, "one");
+    ToastView::toastInView(window, "two");
+    ASSERT_EQ(toastsIn(*window).size(), 1u) << "one toast at a time";
+    EXPECT_EQ(textOf(toastsIn(*window)[0]), "one");
+    EXPECT_EQ(ToastView::queuedCount(), 2u);
+
+    advanceTo(3.0);
+    EXPECT_EQ(textOf(toastsIn(*window).at(0)), "one");
+    advanceTo(3.1);
+    ASSERT_EQ(toastsIn(*window).size(), 1u);
+    auto second = toastsIn(*window)[0];
+    EXPECT_EQ(textOf(second), "two");
+    advanceTo(3.6);
+    EXPECT_EQ(second->presentationAlpha(), 1);
+    // The first one's extra fade-out does not cut the second short.
+    advanceTo(6.0);
+    EXPECT_EQ(second->superview(), window);
+    advanceTo(6.2);
+    EXPECT_TRUE(toastsIn(*window).empty());
+    loop->fastForwardUntilNoTasksRemain();
+    EXPECT_FALSE(ToastView::hasQueue());
+}
+
+TEST_F(ToastViewTest, TheNextToastAppearsInTheViewOfTheLatestAppend) {
+    auto first = ui::create<ui::View>(ui::Rect(0, 0, 320, 480));
+    auto second = ui::create<ui::View>(ui::Rect(0, 0, 320, 480));
+    ToastView::toastInView(first, "a");
+    ToastView::toastInView(second, "b");
+    EXPECT_TRUE(toastsIn(*first).empty());
+    ASSERT_EQ(toastsIn(*second).size(), 1u);
+    EXPECT_EQ(textOf(toastsIn(*second)[0]), "a") << "the shown toast moves to the newer view";
+
+    advanceTo(3.1);
+    EXPECT_TRUE(toastsIn(*first).empty());
+    ASSERT_EQ(toastsIn(*second).size(), 1u);
+    EXPECT_EQ(textOf(toastsIn(*second)[0]), "b");
+}
+
+TEST_F(ToastViewTest, HidingAllRemovesTheWindowsToastsAndEmptiesTheQueue) {
+    auto plain = ui::create<ui::View>(ui::Rect(0, 0, 320, 480));
+    window->addSubview(plain);
+    ToastView::toastInView(plain, "in a plain view");
+    auto inPlain = toastsIn(*plain).at(0);
+
+    // Only toasts whose parent is a window go; the queue empties all the same.
+    ToastView::hideAlltoast(window);
+    EXPECT_EQ(inPlain->superview(), plain);
+    EXPECT_TRUE(ToastView::hasQueue());
+    EXPECT_EQ(ToastView::queuedCount(), 0u);
+
+    // The usual pattern: clear, then say something new. It gets its full three seconds although
+    // the earlier toast's fade-out comes first.
+    advanceTo(1);
+    ToastView::toastInView(window, "fresh");
+    auto fresh = toastsIn(*window).at(0);
+    advanceTo(3.1);
+    EXPECT_EQ(inPlain->superview(), nullptr) << "left to its own fade-out";
+    // The head follows into the view of the toast that faded before it.
+    EXPECT_EQ(fresh->superview(), plain);
+    advanceTo(3.9);
+    EXPECT_EQ(fresh->superview(), plain);
+    EXPECT_EQ(fresh->presentationAlpha(), 1);
+    advanceTo(4.2);
+    EXPECT_EQ(fresh->superview(), nullptr);
+
+    // A plain view matches every parent, windows included.
+    ToastView::toastInView(window, "again");
+    ToastView::hideAlltoast(plain);
+    EXPECT_TRUE(toastsIn(*window).empty());
+}
+
+TEST_F(ToastViewTest, HidingAllWithoutAQueueRemovesOnlyDirectSubviewToasts) {
+    auto inner = ui::create<ui::View>(ui::Rect(0, 0, 100, 100));
+    window->addSubview(inner);
+    auto direct = ToastView::initWithText("direct");
+    auto nested = ToastView::initWithText("nested");
+    window->addSubview(direct);
+    inner->addSubview(nested);
+
+    ToastView::hideAlltoast(window);
+    EXPECT_EQ(direct->superview(), nullptr);
+    EXPECT_EQ(nested->superview(), inner);
+    EXPECT_EQ(inner->superview(), window) << "other views stay";
+    EXPECT_FALSE(ToastView::hasQueue());
+
+    ToastView::hideAlltoast(nullptr);
+    ToastView::toastInView(nullptr, "nowhere to go");
+    EXPECT_FALSE(ToastView::hasQueue());
+}
+
+TEST_F(ToastViewTest, DumpsAsABoxAroundItsLabel) {
+    measurer->fixed = ui::Size{100, 19};
+    ToastView::toastInView(window, "hello");
+    advanceTo(1);
+    EXPECT_EQ(ui::ViewDump::dump(*toastsIn(*window).at(0)),
+              "ToastView (100,220.5,120,29)\n"
+              "  Label (10,5,100,19) text=\"hello\" align=center lines=0\n");
+}
+
+}  // namespace

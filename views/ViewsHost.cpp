@@ -1,0 +1,30 @@
+#include "views/ViewsHost.hpp"
+
+#include "platform/ui/Window.hpp"
+
+namespace {
+
+std::function<std::string()>& fontNameSource() {
+    static std::function<std::string()> source;
+    return source;
+}
+
+}  // namespace
+
+void ViewsHost::setAppFontNameSource(std::function<std::string()> source) {
+    fontNameSource() = std::move(source);
+}
+
+ui::Font ViewsHost::appFont(double size) {
+    std::string name = fontNameSource() ? fontNameSource()() : std::string();
+    if (name.empty()) return ui::Font::systemFont(size);
+    return ui::Font::named(std::move(name), size);
+}
+
+std::shared_ptr<ui::Window> ViewsHost::applicationWindow() {
+    return ui::Window::keyWindow();
+}
+
+void ViewsHost::resetForTesting() {
+    fontNameSource() = nullptr;
+}
