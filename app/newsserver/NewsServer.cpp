@@ -116,6 +116,8 @@ constexpr Route kRoutes[] = {
     {"/api/news/edit", Route::Kind::Json, "news.json"},
     {"/api/industries", Route::Kind::Json, "industries.json"},
     {"/api/ad", Route::Kind::Json, "ad.json"},
+    {"/api/topnav", Route::Kind::Json, "nav.json"},
+    {"/api/about", Route::Kind::Json, "about.json"},
     {"/news/page", Route::Kind::Page, "page.html"},
     {"/news/share", Route::Kind::Page, "page.html"},
     {"/page/agreement", Route::Kind::Page, "agreement.html"},

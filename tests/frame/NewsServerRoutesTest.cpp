@@ -1,0 +1,95 @@
+// The sample news server answers every address the strings tables build, in both languages.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "app/newsserver/NewsServer.hpp"
+#include "frame/Util.hpp"
+#include "frame/records/ChildrenModel.hpp"
+#include "frame/records/NavBarModel.hpp"
+#include "platform/core/Bundle.hpp"
+#include "platform/core/Mapper.hpp"
+#include "platform/core/RunLoop.hpp"
+#include "platform/core/Settings.hpp"
+#include "platform/core/StringsFile.hpp"
+#include "platform/net/HttpClient.hpp"
+#include "platform/net/HttpRequest.hpp"
+#include "tests/support/TestSupport.hpp"
+
+namespace {
+
+class NewsServerRoutesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        core::RunLoop::installVirtualMainForTesting();
+        ASSERT_TRUE(server.start());
+        core::Settings::standard().set("NewsServerAddress", server.baseUrl());
+    }
+    void TearDown() override {
+        net::HttpClient::resetSharedForTesting();
+        server.stop();
+        core::RunLoop::resetMainForTesting();
+        Util::resetForTesting();
+    }
+
+    // GETs url and waits for the answer; the status, or 0 when none came.
+    std::pair<int, std::string> get(const std::string& url) {
+        std::pair<int, std::string> answer{0, ""};
+        auto request = net::HttpRequest::create(url);
+        request->setCompletion(
+            [&](const net::HttpResponse& response) { answer = {response.status, response.body}; });
+        request->startAsynchronous();
+        core::RunLoop::main().runUntilIdle();
+        return answer;
+    }
+
+    testsupport::TemporaryHome home;
+    NewsServer server;
+};
+
+TEST_F(NewsServerRoutesTest, EveryTemplateOfBothTablesIsServed) {
+    // Any argument will do for finding the route: every conversion becomes 1.
+    const std::regex conversion("%(@|d|ld|lld|f)");
+    for (const char* language : {"ug", "zh-Hans"}) {
+        Util::initUserLanguage(language);
+        auto folder = core::Bundle::main()->pathForResource(language, "lproj");
+        ASSERT_TRUE(folder);
+        auto table = core::StringsFile::parse(testsupport::readFile(*folder / "Localizable.strings"));
+        ASSERT_TRUE(table);
+        int checked = 0;
+        for (const auto& [key, value] : *table) {
+            // The base itself and the upload folder are not addresses of their own.
+            if (value.rfind("${SERVER}", 0) != 0 || key == "url_varokmedia_test" ||
+                key == "UPLOAD_FILE") {
+                continue;
+            }
+            std::string url = std::regex_replace(Util::get(key), conversion, "1");
+            EXPECT_NE(get(url).first, 404) << language << " " << key << " " << url;
+            ++checked;
+        }
+        EXPECT_GT(checked, 20);
+    }
+}
+
+TEST_F(NewsServerRoutesTest, TopNavigationAndAboutAnswerInTheReadersLanguage) {
+    struct Case {
+        const char* language;
+        const char* firstChannel;
+    } cases[] = {{"ug", "خەۋەرلەر"}, {"zh-Hans", "新闻"}};
+    for (const Case& c : cases) {
+        Util::initUserLanguage(c.language);
+        std::string base = Util::get("url_varokmedia_test");
+        auto [status, body] = get(base + Util::get("url_get_topnav"));
+        EXPECT_EQ(status, 200);
+        auto channels = core::recordsOf<NavBarModel>(core::Mapper::recordsFromJson<NavBarModel>(body));
+        ASSERT_FALSE(channels.empty());
+        EXPECT_EQ(channels.front()->name(), c.firstChannel);
+        EXPECT_FALSE(core::recordsOf<ChildrenModel>(channels.front()->children()).empty());
+
+        auto [aboutStatus, about] = get(base + Util::get("url_about_varokmedia"));
+        EXPECT_EQ(aboutStatus, 200);
+        EXPECT_NE(about.find("\"about\""), std::string::npos);
+    }
+}
+
+}  // namespace
