@@ -27,24 +27,6 @@ struct Scalar {
     std::string_view text;
 };
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-// Converting a double outside the target's range is undefined behaviour, so clamp first.
-std::int64_t saturateToInt64(double d) {
-    if (std::isnan(d)) return 0;
-    if (d >= 9223372036854775808.0) return std::numeric_limits<std::int64_t>::max();
-    if (d <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(d);  // cuts toward zero
-}
-
 std::uint64_t saturateToUInt64(double d) {
     if (std::isnan(d) || d <= 0) return 0;
     if (d >= 18446744073709551616.0) return std::numeric_limits<std::uint64_t>::max();
@@ -54,7 +36,7 @@ std::uint64_t saturateToUInt64(double d) {
 // Numeric text for an unsigned field: exact when it is a plain integer (which may exceed the
 // signed range), otherwise read as a number and clamped.
 std::optional<std::uint64_t> parseUnsigned(std::string_view text) {
-    std::string_view digits = trim(text);
+    std::string_view digits = trimAsciiSpace(text);
     if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
     std::uint64_t u = 0;
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), u);

@@ -88,14 +88,16 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-std::int64_t saturate(double d) {
+}  // namespace
+
+std::string_view trimAsciiSpace(std::string_view s) { return trim(s); }
+
+std::int64_t saturateToInt64(double d) {
     if (std::isnan(d)) return 0;
     if (d >= 9223372036854775807.0) return std::numeric_limits<std::int64_t>::max();
     if (d <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
     return static_cast<std::int64_t>(d);  // cuts toward zero
 }
-
-}  // namespace
 
 std::optional<double> parseNumber(std::string_view text) {
     text = trim(text);
@@ -130,14 +132,14 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
     if (ec == std::errc() && end == digits.data() + digits.size() && !digits.empty()) return i;
     std::optional<double> d = parseNumber(t);
     if (!d) return std::nullopt;
-    return saturate(*d);
+    return saturateToInt64(*d);
 }
 
 std::optional<std::int64_t> Value::toInteger() const {
     switch (type()) {
         case Type::Bool: return *asBool() ? 1 : 0;
         case Type::Integer: return *asInteger();
-        case Type::Real: return saturate(*asReal());
+        case Type::Real: return saturateToInt64(*asReal());
         case Type::Text: return parseInteger(*asText());
         default: return std::nullopt;
     }

@@ -165,7 +165,12 @@ inline bool Dictionary::operator==(const Dictionary& other) const {
 // white space, sign, digits, an optional fraction and exponent, optional white space, nothing
 // else. Returns nullopt for anything else (including an empty text).
 std::optional<double> parseNumber(std::string_view text);
-// The same, keeping integers exact; a fraction is cut toward zero; out-of-range saturates.
+// A double as a 64-bit integer, cut toward zero; out-of-range values saturate and NaN is 0 (a
+// plain conversion of those would be undefined behaviour).
+std::int64_t saturateToInt64(double d);
+// The text without ASCII white space at either end.
+std::string_view trimAsciiSpace(std::string_view text);
+// Like parseNumber, keeping integers exact; a fraction is cut toward zero, out of range saturates.
 std::optional<std::int64_t> parseInteger(std::string_view text);
 
 }  // namespace core
