@@ -15,6 +15,7 @@ int main() {
     Util::initUserLanguage();
     // Toasts, HUDs and alert boxes draw in the font the strings table names.
     ViewsHost::setAppFontNameSource([] { return Util::get("font_app"); });
+    ViewsHost::setTextSource([](std::string_view key) { return Util::get(key); });
 
     std::printf("varok %s\n", core::Bundle::shortVersion().c_str());
     std::printf("resources: %s\n", core::Bundle::main()->path().c_str());

@@ -9,6 +9,11 @@ std::function<std::string()>& fontNameSource() {
     return source;
 }
 
+std::function<std::string(std::string_view)>& textSource() {
+    static std::function<std::string(std::string_view)> source;
+    return source;
+}
+
 }  // namespace
 
 void ViewsHost::setAppFontNameSource(std::function<std::string()> source) {
@@ -21,10 +26,20 @@ ui::Font ViewsHost::appFont(double size) {
     return ui::Font::named(std::move(name), size);
 }
 
+void ViewsHost::setTextSource(std::function<std::string(std::string_view key)> source) {
+    textSource() = std::move(source);
+}
+
+std::string ViewsHost::text(std::string_view key) {
+    if (!textSource()) return std::string(key);
+    return textSource()(key);
+}
+
 std::shared_ptr<ui::Window> ViewsHost::applicationWindow() {
     return ui::Window::keyWindow();
 }
 
 void ViewsHost::resetForTesting() {
     fontNameSource() = nullptr;
+    textSource() = nullptr;
 }

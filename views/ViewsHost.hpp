@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/ui/Font.hpp"
 
@@ -23,10 +24,16 @@ public:
     // The application's font at size points.
     static ui::Font appFont(double size);
 
+    // Where texts of the strings table come from (the frame installs its table lookup), so that
+    // a language switch changes what is looked up afterwards.
+    static void setTextSource(std::function<std::string(std::string_view key)> source);
+    // The text of key in the current language; the key itself without a source.
+    static std::string text(std::string_view key);
+
     // The application's window. The key window stands in for it until the application delegate
     // owns one; nullptr before any window is shown.
     static std::shared_ptr<ui::Window> applicationWindow();
 
-    // Forgets the installed font source (tests).
+    // Forgets the installed font and text sources (tests).
     static void resetForTesting();
 };

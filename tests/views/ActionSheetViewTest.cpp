@@ -1,0 +1,206 @@
+#include "views/ActionSheetView.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/RunLoop.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/EventInjector.hpp"
+#include "platform/ui/FakeTextMeasurer.hpp"
+#include "platform/ui/ImageView.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/TextMeasurer.hpp"
+#include "platform/ui/Window.hpp"
+
+namespace {
+
+using ui::Rect;
+using Callback = ActionSheetViewDelegate::Callback;
+
+class RecordingDelegate : public ActionSheetViewDelegate {
+public:
+    bool respondsTo(Callback callback) const override {
+        return answers.empty() || answers.count(callback) > 0;
+    }
+    void actionSheetClickedButtonAtIndex(ActionSheetView&, std::int64_t index) override {
+        calls.push_back("clicked " + std::to_string(index));
+    }
+    void actionSheetCancel(ActionSheetView&) override { calls.push_back("cancel"); }
+    void willPresentActionSheet(ActionSheetView&) override { calls.push_back("willPresent"); }
+    void didPresentActionSheet(ActionSheetView&) override { calls.push_back("didPresent"); }
+    void actionSheetWillDismissWithButtonIndex(ActionSheetView&, std::int64_t index) override {
+        calls.push_back("willDismiss " + std::to_string(index));
+    }
+    void actionSheetDidDismissWithButtonIndex(ActionSheetView&, std::int64_t index) override {
+        calls.push_back("didDismiss " + std::to_string(index));
+    }
+    std::set<Callback> answers;  // empty: all
+    std::vector<std::string> calls;
+};
+
+class ActionSheetViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        loop = &core::RunLoop::installVirtualMainForTesting();
+        ui::TextMeasurer::setShared(std::make_shared<ui::FakeTextMeasurer>());
+        appWindow->setBackgroundColor(ui::Color::redColor());
+        appWindow->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        ActionSheetView::resetForTesting();
+        ui::Window::resetForTesting();
+        ui::TextMeasurer::setShared(nullptr);
+        core::RunLoop::resetMainForTesting();
+    }
+    void advance(double seconds) { loop->advance(core::seconds(seconds)); }
+
+    std::shared_ptr<ActionSheetView> languageSheet() {
+        return ActionSheetView::initWithDelegate(delegate, "ئۇيغۇرچە", "中文");
+    }
+
+    core::RunLoop* loop = nullptr;
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+    std::shared_ptr<ui::Window> appWindow = ui::create<ui::Window>(Rect(0, 0, 375, 667));
+};
+
+TEST_F(ActionSheetViewTest, LanguageSheetSlidesUpInItsOwnWindowOverAStillOfTheScreen) {
+    auto sheet = languageSheet();
+    EXPECT_EQ(sheet->numberOfButtons(), 2);
+    EXPECT_EQ(sheet->cancelButtonIndex(), 1);
+    EXPECT_EQ(sheet->destructiveButtonIndex(), 0);
+    sheet->show();
+    auto window = ActionSheetView::sheetWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(ui::Window::keyWindow(), appWindow);
+    EXPECT_TRUE(sheet->isVisible());
+    // It starts one sheet height plus 10 below its place, the still picture transparent.
+    EXPECT_EQ(sheet->presentationFrame(), Rect(10, 667, 355, 110));
+    EXPECT_DOUBLE_EQ(sheet->blurView()->presentationAlpha(), 0);
+    ASSERT_TRUE(sheet->blurView()->image());
+    EXPECT_EQ(sheet->blurView()->image()->size(), ui::Size(375, 667));
+    EXPECT_EQ(sheet->blurView()->frame(), Rect(0, 0, 375, 667));
+    EXPECT_EQ(delegate->calls, std::vector<std::string>{"willPresent"});
+
+    advance(ActionSheetView::kSlideDuration);
+    EXPECT_EQ(sheet->frame(), Rect(10, 547, 355, 110));
+    EXPECT_DOUBLE_EQ(sheet->blurView()->alpha(), 1);
+    EXPECT_EQ(sheet->destructiveButton()->frame(), Rect(0, 0, 355, 50));
+    EXPECT_EQ(sheet->cancelButton()->frame(), Rect(0, 50, 355, 60));
+    EXPECT_EQ(sheet->destructiveButton()->titleLabel()->font(),
+              ui::Font::named("FZHTJW--GB1-0", 19));
+    EXPECT_EQ(sheet->cancelButton()->titleLabel()->font(), ui::Font::named("UKIJ CJK", 19));
+    int separators = 0;
+    for (const auto& view : sheet->subviews()) {
+        if (view->frame() == Rect(0, 49.5, 355, 0.5)) ++separators;
+    }
+    EXPECT_EQ(separators, 1);
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"willPresent", "didPresent"}));
+    EXPECT_TRUE(sheet->isWatchingRows());
+}
+
+TEST_F(ActionSheetViewTest, RowsReportInOrderAndTheSheetGoesAway) {
+    struct Case {
+        const char* name;
+        std::set<Callback> answers;
+        bool tapCancel;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"destructive", {}, false, {"clicked 0", "willDismiss 0", "didDismiss 0"}},
+        {"cancel", {}, true, {"cancel", "willDismiss 1", "didDismiss 1"}},
+        {"cancel as click", {Callback::Clicked}, true, {"clicked 1"}},
+    };
+    ui::EventInjector input;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate->answers = c.answers;
+        std::weak_ptr<ActionSheetView> weak;
+        {
+            auto sheet = languageSheet();
+            weak = sheet;
+            sheet->show();
+        }
+        advance(ActionSheetView::kSlideDuration);
+        delegate->calls.clear();
+        auto sheet = weak.lock();
+        ASSERT_TRUE(sheet);
+        auto window = ActionSheetView::sheetWindow();
+        ASSERT_TRUE(input.tap(c.tapCancel ? *sheet->cancelButton() : *sheet->destructiveButton()));
+        sheet.reset();
+        // A second tap while it slides out changes nothing.
+        input.tapAt({187, 600});
+        advance(ActionSheetView::kSlideDuration);
+        EXPECT_EQ(delegate->calls, c.calls);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_FALSE(ActionSheetView::sheetWindow());
+        window.reset();
+        EXPECT_TRUE(weak.expired());
+    }
+}
+
+TEST_F(ActionSheetViewTest, ABlockRowRunsItsBlockInsteadOfTheClickedCallBack) {
+    auto sheet = ActionSheetView::initWithDelegate(delegate, "Cancel", std::nullopt, {"A"});
+    int runs = 0;
+    EXPECT_EQ(sheet->addButtonWithTitle("B", [&runs] { ++runs; }), 1);
+    EXPECT_EQ(sheet->destructiveButtonIndex(), ActionSheetView::kNotFound);
+    EXPECT_EQ(sheet->cancelButtonIndex(), 2);
+    struct TitleCase {
+        std::int64_t index;
+        std::string title;
+    };
+    for (const TitleCase& c : std::vector<TitleCase>{{0, "A"},
+                                                     {1, "B"},
+                                                     {2, "Cancel"},
+                                                     {3, ""},
+                                                     {-1, ""},
+                                                     {ActionSheetView::kNotFound, ""}}) {
+        EXPECT_EQ(sheet->buttonTitleAtIndex(c.index), c.title) << c.index;
+    }
+    sheet->show();
+    advance(ActionSheetView::kSlideDuration);
+    EXPECT_EQ(sheet->frame(), Rect(10, 667 - 160 - 10, 355, 160));
+    delegate->calls.clear();
+    ui::EventInjector input;
+    input.tapAt({187, 300});  // the backdrop above the sheet
+    EXPECT_TRUE(delegate->calls.empty());
+    ASSERT_TRUE(input.tap(*sheet->buttons()[1]));
+    advance(ActionSheetView::kSlideDuration);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"willDismiss 1", "didDismiss 1"}));
+}
+
+TEST_F(ActionSheetViewTest, PressedRowsLightUpOnlyWhileTheSheetIsShown) {
+    auto sheet = languageSheet();
+    sheet->show();
+    ui::EventInjector input;
+    auto row = sheet->destructiveButton();
+    auto location = *ui::EventInjector::screenLocationOf(*row);
+    EXPECT_FALSE(sheet->isWatchingRows());
+    advance(ActionSheetView::kSlideDuration);
+    input.touchDown(*ui::EventInjector::screenLocationOf(*row));
+    advance(ActionSheetView::kHighlightDuration);
+    EXPECT_EQ(row->backgroundColor(), sheet->highlightedButtonColor());
+    input.touchMove({location.x, 100});
+    advance(ActionSheetView::kHighlightDuration);
+    EXPECT_EQ(row->backgroundColor(), ui::Color::clear());
+    input.touchUp();
+
+    // Dismissed while still sliding in: the rows are never watched, and a second dismissal
+    // sends nothing more.
+    delegate->calls.clear();
+    auto early = languageSheet();
+    early->show();
+    early->dismissWithClickedButtonIndex(0, true);
+    early->dismissWithClickedButtonIndex(1, false);
+    advance(1);
+    EXPECT_FALSE(early->isWatchingRows());
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"willPresent", "willDismiss 0",
+                                                         "didPresent", "didDismiss 0"}));
+}
+
+}  // namespace

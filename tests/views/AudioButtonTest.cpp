@@ -1,0 +1,82 @@
+#include "views/AudioButton.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/core/RunLoop.hpp"
+#include "platform/ui/Renderer.hpp"
+
+namespace {
+
+class AudioButtonTest : public ::testing::Test {
+protected:
+    void SetUp() override { loop = &core::RunLoop::installVirtualMainForTesting(); }
+    void TearDown() override { core::RunLoop::resetMainForTesting(); }
+
+    // Whether the ring shows at the clock angle (0 = twelve o'clock, clockwise, degrees), halfway
+    // through its width.
+    bool ringShowsAt(double degrees) {
+        ui::ImagePtr picture = ui::Renderer::renderImage(*button, 1);
+        ui::Rect square = button->outerCircleRect();
+        double radius = square.width() / 2 - 5;
+        double angle = (degrees - 90) * std::numbers::pi / 180;
+        ui::Point c = square.center();
+        ui::Color seen = picture->pixel(static_cast<int>(c.x + radius * std::cos(angle)),
+                                        static_cast<int>(c.y + radius * std::sin(angle)));
+        return seen.alpha > 0.5 && seen.green > 0.8;
+    }
+
+    core::RunLoop* loop = nullptr;
+    std::shared_ptr<AudioButton> button = ui::create<AudioButton>(ui::Rect(0, 0, 60, 40));
+};
+
+TEST_F(AudioButtonTest, TheRingGrowsClockwiseFromTwelveInTheCentredSquare) {
+    struct Case {
+        double progress;
+        bool at45, at135, at270;
+    };
+    const Case cases[] = {
+        {0, false, false, false},
+        {0.25, true, false, false},
+        {0.5, true, true, false},
+        {1, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.progress);
+        button->setProgress(c.progress);
+        EXPECT_EQ(ringShowsAt(45), c.at45);
+        EXPECT_EQ(ringShowsAt(135), c.at135);
+        EXPECT_EQ(ringShowsAt(270), c.at270);
+        EXPECT_EQ(button->outerCircleRect(), ui::Rect(10, 0, 40, 40));
+        EXPECT_EQ(button->innerCircleRect(), ui::Rect(13, 3, 34, 34));
+    }
+}
+
+TEST_F(AudioButtonTest, SpinningTurnsTheLoadingImageUntilStopped) {
+    button->setProgress(1);
+    button->startSpin();
+    ASSERT_TRUE(button->loadingView());
+    EXPECT_EQ(button->loadingView()->frame(), ui::Rect(3, 3, 54, 34));
+    EXPECT_FALSE(button->loadingView()->isHidden());
+    EXPECT_EQ(button->colour(), ui::Color::rgb(0, 0, 0, 0));
+    EXPECT_FALSE(ringShowsAt(45));
+
+    // A quarter turn, and past the end of the first turn into the second.
+    loop->advance(core::seconds(AudioButton::kSpinPeriod / 4));
+    EXPECT_NEAR(button->loadingView()->transform().b, 1, 0.15);
+    loop->advance(core::seconds(AudioButton::kSpinPeriod));
+    EXPECT_NEAR(button->loadingView()->transform().b, 1, 0.15);
+
+    loop->advance(core::seconds(0.3));
+    button->stopSpin();
+    EXPECT_TRUE(button->loadingView()->isHidden());
+    EXPECT_EQ(button->colour(), ui::Color::rgb(0.1, 1.0, 0.1, 1.0));
+    loop->advance(core::seconds(3 * AudioButton::kSpinPeriod));
+    EXPECT_TRUE(button->loadingView()->isHidden());
+    EXPECT_EQ(button->loadingView()->transform(), ui::Transform::identity());
+    EXPECT_TRUE(ringShowsAt(45));
+}
+
+}  // namespace

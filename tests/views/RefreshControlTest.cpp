@@ -1,0 +1,458 @@
+#include "views/RefreshControl.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/RunLoop.hpp"
+#include "platform/ui/ScrollView.hpp"
+#include "platform/ui/ViewDump.hpp"
+#include "views/RefreshBottomView.hpp"
+#include "views/RefreshTopView.hpp"
+#include "views/RefreshView.hpp"
+#include "views/ViewsHost.hpp"
+
+namespace {
+
+class RecordingDelegate : public RefreshControlDelegate {
+public:
+    void refreshControl(RefreshControl& control, RefreshDirection direction) override {
+        directions.push_back(direction);
+        statesSeen.push_back(control.refreshingDirection());
+    }
+    std::vector<RefreshDirection> directions;
+    std::vector<RefreshingDirection> statesSeen;
+};
+
+// A header or footer that writes down what the engine tells it.
+class RecordingView : public ui::View, public RefreshViewDelegate {
+public:
+    void resetLayoutSubViews() override { log.push_back("layout"); }
+    void canEngageRefresh() override { log.push_back("can"); }
+    void didDisengageRefresh() override { log.push_back("dis"); }
+    void startRefreshing() override { log.push_back("start"); }
+    void finishRefreshing() override { log.push_back("finish"); }
+    std::vector<std::string> log;
+};
+
+const std::map<std::string, std::map<std::string, std::string>> kTables = {
+    {"zh",
+     {{"LABLE_TEXT_PULL_DOWN_REFRESH", "下拉可以刷新"},
+      {"LABLE_TEXT_REALSE_REFRESH", "松开立即刷新"},
+      {"LABLE_TEXT_LOADING", "正在加载..."}}},
+    {"ug",
+     {{"LABLE_TEXT_PULL_DOWN_REFRESH", "تۆۋەنگە تارتسىڭىز يېڭىلىنىدۇ"},
+      {"LABLE_TEXT_REALSE_REFRESH", "قويۇۋەتسىڭىز يېڭىلىنىدۇ"},
+      {"LABLE_TEXT_LOADING", "يۈكلىنىۋاتىدۇ..."}}},
+};
+
+bool isRotatedHalfTurn(const ui::Transform& t) {
+    return std::abs(t.a + 1) < 1e-6 && std::abs(t.d + 1) < 1e-6 && std::abs(t.b) < 1e-6;
+}
+
+class RefreshControlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        loop = &core::RunLoop::installVirtualMainForTesting();
+        ViewsHost::setTextSource([this](std::string_view key) {
+            const auto& table = kTables.at(language);
+            auto it = table.find(std::string(key));
+            return it == table.end() ? std::string(key) : it->second;
+        });
+        scroll = ui::create<ui::ScrollView>(ui::Rect(0, 0, 320, 480));
+        scroll->setContentSize({320, 1000});
+        control = RefreshControl::initWithScrollView(scroll, delegate);
+    }
+    void TearDown() override {
+        control.reset();
+        scroll.reset();
+        ViewsHost::resetForTesting();
+        core::RunLoop::resetMainForTesting();
+    }
+
+    // Pulls the content to offset y (the finger moves twice as far beyond the top edge).
+    void pullTo(double y) {
+        if (!scroll->isDragging()) scroll->beginDragging();
+        scroll->dragTo({0, y < 0 ? -2 * y : -y});
+        ASSERT_EQ(scroll->contentOffset().y, y);
+    }
+    void release() {
+        scroll->endDragging({0, 0});
+        loop->advance(core::seconds(1.0 / 60));
+    }
+    std::shared_ptr<RecordingView> recordingHeader() {
+        auto view = ui::create<RecordingView>();
+        control->setTopView(view);
+        return view;
+    }
+
+    core::RunLoop* loop = nullptr;
+    std::string language = "zh";
+    std::shared_ptr<ui::ScrollView> scroll;
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+    std::shared_ptr<RefreshControl> control;
+};
+
+TEST_F(RefreshControlTest, DefaultsAndEnablingMakeAHeaderAboveTheContent) {
+    EXPECT_EQ(control->refreshingDirection(), RefreshingDirectionNone);
+    EXPECT_EQ(control->enableInsetTop(), 65);
+    EXPECT_EQ(control->topClass(), "RefreshTopView");
+    EXPECT_EQ(control->bottomClass(), "RefreshBottomView");
+    EXPECT_TRUE(scroll->subviews().empty());
+
+    control->setTopEnabled(true);
+    control->setBottomEnabled(false);
+    ASSERT_TRUE(control->topView());
+    EXPECT_TRUE(std::dynamic_pointer_cast<RefreshTopView>(control->topView()));
+    EXPECT_EQ(control->topView()->superview(), scroll);
+    EXPECT_EQ(control->topView()->frame(), ui::Rect(0, -110, 320, 110));
+    EXPECT_FALSE(control->bottomView());
+
+    // Switching off drops the header; switching on makes a new one of the class chosen then.
+    auto first = control->topView();
+    control->setTopEnabled(false);
+    EXPECT_FALSE(control->topView());
+    EXPECT_FALSE(first->superview());
+    control->registerClassForTopView("RefreshView");
+    control->setTopEnabled(true);
+    EXPECT_TRUE(std::dynamic_pointer_cast<RefreshView>(control->topView()));
+}
+
+TEST_F(RefreshControlTest, OnlyOurRefreshViewClassesCanBeChosen) {
+    for (std::string_view name : {"Label", "View", "ScrollView", "", "../RefreshTopView"}) {
+        SCOPED_TRACE(name);
+        control->registerClassForTopView("RefreshView");
+        control->registerClassForTopView(name);
+        EXPECT_EQ(control->topClass(), "RefreshTopView");
+        control->registerClassForBottomView(name);
+        EXPECT_EQ(control->bottomClass(), "RefreshBottomView");
+    }
+    // A name stored directly that is none of ours still makes the default.
+    control->setTopClass("NoSuchView");
+    control->setTopEnabled(true);
+    EXPECT_TRUE(std::dynamic_pointer_cast<RefreshTopView>(control->topView()));
+    // A view that exists is kept whatever class is chosen later.
+    auto header = control->topView();
+    control->registerClassForTopView("RefreshView");
+    scroll->setContentSize({320, 900});
+    EXPECT_EQ(control->topView(), header);
+}
+
+TEST_F(RefreshControlTest, PullBeyondTheInsetAndReleaseEngagesThenFinishLetsGo) {
+    control->setTopEnabled(true);
+    auto header = recordingHeader();
+
+    pullTo(-65);  // exactly on the threshold: not yet beyond (at 0, before it, nothing is told)
+    EXPECT_EQ(header->log, (std::vector<std::string>{"dis"}));
+    header->log.clear();
+    pullTo(-65.5);
+    // Told with the old offset just before the change, with the new one just after.
+    EXPECT_EQ(header->log, (std::vector<std::string>{"dis", "can"}));
+    EXPECT_TRUE(delegate->directions.empty());  // the finger still holds it
+
+    header->log.clear();
+    release();
+    EXPECT_EQ(control->refreshingDirection(), RefreshingDirectionTop);
+    EXPECT_EQ(scroll->contentInset(), (ui::EdgeInsets{65, 0, 0, 0}));
+    EXPECT_EQ(header->log, (std::vector<std::string>{"start"}));
+    EXPECT_EQ(delegate->directions, (std::vector<RefreshDirection>{RefreshDirectionTop}));
+    EXPECT_EQ(delegate->statesSeen, (std::vector<RefreshingDirection>{RefreshingDirectionTop}));
+    loop->advance(core::seconds(3));
+    EXPECT_EQ(scroll->contentOffset().y, -65);  // held open
+
+    // While engaged, the offset tells nothing, wherever the finger goes.
+    scroll->beginDragging();
+    scroll->dragTo({0, 200});
+    scroll->dragTo({0, 30});
+    release();
+    loop->advance(core::seconds(3));
+    EXPECT_EQ(header->log, (std::vector<std::string>{"start"}));
+    EXPECT_EQ(delegate->directions.size(), 1u);
+
+    control->finishRefreshingDirection(RefreshDirectionTop);
+    EXPECT_EQ(control->refreshingDirection(), RefreshingDirectionNone);
+    EXPECT_GT(scroll->contentInset().top, 0);
+    loop->advance(core::seconds(0.125));
+    EXPECT_GT(scroll->contentInset().top, 0);
+    EXPECT_LT(scroll->contentInset().top, 65);
+    loop->advance(core::seconds(0.125));
+    EXPECT_EQ(scroll->contentInset(), ui::EdgeInsets{});
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+    ASSERT_GE(header->log.size(), 2u);
+    EXPECT_EQ(header->log[1], "finish");
+    // On the way back the list passes through the pull range with nothing engaged.
+    for (std::size_t i = 2; i < header->log.size(); ++i) EXPECT_EQ(header->log[i], "dis");
+}
+
+TEST_F(RefreshControlTest, InsetsSizeTheViewsAndSetTheThresholds) {
+    struct Case {
+        float inset;
+        double headerHeight;
+        double heldOpen;  // max(inset, 45)
+    };
+    for (const Case& c : {Case{65, 110, 65}, Case{30, 75, 45}, Case{100, 145, 100}}) {
+        SCOPED_TRACE(c.inset);
+        SetUp();
+        control->setEnableInsetTop(c.inset);
+        control->setTopEnabled(true);
+        EXPECT_EQ(control->topView()->frame(), ui::Rect(0, -c.headerHeight, 320, c.headerHeight));
+        auto header = recordingHeader();
+        pullTo(-c.inset);
+        EXPECT_EQ(header->log.back(), "dis");
+        pullTo(-c.inset - 0.5);
+        EXPECT_EQ(header->log.back(), "can");
+        release();
+        EXPECT_EQ(control->refreshingDirection(), RefreshingDirectionTop);
+        EXPECT_EQ(scroll->contentInset().top, c.heldOpen);
+        TearDown();
+    }
+}
+
+TEST_F(RefreshControlTest, AutomaticEngageDoesNotWaitForTheFinger) {
+    control->setTopEnabled(true);
+    control->setAutoRefreshTop(true);
+    auto header = recordingHeader();
+    pullTo(-66);
+    EXPECT_TRUE(scroll->isDragging());
+    EXPECT_EQ(control->refreshingDirection(), RefreshingDirectionTop);
+    EXPECT_EQ(header->log, (std::vector<std::string>{"start"}));
+}
+
+TEST_F(RefreshControlTest, FooterSitsBelowShortContentAndAnyUpwardPullEngagesIt) {
+    scroll->setFrame({0, 0, 320, 500});
+    scroll->setAlwaysBounceVertical(true);
+    scroll->setContentSize({320, 0});
+    control->setTopEnabled(true);
+    control->setBottomEnabled(true);
+    ASSERT_TRUE(std::dynamic_pointer_cast<RefreshBottomView>(control->bottomView()));
+    EXPECT_EQ(control->bottomView()->frame(), ui::Rect(0, 500, 320, 110));
+
+    scroll->beginDragging();
+    scroll->dragTo({0, -2});  // 1 point up: the threshold is 0 + 65 - 500
+    EXPECT_EQ(scroll->contentOffset().y, 1);
+    release();
+    EXPECT_EQ(control->refreshingDirection(), RefreshingDirectionBottom);
+    EXPECT_EQ(scroll->contentInset(), (ui::EdgeInsets{0, 0, 65, 0}));
+    EXPECT_EQ(delegate->directions, (std::vector<RefreshDirection>{RefreshDirectionBottom}));
+
+    // Content growing while engaged still moves the footer to its bottom edge.
+    scroll->setContentSize({320, 800});
+    EXPECT_EQ(control->bottomView()->frame(), ui::Rect(0, 800, 320, 110));
+    control->finishRefreshingDirection(RefreshDirectionBottom);
+    loop->advance(core::seconds(0.25));
+    EXPECT_EQ(scroll->contentInset(), ui::EdgeInsets{});
+}
+
+TEST_F(RefreshControlTest, FooterThresholdCountsFromTheContentHeight) {
+    control->setBottomEnabled(true);
+    auto footer = ui::create<RecordingView>();
+    control->setBottomView(footer);
+    // Content 1000 in a 480 view: the threshold is 1000 + 65 - 480 = 585.
+    scroll->setContentOffset({0, 585});
+    EXPECT_EQ(footer->log.back(), "dis");
+    scroll->setContentOffset({0, 586});
+    EXPECT_EQ(footer->log.back(), "can");
+    footer->log.clear();
+    scroll->setContentOffset({0, 0});  // at rest: neither end is told anything
+    EXPECT_EQ(footer->log, (std::vector<std::string>{"can"}));  // only the before-call at 586
+}
+
+TEST_F(RefreshControlTest, AHeaderWaitsForAListWithASize) {
+    auto empty = ui::create<ui::ScrollView>(ui::Rect(0, 0, 0, 0));
+    auto engine = RefreshControl::initWithScrollView(empty, delegate);
+    engine->setTopEnabled(true);
+    engine->setBottomEnabled(true);
+    EXPECT_FALSE(engine->topView());
+    ASSERT_TRUE(engine->bottomView());
+    EXPECT_EQ(engine->bottomView()->frame(), ui::Rect(0, 0, 0, 110));
+
+    empty->setFrame({0, 0, 320, 480});
+    EXPECT_FALSE(engine->topView());  // a frame alone is no content-size change
+    empty->setContentSize({320, 600});
+    ASSERT_TRUE(engine->topView());
+    EXPECT_EQ(engine->topView()->frame(), ui::Rect(0, -110, 320, 110));
+    EXPECT_EQ(engine->bottomView()->frame(), ui::Rect(0, 600, 320, 110));
+}
+
+TEST_F(RefreshControlTest, ProgrammaticStartScrollsThenEngagesLaterUnlessTheEngineIsGone) {
+    control->setTopEnabled(true);
+    auto header = recordingHeader();
+    control->startRefreshingDirection(RefreshDirectionTop);
+    loop->advance(core::seconds(0.24));
+    EXPECT_EQ(control->refreshingDirection(), RefreshingDirectionNone);
+    for (const std::string& call : header->log) EXPECT_EQ(call, "dis");  // never engaged early
+    loop->advance(core::seconds(0.02));
+    EXPECT_EQ(control->refreshingDirection(), RefreshingDirectionTop);
+    EXPECT_EQ(header->log.back(), "start");
+    loop->advance(core::seconds(1));
+    EXPECT_EQ(scroll->contentOffset().y, -65);
+
+    // Dropped before the delayed step: nothing engages.
+    SetUp();
+    control->setTopEnabled(true);
+    control->startRefreshingDirection(RefreshDirectionTop);
+    loop->advance(core::seconds(0.1));
+    control.reset();
+    loop->advance(core::seconds(1));
+    EXPECT_EQ(scroll->contentInset(), ui::EdgeInsets{});
+    EXPECT_EQ(delegate->directions.size(), 1u);  // only the first engine's
+}
+
+TEST_F(RefreshControlTest, AFinishOutlivesItsEngineAndANewEngageStopsIt) {
+    control->setTopEnabled(true);
+    pullTo(-80);
+    release();
+    loop->advance(core::seconds(1));
+    control->finishRefreshingDirection(RefreshDirectionTop);
+    std::weak_ptr<RefreshControl> weak = control;
+    control.reset();
+    EXPECT_FALSE(weak.expired());  // the running finish keeps it
+    loop->advance(core::seconds(0.3));
+    EXPECT_EQ(scroll->contentInset(), ui::EdgeInsets{});
+    EXPECT_TRUE(weak.expired());
+
+    // Engaging again while the inset eases out keeps the new inset.
+    SetUp();
+    control->setTopEnabled(true);
+    control->setAutoRefreshTop(true);
+    pullTo(-80);
+    scroll->endDragging({0, 0});
+    control->finishRefreshingDirection(RefreshDirectionTop);
+    loop->advance(core::seconds(0.05));
+    scroll->beginDragging();
+    scroll->dragTo({0, 200});
+    ASSERT_EQ(control->refreshingDirection(), RefreshingDirectionTop);
+    loop->advance(core::seconds(1));
+    EXPECT_EQ(scroll->contentInset().top, 65);
+}
+
+// --- The views ---
+
+class RefreshTopViewTest : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        core::RunLoop::installVirtualMainForTesting();
+        ViewsHost::setTextSource(
+            [this](std::string_view key) { return kTables.at(language).at(std::string(key)); });
+    }
+    void TearDown() override {
+        ViewsHost::resetForTesting();
+        core::RunLoop::resetMainForTesting();
+    }
+    std::string text(const std::string& key) const {
+        return ui::ViewDump::quoted(kTables.at(language).at(key));
+    }
+    std::string language = GetParam();
+};
+
+TEST_P(RefreshTopViewTest, TextsArrowAndSpinnerFollowTheEngine) {
+    auto header = ui::create<RefreshTopView>(ui::Rect(0, -110, 320, 110));
+    auto dump = [&] { return ui::ViewDump::dump(*header); };
+    // Before the engine first re-frames it, the header sits a little closer to its centre.
+    EXPECT_EQ(dump(),
+              "RefreshTopView (0,-110,320,110)\n"
+              "  ActivityIndicatorView (120,65,35,35) hidden stopped\n"
+              "  ImageView (120,65,32,32)\n"
+              "  Label (160,65,160,32) text=" +
+                  text("LABLE_TEXT_PULL_DOWN_REFRESH") + "\n");
+
+    header->resetLayoutSubViews();
+    std::string idle =
+        "RefreshTopView (0,-110,320,110)\n"
+        "  ActivityIndicatorView (85,65,35,35) hidden stopped\n"
+        "  ImageView (88,65,32,32)\n"
+        "  Label (135,65,185,32) text=" +
+        text("LABLE_TEXT_PULL_DOWN_REFRESH") + "\n";
+    EXPECT_EQ(dump(), idle);
+
+    for (int i = 0; i < 3; ++i) header->canEngageRefresh();
+    core::RunLoop::main().advance(core::seconds(0.25));
+    EXPECT_TRUE(isRotatedHalfTurn(header->imageView()->transform()));
+    EXPECT_NE(dump().find("text=" + text("LABLE_TEXT_REALSE_REFRESH")), std::string::npos);
+
+    header->startRefreshing();
+    EXPECT_EQ(dump(),
+              "RefreshTopView (0,-110,320,110)\n"
+              "  ActivityIndicatorView (85,65,35,35) animating\n"
+              "  ImageView (88,65,32,32) hidden\n"
+              "  Label (135,65,185,32) text=" +
+                  text("LABLE_TEXT_LOADING") + "\n");
+    EXPECT_TRUE(header->imageView()->transform().isIdentity());
+
+    header->finishRefreshing();
+    core::RunLoop::main().advance(core::seconds(0.25));
+    EXPECT_EQ(dump(), idle);
+    EXPECT_TRUE(header->imageView()->transform().isIdentity());
+
+    // Each text is looked up when it is set.
+    language = language == "zh" ? "ug" : "zh";
+    header->didDisengageRefresh();
+    EXPECT_EQ(dump(),
+              "RefreshTopView (0,-110,320,110)\n"
+              "  ActivityIndicatorView (85,65,35,35) hidden stopped\n"
+              "  ImageView (88,65,32,32)\n"
+              "  Label (135,65,185,32) text=" +
+                  text("LABLE_TEXT_PULL_DOWN_REFRESH") + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, RefreshTopViewTest, ::testing::Values("zh", "ug"));
+
+TEST(RefreshBottomViewTest, PromptAndLoadingAreNeverShownTogetherAndStayChinese) {
+    core::RunLoop::installVirtualMainForTesting();
+    ViewsHost::setTextSource([](std::string_view) { return std::string("x"); });
+    auto footer = ui::create<RefreshBottomView>(ui::Rect(0, 1000, 320, 110));
+    auto dump = [&] { return ui::ViewDump::dump(*footer); };
+    std::string idle =
+        "RefreshBottomView (0,1000,320,110)\n"
+        "  ActivityIndicatorView (120,13,35,35) hidden stopped\n"
+        "  Label (160,13,160,32) hidden text=\"正在加载...\"\n"
+        "  Label (0,0,320,45) text=\"上拉加载更多\" align=center\n";
+    EXPECT_EQ(dump(), idle);
+    footer->canEngageRefresh();
+    EXPECT_EQ(footer->promptLabel()->text(), "松开即可加载");
+    footer->startRefreshing();
+    EXPECT_EQ(dump(),
+              "RefreshBottomView (0,1000,320,110)\n"
+              "  ActivityIndicatorView (120,13,35,35) animating\n"
+              "  Label (160,13,160,32) text=\"正在加载...\"\n"
+              "  Label (0,0,320,45) hidden text=\"松开即可加载\" align=center\n");
+    footer->finishRefreshing();
+    EXPECT_EQ(dump(), idle);
+    ViewsHost::resetForTesting();
+    core::RunLoop::resetMainForTesting();
+}
+
+TEST(RefreshViewTest, ArrowTurnsOverSpinsWhileRefreshingAndComesBackUpright) {
+    auto& loop = core::RunLoop::installVirtualMainForTesting();
+    auto view = ui::create<RefreshView>(ui::Rect(0, -110, 320, 110));
+    EXPECT_EQ(view->imageView()->frame(), ui::Rect(144, 70, 32, 32));
+    view->canEngageRefresh();
+    loop.advance(core::seconds(0.25));
+    EXPECT_TRUE(isRotatedHalfTurn(view->imageView()->transform()));
+    view->didDisengageRefresh();
+    loop.advance(core::seconds(0.25));
+    EXPECT_TRUE(view->imageView()->transform().isIdentity());
+
+    view->startRefreshing();
+    loop.advance(core::seconds(0.15));  // half a turn
+    EXPECT_TRUE(isRotatedHalfTurn(view->imageView()->transform()));
+    loop.advance(core::seconds(10));  // still turning long after
+    loop.advance(core::seconds(0.075));
+    EXPECT_FALSE(view->imageView()->transform().isIdentity());
+    view->finishRefreshing();
+    loop.advance(core::seconds(1));
+    EXPECT_TRUE(view->imageView()->transform().isIdentity());
+
+    std::weak_ptr<RefreshView> weak = view;
+    view->startRefreshing();
+    view.reset();  // a spinning view can be dropped
+    EXPECT_TRUE(weak.expired());
+    loop.advance(core::seconds(1));
+    core::RunLoop::resetMainForTesting();
+}
+
+}  // namespace

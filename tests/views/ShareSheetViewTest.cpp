@@ -1,0 +1,306 @@
+#include "views/ShareSheetView.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/RunLoop.hpp"
+#include "platform/ui/Animation.hpp"
+#include "platform/ui/Device.hpp"
+#include "platform/ui/EventInjector.hpp"
+#include "platform/ui/FakeTextMeasurer.hpp"
+#include "platform/ui/TextMeasurer.hpp"
+#include "platform/ui/ViewController.hpp"
+#include "platform/ui/Window.hpp"
+#include "views/ViewsHost.hpp"
+
+namespace {
+
+using ui::Rect;
+using Names = std::vector<std::string>;
+
+const Names kIcons = {"WECHAT_FRIEND", "FRIEND_CIRCLE", "WECHAT_COLLECTION", "QZONE", "QQ",
+                      "SINA_WEIBO"};
+const Names kChineseCaptions = {"微信好友", "朋友圈", "微信收藏", "QQ空间", "QQ", "新浪微博"};
+const Names kUyghurCaptions = {"دوستلار", "دوستلار چەمبىرىكى", "ساقلاش", "QQ بوشلۇق",
+                               "QQ",      "سىنا مىكروبلوگ"};
+
+class RecordingDelegate : public ShareSheetViewDelegate {
+public:
+    void didClickOnImageIndex(std::int64_t index) override {
+        calls.push_back("image " + std::to_string(index));
+    }
+    void didClickOnCancelButton() override { calls.push_back("cancel"); }
+    std::vector<std::string> calls;
+};
+
+// A delegate that keeps the default for the cancel button.
+class IconsOnlyDelegate : public ShareSheetViewDelegate {
+public:
+    void didClickOnImageIndex(std::int64_t index) override { indexes.push_back(index); }
+    std::vector<std::int64_t> indexes;
+};
+
+class ShareSheetViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        loop = &core::RunLoop::installVirtualMainForTesting();
+        ui::Device device;
+        device.screenSize = {320, 480};
+        ui::Device::setCurrent(device);
+        ui::TextMeasurer::setShared(std::make_shared<ui::FakeTextMeasurer>());
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        ViewsHost::resetForTesting();
+        ui::Window::resetForTesting();
+        ui::Device::resetForTesting();
+        ui::TextMeasurer::setShared(nullptr);
+        core::RunLoop::resetMainForTesting();
+    }
+    void advance(double seconds) { loop->advance(core::seconds(seconds)); }
+
+    std::vector<std::shared_ptr<ShareSheetView>> sheetsOnScreen() const {
+        std::vector<std::shared_ptr<ShareSheetView>> found;
+        for (const auto& view : root->view()->subviews()) {
+            if (auto sheet = std::dynamic_pointer_cast<ShareSheetView>(view))
+                found.push_back(sheet);
+        }
+        return found;
+    }
+    // The panel's subviews of class T, in order.
+    template <class T>
+    static std::vector<std::shared_ptr<T>> panelViews(const ShareSheetView& sheet) {
+        std::vector<std::shared_ptr<T>> found;
+        for (const auto& view : sheet.backGroundView()->subviews()) {
+            if (auto typed = std::dynamic_pointer_cast<T>(view)) found.push_back(typed);
+        }
+        return found;
+    }
+    std::shared_ptr<ShareSheetView> showScreensSheet() {
+        auto sheet = ShareSheetView::initWithTitle(std::nullopt, delegate, std::nullopt,
+                                                   kChineseCaptions, kIcons);
+        sheet->showInView(root->view());
+        advance(ShareSheetView::kAnimationDuration);
+        return sheet;
+    }
+
+    core::RunLoop* loop = nullptr;
+    std::shared_ptr<ui::Window> window = ui::create<ui::Window>(Rect(0, 0, 320, 480));
+    std::shared_ptr<ui::ViewController> root = ui::create<ui::ViewController>();
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+    ui::EventInjector input;
+};
+
+TEST_F(ShareSheetViewTest, TheScreensSheetSlidesUpWithTwoRowsOfCaptionedIcons) {
+    for (const Names* captions : {&kChineseCaptions, &kUyghurCaptions}) {
+        auto sheet =
+            ShareSheetView::initWithTitle(std::nullopt, delegate, std::nullopt, *captions, kIcons);
+        sheet->showInView(nullptr);
+        ASSERT_EQ(sheet->superview(), root->view());
+        EXPECT_EQ(sheet->frame(), Rect(0, 0, 320, 480));
+        EXPECT_EQ(sheet->shareSheetHeight(), 205);
+        EXPECT_EQ(sheet->postionIndexNumber(), 6);
+        EXPECT_EQ(sheet->backGroundView()->frame(), Rect(0, 275, 320, 205));
+        advance(ShareSheetView::kAnimationDuration / 2);
+        double halfway = sheet->backGroundView()->presentationFrame().y();
+        EXPECT_GT(halfway, 275);
+        EXPECT_LT(halfway, 480);
+        advance(ShareSheetView::kAnimationDuration / 2);
+        EXPECT_EQ(sheet->backGroundView()->presentationFrame(), Rect(0, 275, 320, 205));
+
+        auto icons = panelViews<ui::Button>(*sheet);
+        auto labels = panelViews<ui::Label>(*sheet);
+        ASSERT_EQ(icons.size(), 6u);
+        ASSERT_EQ(labels.size(), 6u);
+        const double xs[] = {42.5, 135, 227.5};
+        for (std::size_t k = 0; k < 6; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(icons[k]->tag(), static_cast<std::int64_t>(k));
+            EXPECT_EQ(icons[k]->frame(), Rect(xs[k % 3], k < 3 ? 25 : 110, 50, 50));
+            EXPECT_EQ(labels[k]->text(), (*captions)[k]);
+            EXPECT_EQ(labels[k]->frame().y(), k < 3 ? 78 : 163);
+            EXPECT_DOUBLE_EQ(labels[k]->frame().center().x, icons[k]->frame().center().x);
+        }
+        ShareSheetView::hide();
+    }
+    EXPECT_TRUE(sheetsOnScreen().empty());
+}
+
+TEST_F(ShareSheetViewTest, TheGridTitleAndCancelButtonSetThePanelHeight) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> title;
+        std::optional<std::string> cancel;
+        std::optional<Names> captions;
+        std::optional<Names> icons;
+        double height;
+        std::vector<Rect> buttons;  // icons, then the cancel button
+        std::vector<Rect> labels;   // the title, then the captions
+    };
+    Names seven = kIcons;
+    seven.push_back("MORE");
+    const Case cases[] = {
+        {"seven icons",
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
+         seven,
+         290,
+         {{42.5, 25, 50, 50},
+          {135, 25, 50, 50},
+          {227.5, 25, 50, 50},
+          {42.5, 110, 50, 50},
+          {135, 110, 50, 50},
+          {227.5, 110, 50, 50},
+          {42.5, 195, 50, 50}},
+         {}},
+        {"title, two icons and cancel",
+         "Share",
+         "Cancel",
+         Names{"a", "b"},
+         Names{"A", "B"},
+         85 + 65 + 60,
+         {{42.5, 65, 50, 50}, {135, 65, 50, 50}, {40, 150, 240, 40}},
+         {{30, 15, 260, 35}, {30, 115, 70, 20}, {130, 115, 70, 20}}},
+        {"title and six icons",
+         "Share",
+         std::nullopt,
+         kChineseCaptions,
+         kIcons,
+         235,
+         {{42.5, 65, 50, 50},
+          {135, 65, 50, 50},
+          {227.5, 65, 50, 50},
+          {42.5, 150, 50, 50},
+          {135, 150, 50, 50},
+          {227.5, 150, 50, 50}},
+         {{30, 15, 260, 35},
+          {30, 115, 70, 20},
+          {130, 115, 70, 20},
+          {230, 115, 70, 20},
+          {30, 200, 70, 20},
+          {130, 200, 70, 20},
+          {230, 200, 70, 20}}},
+        {"only a cancel button",
+         std::nullopt,
+         "Cancel",
+         std::nullopt,
+         std::nullopt,
+         80,
+         {{40, 20, 240, 40}},
+         {}},
+        {"captions without icons",
+         std::nullopt,
+         std::nullopt,
+         kChineseCaptions,
+         Names{},
+         0,
+         {},
+         {}},
+        {"icons without captions",
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
+         Names{"A"},
+         120,
+         {{42.5, 25, 50, 50}},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sheet =
+            ShareSheetView::initWithTitle(c.title, delegate, c.cancel, c.captions, c.icons);
+        EXPECT_EQ(sheet->shareSheetHeight(), c.height);
+        EXPECT_EQ(sheet->backGroundView()->frame(), Rect(0, 480 - c.height, 320, c.height));
+        EXPECT_EQ(sheet->isHadTitle(), c.title.has_value());
+        EXPECT_EQ(sheet->isHadCancelButton(), c.cancel.has_value());
+        EXPECT_EQ(sheet->isHadShareButton(), c.icons && !c.icons->empty());
+        EXPECT_EQ(sheet->postionIndexNumber(), static_cast<std::int64_t>(c.buttons.size()));
+        std::vector<Rect> buttons;
+        for (const auto& b : panelViews<ui::Button>(*sheet)) buttons.push_back(b->frame());
+        EXPECT_EQ(buttons, c.buttons);
+        std::vector<Rect> labels;
+        for (const auto& l : panelViews<ui::Label>(*sheet)) labels.push_back(l->frame());
+        EXPECT_EQ(labels, c.labels);
+    }
+}
+
+TEST_F(ShareSheetViewTest, AnIconTapReportsItsIndexThenTheSheetSlidesAway) {
+    auto sheet = showScreensSheet();
+    EXPECT_TRUE(input.tap(*panelViews<ui::Button>(*sheet)[2]));
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"image 2"}));
+    // Fading, it lets taps through at once, so no second report can follow.
+    input.tap(*panelViews<ui::Button>(*sheet)[2]);
+    EXPECT_EQ(delegate->calls.size(), 1u);
+    advance(ShareSheetView::kAnimationDuration / 2);
+    EXPECT_EQ(sheetsOnScreen().size(), 1u);
+    advance(ShareSheetView::kAnimationDuration / 2);
+    EXPECT_TRUE(sheetsOnScreen().empty());
+    EXPECT_EQ(sheet->backGroundView()->frame(), Rect(0, 480, 320, 0));
+}
+
+TEST_F(ShareSheetViewTest, TheCancelButtonReportsOnlyToADelegateThatListensForIt) {
+    auto sheet =
+        ShareSheetView::initWithTitle("Share", delegate, "Cancel", kChineseCaptions, kIcons);
+    sheet->showInView(root->view());
+    advance(ShareSheetView::kAnimationDuration);
+    EXPECT_TRUE(input.tap(*panelViews<ui::Button>(*sheet).back()));
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"cancel"}));
+    advance(ShareSheetView::kAnimationDuration);
+    EXPECT_TRUE(sheetsOnScreen().empty());
+
+    auto iconsOnly = std::make_shared<IconsOnlyDelegate>();
+    sheet = ShareSheetView::initWithTitle(std::nullopt, iconsOnly, "Cancel", std::nullopt, kIcons);
+    sheet->showInView(root->view());
+    advance(ShareSheetView::kAnimationDuration);
+    EXPECT_TRUE(input.tap(*panelViews<ui::Button>(*sheet).back()));
+    EXPECT_TRUE(iconsOnly->indexes.empty());
+    advance(ShareSheetView::kAnimationDuration);
+    EXPECT_TRUE(sheetsOnScreen().empty());
+}
+
+TEST_F(ShareSheetViewTest, BackdropTapsCloseThePanelDoesNotAndAGoneDelegateHearsNothing) {
+    auto sheet = showScreensSheet();
+    // Between the two rows of icons.
+    input.tapAt({160, 275 + 100});
+    advance(1);
+    ASSERT_EQ(sheetsOnScreen().size(), 1u);
+    input.tapAt({160, 100});
+    advance(ShareSheetView::kAnimationDuration);
+    EXPECT_TRUE(sheetsOnScreen().empty());
+    EXPECT_TRUE(delegate->calls.empty());
+
+    sheet = showScreensSheet();
+    delegate.reset();
+    EXPECT_TRUE(input.tap(*panelViews<ui::Button>(*sheet)[0]));
+    advance(ShareSheetView::kAnimationDuration);
+    EXPECT_TRUE(sheetsOnScreen().empty());
+}
+
+TEST_F(ShareSheetViewTest, AnInterruptedHideStillRemovesTheSheet) {
+    auto sheet = showScreensSheet();
+    sheet->tappedCancel();
+    advance(0.1);
+    ui::Animation::removeAll(*sheet);
+    ui::Animation::removeAll(*sheet->backGroundView());
+    advance(0);
+    EXPECT_TRUE(sheetsOnScreen().empty());
+}
+
+TEST_F(ShareSheetViewTest, TheClassLevelHideRemovesOnlyTheFirstSheetAtOnce) {
+    ShareSheetView::hide();  // none: nothing happens
+    auto first = showScreensSheet();
+    auto second = showScreensSheet();
+    ShareSheetView::hide();
+    EXPECT_EQ(sheetsOnScreen(), (std::vector<std::shared_ptr<ShareSheetView>>{second}));
+    EXPECT_TRUE(delegate->calls.empty());
+    ShareSheetView::hide();
+    EXPECT_TRUE(sheetsOnScreen().empty());
+}
+
+}  // namespace
