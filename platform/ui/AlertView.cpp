@@ -1,0 +1,157 @@
+#include "platform/ui/AlertView.hpp"
+
+#include <algorithm>
+
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/Window.hpp"
+
+namespace ui {
+
+namespace {
+constexpr double kPadding = 16;
+}  // namespace
+
+AlertView::AlertView(std::string title, std::string message,
+                     std::weak_ptr<AlertViewDelegate> delegate,
+                     std::optional<std::string> cancelButtonTitle,
+                     std::vector<std::string> otherButtonTitles)
+    : title_(std::move(title)), message_(std::move(message)), delegate_(std::move(delegate)) {
+    hasCancel_ = cancelButtonTitle.has_value();
+    if (cancelButtonTitle) buttonTitles_.push_back(std::move(*cancelButtonTitle));
+    otherCount_ = static_cast<int>(otherButtonTitles.size());
+    for (auto& other : otherButtonTitles) buttonTitles_.push_back(std::move(other));
+}
+
+AlertView::~AlertView() = default;
+
+void AlertView::init() {
+    setBackgroundColor(Color{0, 0, 0, 0.4});
+    box_ = create<View>();
+    box_->setBackgroundColor(Color{0.97, 0.97, 0.97, 1});
+    addSubview(box_);
+
+    titleLabel_ = create<Label>();
+    titleLabel_->setText(title_);
+    titleLabel_->setFont(titleFont_);
+    titleLabel_->setTextAlignment(TextAlignment::Center);
+    titleLabel_->setNumberOfLines(0);
+    box_->addSubview(titleLabel_);
+
+    messageLabel_ = create<Label>();
+    messageLabel_->setText(message_);
+    messageLabel_->setFont(messageFont_);
+    messageLabel_->setTextAlignment(messageAlignment_);
+    messageLabel_->setNumberOfLines(0);
+    box_->addSubview(messageLabel_);
+
+    std::weak_ptr<AlertView> weak = std::static_pointer_cast<AlertView>(shared_from_this());
+    for (int index = 0; index < static_cast<int>(buttonTitles_.size()); ++index) {
+        auto button = create<Button>(Rect{}, Button::Type::System);
+        button->setTitle(buttonTitles_[static_cast<std::size_t>(index)], Control::Normal);
+        button->setTag(index);
+        button->addTarget(
+            button,
+            [weak, index](Control&) {
+                if (auto self = weak.lock()) self->buttonTapped(index);
+            },
+            Control::TouchUpInside);
+        box_->addSubview(button);
+        buttons_.push_back(std::move(button));
+    }
+    applyButtonFont();
+}
+
+void AlertView::setTitleFont(Font font) {
+    titleFont_ = std::move(font);
+    if (titleLabel_) titleLabel_->setFont(titleFont_);
+    setNeedsLayout();
+}
+
+void AlertView::setMessageFont(Font font) {
+    messageFont_ = std::move(font);
+    if (messageLabel_) messageLabel_->setFont(messageFont_);
+    setNeedsLayout();
+}
+
+void AlertView::setButtonFont(Font font) {
+    buttonFont_ = std::move(font);
+    applyButtonFont();
+}
+
+void AlertView::applyButtonFont() {
+    for (auto& button : buttons_) button->titleLabel()->setFont(buttonFont_);
+}
+
+void AlertView::setMessageAlignment(TextAlignment alignment) {
+    messageAlignment_ = alignment;
+    if (messageLabel_) messageLabel_->setTextAlignment(alignment);
+}
+
+std::string AlertView::buttonTitleAtIndex(int index) const {
+    if (index < 0 || index >= numberOfButtons()) return {};
+    return buttonTitles_[static_cast<std::size_t>(index)];
+}
+
+std::shared_ptr<Button> AlertView::buttonAtIndex(int index) const {
+    if (index < 0 || index >= numberOfButtons()) return nullptr;
+    return buttons_[static_cast<std::size_t>(index)];
+}
+
+void AlertView::show() {
+    if (visible_) return;
+    auto window = Window::keyWindow();
+    if (!window) return;
+    visible_ = true;
+    clicked_ = false;
+    setFrame(window->bounds());
+    window->addSubview(sharedFromThis());
+    layoutSubviews();
+}
+
+void AlertView::dismissWithClickedButtonIndex(int index) {
+    if (!visible_) return;
+    visible_ = false;
+    // Keeps the alert alive through the call-back even when the window held the last reference.
+    auto self = shared_from_this();
+    removeFromSuperview();
+    if (auto delegate = delegate_.lock())
+        delegate->alertViewDidDismissWithButtonIndex(*this, index);
+}
+
+void AlertView::buttonTapped(int index) {
+    if (!visible_ || clicked_) return;
+    clicked_ = true;
+    auto self = shared_from_this();
+    if (auto delegate = delegate_.lock()) delegate->alertViewClickedButtonAtIndex(*this, index);
+    dismissWithClickedButtonIndex(index);
+}
+
+void AlertView::layoutSubviews() {
+    const double inner = kBoxWidth - 2 * kPadding;
+    double y = kPadding;
+    double titleHeight = title_.empty() ? 0 : titleLabel_->sizeThatFits(Size{inner, 10000}).height;
+    titleLabel_->setFrame(Rect(kPadding, y, inner, titleHeight));
+    y += titleHeight + (title_.empty() ? 0 : 4);
+    double messageHeight =
+        message_.empty() ? 0 : messageLabel_->sizeThatFits(Size{inner, 10000}).height;
+    messageLabel_->setFrame(Rect(kPadding, y, inner, messageHeight));
+    y += messageHeight + kPadding;
+
+    // Two buttons share a row, cancel on the left; any other count stacks them.
+    if (buttons_.size() == 2) {
+        buttons_[0]->setFrame(Rect(0, y, kBoxWidth / 2, kButtonHeight));
+        buttons_[1]->setFrame(Rect(kBoxWidth / 2, y, kBoxWidth / 2, kButtonHeight));
+        y += kButtonHeight;
+    } else {
+        for (auto& button : buttons_) {
+            button->setFrame(Rect(0, y, kBoxWidth, kButtonHeight));
+            y += kButtonHeight;
+        }
+    }
+    Rect area = bounds();
+    box_->setFrame(Rect(std::max(0.0, (area.size.width - kBoxWidth) / 2),
+                        std::max(0.0, (area.size.height - y) / 2), kBoxWidth, y));
+}
+
+}  // namespace ui

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Font.hpp"
+#include "platform/ui/View.hpp"
+
+namespace ui {
+
+class AlertView;
+class Button;
+class Label;
+
+// Told which button of an alert was pressed, then that the alert has left the screen.
+class AlertViewDelegate {
+public:
+    virtual ~AlertViewDelegate() = default;
+    virtual void alertViewClickedButtonAtIndex(AlertView& alert, int index) = 0;
+    virtual void alertViewDidDismissWithButtonIndex(AlertView& alert, int index) {
+        (void)alert;
+        (void)index;
+    }
+};
+
+// A modal box with a title, a message and a row of buttons, laid over the key window on a dimmed
+// backdrop. The cancel button, when there is one, has index 0 and the other buttons follow in
+// order. A tap on a button reports its index to the delegate once and then dismisses the alert;
+// the delegate may dismiss it itself from the call-back. Fonts and the message's alignment are
+// the caller's, so that the application can give the alert its own look.
+class AlertView : public View {
+public:
+    static constexpr double kBoxWidth = 270;
+    static constexpr double kButtonHeight = 44;
+
+    AlertView(std::string title, std::string message, std::weak_ptr<AlertViewDelegate> delegate,
+              std::optional<std::string> cancelButtonTitle,
+              std::vector<std::string> otherButtonTitles);
+    ~AlertView() override;
+    void init() override;
+
+    const std::string& title() const { return title_; }
+    const std::string& message() const { return message_; }
+
+    Font titleFont() const { return titleFont_; }
+    void setTitleFont(Font font);
+    Font messageFont() const { return messageFont_; }
+    void setMessageFont(Font font);
+    Font buttonFont() const { return buttonFont_; }
+    void setButtonFont(Font font);
+    TextAlignment messageAlignment() const { return messageAlignment_; }
+    void setMessageAlignment(TextAlignment alignment);
+
+    std::shared_ptr<AlertViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<AlertViewDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    int numberOfButtons() const { return static_cast<int>(buttons_.size()); }
+    // -1 when the alert has no cancel button.
+    int cancelButtonIndex() const { return hasCancel_ ? 0 : -1; }
+    int firstOtherButtonIndex() const { return otherCount_ > 0 ? (hasCancel_ ? 1 : 0) : -1; }
+    // An empty text for an index out of range.
+    std::string buttonTitleAtIndex(int index) const;
+    std::shared_ptr<Button> buttonAtIndex(int index) const;
+    const std::shared_ptr<Label>& titleLabel() const { return titleLabel_; }
+    const std::shared_ptr<Label>& messageLabel() const { return messageLabel_; }
+
+    // Covers the key window; does nothing without one or while already shown.
+    void show();
+    bool isVisible() const { return visible_; }
+    // Removes the alert and tells the delegate; repeated calls do nothing.
+    void dismissWithClickedButtonIndex(int index);
+
+    void layoutSubviews() override;
+    std::string className() const override { return "AlertView"; }
+
+private:
+    void buttonTapped(int index);
+    void applyButtonFont();
+
+    std::string title_;
+    std::string message_;
+    std::weak_ptr<AlertViewDelegate> delegate_;
+    std::vector<std::string> buttonTitles_;
+    bool hasCancel_ = false;
+    int otherCount_ = 0;
+    Font titleFont_ = Font::systemFont(18);
+    Font messageFont_ = Font::systemFont(15);
+    Font buttonFont_ = Font::systemFont(15);
+    TextAlignment messageAlignment_ = TextAlignment::Center;
+    std::shared_ptr<View> box_;
+    std::shared_ptr<Label> titleLabel_;
+    std::shared_ptr<Label> messageLabel_;
+    std::vector<std::shared_ptr<Button>> buttons_;
+    bool visible_ = false;
+    // Set from the first tap on, so that a second tap before the alert leaves reports nothing.
+    bool clicked_ = false;
+};
+
+}  // namespace ui

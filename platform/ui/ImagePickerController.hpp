@@ -1,0 +1,65 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/ui/Image.hpp"
+#include "platform/ui/ViewController.hpp"
+
+namespace ui {
+
+class ImagePickerController;
+
+// What the picker hands over when a picture has been chosen.
+struct ImagePickerResult {
+    ImagePtr originalImage;
+    // The picture as the user left the editing step; null when editing was not allowed. There is
+    // no cropping step here, so it is the original picture.
+    ImagePtr editedImage;
+};
+
+// Told how a picker ended. The picker never dismisses itself: the delegate does.
+class ImagePickerControllerDelegate {
+public:
+    virtual ~ImagePickerControllerDelegate() = default;
+    virtual void imagePickerController(ImagePickerController& picker,
+                                       const ImagePickerResult& result) = 0;
+    virtual void imagePickerControllerDidCancel(ImagePickerController& picker) = 0;
+};
+
+// Our stand-in for the platform's camera and album picker: a screen presented modally that
+// delivers a picture read from a file its caller (or a test) chooses, or a cancel. The desktop
+// has no camera, so the camera source is unavailable until a test says otherwise.
+class ImagePickerController : public ViewController {
+public:
+    enum class SourceType { PhotoLibrary, Camera, SavedPhotosAlbum };
+
+    static bool isSourceTypeAvailable(SourceType type);
+    static void setCameraAvailableForTesting(bool available);
+    static void resetForTesting();
+
+    SourceType sourceType() const { return sourceType_; }
+    void setSourceType(SourceType type) { sourceType_ = type; }
+    bool allowsEditing() const { return allowsEditing_; }
+    void setAllowsEditing(bool allows) { allowsEditing_ = allows; }
+    std::shared_ptr<ImagePickerControllerDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<ImagePickerControllerDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
+
+    // Decodes file and reports it to the delegate. False, with nothing reported and the picker
+    // still waiting, when the file is not a picture we can read or the picker has already ended.
+    bool pickImageFromFile(const std::filesystem::path& file);
+    // Reports a cancel to the delegate; false when the picker has already ended.
+    bool cancel();
+    // A picker reports once: a second answer would reach a delegate that has moved on.
+    bool hasFinished() const { return finished_; }
+
+private:
+    SourceType sourceType_ = SourceType::PhotoLibrary;
+    bool allowsEditing_ = false;
+    bool finished_ = false;
+    std::weak_ptr<ImagePickerControllerDelegate> delegate_;
+};
+
+}  // namespace ui

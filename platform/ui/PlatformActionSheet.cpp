@@ -1,0 +1,130 @@
+#include "platform/ui/PlatformActionSheet.hpp"
+
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/Window.hpp"
+
+namespace ui {
+
+PlatformActionSheet::PlatformActionSheet(std::optional<std::string> title,
+                                         std::weak_ptr<PlatformActionSheetDelegate> delegate,
+                                         std::optional<std::string> cancelButtonTitle,
+                                         std::optional<std::string> destructiveButtonTitle,
+                                         std::vector<std::string> otherButtonTitles)
+    : title_(std::move(title)), delegate_(std::move(delegate)) {
+    if (destructiveButtonTitle) {
+        destructiveIndex_ = 0;
+        buttonTitles_.push_back(std::move(*destructiveButtonTitle));
+    }
+    for (auto& other : otherButtonTitles) buttonTitles_.push_back(std::move(other));
+    if (cancelButtonTitle) {
+        cancelIndex_ = static_cast<int>(buttonTitles_.size());
+        buttonTitles_.push_back(std::move(*cancelButtonTitle));
+    }
+}
+
+PlatformActionSheet::~PlatformActionSheet() = default;
+
+void PlatformActionSheet::init() {
+    setBackgroundColor(Color{0, 0, 0, 0.4});
+    panel_ = create<View>();
+    addSubview(panel_);
+
+    if (title_) {
+        titleLabel_ = create<Label>();
+        titleLabel_->setText(*title_);
+        titleLabel_->setFont(titleFont_);
+        titleLabel_->setTextAlignment(TextAlignment::Center);
+        titleLabel_->setNumberOfLines(0);
+        titleLabel_->setBackgroundColor(Color{0.97, 0.97, 0.97, 1});
+        panel_->addSubview(titleLabel_);
+    }
+
+    std::weak_ptr<PlatformActionSheet> weak =
+        std::static_pointer_cast<PlatformActionSheet>(shared_from_this());
+    for (int index = 0; index < static_cast<int>(buttonTitles_.size()); ++index) {
+        auto button = create<Button>(Rect{}, Button::Type::System);
+        button->setTitle(buttonTitles_[static_cast<std::size_t>(index)], Control::Normal);
+        if (index == destructiveIndex_) button->setTitleColor(Color::redColor(), Control::Normal);
+        button->setBackgroundColor(Color{0.97, 0.97, 0.97, 1});
+        button->setTag(index);
+        button->titleLabel()->setFont(buttonFont_);
+        button->addTarget(
+            button,
+            [weak, index](Control&) {
+                if (auto self = weak.lock()) self->buttonTapped(index);
+            },
+            Control::TouchUpInside);
+        panel_->addSubview(button);
+        buttons_.push_back(std::move(button));
+    }
+}
+
+void PlatformActionSheet::setTitleFont(Font font) {
+    titleFont_ = std::move(font);
+    if (titleLabel_) titleLabel_->setFont(titleFont_);
+    setNeedsLayout();
+}
+
+void PlatformActionSheet::setButtonFont(Font font) {
+    buttonFont_ = std::move(font);
+    for (auto& button : buttons_) button->titleLabel()->setFont(buttonFont_);
+}
+
+std::string PlatformActionSheet::buttonTitleAtIndex(int index) const {
+    if (index < 0 || index >= numberOfButtons()) return {};
+    return buttonTitles_[static_cast<std::size_t>(index)];
+}
+
+std::shared_ptr<Button> PlatformActionSheet::buttonAtIndex(int index) const {
+    if (index < 0 || index >= numberOfButtons()) return nullptr;
+    return buttons_[static_cast<std::size_t>(index)];
+}
+
+void PlatformActionSheet::show() {
+    if (visible_) return;
+    auto window = Window::keyWindow();
+    if (!window) return;
+    visible_ = true;
+    clicked_ = false;
+    setFrame(window->bounds());
+    window->addSubview(sharedFromThis());
+    layoutSubviews();
+}
+
+void PlatformActionSheet::dismissWithClickedButtonIndex(int index) {
+    if (!visible_) return;
+    visible_ = false;
+    // Keeps the sheet alive through the call-back even when the window held the last reference.
+    auto self = shared_from_this();
+    removeFromSuperview();
+    if (auto delegate = delegate_.lock())
+        delegate->actionSheetDidDismissWithButtonIndex(*this, index);
+}
+
+void PlatformActionSheet::buttonTapped(int index) {
+    if (!visible_ || clicked_) return;
+    clicked_ = true;
+    auto self = shared_from_this();
+    if (auto delegate = delegate_.lock()) delegate->actionSheetClickedButtonAtIndex(*this, index);
+    dismissWithClickedButtonIndex(index);
+}
+
+void PlatformActionSheet::layoutSubviews() {
+    const double width = bounds().size.width - 2 * kMargin;
+    double y = 0;
+    if (titleLabel_) {
+        double height = titleLabel_->sizeThatFits(Size{width, 10000}).height + 2 * kMargin;
+        titleLabel_->setFrame(Rect(0, y, width, height));
+        y += height;
+    }
+    for (int index = 0; index < numberOfButtons(); ++index) {
+        // The cancel button stands apart from the choices above it.
+        if (index == cancelIndex_) y += kMargin;
+        buttons_[static_cast<std::size_t>(index)]->setFrame(Rect(0, y, width, kButtonHeight));
+        y += kButtonHeight;
+    }
+    panel_->setFrame(Rect(kMargin, bounds().size.height - y - kMargin, width, y));
+}
+
+}  // namespace ui

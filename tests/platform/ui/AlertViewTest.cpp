@@ -1,0 +1,218 @@
+#include "platform/ui/AlertView.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/RunLoop.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/EventInjector.hpp"
+#include "platform/ui/FakeTextMeasurer.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/PlatformActionSheet.hpp"
+#include "platform/ui/TextMeasurer.hpp"
+#include "platform/ui/ViewDump.hpp"
+#include "platform/ui/Window.hpp"
+
+namespace {
+
+// Records every call-back as "clicked N" or "dismissed N"; may dismiss from the click call-back,
+// as the application's handlers do.
+class Recorder : public ui::AlertViewDelegate, public ui::PlatformActionSheetDelegate {
+public:
+    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override {
+        calls.push_back("clicked " + std::to_string(index));
+        if (dismissInClick) alert.dismissWithClickedButtonIndex(index);
+    }
+    void alertViewDidDismissWithButtonIndex(ui::AlertView&, int index) override {
+        calls.push_back("dismissed " + std::to_string(index));
+    }
+    void actionSheetClickedButtonAtIndex(ui::PlatformActionSheet& sheet, int index) override {
+        calls.push_back("clicked " + std::to_string(index));
+        if (dismissInClick) sheet.dismissWithClickedButtonIndex(index);
+    }
+    void actionSheetDidDismissWithButtonIndex(ui::PlatformActionSheet&, int index) override {
+        calls.push_back("dismissed " + std::to_string(index));
+    }
+    std::vector<std::string> calls;
+    bool dismissInClick = false;
+};
+
+class AlertViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        core::RunLoop::installVirtualMainForTesting();
+        ui::TextMeasurer::setShared(std::make_shared<ui::FakeTextMeasurer>());
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        ui::Window::resetForTesting();
+        ui::TextMeasurer::setShared(nullptr);
+        core::RunLoop::resetMainForTesting();
+    }
+
+    std::shared_ptr<ui::AlertView> makeAlert() {
+        return ui::create<ui::AlertView>("Update", "A new version is out", recorder, "Later",
+                                         std::vector<std::string>{"Now"});
+    }
+
+    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    std::shared_ptr<ui::Window> window = ui::create<ui::Window>(ui::Rect(0, 0, 320, 480));
+    ui::EventInjector input;
+};
+
+TEST_F(AlertViewTest, ButtonIndicesFollowTheCancelButton) {
+    auto alert = makeAlert();
+    EXPECT_EQ(alert->numberOfButtons(), 2);
+    EXPECT_EQ(alert->cancelButtonIndex(), 0);
+    EXPECT_EQ(alert->firstOtherButtonIndex(), 1);
+    EXPECT_EQ(alert->buttonTitleAtIndex(1), "Now");
+    EXPECT_EQ(alert->buttonTitleAtIndex(2), "");
+    EXPECT_EQ(alert->buttonTitleAtIndex(-1), "");
+
+    auto noCancel = ui::create<ui::AlertView>("T", "M", recorder, std::nullopt,
+                                              std::vector<std::string>{"A", "B"});
+    EXPECT_EQ(noCancel->cancelButtonIndex(), -1);
+    EXPECT_EQ(noCancel->firstOtherButtonIndex(), 0);
+    EXPECT_EQ(noCancel->buttonTitleAtIndex(0), "A");
+}
+
+TEST_F(AlertViewTest, TapReachesTheDelegateOnceAndDismisses) {
+    for (bool dismissInClick : {false, true}) {
+        for (int index : {0, 1}) {
+            SCOPED_TRACE(testing::Message()
+                         << "index " << index << " dismissInClick " << dismissInClick);
+            recorder->calls.clear();
+            recorder->dismissInClick = dismissInClick;
+            auto alert = makeAlert();
+            alert->show();
+            ASSERT_EQ(window->subviews().size(), 1u);
+            auto button = alert->buttonAtIndex(index);
+            ASSERT_TRUE(input.tap(*button));
+            EXPECT_EQ(recorder->calls,
+                      (std::vector<std::string>{"clicked " + std::to_string(index),
+                                                "dismissed " + std::to_string(index)}));
+            EXPECT_FALSE(alert->isVisible());
+            EXPECT_TRUE(window->subviews().empty());
+            // The alert is gone: nothing more reaches the delegate.
+            EXPECT_FALSE(input.tap(*button));
+            alert->dismissWithClickedButtonIndex(index);
+            EXPECT_EQ(recorder->calls.size(), 2u);
+        }
+    }
+}
+
+TEST_F(AlertViewTest, SurvivesItsOwnerAndADeadDelegate) {
+    std::weak_ptr<ui::AlertView> weak;
+    std::shared_ptr<ui::Button> button;
+    {
+        auto alert = makeAlert();
+        alert->show();
+        weak = alert;
+        button = alert->buttonAtIndex(1);
+    }
+    recorder.reset();
+    // Only the window keeps the alert; the tap still closes it without a delegate.
+    ASSERT_TRUE(input.tap(*button));
+    EXPECT_TRUE(window->subviews().empty());
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(AlertViewTest, ShowWithoutKeyWindowDoesNothing) {
+    ui::Window::resetForTesting();
+    auto alert = makeAlert();
+    alert->show();
+    EXPECT_FALSE(alert->isVisible());
+}
+
+TEST_F(AlertViewTest, FontsAndMessageAlignmentAreTheCallers) {
+    // The application left-aligns a Chinese message and right-aligns any other.
+    struct Case {
+        ui::TextAlignment alignment;
+        const char* dumped;
+    };
+    for (const Case& c :
+         {Case{ui::TextAlignment::Left, ""}, Case{ui::TextAlignment::Right, " align=right"}}) {
+        auto alert = makeAlert();
+        alert->setTitleFont(ui::Font::named("UKIJ Tuz", 18));
+        alert->setMessageFont(ui::Font::named("UKIJ Tuz", 15));
+        alert->setButtonFont(ui::Font::named("UKIJ Tuz", 15));
+        alert->setMessageAlignment(c.alignment);
+        alert->show();
+        EXPECT_EQ(alert->titleLabel()->font(), ui::Font::named("UKIJ Tuz", 18));
+        EXPECT_EQ(alert->messageLabel()->font(), ui::Font::named("UKIJ Tuz", 15));
+        EXPECT_EQ(alert->messageLabel()->textAlignment(), c.alignment);
+        EXPECT_EQ(alert->titleLabel()->textAlignment(), ui::TextAlignment::Center);
+        for (int i = 0; i < alert->numberOfButtons(); ++i) {
+            EXPECT_EQ(alert->buttonAtIndex(i)->titleLabel()->font(),
+                      ui::Font::named("UKIJ Tuz", 15));
+        }
+        EXPECT_EQ(ui::ViewDump::line(*alert->messageLabel()),
+                  std::string("Label (16,42,238,18) text=\"A new version is out\"") + c.dumped +
+                      " lines=0");
+        alert->dismissWithClickedButtonIndex(0);
+    }
+}
+
+TEST_F(AlertViewTest, DumpShowsACentredBoxOverTheWindow) {
+    auto alert = makeAlert();
+    alert->setMessageAlignment(ui::TextAlignment::Right);
+    alert->show();
+    EXPECT_EQ(ui::ViewDump::dump(*window),
+              "Window (0,0,320,480)\n"
+              "  AlertView (0,0,320,480)\n"
+              "    View (25,180,270,120)\n"
+              "      Label (16,16,238,22) text=\"Update\" align=center lines=0\n"
+              "      Label (16,42,238,18) text=\"A new version is out\" align=right lines=0\n"
+              "      Button (0,76,135,44) title=\"Later\"\n"
+              "      Button (135,76,135,44) tag=1 title=\"Now\"\n");
+}
+
+TEST_F(AlertViewTest, ActionSheetIndicesAndTaps) {
+    auto sheet = ui::create<ui::PlatformActionSheet>(std::nullopt, recorder, "Cancel", std::nullopt,
+                                                     std::vector<std::string>{"Camera", "Album"});
+    EXPECT_EQ(sheet->cancelButtonIndex(), 2);
+    EXPECT_EQ(sheet->destructiveButtonIndex(), -1);
+    EXPECT_EQ(sheet->titleLabel(), nullptr);
+    sheet->setButtonFont(ui::Font::named("UKIJ CJK", 18));
+    sheet->show();
+    // The cancel button sits apart at the bottom of the window.
+    EXPECT_EQ(ui::ViewDump::dump(*window),
+              "Window (0,0,320,480)\n"
+              "  PlatformActionSheet (0,0,320,480)\n"
+              "    View (8,332,304,140)\n"
+              "      Button (0,0,304,44) title=\"Camera\"\n"
+              "      Button (0,44,304,44) tag=1 title=\"Album\"\n"
+              "      Button (0,96,304,44) tag=2 title=\"Cancel\"\n");
+    EXPECT_EQ(sheet->buttonAtIndex(2)->titleLabel()->font(), ui::Font::named("UKIJ CJK", 18));
+    ASSERT_TRUE(input.tap(*sheet->buttonAtIndex(1)));
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"clicked 1", "dismissed 1"}));
+    EXPECT_TRUE(window->subviews().empty());
+}
+
+TEST_F(AlertViewTest, ActionSheetWithTitleAndDestructiveButton) {
+    auto sheet = ui::create<ui::PlatformActionSheet>("Photo", recorder, "Cancel", "Delete",
+                                                     std::vector<std::string>{"Camera"});
+    EXPECT_EQ(sheet->destructiveButtonIndex(), 0);
+    EXPECT_EQ(sheet->cancelButtonIndex(), 2);
+    EXPECT_EQ(sheet->buttonTitleAtIndex(3), "");
+    sheet->setTitleFont(ui::Font::named("UKIJ CJK", 14));
+    sheet->show();
+    EXPECT_EQ(sheet->titleLabel()->font(), ui::Font::named("UKIJ CJK", 14));
+    std::string dump = ui::ViewDump::dump(*window);
+    EXPECT_NE(dump.find("text=\"Photo\""), std::string::npos) << dump;
+    // A second tap before the sheet leaves reports nothing more.
+    recorder->dismissInClick = false;
+    auto cancel = sheet->buttonAtIndex(2);
+    ASSERT_TRUE(input.tap(*cancel));
+    EXPECT_FALSE(input.tap(*cancel));
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"clicked 2", "dismissed 2"}));
+    sheet->show();
+    EXPECT_TRUE(sheet->isVisible());
+    ASSERT_TRUE(input.tap(*sheet->buttonAtIndex(0)));
+    EXPECT_EQ(recorder->calls.back(), "dismissed 0");
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include "platform/ui/ImagePickerController.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Color.hpp"
+#include "tests/support/TestSupport.hpp"
+
+namespace {
+
+class RecordingDelegate : public ui::ImagePickerControllerDelegate {
+public:
+    void imagePickerController(ui::ImagePickerController&,
+                               const ui::ImagePickerResult& result) override {
+        calls.push_back("picked");
+        results.push_back(result);
+    }
+    void imagePickerControllerDidCancel(ui::ImagePickerController&) override {
+        calls.push_back("cancel");
+    }
+    std::vector<std::string> calls;
+    std::vector<ui::ImagePickerResult> results;
+};
+
+class ImagePickerControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        picker->setDelegate(delegate);
+        auto image = ui::Image::fromPixels(3, 2, std::vector<ui::Color>(6, ui::Color::redColor()));
+        ASSERT_TRUE(image && image->writePng(photo));
+        testsupport::writeFile(notAnImage, "plain text, not a picture");
+    }
+    void TearDown() override { ui::ImagePickerController::resetForTesting(); }
+
+    testsupport::TemporaryFolder folder;
+    std::filesystem::path photo = folder.path() / "photo.png";
+    std::filesystem::path notAnImage = folder.path() / "notes.png";
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+    std::shared_ptr<ui::ImagePickerController> picker = ui::create<ui::ImagePickerController>();
+};
+
+TEST_F(ImagePickerControllerTest, DeliversTheDecodedFileWithAnEditedCopyOnlyWhenEditingIsAllowed) {
+    for (bool editing : {false, true}) {
+        SCOPED_TRACE(editing);
+        auto fresh = ui::create<ui::ImagePickerController>();
+        fresh->setDelegate(delegate);
+        fresh->setAllowsEditing(editing);
+        delegate->results.clear();
+
+        ASSERT_TRUE(fresh->pickImageFromFile(photo));
+        ASSERT_EQ(delegate->results.size(), 1u);
+        const auto& result = delegate->results[0];
+        ASSERT_TRUE(result.originalImage);
+        EXPECT_EQ(result.originalImage->pixelWidth(), 3);
+        EXPECT_EQ(result.originalImage->pixelHeight(), 2);
+        EXPECT_EQ(result.editedImage != nullptr, editing);
+        EXPECT_TRUE(fresh->hasFinished());
+    }
+}
+
+TEST_F(ImagePickerControllerTest, UnreadableFileReportsNothingAndKeepsThePickerWaiting) {
+    EXPECT_FALSE(picker->pickImageFromFile(folder.path() / "missing.jpg"));
+    EXPECT_FALSE(picker->pickImageFromFile(notAnImage));
+    EXPECT_TRUE(delegate->calls.empty());
+    EXPECT_FALSE(picker->hasFinished());
+
+    EXPECT_TRUE(picker->pickImageFromFile(photo));
+    EXPECT_EQ(delegate->calls, std::vector<std::string>{"picked"});
+}
+
+TEST_F(ImagePickerControllerTest, AnswersOnlyOnce) {
+    struct Case {
+        bool cancelFirst;
+        std::vector<std::string> expected;
+    };
+    for (const Case& c : {Case{false, {"picked"}}, Case{true, {"cancel"}}}) {
+        SCOPED_TRACE(c.cancelFirst);
+        auto fresh = ui::create<ui::ImagePickerController>();
+        fresh->setDelegate(delegate);
+        delegate->calls.clear();
+        EXPECT_TRUE(c.cancelFirst ? fresh->cancel() : fresh->pickImageFromFile(photo));
+        EXPECT_FALSE(fresh->cancel());
+        EXPECT_FALSE(fresh->pickImageFromFile(photo));
+        EXPECT_EQ(delegate->calls, c.expected);
+    }
+}
+
+TEST_F(ImagePickerControllerTest, DelegateThatIsGoneIsNotCalled) {
+    delegate.reset();
+    EXPECT_TRUE(picker->pickImageFromFile(photo));
+    EXPECT_TRUE(picker->hasFinished());
+}
+
+TEST_F(ImagePickerControllerTest, CameraIsAvailableOnlyWhenATestSaysSo) {
+    using Source = ui::ImagePickerController::SourceType;
+    EXPECT_TRUE(ui::ImagePickerController::isSourceTypeAvailable(Source::PhotoLibrary));
+    EXPECT_TRUE(ui::ImagePickerController::isSourceTypeAvailable(Source::SavedPhotosAlbum));
+    EXPECT_FALSE(ui::ImagePickerController::isSourceTypeAvailable(Source::Camera));
+    ui::ImagePickerController::setCameraAvailableForTesting(true);
+    EXPECT_TRUE(ui::ImagePickerController::isSourceTypeAvailable(Source::Camera));
+    ui::ImagePickerController::resetForTesting();
+    EXPECT_FALSE(ui::ImagePickerController::isSourceTypeAvailable(Source::Camera));
+}
+
+}  // namespace

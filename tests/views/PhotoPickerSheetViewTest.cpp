@@ -1,0 +1,204 @@
+#include "views/PhotoPickerSheetView.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/RunLoop.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Device.hpp"
+#include "platform/ui/EventInjector.hpp"
+#include "platform/ui/FakeTextMeasurer.hpp"
+#include "platform/ui/ImagePickerController.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/TextMeasurer.hpp"
+#include "platform/ui/ViewController.hpp"
+#include "platform/ui/Window.hpp"
+#include "tests/support/TestSupport.hpp"
+#include "views/BlockAlertView.hpp"
+#include "views/ViewsHost.hpp"
+
+namespace {
+
+using Source = ui::ImagePickerController::SourceType;
+
+// A screen that takes pictures; it notes whether the sheet had already left when it got one.
+class PhotoScreen : public ui::ViewController, public PhotoPickerSheetViewDelegate {
+public:
+    void photoFromImagePickerView(const ui::ImagePtr& image) override {
+        images.push_back(image);
+        sheetGoneAtDelivery.push_back(!sheetOnScreen());
+    }
+    bool sheetOnScreen() {
+        for (const auto& view : this->view()->subviews())
+            if (std::dynamic_pointer_cast<PhotoPickerSheetView>(view)) return true;
+        return false;
+    }
+    std::vector<ui::ImagePtr> images;
+    std::vector<bool> sheetGoneAtDelivery;
+};
+
+class PhotoPickerSheetViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        loop = &core::RunLoop::installVirtualMainForTesting();
+        ui::Device device;
+        device.screenSize = {320, 480};
+        ui::Device::setCurrent(device);
+        ui::TextMeasurer::setShared(std::make_shared<ui::FakeTextMeasurer>());
+        window->setRootViewController(screen);
+        window->makeKeyAndVisible();
+        auto image = ui::Image::fromPixels(4, 3, std::vector<ui::Color>(12, ui::Color::redColor()));
+        ASSERT_TRUE(image && image->writePng(photo));
+    }
+    void TearDown() override {
+        ui::ImagePickerController::resetForTesting();
+        ViewsHost::resetForTesting();
+        ui::Window::resetForTesting();
+        ui::Device::resetForTesting();
+        ui::TextMeasurer::setShared(nullptr);
+        core::RunLoop::resetMainForTesting();
+    }
+    void advance(double seconds) { loop->advance(core::seconds(seconds)); }
+
+    static std::shared_ptr<ui::Button> buttonTitled(const PhotoPickerSheetView& sheet,
+                                                    const std::string& title) {
+        for (const auto& view : sheet.subviews()) {
+            auto button = std::dynamic_pointer_cast<ui::Button>(view);
+            if (button && button->title(ui::Control::Normal) == title) return button;
+        }
+        return nullptr;
+    }
+    std::shared_ptr<ui::ImagePickerController> presentedPicker() const {
+        return std::dynamic_pointer_cast<ui::ImagePickerController>(
+            screen->presentedViewController());
+    }
+    // Puts the sheet up and opens the album picker from it, leaving the sheet owned by the
+    // screen's view alone, as a caller that keeps no reference would.
+    std::shared_ptr<ui::ImagePickerController> openAlbum() {
+        auto sheet = PhotoPickerSheetView::presentInViewController(screen);
+        EXPECT_TRUE(injector.tap(*buttonTitled(*sheet, "相册")));
+        advance(1);
+        return presentedPicker();
+    }
+
+    core::RunLoop* loop = nullptr;
+    ui::EventInjector injector;
+    testsupport::TemporaryFolder folder;
+    std::filesystem::path photo = folder.path() / "photo.png";
+    std::shared_ptr<ui::Window> window = ui::create<ui::Window>(ui::Rect(0, 0, 320, 480));
+    std::shared_ptr<PhotoScreen> screen = ui::create<PhotoScreen>();
+};
+
+TEST_F(PhotoPickerSheetViewTest, LaysTwoButtonsAlongTheBottomOverTheScreen) {
+    auto sheet = PhotoPickerSheetView::presentInViewController(screen);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->superview(), screen->view());
+    EXPECT_EQ(sheet->delegateViewController(), screen);
+    EXPECT_EQ(sheet->frame(), (ui::Rect{0, 0, 320, 480}));
+
+    struct Expected {
+        const char* title;
+        ui::Rect frame;
+    };
+    for (const Expected& e :
+         {Expected{"拍摄", {0, 380, 160, 100}}, Expected{"相册", {160, 380, 160, 100}}}) {
+        SCOPED_TRACE(e.title);
+        auto button = buttonTitled(*sheet, e.title);
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->frame(), e.frame);
+        EXPECT_EQ(button->titleColor(ui::Control::Normal), ui::Color::black());
+    }
+    EXPECT_EQ(PhotoPickerSheetView::presentInViewController(nullptr), nullptr);
+}
+
+TEST_F(PhotoPickerSheetViewTest, AlbumPictureReachesTheScreenAfterTheSheetHasLeft) {
+    auto picker = openAlbum();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->sourceType(), Source::PhotoLibrary);
+    EXPECT_TRUE(picker->allowsEditing());
+    // The sheet stays under the picker until the picker answers.
+    EXPECT_TRUE(screen->sheetOnScreen());
+
+    ASSERT_TRUE(picker->pickImageFromFile(photo));
+    ASSERT_EQ(screen->images.size(), 1u);
+    EXPECT_EQ(screen->images[0]->pixelWidth(), 4);
+    EXPECT_EQ(screen->sheetGoneAtDelivery, std::vector<bool>{true});
+
+    advance(1);
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_FALSE(screen->sheetOnScreen());
+}
+
+TEST_F(PhotoPickerSheetViewTest, CancelDismissesThePickerAndRemovesTheSheetWithoutAPicture) {
+    auto picker = openAlbum();
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(picker->cancel());
+    advance(1);
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_FALSE(screen->sheetOnScreen());
+    EXPECT_TRUE(screen->images.empty());
+}
+
+TEST_F(PhotoPickerSheetViewTest, CameraButtonOpensTheCameraOrWarnsWithoutOne) {
+    for (bool camera : {true, false}) {
+        SCOPED_TRACE(camera);
+        ui::ImagePickerController::setCameraAvailableForTesting(camera);
+        auto sheet = PhotoPickerSheetView::presentInViewController(screen);
+        ASSERT_TRUE(injector.tap(*buttonTitled(*sheet, "拍摄")));
+        advance(1);
+
+        std::shared_ptr<BlockAlertView> alert;
+        for (const auto& view : screen->view()->subviews())
+            if (auto found = std::dynamic_pointer_cast<BlockAlertView>(view)) alert = found;
+        if (camera) {
+            auto picker = presentedPicker();
+            ASSERT_TRUE(picker);
+            EXPECT_EQ(picker->sourceType(), Source::Camera);
+            EXPECT_EQ(alert, nullptr);
+            ASSERT_TRUE(picker->cancel());
+            advance(1);
+        } else {
+            EXPECT_EQ(screen->presentedViewController(), nullptr);
+            ASSERT_TRUE(alert);
+            EXPECT_EQ(alert->alertTitleLabel()->text(), "");
+            EXPECT_EQ(alert->alertContentLabel()->text(),
+                      "Test on real device, camera is not available in simulator");
+            EXPECT_EQ(alert->rightBtn()->title(ui::Control::Normal), "OK");
+            // The warning leaves the sheet in place for the album.
+            EXPECT_TRUE(screen->sheetOnScreen());
+            sheet->removeFromSuperview();
+            alert->removeFromSuperview();
+            advance(1);
+        }
+        EXPECT_FALSE(screen->sheetOnScreen());
+    }
+}
+
+TEST_F(PhotoPickerSheetViewTest, TapOnTheBackdropRemovesTheSheet) {
+    auto sheet = PhotoPickerSheetView::presentInViewController(screen);
+    sheet.reset();
+    injector.tapAt({100, 100});
+    advance(1);
+    EXPECT_FALSE(screen->sheetOnScreen());
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+}
+
+TEST_F(PhotoPickerSheetViewTest, ScreenThatTakesNoPicturesStillSeesTheSheetLeave) {
+    auto plain = ui::create<ui::ViewController>();
+    window->setRootViewController(plain);
+    auto sheet = PhotoPickerSheetView::presentInViewController(plain);
+    ASSERT_TRUE(injector.tap(*buttonTitled(*sheet, "相册")));
+    advance(1);
+    auto picker =
+        std::dynamic_pointer_cast<ui::ImagePickerController>(plain->presentedViewController());
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(picker->pickImageFromFile(photo));
+    advance(1);
+    EXPECT_EQ(sheet->superview(), nullptr);
+    EXPECT_EQ(plain->presentedViewController(), nullptr);
+}
+
+}  // namespace

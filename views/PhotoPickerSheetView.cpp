@@ -1,0 +1,111 @@
+#include "views/PhotoPickerSheetView.hpp"
+
+#include <optional>
+
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Color.hpp"
+#include "platform/ui/Device.hpp"
+#include "platform/ui/GestureRecognizer.hpp"
+#include "platform/ui/ViewController.hpp"
+#include "views/BlockAlertView.hpp"
+
+namespace {
+
+using SourceType = ui::ImagePickerController::SourceType;
+
+}  // namespace
+
+std::shared_ptr<PhotoPickerSheetView> PhotoPickerSheetView::presentInViewController(
+    const std::shared_ptr<ui::ViewController>& screen) {
+    if (!screen) return nullptr;
+    const ui::Size screenSize = ui::Device::current().screenSize;
+    auto sheet =
+        ui::create<PhotoPickerSheetView>(ui::Rect{0, 0, screenSize.width, screenSize.height});
+    sheet->addBackgroundView();
+    sheet->setDelegateViewController(screen);
+    screen->view()->addSubview(sheet);
+    return sheet;
+}
+
+void PhotoPickerSheetView::init() {
+    View::init();
+    const ui::Size screen = ui::Device::current().screenSize;
+    const double half = screen.width / 2;
+    const double top = screen.height - kButtonHeight;
+    auto self = std::static_pointer_cast<PhotoPickerSheetView>(sharedFromThis());
+
+    auto camera = ui::create<ui::Button>(ui::Rect{0, top, half, kButtonHeight});
+    camera->setTitle("拍摄", ui::Control::Normal);
+    camera->setTitleColor(ui::Color::black(), ui::Control::Normal);
+    camera->addTarget(self, &PhotoPickerSheetView::takePhoto, ui::Control::TouchUpInside);
+    addSubview(camera);
+
+    auto album = ui::create<ui::Button>(ui::Rect{half, top, half, kButtonHeight});
+    album->setTitle("相册", ui::Control::Normal);
+    album->setTitleColor(ui::Color::black(), ui::Control::Normal);
+    album->addTarget(self, &PhotoPickerSheetView::selectPhoto, ui::Control::TouchUpInside);
+    addSubview(album);
+}
+
+void PhotoPickerSheetView::addBackgroundView() {
+    backgroundView_ = ui::create<ui::View>(bounds());
+    backgroundView_->setBackgroundColor(ui::Color::rgb(0, 0, 0, 0.3));
+    auto tap = std::make_shared<ui::TapGestureRecognizer>();
+    std::weak_ptr<PhotoPickerSheetView> weak =
+        std::static_pointer_cast<PhotoPickerSheetView>(sharedFromThis());
+    tap->addTarget(sharedFromThis(), [weak](ui::GestureRecognizer&) {
+        if (auto self = weak.lock()) self->backgroundViewTapped();
+    });
+    backgroundView_->addGestureRecognizer(tap);
+    // Behind the buttons, so that they keep their own taps.
+    insertSubview(backgroundView_, 0);
+}
+
+void PhotoPickerSheetView::takePhoto() {
+    if (!ui::ImagePickerController::isSourceTypeAvailable(SourceType::Camera)) {
+        BlockAlertView::initWithTitle(std::nullopt,
+                                      "Test on real device, camera is not available in simulator",
+                                      std::nullopt, "OK")
+            ->show();
+        return;
+    }
+    presentPicker(SourceType::Camera);
+}
+
+void PhotoPickerSheetView::selectPhoto() {
+    presentPicker(SourceType::PhotoLibrary);
+}
+
+void PhotoPickerSheetView::presentPicker(SourceType source) {
+    auto screen = delegateViewController();
+    if (!screen) return;
+    imagePickerController_ = ui::create<ui::ImagePickerController>();
+    imagePickerController_->setSourceType(source);
+    imagePickerController_->setAllowsEditing(true);
+    imagePickerController_->setDelegate(
+        std::static_pointer_cast<PhotoPickerSheetView>(sharedFromThis()));
+    screen->presentViewController(imagePickerController_, true);
+}
+
+void PhotoPickerSheetView::imagePickerController(ui::ImagePickerController& picker,
+                                                 const ui::ImagePickerResult& result) {
+    // Leaving the superview may drop the last reference to this sheet.
+    auto self = sharedFromThis();
+    ui::ImagePtr image = result.editedImage;
+    picker.dismissViewController(true);
+    removeFromSuperview();
+    auto receiver =
+        std::dynamic_pointer_cast<PhotoPickerSheetViewDelegate>(delegateViewController());
+    if (receiver && image) receiver->photoFromImagePickerView(image);
+}
+
+void PhotoPickerSheetView::imagePickerControllerDidCancel(ui::ImagePickerController& picker) {
+    auto self = sharedFromThis();
+    picker.dismissViewController(true);
+    removeFromSuperview();
+}
+
+void PhotoPickerSheetView::backgroundViewTapped() {
+    auto self = sharedFromThis();
+    removeFromSuperview();
+}
