@@ -88,43 +88,12 @@ void AlertView::setMessageAlignment(TextAlignment alignment) {
     if (messageLabel_) messageLabel_->setTextAlignment(alignment);
 }
 
-std::string AlertView::buttonTitleAtIndex(int index) const {
-    if (index < 0 || index >= numberOfButtons()) return {};
-    return buttonTitles_[static_cast<std::size_t>(index)];
-}
-
-std::shared_ptr<Button> AlertView::buttonAtIndex(int index) const {
-    if (index < 0 || index >= numberOfButtons()) return nullptr;
-    return buttons_[static_cast<std::size_t>(index)];
-}
-
-void AlertView::show() {
-    if (visible_) return;
-    auto window = Window::keyWindow();
-    if (!window) return;
-    visible_ = true;
-    clicked_ = false;
-    setFrame(window->bounds());
-    window->addSubview(sharedFromThis());
-    layoutSubviews();
-}
-
-void AlertView::dismissWithClickedButtonIndex(int index) {
-    if (!visible_) return;
-    visible_ = false;
-    // Keeps the alert alive through the call-back even when the window held the last reference.
-    auto self = shared_from_this();
-    removeFromSuperview();
-    if (auto delegate = delegate_.lock())
-        delegate->alertViewDidDismissWithButtonIndex(*this, index);
-}
-
-void AlertView::buttonTapped(int index) {
-    if (!visible_ || clicked_) return;
-    clicked_ = true;
-    auto self = shared_from_this();
+void AlertView::reportClicked(int index) {
     if (auto delegate = delegate_.lock()) delegate->alertViewClickedButtonAtIndex(*this, index);
-    dismissWithClickedButtonIndex(index);
+}
+
+void AlertView::reportDismissed(int index) {
+    if (auto delegate = delegate_.lock()) delegate->alertViewDidDismissWithButtonIndex(*this, index);
 }
 
 void AlertView::layoutSubviews() {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/ui/Font.hpp"
-#include "platform/ui/View.hpp"
+#include "platform/ui/ButtonOverlay.hpp"
 
 namespace ui {
 
@@ -30,7 +30,7 @@ public:
 // order. A tap on a button reports its index to the delegate once and then dismisses the alert;
 // the delegate may dismiss it itself from the call-back. Fonts and the message's alignment are
 // the caller's, so that the application can give the alert its own look.
-class AlertView : public View {
+class AlertView : public ButtonOverlay {
 public:
     static constexpr double kBoxWidth = 270;
     static constexpr double kButtonHeight = 44;
@@ -56,33 +56,23 @@ public:
     std::shared_ptr<AlertViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<AlertViewDelegate> delegate) { delegate_ = std::move(delegate); }
 
-    int numberOfButtons() const { return static_cast<int>(buttons_.size()); }
     // -1 when the alert has no cancel button.
     int cancelButtonIndex() const { return hasCancel_ ? 0 : -1; }
     int firstOtherButtonIndex() const { return otherCount_ > 0 ? (hasCancel_ ? 1 : 0) : -1; }
-    // An empty text for an index out of range.
-    std::string buttonTitleAtIndex(int index) const;
-    std::shared_ptr<Button> buttonAtIndex(int index) const;
     const std::shared_ptr<Label>& titleLabel() const { return titleLabel_; }
     const std::shared_ptr<Label>& messageLabel() const { return messageLabel_; }
-
-    // Covers the key window; does nothing without one or while already shown.
-    void show();
-    bool isVisible() const { return visible_; }
-    // Removes the alert and tells the delegate; repeated calls do nothing.
-    void dismissWithClickedButtonIndex(int index);
 
     void layoutSubviews() override;
     std::string className() const override { return "AlertView"; }
 
 private:
-    void buttonTapped(int index);
+    void reportClicked(int index) override;
+    void reportDismissed(int index) override;
     void applyButtonFont();
 
     std::string title_;
     std::string message_;
     std::weak_ptr<AlertViewDelegate> delegate_;
-    std::vector<std::string> buttonTitles_;
     bool hasCancel_ = false;
     int otherCount_ = 0;
     Font titleFont_ = Font::systemFont(18);
@@ -92,10 +82,6 @@ private:
     std::shared_ptr<View> box_;
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<Label> messageLabel_;
-    std::vector<std::shared_ptr<Button>> buttons_;
-    bool visible_ = false;
-    // Set from the first tap on, so that a second tap before the alert leaves reports nothing.
-    bool clicked_ = false;
 };
 
 }  // namespace ui

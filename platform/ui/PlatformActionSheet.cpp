@@ -71,43 +71,12 @@ void PlatformActionSheet::setButtonFont(Font font) {
     for (auto& button : buttons_) button->titleLabel()->setFont(buttonFont_);
 }
 
-std::string PlatformActionSheet::buttonTitleAtIndex(int index) const {
-    if (index < 0 || index >= numberOfButtons()) return {};
-    return buttonTitles_[static_cast<std::size_t>(index)];
-}
-
-std::shared_ptr<Button> PlatformActionSheet::buttonAtIndex(int index) const {
-    if (index < 0 || index >= numberOfButtons()) return nullptr;
-    return buttons_[static_cast<std::size_t>(index)];
-}
-
-void PlatformActionSheet::show() {
-    if (visible_) return;
-    auto window = Window::keyWindow();
-    if (!window) return;
-    visible_ = true;
-    clicked_ = false;
-    setFrame(window->bounds());
-    window->addSubview(sharedFromThis());
-    layoutSubviews();
-}
-
-void PlatformActionSheet::dismissWithClickedButtonIndex(int index) {
-    if (!visible_) return;
-    visible_ = false;
-    // Keeps the sheet alive through the call-back even when the window held the last reference.
-    auto self = shared_from_this();
-    removeFromSuperview();
-    if (auto delegate = delegate_.lock())
-        delegate->actionSheetDidDismissWithButtonIndex(*this, index);
-}
-
-void PlatformActionSheet::buttonTapped(int index) {
-    if (!visible_ || clicked_) return;
-    clicked_ = true;
-    auto self = shared_from_this();
+void PlatformActionSheet::reportClicked(int index) {
     if (auto delegate = delegate_.lock()) delegate->actionSheetClickedButtonAtIndex(*this, index);
-    dismissWithClickedButtonIndex(index);
+}
+
+void PlatformActionSheet::reportDismissed(int index) {
+    if (auto delegate = delegate_.lock()) delegate->actionSheetDidDismissWithButtonIndex(*this, index);
 }
 
 void PlatformActionSheet::layoutSubviews() {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/ui/Font.hpp"
-#include "platform/ui/View.hpp"
+#include "platform/ui/ButtonOverlay.hpp"
 
 namespace ui {
 
@@ -29,7 +29,7 @@ public:
 // optional title above them. Indices run destructive button first, then the other buttons in
 // order, then the cancel button, which sits apart at the bottom. A tap on a button reports its
 // index to the delegate once and dismisses the sheet. Fonts are the caller's.
-class PlatformActionSheet : public View {
+class PlatformActionSheet : public ButtonOverlay {
 public:
     static constexpr double kButtonHeight = 44;
     static constexpr double kMargin = 8;
@@ -54,41 +54,27 @@ public:
         delegate_ = std::move(delegate);
     }
 
-    int numberOfButtons() const { return static_cast<int>(buttons_.size()); }
     // -1 when the sheet has no such button.
     int cancelButtonIndex() const { return cancelIndex_; }
     int destructiveButtonIndex() const { return destructiveIndex_; }
-    // An empty text for an index out of range.
-    std::string buttonTitleAtIndex(int index) const;
-    std::shared_ptr<Button> buttonAtIndex(int index) const;
     // Null when the sheet has no title.
     const std::shared_ptr<Label>& titleLabel() const { return titleLabel_; }
-
-    // Covers the key window; does nothing without one or while already shown.
-    void show();
-    bool isVisible() const { return visible_; }
-    // Removes the sheet and tells the delegate; repeated calls do nothing.
-    void dismissWithClickedButtonIndex(int index);
 
     void layoutSubviews() override;
     std::string className() const override { return "PlatformActionSheet"; }
 
 private:
-    void buttonTapped(int index);
+    void reportClicked(int index) override;
+    void reportDismissed(int index) override;
 
     std::optional<std::string> title_;
     std::weak_ptr<PlatformActionSheetDelegate> delegate_;
-    std::vector<std::string> buttonTitles_;
     int cancelIndex_ = -1;
     int destructiveIndex_ = -1;
     Font titleFont_ = Font::systemFont(14);
     Font buttonFont_ = Font::systemFont(18);
     std::shared_ptr<View> panel_;
     std::shared_ptr<Label> titleLabel_;
-    std::vector<std::shared_ptr<Button>> buttons_;
-    bool visible_ = false;
-    // Set from the first tap on, so that a second tap before the sheet leaves reports nothing.
-    bool clicked_ = false;
 };
 
 }  // namespace ui
