@@ -9,6 +9,7 @@
 #include "platform/core/Paths.hpp"
 #include "platform/core/RunLoop.hpp"
 #include "platform/net/HttpRequest.hpp"
+#include "views/PlatformLook.hpp"
 #include "views/ViewsHost.hpp"
 
 int main() {
@@ -16,6 +17,9 @@ int main() {
     // Toasts, HUDs and alert boxes draw in the font the strings table names.
     ViewsHost::setAppFontNameSource([] { return Util::get("font_app"); });
     ViewsHost::setTextSource([](std::string_view key) { return Util::get(key); });
+    ViewsHost::setUserLanguageSource([] { return Util::userLanguage(); });
+    // The platform's alerts and action sheets in the application's fonts.
+    PlatformLook::install();
 
     std::printf("varok %s\n", core::Bundle::shortVersion().c_str());
     std::printf("resources: %s\n", core::Bundle::main()->path().c_str());

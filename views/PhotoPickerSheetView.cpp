@@ -1,13 +1,14 @@
 #include "views/PhotoPickerSheetView.hpp"
 
-#include <optional>
+#include <string>
+#include <vector>
 
+#include "platform/ui/AlertView.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Color.hpp"
 #include "platform/ui/Device.hpp"
 #include "platform/ui/GestureRecognizer.hpp"
 #include "platform/ui/ViewController.hpp"
-#include "views/BlockAlertView.hpp"
 
 namespace {
 
@@ -63,9 +64,9 @@ void PhotoPickerSheetView::addBackgroundView() {
 
 void PhotoPickerSheetView::takePhoto() {
     if (!ui::ImagePickerController::isSourceTypeAvailable(SourceType::Camera)) {
-        BlockAlertView::initWithTitle(std::nullopt,
-                                      "Test on real device, camera is not available in simulator",
-                                      std::nullopt, "OK")
+        ui::create<ui::AlertView>("", "Test on real device, camera is not available in simulator",
+                                  std::weak_ptr<ui::AlertViewDelegate>(), "OK",
+                                  std::vector<std::string>{})
             ->show();
         return;
     }

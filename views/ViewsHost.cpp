@@ -14,6 +14,11 @@ std::function<std::string(std::string_view)>& textSource() {
     return source;
 }
 
+std::function<std::optional<std::string>()>& userLanguageSource() {
+    static std::function<std::optional<std::string>()> source;
+    return source;
+}
+
 }  // namespace
 
 void ViewsHost::setAppFontNameSource(std::function<std::string()> source) {
@@ -35,6 +40,15 @@ std::string ViewsHost::text(std::string_view key) {
     return textSource()(key);
 }
 
+void ViewsHost::setUserLanguageSource(std::function<std::optional<std::string>()> source) {
+    userLanguageSource() = std::move(source);
+}
+
+std::optional<std::string> ViewsHost::userLanguage() {
+    if (!userLanguageSource()) return std::nullopt;
+    return userLanguageSource()();
+}
+
 std::shared_ptr<ui::Window> ViewsHost::applicationWindow() {
     return ui::Window::keyWindow();
 }
@@ -42,4 +56,5 @@ std::shared_ptr<ui::Window> ViewsHost::applicationWindow() {
 void ViewsHost::resetForTesting() {
     fontNameSource() = nullptr;
     textSource() = nullptr;
+    userLanguageSource() = nullptr;
 }

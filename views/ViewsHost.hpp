@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,8 +13,8 @@ class Window;
 }
 
 // What the shared views take from the application without knowing it: the name of the
-// application's font (the strings table's "font_app", which the frame installs at start-up) and
-// the application's window.
+// application's font (the strings table's "font_app", which the frame installs at start-up), the
+// texts of the strings table, the stored user language and the application's window.
 class ViewsHost {
 public:
     ViewsHost() = delete;
@@ -30,10 +31,15 @@ public:
     // The text of key in the current language; the key itself without a source.
     static std::string text(std::string_view key);
 
+    // Where the stored user language ("ug", "zh-Hans") comes from; asked each time it is needed.
+    static void setUserLanguageSource(std::function<std::optional<std::string>()> source);
+    // The stored user language; nullopt without a source or with nothing stored.
+    static std::optional<std::string> userLanguage();
+
     // The application's window. The key window stands in for it until the application delegate
     // owns one; nullptr before any window is shown.
     static std::shared_ptr<ui::Window> applicationWindow();
 
-    // Forgets the installed font and text sources (tests).
+    // Forgets the installed font, text and language sources (tests).
     static void resetForTesting();
 };

@@ -55,13 +55,15 @@ void RunLoop::resetMainForTesting() {
 
 RunLoop::TaskId RunLoop::schedule(TimePoint due, Task task, const void* owner, Duration interval) {
     TaskId id;
+    bool sourceSleeping;
     {
         std::lock_guard lock(mutex_);
         id = nextId_++;
         queue_.emplace(Key{due, id}, Entry{std::move(task), owner, interval});
         dueById_.emplace(id, due);
+        sourceSleeping = sourceSleeping_;
     }
-    wake_.notify_all();
+    notify(sourceSleeping);
     return id;
 }
 
@@ -154,10 +156,10 @@ std::size_t RunLoop::runUntilIdle() {
             continue;
         }
         // Background work is still running: wait for it to finish or to post something.
-        wake_.wait(lock, [&] {
-            return backgroundInFlight_ == 0 ||
-                   (!queue_.empty() && queue_.begin()->first.first <= clock_->now());
-        });
+        while (backgroundInFlight_ != 0 &&
+               (queue_.empty() || queue_.begin()->first.first > clock_->now())) {
+            waitOnce(lock, std::nullopt);
+        }
     }
 }
 
@@ -235,23 +237,25 @@ void RunLoop::run() {
                 advance(delay);
                 continue;
             }
-            wake_.wait(lock);
+            waitOnce(lock, std::nullopt);
             continue;
         }
         if (queue_.empty()) {
-            wake_.wait(lock);
+            waitOnce(lock, std::nullopt);
         } else {
-            wake_.wait_until(lock, queue_.begin()->first.first);
+            waitOnce(lock, queue_.begin()->first.first);
         }
     }
 }
 
 void RunLoop::quit() {
+    bool sourceSleeping;
     {
         std::lock_guard lock(mutex_);
         quit_ = true;
+        sourceSleeping = sourceSleeping_;
     }
-    wake_.notify_all();
+    notify(sourceSleeping);
 }
 
 void RunLoop::runInBackground(Task work) {
@@ -272,11 +276,29 @@ void RunLoop::beginExternalWork() {
 }
 
 void RunLoop::endExternalWork() {
+    bool sourceSleeping;
     {
         std::lock_guard lock(mutex_);
         if (backgroundInFlight_ > 0) --backgroundInFlight_;
+        sourceSleeping = sourceSleeping_;
     }
-    wake_.notify_all();
+    notify(sourceSleeping);
+}
+
+RunLoop::TaskId RunLoop::postAndEndExternalWork(Task task) {
+    TaskId id;
+    bool sourceSleeping;
+    {
+        std::lock_guard lock(mutex_);
+        id = nextId_++;
+        TimePoint due = clock_->now();
+        queue_.emplace(Key{due, id}, Entry{std::move(task), nullptr, Duration{}});
+        dueById_.emplace(id, due);
+        if (backgroundInFlight_ > 0) --backgroundInFlight_;
+        sourceSleeping = sourceSleeping_;
+    }
+    notify(sourceSleeping);
+    return id;
 }
 
 void RunLoop::backgroundWorker() {
@@ -290,12 +312,48 @@ void RunLoop::backgroundWorker() {
             backgroundQueue_.erase(backgroundQueue_.begin());
         }
         work();
+        bool sourceSleeping;
         {
             std::lock_guard lock(mutex_);
             --backgroundInFlight_;
+            sourceSleeping = sourceSleeping_;
         }
-        wake_.notify_all();
+        notify(sourceSleeping);
     }
+}
+
+void RunLoop::notify(bool sourceSleeping) {
+    wake_.notify_all();
+    // The loop's own thread never needs waking, and a source it is not sleeping on would only
+    // return early from its next wait.
+    if (sourceSleeping) {
+        std::lock_guard lock(sourceMutex_);
+        if (waitSource_) waitSource_->wake();
+    }
+}
+
+void RunLoop::waitOnce(std::unique_lock<std::mutex>& lock, std::optional<TimePoint> until) {
+    if (!waitSource_) {
+        if (until) {
+            wake_.wait_until(lock, *until);
+        } else {
+            wake_.wait(lock);
+        }
+        return;
+    }
+    std::optional<Duration> timeout;
+    if (until) timeout = std::max(*until - clock_->now(), Duration{});
+    // Whatever is posted meanwhile wakes the source, so nothing is missed by unlocking first.
+    sourceSleeping_ = true;
+    lock.unlock();
+    waitSource_->wait(timeout);
+    lock.lock();
+    sourceSleeping_ = false;
+}
+
+void RunLoop::setWaitSource(WaitSource* source) {
+    std::lock_guard lock(sourceMutex_);
+    waitSource_ = source;
 }
 
 Timer::Timer(Timer&& other) noexcept

@@ -58,6 +58,20 @@ public:
     using Task = std::function<void()>;
     using TaskId = std::uint64_t;
 
+    // Something besides the queue that the loop's thread waits on (the network's sockets). While
+    // one is installed the loop blocks in wait() instead of on its own condition variable, so one
+    // thread serves both without handing results across threads; whatever would wake the loop
+    // also calls wake().
+    class WaitSource {
+    public:
+        virtual ~WaitSource() = default;
+        // Blocks until the source has work, wake() is called or timeout passes (none: as long as
+        // the source likes), and does the work it found.
+        virtual void wait(std::optional<Duration> timeout) = 0;
+        // Any thread: makes the wait() in progress, or else the next one, return promptly.
+        virtual void wake() = 0;
+    };
+
     explicit RunLoop(std::shared_ptr<Clock> clock = std::make_shared<RealClock>());
     ~RunLoop();
     RunLoop(const RunLoop&) = delete;
@@ -91,6 +105,9 @@ public:
     // posting the result back, so that runUntilIdle() also runs what it posted.
     void beginExternalWork();
     void endExternalWork();
+    // Posts the result of external work and ends it in one step, so a loop waiting for it wakes
+    // once instead of twice.
+    TaskId postAndEndExternalWork(Task task);
 
     // Runs the loop until quit().
     void run();
@@ -114,6 +131,11 @@ public:
     // How long until the next waiting task is due, if any.
     std::optional<Duration> nextDelay() const;
 
+    // Loop thread only. One source at a time; nullptr removes it. The source must stay alive
+    // until it is removed or the loop is destroyed.
+    void setWaitSource(WaitSource* source);
+    WaitSource* waitSource() const { return waitSource_; }
+
 private:
     struct Entry {
         Task task;
@@ -126,6 +148,10 @@ private:
     // Runs the earliest task due at or before limit; false when none.
     bool runOneDueBy(TimePoint limit);
     void backgroundWorker();
+    // Wakes whoever waits: the condition variable, and the wait source if the loop sleeps in it.
+    void notify(bool sourceSleeping);
+    // Called with lock held on mutex_; returns with it held again.
+    void waitOnce(std::unique_lock<std::mutex>& lock, std::optional<TimePoint> until);
 
     std::shared_ptr<Clock> clock_;
     VirtualClock* virtualClock_ = nullptr;
@@ -146,6 +172,11 @@ private:
     std::condition_variable backgroundWake_;
     std::size_t backgroundInFlight_ = 0;
     bool stopping_ = false;
+
+    // Set and read on the loop's thread; other threads reach it under sourceMutex_ to wake it.
+    WaitSource* waitSource_ = nullptr;
+    std::mutex sourceMutex_;
+    bool sourceSleeping_ = false;  // under mutex_: the loop is inside waitSource_->wait()
     std::shared_ptr<const void> lifetime_ = std::make_shared<int>(0);
 };
 

@@ -3,7 +3,10 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <mutex>
+#include <unordered_map>
 
 namespace net {
 
@@ -56,17 +59,16 @@ std::string trimmed(std::string_view text) {
     return std::string(text);
 }
 
-}  // namespace
+std::atomic<HttpClient::TransferId> nextTransferId{1};
 
-struct HttpClient::Active {
-    TransferId id = 0;
-    Transfer transfer;
-    core::RunLoop* loop = nullptr;
-    std::weak_ptr<const void> loopAlive;
-    Delivery deliver;
+struct Active {
+    HttpClient::TransferId id = 0;
+    const HttpClient* owner = nullptr;
+    HttpClient::Transfer transfer;
+    HttpClient::Delivery deliver;
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
-    Result result;
+    HttpClient::Result result;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Active() {
@@ -96,8 +98,8 @@ struct HttpClient::Active {
         return size * count;
     }
 
-    void configure() {
-        easy = curl_easy_init();
+    void configure(CURL* reused) {
+        easy = reused ? reused : curl_easy_init();
         curl_easy_setopt(easy, CURLOPT_URL, transfer.url.c_str());
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -134,17 +136,177 @@ struct HttpClient::Active {
     }
 };
 
+}  // namespace
+
+class HttpClient::Engine : public core::RunLoop::WaitSource,
+                           public std::enable_shared_from_this<HttpClient::Engine> {
+public:
+    explicit Engine(core::RunLoop& loop) : loop_(&loop), loopAlive_(loop.lifetime()) {
+        multi_ = curl_multi_init();
+        loop.setWaitSource(this);
+    }
+
+    ~Engine() override {
+        for (auto& [id, active] : running_) drop(*active);
+        running_.clear();
+        if (loopAlive() && loop_->waitSource() == this) loop_->setWaitSource(nullptr);
+        for (CURL* easy : idleHandles_) curl_easy_cleanup(easy);
+        curl_multi_cleanup(multi_);
+    }
+
+    // The engine of loop, made and installed when it has none; nullptr when the loop waits on
+    // something else.
+    static std::shared_ptr<Engine> forLoop(core::RunLoop& loop) {
+        if (auto* source = loop.waitSource()) {
+            auto* engine = dynamic_cast<Engine*>(source);
+            return engine ? engine->shared_from_this() : nullptr;
+        }
+        return std::make_shared<Engine>(loop);
+    }
+
+    bool loopAlive() const { return !loopAlive_.expired(); }
+    bool serves(const core::RunLoop& loop) const { return loop_ == &loop && loopAlive(); }
+
+    TransferId start(const HttpClient* owner, Transfer transfer, Delivery deliver) {
+        auto active = std::make_unique<Active>();
+        active->id = nextTransferId++;
+        active->owner = owner;
+        active->transfer = std::move(transfer);
+        active->deliver = std::move(deliver);
+        CURL* reused = nullptr;
+        if (!idleHandles_.empty()) {
+            reused = idleHandles_.back();
+            idleHandles_.pop_back();
+        }
+        active->configure(reused);
+        active->result.attempts = 1;
+        curl_multi_add_handle(multi_, active->easy);
+        loop_->beginExternalWork();
+        TransferId id = active->id;
+        running_.emplace(id, std::move(active));
+        return id;
+    }
+
+    void cancel(const HttpClient* owner, TransferId id) {
+        auto it = running_.find(id);
+        if (it == running_.end() || it->second->owner != owner) return;
+        drop(*it->second);
+        running_.erase(it);
+    }
+
+    void dropAll(const HttpClient* owner) {
+        std::erase_if(running_, [&](auto& entry) {
+            if (entry.second->owner != owner) return false;
+            drop(*entry.second);
+            return true;
+        });
+    }
+
+    std::size_t count(const HttpClient* owner) const {
+        return static_cast<std::size_t>(std::count_if(
+            running_.begin(), running_.end(),
+            [&](const auto& entry) { return entry.second->owner == owner; }));
+    }
+
+    void wait(std::optional<core::Duration> timeout) override {
+        // Transfers added since the last turn start here, and whatever has already finished is
+        // queued without sleeping.
+        if (perform()) return;
+        long long ms = 1000;
+        if (timeout) {
+            ms = std::clamp<long long>(
+                std::chrono::ceil<std::chrono::milliseconds>(*timeout).count(), 0, 1000);
+        }
+        // libcurl shortens the wait to its own next time-out.
+        curl_multi_poll(multi_, nullptr, 0, static_cast<int>(ms), nullptr);
+        perform();
+    }
+
+    void wake() override { curl_multi_wakeup(multi_); }
+
+private:
+    // Drives the transfers and queues the results of those that finished; true if any did.
+    bool perform() {
+        if (running_.empty()) return false;
+        int stillRunning = 0;
+        curl_multi_perform(multi_, &stillRunning);
+        bool finished = false;
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            Active* active = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &active);
+            CURLcode code = message->data.result;
+            Result& result = active->result;
+            if (code == CURLE_OPERATION_TIMEDOUT &&
+                result.attempts <= active->transfer.retriesOnTimeout) {
+                ++result.attempts;
+                result.response = HttpResponse{};
+                curl_multi_remove_handle(multi_, active->easy);
+                curl_multi_add_handle(multi_, active->easy);
+                continue;
+            }
+            if (code == CURLE_OK) {
+                long status = 0;
+                curl_easy_getinfo(active->easy, CURLINFO_RESPONSE_CODE, &status);
+                result.answered = true;
+                result.response.status = static_cast<int>(status);
+            } else {
+                result.answered = false;
+                result.response = HttpResponse{};
+                result.error.kind = kindOf(code);
+                result.error.message =
+                    active->errorBuffer[0] ? active->errorBuffer : curl_easy_strerror(code);
+                result.error.attempts = result.attempts;
+            }
+            TransferId id = active->id;
+            curl_multi_remove_handle(multi_, active->easy);
+            if (loopAlive()) {
+                loop_->postAndEndExternalWork(
+                    [deliver = std::move(active->deliver), result = std::move(result)]() {
+                        deliver(result);
+                    });
+            }
+            recycle(*active);
+            running_.erase(id);
+            finished = true;
+        }
+        return finished;
+    }
+
+    // Takes a transfer out of the multi handle and ends the loop's wait for it.
+    void drop(Active& active) {
+        curl_multi_remove_handle(multi_, active.easy);
+        if (loopAlive()) loop_->endExternalWork();
+        recycle(active);
+    }
+
+    void recycle(Active& active) {
+        // A reset handle keeps its allocations; connections stay with the multi handle.
+        constexpr std::size_t kIdleHandles = 8;
+        if (!active.easy) return;
+        if (idleHandles_.size() < kIdleHandles) {
+            curl_easy_reset(active.easy);
+            idleHandles_.push_back(active.easy);
+        } else {
+            curl_easy_cleanup(active.easy);
+        }
+        active.easy = nullptr;
+    }
+
+    CURLM* multi_ = nullptr;
+    core::RunLoop* loop_;
+    std::weak_ptr<const void> loopAlive_;
+    std::unordered_map<TransferId, std::unique_ptr<Active>> running_;
+    std::vector<CURL*> idleHandles_;
+};
+
 HttpClient::HttpClient() {
     std::call_once(globalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    multi_ = curl_multi_init();
-    thread_ = std::thread([this] { run(); });
 }
 
 HttpClient::~HttpClient() {
-    stopping_ = true;
-    curl_multi_wakeup(static_cast<CURLM*>(multi_));
-    thread_.join();
-    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    if (engine_) engine_->dropAll(this);
 }
 
 HttpClient& HttpClient::shared() {
@@ -162,123 +324,33 @@ void HttpClient::resetSharedForTesting() {
 }
 
 HttpClient::TransferId HttpClient::start(Transfer transfer, core::RunLoop& loop, Delivery deliver) {
-    auto active = std::make_unique<Active>();
-    active->transfer = std::move(transfer);
-    active->loop = &loop;
-    active->loopAlive = loop.lifetime();
-    active->deliver = std::move(deliver);
-    loop.beginExternalWork();
-    ++activeCount_;
-    TransferId id;
-    {
-        std::lock_guard lock(mutex_);
-        id = nextId_++;
-        active->id = id;
-        incoming_.push_back(std::move(active));
+    if (!engine_ || !engine_->serves(loop)) {
+        std::shared_ptr<Engine> engine;
+        if (!engine_ || !engine_->loopAlive() || engine_->count(this) == 0) {
+            if (engine_) engine_->dropAll(this);
+            engine = Engine::forLoop(loop);
+        }
+        if (!engine) {
+            Result result;
+            result.error.kind = HttpError::Kind::Other;
+            result.error.message = "the HTTP client is busy on another run loop";
+            result.error.attempts = 0;
+            loop.post([deliver = std::move(deliver), result = std::move(result)] {
+                deliver(result);
+            });
+            return nextTransferId++;
+        }
+        engine_ = std::move(engine);
     }
-    curl_multi_wakeup(static_cast<CURLM*>(multi_));
-    return id;
+    return engine_->start(this, std::move(transfer), std::move(deliver));
 }
 
 void HttpClient::cancel(TransferId id) {
-    {
-        std::lock_guard lock(mutex_);
-        cancelled_.push_back(id);
-    }
-    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    if (engine_) engine_->cancel(this, id);
 }
 
 std::size_t HttpClient::activeCount() const {
-    return activeCount_;
-}
-
-void HttpClient::finish(Active& active, Result result) {
-    // The count drops before the loop stops waiting, so whoever the loop wakes sees it settled.
-    auto alive = active.loopAlive.lock();
-    if (alive && !stopping_) {
-        active.loop->post([deliver = std::move(active.deliver), result = std::move(result)]() {
-            deliver(result);
-        });
-    }
-    --activeCount_;
-    if (alive) active.loop->endExternalWork();
-}
-
-void HttpClient::run() {
-    auto* multi = static_cast<CURLM*>(multi_);
-    auto drop = [&](TransferId id) {
-        auto it = running_.find(id);
-        if (it == running_.end()) return;
-        curl_multi_remove_handle(multi, it->second->easy);
-        --activeCount_;
-        if (auto alive = it->second->loopAlive.lock()) it->second->loop->endExternalWork();
-        running_.erase(it);
-    };
-    while (!stopping_) {
-        std::vector<std::unique_ptr<Active>> incoming;
-        std::vector<TransferId> cancelled;
-        {
-            std::lock_guard lock(mutex_);
-            incoming.swap(incoming_);
-            cancelled.swap(cancelled_);
-        }
-        for (auto& active : incoming) {
-            active->configure();
-            active->result.attempts = 1;
-            curl_multi_add_handle(multi, active->easy);
-            TransferId id = active->id;
-            running_.emplace(id, std::move(active));
-        }
-        for (TransferId id : cancelled) drop(id);
-
-        int stillRunning = 0;
-        curl_multi_perform(multi, &stillRunning);
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-            if (message->msg != CURLMSG_DONE) continue;
-            Active* active = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &active);
-            CURLcode code = message->data.result;
-            curl_multi_remove_handle(multi, active->easy);
-            Result& result = active->result;
-            if (code == CURLE_OPERATION_TIMEDOUT &&
-                result.attempts <= active->transfer.retriesOnTimeout) {
-                ++result.attempts;
-                result.response = HttpResponse{};
-                curl_multi_add_handle(multi, active->easy);
-                continue;
-            }
-            if (code == CURLE_OK) {
-                long status = 0;
-                curl_easy_getinfo(active->easy, CURLINFO_RESPONSE_CODE, &status);
-                result.answered = true;
-                result.response.status = static_cast<int>(status);
-            } else {
-                result.answered = false;
-                result.response = HttpResponse{};
-                result.error.kind = kindOf(code);
-                result.error.message =
-                    active->errorBuffer[0] ? active->errorBuffer : curl_easy_strerror(code);
-                result.error.attempts = result.attempts;
-            }
-            auto it = running_.find(active->id);
-            finish(*active, std::move(result));
-            running_.erase(it);
-        }
-        if (!stopping_) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-    }
-    // Shutting down: nothing more is delivered, but the loops stop waiting for it.
-    std::vector<std::unique_ptr<Active>> incoming;
-    {
-        std::lock_guard lock(mutex_);
-        incoming.swap(incoming_);
-    }
-    for (auto& active : incoming) finish(*active, Result{});
-    for (auto& [id, active] : running_) {
-        curl_multi_remove_handle(multi, active->easy);
-        finish(*active, Result{});
-    }
-    running_.clear();
+    return engine_ ? engine_->count(this) : 0;
 }
 
 }  // namespace net

@@ -1,13 +1,9 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -18,11 +14,14 @@
 
 namespace net {
 
-// The transport under every HttpRequest: one libcurl multi handle, driven by one network thread,
-// so that connections, name look-ups and TLS sessions are reused across requests. Results are
-// posted to the run loop that started the transfer; the loop counts a transfer as pending work
-// until its result is posted, so tests on the virtual clock can wait for it with runUntilIdle().
-// TLS certificates and host names are always verified.
+// The transport under every HttpRequest. Transfers run on the thread of the run loop they
+// deliver to: each loop that has transfers gets one libcurl multi handle, shared by every client
+// on that loop, so that connections, name look-ups and TLS sessions are reused across requests;
+// it is the loop's wait source, so the loop sleeps on the sockets and its own wake-ups together,
+// and a finished transfer's result is queued on the same thread without any hand-over between
+// threads. The loop counts a transfer as pending work until its result is queued, so tests on
+// the virtual clock wait for it with runUntilIdle(). TLS certificates and host names are always
+// verified.
 class HttpClient {
 public:
     struct Transfer {
@@ -49,7 +48,7 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
     static HttpClient& shared();
-    // Ends the shared client's transfers and thread; the next shared() makes a new one.
+    // Ends the shared client's transfers; the next shared() makes a new one.
     static void resetSharedForTesting();
 
     // The cookies received during this run (requests that use session cookies send and add to it).
@@ -65,9 +64,12 @@ public:
     core::Duration defaultTimeout() const { return defaultTimeout_; }
     void setDefaultTimeout(core::Duration timeout) { defaultTimeout_ = timeout; }
 
-    // Starts a transfer; deliver runs on loop with its result unless it is cancelled first.
+    // On loop's thread. Starts a transfer; deliver runs on loop with its result unless it is
+    // cancelled first. The client follows the loop it is given: once the loop it served is gone
+    // or has nothing of this client's running, it moves to the new one. Meanwhile a second loop
+    // gets a failure instead.
     TransferId start(Transfer transfer, core::RunLoop& loop, Delivery deliver);
-    // The transfer's result is not delivered; what was posted already is dropped by the caller.
+    // The transfer's result is not delivered; what was queued already is dropped by the caller.
     void cancel(TransferId id);
 
     // Transfers started and not yet delivered or cancelled.
@@ -76,24 +78,12 @@ public:
     std::weak_ptr<const void> lifetime() const { return lifetime_; }
 
 private:
-    struct Active;
-
-    void run();
-    void finish(Active& active, Result result);
+    class Engine;
 
     CookieStore sessionCookies_;
     std::shared_ptr<ResponseCache> defaultCache_;
     core::Duration defaultTimeout_ = std::chrono::seconds(10);
-
-    void* multi_ = nullptr;  // CURLM*
-    std::thread thread_;
-    mutable std::mutex mutex_;
-    std::atomic<bool> stopping_{false};
-    TransferId nextId_ = 1;
-    std::vector<std::unique_ptr<Active>> incoming_;
-    std::vector<TransferId> cancelled_;
-    std::unordered_map<TransferId, std::unique_ptr<Active>> running_;  // network thread only
-    std::atomic<std::size_t> activeCount_{0};
+    std::shared_ptr<Engine> engine_;
     std::shared_ptr<const void> lifetime_ = std::make_shared<int>(0);
 };
 

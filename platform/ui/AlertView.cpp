@@ -9,8 +9,23 @@
 namespace ui {
 
 namespace {
+
 constexpr double kPadding = 16;
+
+AlertView::Appearance& sharedAppearance() {
+    static AlertView::Appearance appearance;
+    return appearance;
+}
+
 }  // namespace
+
+void AlertView::setAppearance(Appearance appearance) {
+    sharedAppearance() = std::move(appearance);
+}
+
+void AlertView::resetAppearanceForTesting() {
+    sharedAppearance() = nullptr;
+}
 
 AlertView::AlertView(std::string title, std::string message,
                      std::weak_ptr<AlertViewDelegate> delegate,
@@ -60,6 +75,8 @@ void AlertView::init() {
         buttons_.push_back(std::move(button));
     }
     applyButtonFont();
+    // A copy, so that an appearance may replace itself while it runs.
+    if (Appearance look = sharedAppearance()) look(*this);
 }
 
 void AlertView::setTitleFont(Font font) {

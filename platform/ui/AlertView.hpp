@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,11 +30,19 @@ public:
 // backdrop. The cancel button, when there is one, has index 0 and the other buttons follow in
 // order. A tap on a button reports its index to the delegate once and then dismisses the alert;
 // the delegate may dismiss it itself from the call-back. Fonts and the message's alignment are
-// the caller's, so that the application can give the alert its own look.
+// the caller's, so that the application can give the alert its own look: one alert at a time
+// through the setters, or every alert through the process-wide appearance.
 class AlertView : public ButtonOverlay {
 public:
     static constexpr double kBoxWidth = 270;
     static constexpr double kButtonHeight = 44;
+
+    using Appearance = std::function<void(AlertView& alert)>;
+    // Run on every alert as the last step of building it, so that an application can give all
+    // of its alerts a look that follows its settings of the moment. An empty function keeps the
+    // look above.
+    static void setAppearance(Appearance appearance);
+    static void resetAppearanceForTesting();
 
     AlertView(std::string title, std::string message, std::weak_ptr<AlertViewDelegate> delegate,
               std::optional<std::string> cancelButtonTitle,

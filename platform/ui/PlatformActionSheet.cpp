@@ -6,12 +6,45 @@
 
 namespace ui {
 
+namespace {
+
+PlatformActionSheet::Appearance& sharedAppearance() {
+    static PlatformActionSheet::Appearance appearance;
+    return appearance;
+}
+
+}  // namespace
+
+void PlatformActionSheet::setAppearance(Appearance appearance) {
+    sharedAppearance() = std::move(appearance);
+}
+
+void PlatformActionSheet::resetAppearanceForTesting() {
+    sharedAppearance() = nullptr;
+}
+
 PlatformActionSheet::PlatformActionSheet(std::optional<std::string> title,
                                          std::weak_ptr<PlatformActionSheetDelegate> delegate,
                                          std::optional<std::string> cancelButtonTitle,
                                          std::optional<std::string> destructiveButtonTitle,
                                          std::vector<std::string> otherButtonTitles)
     : title_(std::move(title)), delegate_(std::move(delegate)) {
+    setButtonTitles(std::move(cancelButtonTitle), std::move(destructiveButtonTitle),
+                    std::move(otherButtonTitles));
+}
+
+PlatformActionSheet::PlatformActionSheet(std::optional<std::string> title, Callback callback,
+                                         std::optional<std::string> cancelButtonTitle,
+                                         std::optional<std::string> destructiveButtonTitle,
+                                         std::vector<std::string> otherButtonTitles)
+    : title_(std::move(title)), callback_(std::move(callback)), reportsToCallback_(true) {
+    setButtonTitles(std::move(cancelButtonTitle), std::move(destructiveButtonTitle),
+                    std::move(otherButtonTitles));
+}
+
+void PlatformActionSheet::setButtonTitles(std::optional<std::string> cancelButtonTitle,
+                                          std::optional<std::string> destructiveButtonTitle,
+                                          std::vector<std::string> otherButtonTitles) {
     if (destructiveButtonTitle) {
         destructiveIndex_ = 0;
         buttonTitles_.push_back(std::move(*destructiveButtonTitle));
@@ -48,7 +81,6 @@ void PlatformActionSheet::init() {
         if (index == destructiveIndex_) button->setTitleColor(Color::redColor(), Control::Normal);
         button->setBackgroundColor(Color{0.97, 0.97, 0.97, 1});
         button->setTag(index);
-        button->titleLabel()->setFont(buttonFont_);
         button->addTarget(
             button,
             [weak, index](Control&) {
@@ -58,6 +90,9 @@ void PlatformActionSheet::init() {
         panel_->addSubview(button);
         buttons_.push_back(std::move(button));
     }
+    applyButtonFonts();
+    // A copy, so that an appearance may replace itself while it runs.
+    if (Appearance look = sharedAppearance()) look(*this);
 }
 
 void PlatformActionSheet::setTitleFont(Font font) {
@@ -68,10 +103,26 @@ void PlatformActionSheet::setTitleFont(Font font) {
 
 void PlatformActionSheet::setButtonFont(Font font) {
     buttonFont_ = std::move(font);
-    for (auto& button : buttons_) button->titleLabel()->setFont(buttonFont_);
+    applyButtonFonts();
+}
+
+void PlatformActionSheet::setCancelButtonFont(Font font) {
+    cancelButtonFont_ = std::move(font);
+    applyButtonFonts();
+}
+
+void PlatformActionSheet::applyButtonFonts() {
+    for (int index = 0; index < numberOfButtons(); ++index) {
+        buttons_[static_cast<std::size_t>(index)]->titleLabel()->setFont(
+            index == cancelIndex_ ? cancelButtonFont() : buttonFont_);
+    }
 }
 
 void PlatformActionSheet::reportClicked(int index) {
+    if (reportsToCallback_) {
+        if (callback_) callback_(*this, index);
+        return;
+    }
     if (auto delegate = delegate_.lock()) delegate->actionSheetClickedButtonAtIndex(*this, index);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -9,12 +11,15 @@
 
 #include "platform/core/RunLoop.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Device.hpp"
 #include "platform/ui/EventInjector.hpp"
 #include "platform/ui/FakeTextMeasurer.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/Renderer.hpp"
 #include "platform/ui/TextMeasurer.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/TestSupport.hpp"
 
 namespace {
 
@@ -53,6 +58,7 @@ protected:
     void TearDown() override {
         ActionSheetView::resetForTesting();
         ui::Window::resetForTesting();
+        ui::Device::resetForTesting();
         ui::TextMeasurer::setShared(nullptr);
         core::RunLoop::resetMainForTesting();
     }
@@ -201,6 +207,52 @@ TEST_F(ActionSheetViewTest, PressedRowsLightUpOnlyWhileTheSheetIsShown) {
     EXPECT_FALSE(early->isWatchingRows());
     EXPECT_EQ(delegate->calls, (std::vector<std::string>{"willPresent", "willDismiss 0",
                                                          "didPresent", "didDismiss 0"}));
+}
+
+// The first-start language sheet as the application shows it: over its black window, before any
+// language is chosen, so the one picture serves both languages. Set VAROK_DOCS_DIR to the
+// repository's docs folder to refresh the committed picture.
+TEST_F(ActionSheetViewTest, PictureOfTheLanguageSheet) {
+    ui::TextMeasurer::setShared(nullptr);
+    ui::Device device;
+    device.screenSize = {320, 480};
+    device.scale = 2;
+    ui::Device::setCurrent(device);
+    auto launchWindow = ui::create<ui::Window>(Rect(0, 0, 320, 480));
+    launchWindow->setBackgroundColor(ui::Color::black());
+    launchWindow->makeKeyAndVisible();
+
+    languageSheet()->show();
+    advance(ActionSheetView::kSlideDuration);
+    auto window = ActionSheetView::sheetWindow();
+    ASSERT_TRUE(window);
+    window->layoutIfNeeded();
+    ui::ImagePtr picture = ui::Renderer::renderImage(*window, 2);
+    ASSERT_TRUE(picture);
+
+    // The sheet spans (10, 360, 300, 110): the 50-point Chinese row above the 60-point Uyghur
+    // row. Each row shows light ground at its left end and dark text towards its middle; the
+    // screen above the sheet stays black.
+    auto darkIn = [&](double top, double bottom) {
+        for (int y = static_cast<int>(2 * top); y < 2 * bottom; ++y) {
+            for (int x = 2 * 60; x < 2 * 260; ++x) {
+                if (picture->pixel(x, y).red < 0.5) return true;
+            }
+        }
+        return false;
+    };
+    for (double rowMiddle : {385.0, 440.0}) {
+        EXPECT_GT(picture->pixel(2 * 14, static_cast<int>(2 * rowMiddle)).red, 0.9);
+    }
+    EXPECT_TRUE(darkIn(362, 408));
+    EXPECT_TRUE(darkIn(412, 468));
+    EXPECT_LT(picture->pixel(2 * 160, 2 * 200).red, 0.1);
+
+    testsupport::TemporaryFolder out;
+    EXPECT_TRUE(picture->writePng(out.path() / "language-sheet.png"));
+    if (const char* docs = std::getenv("VAROK_DOCS_DIR")) {
+        EXPECT_TRUE(picture->writePng(std::filesystem::path(docs) / "language-sheet.png"));
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/RunLoop.hpp"
+#include "platform/ui/AlertView.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Device.hpp"
 #include "platform/ui/EventInjector.hpp"
@@ -17,7 +18,6 @@
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/Window.hpp"
 #include "tests/support/TestSupport.hpp"
-#include "views/BlockAlertView.hpp"
 #include "views/ViewsHost.hpp"
 
 namespace {
@@ -150,9 +150,10 @@ TEST_F(PhotoPickerSheetViewTest, CameraButtonOpensTheCameraOrWarnsWithoutOne) {
         ASSERT_TRUE(injector.tap(*buttonTitled(*sheet, "拍摄")));
         advance(1);
 
-        std::shared_ptr<BlockAlertView> alert;
-        for (const auto& view : screen->view()->subviews())
-            if (auto found = std::dynamic_pointer_cast<BlockAlertView>(view)) alert = found;
+        // The platform's alert, which lays itself over the key window.
+        std::shared_ptr<ui::AlertView> alert;
+        for (const auto& view : window->subviews())
+            if (auto found = std::dynamic_pointer_cast<ui::AlertView>(view)) alert = found;
         if (camera) {
             auto picker = presentedPicker();
             ASSERT_TRUE(picker);
@@ -163,15 +164,19 @@ TEST_F(PhotoPickerSheetViewTest, CameraButtonOpensTheCameraOrWarnsWithoutOne) {
         } else {
             EXPECT_EQ(screen->presentedViewController(), nullptr);
             ASSERT_TRUE(alert);
-            EXPECT_EQ(alert->alertTitleLabel()->text(), "");
-            EXPECT_EQ(alert->alertContentLabel()->text(),
+            EXPECT_TRUE(alert->isVisible());
+            EXPECT_EQ(alert->title(), "");
+            EXPECT_EQ(alert->message(),
                       "Test on real device, camera is not available in simulator");
-            EXPECT_EQ(alert->rightBtn()->title(ui::Control::Normal), "OK");
-            // The warning leaves the sheet in place for the album.
+            EXPECT_EQ(alert->numberOfButtons(), 1);
+            EXPECT_EQ(alert->buttonTitleAtIndex(0), "OK");
+            // The warning leaves the sheet in place for the album; OK only closes the warning.
             EXPECT_TRUE(screen->sheetOnScreen());
+            ASSERT_TRUE(injector.tap(*alert->buttonAtIndex(0)));
+            EXPECT_FALSE(alert->isVisible());
+            EXPECT_TRUE(screen->sheetOnScreen());
+            EXPECT_EQ(screen->presentedViewController(), nullptr);
             sheet->removeFromSuperview();
-            alert->removeFromSuperview();
-            advance(1);
         }
         EXPECT_FALSE(screen->sheetOnScreen());
     }

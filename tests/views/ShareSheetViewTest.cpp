@@ -2,19 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/core/Bundle.hpp"
 #include "platform/core/RunLoop.hpp"
 #include "platform/ui/Animation.hpp"
 #include "platform/ui/Device.hpp"
 #include "platform/ui/EventInjector.hpp"
 #include "platform/ui/FakeTextMeasurer.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Renderer.hpp"
 #include "platform/ui/TextMeasurer.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/TestSupport.hpp"
 #include "views/ViewsHost.hpp"
 
 namespace {
@@ -301,6 +308,83 @@ TEST_F(ShareSheetViewTest, TheClassLevelHideRemovesOnlyTheFirstSheetAtOnce) {
     EXPECT_TRUE(delegate->calls.empty());
     ShareSheetView::hide();
     EXPECT_TRUE(sheetsOnScreen().empty());
+}
+
+// The text of key in the shipped strings table of language, as the screens look it up.
+std::string tableText(const std::string& language, std::string_view key) {
+    auto table = core::Bundle::atPath(core::Bundle::main()->path() / (language + ".lproj"));
+    return table ? table->localizedString(key) : std::string(key);
+}
+
+// The sheet as the tab shell and the article pages show it, drawn with the shipped strings tables
+// and icons. Set VAROK_DOCS_DIR to the repository's docs folder to refresh the committed pictures.
+TEST_F(ShareSheetViewTest, PicturesOfTheScreensSheetInBothLanguages) {
+    ui::TextMeasurer::setShared(nullptr);
+    root->view()->setBackgroundColor(ui::Color::whiteColor());
+    const char* docs = std::getenv("VAROK_DOCS_DIR");
+    testsupport::TemporaryFolder out;
+    const char* const keys[] = {"SHARE_TITLE_WECHAT_FRIEND",
+                                "SHARE_TITLE_WECHAT_SIRCLE",
+                                "SHARE_TITLE_WECHAT_COLLECTION",
+                                "SHARE_TITLE_QZONE",
+                                "SHARE_TITLE_QQ",
+                                "SHARE_TITLE_SINA_WEIBO"};
+    struct Case {
+        std::string language;
+        const char* suffix;
+    };
+    for (const Case& c : {Case{"ug", "ug"}, Case{"zh-Hans", "zh"}}) {
+        SCOPED_TRACE(c.language);
+        ViewsHost::setAppFontNameSource([&] { return tableText(c.language, "font_app"); });
+        Names captions;
+        for (const char* key : keys) captions.push_back(tableText(c.language, key));
+        ASSERT_NE(captions[0], keys[0]) << "the strings table lacks the share captions";
+
+        auto sheet =
+            ShareSheetView::initWithTitle(std::nullopt, delegate, std::nullopt, captions, kIcons);
+        sheet->showInView(nullptr);
+        advance(ShareSheetView::kAnimationDuration);
+        window->layoutIfNeeded();
+        ui::ImagePtr picture = ui::Renderer::renderImage(*window, 2);
+        ASSERT_TRUE(picture);
+
+        // Every icon is the resource image of its name, drawn in its place (two pixels a point).
+        auto icons = panelViews<ui::Button>(*sheet);
+        ASSERT_EQ(icons.size(), kIcons.size());
+        const double panelTop = 480 - 205;
+        for (std::size_t i = 0; i < icons.size(); ++i) {
+            SCOPED_TRACE(kIcons[i]);
+            ui::ImagePtr icon = icons[i]->backgroundImage(ui::Control::Normal);
+            ASSERT_TRUE(icon);
+            EXPECT_EQ(icon->name(), kIcons[i]);
+            EXPECT_EQ(icon->scale(), 2);
+            // A point of the icon's coloured ground, left of its glyph.
+            ui::Rect frame = icons[i]->frame();
+            ui::Color drawn = picture->pixel(static_cast<int>(2 * (frame.x() + 8)),
+                                             static_cast<int>(2 * (panelTop + frame.y() + 25)));
+            ui::Color own = icon->pixel(16, 50);
+            EXPECT_NEAR(drawn.red, own.red, 0.05);
+            EXPECT_NEAR(drawn.green, own.green, 0.05);
+            EXPECT_NEAR(drawn.blue, own.blue, 0.05);
+            // Its caption leaves ink in the three points below it.
+            bool ink = false;
+            for (int y = static_cast<int>(2 * (panelTop + frame.maxY() + 3));
+                 y < 2 * (panelTop + frame.maxY() + 23) && !ink; ++y) {
+                for (int x = static_cast<int>(2 * (frame.x() - 15));
+                     x < 2 * (frame.maxX() + 15) && !ink; ++x) {
+                    ink = picture->pixel(x, y).red < 0.5;
+                }
+            }
+            EXPECT_TRUE(ink);
+        }
+
+        std::string name = std::string("share-sheet-") + c.suffix + ".png";
+        EXPECT_TRUE(picture->writePng(out.path() / name));
+        if (docs) {
+            EXPECT_TRUE(picture->writePng(std::filesystem::path(docs) / name));
+        }
+        ShareSheetView::hide();
+    }
 }
 
 }  // namespace

@@ -179,13 +179,15 @@ TEST_F(HttpRequestTest, ACancelledRequestNeverCallsBack) {
     EXPECT_EQ(early.completions + early.failures, 0);
     EXPECT_EQ(client.activeCount(), 0u);
 
-    // Cancelled after the answer reached the loop but before the loop ran it.
+    // Cancelled after the answer was queued on the loop but before the loop ran it: drive only
+    // the network side of the loop until the transfer has finished.
     Outcome late;
     auto quick = request("/api/data", late);
     quick->startAsynchronous(client);
+    ASSERT_NE(loop->waitSource(), nullptr);
     auto deadline = std::chrono::steady_clock::now() + 10s;
     while (client.activeCount() != 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::yield();
+        loop->waitSource()->wait(10ms);
     }
     ASSERT_EQ(client.activeCount(), 0u);
     quick->cancel();
@@ -251,6 +253,45 @@ TEST_F(HttpRequestTest, ActionsNeverTouchACache) {
     Outcome fallback = get("/api/data");
     ASSERT_EQ(fallback.completions, 1);
     EXPECT_TRUE(fallback.response->fromCache);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HttpRequestTest, ClientsShareTheirLoopsConnectionsAndFollowTheLoopTheyAreGiven) {
+    // A second client on the same loop drives the same sockets, so it reuses the connection too.
+    net::HttpClient other;
+    EXPECT_EQ(get("/api/data").completions, 1);
+    Outcome viaOther;
+    request("/api/data", viaOther)->startAsynchronous(other);
+    loop->runUntilIdle();
+    EXPECT_EQ(viaOther.completions, 1);
+    EXPECT_EQ(server.connectionCount(), 1u);
+
+    // While the client has a transfer running for one loop, another loop is turned away.
+    server.setFault("/api/news", NewsServer::Fault::Delay, 200ms);
+    Outcome slow;
+    auto pending = request("/api/news", slow);
+    pending->startAsynchronous(client);
+    core::RunLoop second(std::make_shared<core::VirtualClock>());
+    Outcome turnedAway;
+    request("/api/data", turnedAway)->startAsynchronous(client, second);
+    second.runUntilIdle();
+    ASSERT_EQ(turnedAway.failures, 1);
+    EXPECT_EQ(turnedAway.error->kind, net::HttpError::Kind::Other);
+    loop->runUntilIdle();
+    EXPECT_EQ(slow.completions, 1);
+
+    // Once the first loop is idle the client moves to the second one.
+    Outcome moved;
+    request("/api/data", moved)->startAsynchronous(client, second);
+    second.runUntilIdle();
+    EXPECT_EQ(moved.completions, 1);
+
+    // And to a fresh main loop after the old one is gone.
+    loop = &core::RunLoop::installVirtualMainForTesting();
+    EXPECT_EQ(get("/api/data").completions, 1);
 }
 
 }  // namespace

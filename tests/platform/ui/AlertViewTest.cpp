@@ -48,6 +48,8 @@ protected:
         window->makeKeyAndVisible();
     }
     void TearDown() override {
+        ui::AlertView::resetAppearanceForTesting();
+        ui::PlatformActionSheet::resetAppearanceForTesting();
         ui::Window::resetForTesting();
         ui::TextMeasurer::setShared(nullptr);
         core::RunLoop::resetMainForTesting();
@@ -213,6 +215,56 @@ TEST_F(AlertViewTest, ActionSheetWithTitleAndDestructiveButton) {
     EXPECT_TRUE(sheet->isVisible());
     ASSERT_TRUE(input.tap(*sheet->buttonAtIndex(0)));
     EXPECT_EQ(recorder->calls.back(), "dismissed 0");
+}
+
+TEST_F(AlertViewTest, AppearanceIsAppliedToEachAlertAndSheetAsItIsBuilt) {
+    // The appearance reads its settings anew for every alert.
+    double size = 17;
+    ui::AlertView::setAppearance([&](ui::AlertView& alert) {
+        alert.setMessageFont(ui::Font::named("UKIJ Tuz", size));
+        alert.setMessageAlignment(ui::TextAlignment::Right);
+    });
+    ui::PlatformActionSheet::setAppearance([](ui::PlatformActionSheet& sheet) {
+        sheet.setButtonFont(ui::Font::named("UKIJ CJK", 18));
+        sheet.setCancelButtonFont(ui::Font::named("UKIJ CJK", 20));
+    });
+    auto first = makeAlert();
+    size = 19;
+    auto second = makeAlert();
+    EXPECT_EQ(first->messageLabel()->font(), ui::Font::named("UKIJ Tuz", 17));
+    EXPECT_EQ(second->messageLabel()->font(), ui::Font::named("UKIJ Tuz", 19));
+    EXPECT_EQ(second->messageLabel()->textAlignment(), ui::TextAlignment::Right);
+
+    auto sheet = ui::create<ui::PlatformActionSheet>(std::nullopt, recorder, "Cancel", std::nullopt,
+                                                     std::vector<std::string>{"Camera"});
+    EXPECT_EQ(sheet->buttonAtIndex(0)->titleLabel()->font(), ui::Font::named("UKIJ CJK", 18));
+    EXPECT_EQ(sheet->buttonAtIndex(1)->titleLabel()->font(), ui::Font::named("UKIJ CJK", 20));
+    // A later font for every button leaves the cancel button's own font alone.
+    sheet->setButtonFont(ui::Font::named("UKIJ Tuz", 16));
+    EXPECT_EQ(sheet->buttonAtIndex(0)->titleLabel()->font(), ui::Font::named("UKIJ Tuz", 16));
+    EXPECT_EQ(sheet->buttonAtIndex(1)->titleLabel()->font(), ui::Font::named("UKIJ CJK", 20));
+
+    ui::AlertView::resetAppearanceForTesting();
+    EXPECT_EQ(makeAlert()->messageLabel()->font(), ui::Font::systemFont(15));
+}
+
+TEST_F(AlertViewTest, CallbackSheetReportsTheTapToItsCallbackOnce) {
+    std::vector<int> chosen;
+    auto sheet = ui::create<ui::PlatformActionSheet>(
+        "Photo", [&](ui::PlatformActionSheet&, int index) { chosen.push_back(index); }, "Cancel",
+        "Delete", std::vector<std::string>{"Camera"});
+    EXPECT_TRUE(sheet->reportsToCallback());
+    EXPECT_EQ(sheet->destructiveButtonIndex(), 0);
+    EXPECT_EQ(sheet->cancelButtonIndex(), 2);
+    sheet->show();
+    auto camera = sheet->buttonAtIndex(1);
+    ASSERT_TRUE(input.tap(*camera));
+    EXPECT_FALSE(input.tap(*camera));
+    EXPECT_EQ(chosen, std::vector<int>{1});
+    EXPECT_TRUE(window->subviews().empty());
+    EXPECT_FALSE(ui::create<ui::PlatformActionSheet>(std::nullopt, recorder, "Cancel", std::nullopt,
+                                                     std::vector<std::string>{})
+                     ->reportsToCallback());
 }
 
 }  // namespace

@@ -1,0 +1,177 @@
+#include "views/PlatformLook.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/RunLoop.hpp"
+#include "platform/ui/AlertView.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/EventInjector.hpp"
+#include "platform/ui/FakeTextMeasurer.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/PlatformActionSheet.hpp"
+#include "platform/ui/TextMeasurer.hpp"
+#include "platform/ui/ViewDump.hpp"
+#include "platform/ui/Window.hpp"
+#include "views/ViewsHost.hpp"
+
+namespace {
+
+using Titles = std::vector<std::string>;
+
+// The stored language and, standing in for the strings tables, a different "font_app" for each
+// language, so that a font taken from the wrong language shows.
+class PlatformLookTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        core::RunLoop::installVirtualMainForTesting();
+        ui::TextMeasurer::setShared(std::make_shared<ui::FakeTextMeasurer>());
+        ViewsHost::setUserLanguageSource([this] { return language; });
+        ViewsHost::setAppFontNameSource(
+            [this] { return language == "zh-Hans" ? kChineseFont : kUyghurFont; });
+        PlatformLook::install();
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        PlatformLook::resetForTesting();
+        ViewsHost::resetForTesting();
+        ui::Window::resetForTesting();
+        ui::TextMeasurer::setShared(nullptr);
+        core::RunLoop::resetMainForTesting();
+    }
+
+    static std::shared_ptr<ui::AlertView> alert(std::optional<std::string> cancel, Titles others) {
+        return ui::create<ui::AlertView>("Update", "A new version is out",
+                                         std::weak_ptr<ui::AlertViewDelegate>(), cancel, others);
+    }
+    // Every font of the alert, and the message's alignment as the dump shows it.
+    static void expectAlertLook(ui::AlertView& shown, const std::string& font,
+                                const std::string& dumpedAlignment) {
+        EXPECT_EQ(shown.titleLabel()->font(), ui::Font::named(font, 18));
+        EXPECT_EQ(shown.messageLabel()->font(), ui::Font::named(font, 15));
+        for (int i = 0; i < shown.numberOfButtons(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(shown.buttonAtIndex(i)->titleLabel()->font(), ui::Font::named(font, 15));
+        }
+        EXPECT_EQ(shown.titleLabel()->textAlignment(), ui::TextAlignment::Center);
+        std::string line = ui::ViewDump::line(*shown.messageLabel());
+        EXPECT_NE(line.find("text=\"A new version is out\"" + dumpedAlignment + " lines=0"),
+                  std::string::npos)
+            << line;
+    }
+
+    static constexpr const char* kUyghurFont = "UKIJ Tuz";
+    static constexpr const char* kChineseFont = "FZLTHJW--GB1-0";
+    std::optional<std::string> language;
+    std::shared_ptr<ui::Window> window = ui::create<ui::Window>(ui::Rect(0, 0, 320, 480));
+    ui::EventInjector input;
+};
+
+TEST_F(PlatformLookTest, AlertMessageIsLeftAlignedInChineseOnlyInEveryMode) {
+    struct Case {
+        std::optional<std::string> language;
+        const char* font;
+        const char* dumpedAlignment;
+    };
+    const Case cases[] = {
+        {"zh-Hans", kChineseFont, ""},
+        {"ug", kUyghurFont, " align=right"},
+        {std::nullopt, kUyghurFont, " align=right"},
+        // Only the exact code counts as Chinese.
+        {"zh", kUyghurFont, " align=right"},
+    };
+    for (const Case& c : cases) {
+        language = c.language;
+        SCOPED_TRACE(language.value_or("(none)"));
+        // Cancel and positive button, cancel alone, and positive buttons alone.
+        for (auto& shown : {alert("Later", {"Now"}), alert("OK", {}),
+                            alert(std::nullopt, {"Update", "Later", "Never"})}) {
+            shown->show();
+            expectAlertLook(*shown, c.font, c.dumpedAlignment);
+            shown->dismissWithClickedButtonIndex(0);
+        }
+    }
+}
+
+TEST_F(PlatformLookTest, LanguageSwitchShowsInTheNextAlertOnly) {
+    language = "ug";
+    auto first = alert("Later", {"Now"});
+    first->show();
+    language = "zh-Hans";
+    auto second = alert("Later", {"Now"});
+    expectAlertLook(*first, kUyghurFont, " align=right");
+    expectAlertLook(*second, kChineseFont, "");
+}
+
+TEST_F(PlatformLookTest, ActionSheetButtonsAndTitleInTheSheetFontInBothLanguages) {
+    for (const char* code : {"ug", "zh-Hans"}) {
+        language = code;
+        SCOPED_TRACE(code);
+        // The photo-source chooser: a title, two choices and a cancel button.
+        auto chooser = ui::create<ui::PlatformActionSheet>(
+            "标题图片", std::weak_ptr<ui::PlatformActionSheetDelegate>(), "取消", std::nullopt,
+            Titles{"拍照", "从相册中选取"});
+        EXPECT_EQ(chooser->titleLabel()->font(), ui::Font::named("UKIJ CJK", 14));
+        EXPECT_EQ(chooser->cancelButtonIndex(), 2);
+        for (int i = 0; i < chooser->numberOfButtons(); ++i) {
+            EXPECT_EQ(chooser->buttonAtIndex(i)->titleLabel()->font(),
+                      ui::Font::named("UKIJ CJK", 18));
+        }
+
+        // Without a title only the buttons show, the destructive one in the same font.
+        auto untitled = ui::create<ui::PlatformActionSheet>(
+            std::nullopt, std::weak_ptr<ui::PlatformActionSheetDelegate>(), "Cancel", "Delete",
+            Titles{"Keep"});
+        untitled->show();
+        EXPECT_EQ(untitled->titleLabel(), nullptr);
+        std::string dump = ui::ViewDump::dump(*untitled);
+        EXPECT_EQ(dump.find("Label"), std::string::npos) << dump;
+        for (int i = 0; i < untitled->numberOfButtons(); ++i) {
+            EXPECT_EQ(untitled->buttonAtIndex(i)->titleLabel()->font(),
+                      ui::Font::named("UKIJ CJK", 18));
+        }
+        untitled->dismissWithClickedButtonIndex(0);
+    }
+}
+
+TEST_F(PlatformLookTest, TitleFontGivenByTheCallerWins) {
+    auto sheet = ui::create<ui::PlatformActionSheet>(
+        "Photo", std::weak_ptr<ui::PlatformActionSheetDelegate>(), "Cancel", std::nullopt,
+        Titles{"Camera"});
+    sheet->setTitleFont(ui::Font::named("UKIJ Tuz", 16));
+    sheet->show();
+    EXPECT_EQ(sheet->titleLabel()->font(), ui::Font::named("UKIJ Tuz", 16));
+    EXPECT_EQ(sheet->buttonAtIndex(0)->titleLabel()->font(), ui::Font::named("UKIJ CJK", 18));
+}
+
+TEST_F(PlatformLookTest, CallbackSheetHasALargerCancelButton) {
+    std::vector<int> chosen;
+    auto sheet = ui::create<ui::PlatformActionSheet>(
+        std::nullopt, [&](ui::PlatformActionSheet&, int index) { chosen.push_back(index); },
+        "Cancel", std::nullopt, Titles{"Camera", "Album"});
+    ASSERT_EQ(sheet->cancelButtonIndex(), 2);
+    EXPECT_EQ(sheet->buttonAtIndex(0)->titleLabel()->font(), ui::Font::named("UKIJ CJK", 18));
+    EXPECT_EQ(sheet->buttonAtIndex(1)->titleLabel()->font(), ui::Font::named("UKIJ CJK", 18));
+    EXPECT_EQ(sheet->buttonAtIndex(2)->titleLabel()->font(), ui::Font::named("UKIJ CJK", 20));
+    sheet->show();
+    ASSERT_TRUE(input.tap(*sheet->buttonAtIndex(2)));
+    EXPECT_EQ(chosen, std::vector<int>{2});
+}
+
+TEST_F(PlatformLookTest, ResetLeavesThePlatformsOwnLook) {
+    PlatformLook::resetForTesting();
+    language = "zh-Hans";
+    auto plain = alert("OK", {});
+    EXPECT_EQ(plain->messageLabel()->font(), ui::Font::systemFont(15));
+    EXPECT_EQ(plain->messageAlignment(), ui::TextAlignment::Center);
+    auto sheet = ui::create<ui::PlatformActionSheet>(
+        std::nullopt, std::weak_ptr<ui::PlatformActionSheetDelegate>(), "Cancel", std::nullopt,
+        Titles{});
+    EXPECT_EQ(sheet->buttonAtIndex(0)->titleLabel()->font(), ui::Font::systemFont(18));
+}
+
+}  // namespace

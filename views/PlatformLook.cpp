@@ -1,0 +1,37 @@
+#include "views/PlatformLook.hpp"
+
+#include "platform/ui/AlertView.hpp"
+#include "platform/ui/Font.hpp"
+#include "platform/ui/PlatformActionSheet.hpp"
+#include "views/ViewsHost.hpp"
+
+namespace {
+
+// Named directly rather than through the strings table: the sheets keep it in both languages.
+constexpr const char* kSheetFont = "UKIJ CJK";
+
+}  // namespace
+
+void PlatformLook::install() {
+    ui::AlertView::setAppearance([](ui::AlertView& alert) { applyTo(alert); });
+    ui::PlatformActionSheet::setAppearance([](ui::PlatformActionSheet& sheet) { applyTo(sheet); });
+}
+
+void PlatformLook::resetForTesting() {
+    ui::AlertView::resetAppearanceForTesting();
+    ui::PlatformActionSheet::resetAppearanceForTesting();
+}
+
+void PlatformLook::applyTo(ui::AlertView& alert) {
+    alert.setTitleFont(ViewsHost::appFont(18));
+    alert.setMessageFont(ViewsHost::appFont(15));
+    alert.setButtonFont(ViewsHost::appFont(15));
+    alert.setMessageAlignment(ViewsHost::userLanguage() == "zh-Hans" ? ui::TextAlignment::Left
+                                                                     : ui::TextAlignment::Right);
+}
+
+void PlatformLook::applyTo(ui::PlatformActionSheet& sheet) {
+    sheet.setButtonFont(ui::Font::named(kSheetFont, 18));
+    if (sheet.reportsToCallback()) sheet.setCancelButtonFont(ui::Font::named(kSheetFont, 20));
+    if (sheet.title()) sheet.setTitleFont(ui::Font::named(kSheetFont, 14));
+}
