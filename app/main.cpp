@@ -49,6 +49,6 @@ int main() {
     request->startAsynchronous();
     loop.run();
 
-    std::printf("The screens and playback are not built yet; nothing more to show.\n");
+    std::printf("The screens are not built yet; nothing more to show.\n");
     return 0;
 }

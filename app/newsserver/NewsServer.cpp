@@ -108,6 +108,7 @@ constexpr Route kRoutes[] = {
     {"/api/channels/more", Route::Kind::Json, "list_more.json"},
     {"/api/channel", Route::Kind::Json, "channel.json"},
     {"/api/radio/list", Route::Kind::Json, "radio_list.json"},
+    // The live radio: a JSON array of paths under the upload folder (uploadfile/radio/*.wav).
     {"/api/radio/live", Route::Kind::Json, "radio_live.json"},
     {"/api/picture/list", Route::Kind::Json, "picture_list.json"},
     {"/api/video/list", Route::Kind::Json, "video_list.json"},

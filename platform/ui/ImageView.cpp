@@ -40,6 +40,30 @@ void ImageView::setHighlighted(bool highlighted) {
     setNeedsDisplay();
 }
 
+void ImageView::setAnimationImages(std::vector<ImagePtr> images) {
+    animationImages_ = std::move(images);
+    if (animationImages_.empty()) animating_ = false;
+    setNeedsDisplay();
+}
+
+void ImageView::setAnimationDuration(double seconds) {
+    animationDuration_ = seconds;
+    setNeedsDisplay();
+}
+
+void ImageView::startAnimating() {
+    if (animationImages_.empty() || animating_) return;
+    animating_ = true;
+    sequenceStart_ = core::RunLoop::main().now();
+    setNeedsDisplay();
+}
+
+void ImageView::stopAnimating() {
+    if (!animating_) return;
+    animating_ = false;
+    setNeedsDisplay();
+}
+
 const ImagePtr& ImageView::shownImage() const {
     return highlighted_ && highlightedImage_ ? highlightedImage_ : image_;
 }
@@ -61,6 +85,15 @@ std::size_t ImageView::currentFrameIndex() const {
 }
 
 ImagePtr ImageView::displayedImage() const {
+    if (animating_) {
+        std::size_t count = animationImages_.size();
+        double total = animationDuration_ > 0 ? animationDuration_ : count / 30.0;
+        double elapsed =
+            std::chrono::duration<double>(core::RunLoop::main().now() - sequenceStart_).count();
+        double t = std::fmod(std::max(0.0, elapsed), total);
+        auto index = static_cast<std::size_t>(t / total * static_cast<double>(count));
+        return animationImages_[std::min(index, count - 1)];
+    }
     const ImagePtr& image = shownImage();
     if (!image || !image->isAnimated()) return image;
     return image->images()[currentFrameIndex()];
@@ -115,6 +148,7 @@ void ImageView::dumpAttributes(std::vector<std::string>& out) const {
         if (image_->isAnimated()) out.push_back("animated");
     }
     if (highlighted_) out.push_back("highlighted");
+    if (animating_) out.push_back("animating");
 }
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "platform/core/RunLoop.hpp"
 #include "platform/ui/Image.hpp"
@@ -26,6 +27,18 @@ public:
     bool isHighlighted() const { return highlighted_; }
     void setHighlighted(bool highlighted);
 
+    // A sequence shown in place of the image from startAnimating() until stopAnimating(), each
+    // picture for an equal share of animationDuration seconds (a thirtieth of a second each when
+    // the duration is not positive), over and over on the run loop's clock. Without pictures
+    // startAnimating() does nothing.
+    const std::vector<ImagePtr>& animationImages() const { return animationImages_; }
+    void setAnimationImages(std::vector<ImagePtr> images);
+    double animationDuration() const { return animationDuration_; }
+    void setAnimationDuration(double seconds);
+    void startAnimating();
+    void stopAnimating();
+    bool isAnimating() const { return animating_; }
+
     // The still image on screen now: the current frame of an animated image.
     ImagePtr displayedImage() const;
     // The index of that frame (0 for a still image).
@@ -47,6 +60,10 @@ private:
     bool highlighted_ = false;
     // When the shown animation started, so that every view plays from its first frame.
     core::TimePoint animationStart_;
+    std::vector<ImagePtr> animationImages_;
+    double animationDuration_ = 0;
+    bool animating_ = false;
+    core::TimePoint sequenceStart_;
 };
 
 }  // namespace ui

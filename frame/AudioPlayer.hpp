@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/media/AudioStream.hpp"
+
+class AudioButton;
+
+// The one streaming player of the application: the sound of articles and the live radio. It
+// shows each state of its stream on the application delegate's state button (the button's tag
+// tells its kind) and announces it on the default notification centre, where the screens that
+// own the playlist hear that a sound ended and move on.
+class AudioPlayer {
+public:
+    AudioPlayer();
+    ~AudioPlayer();
+    AudioPlayer(const AudioPlayer&) = delete;
+    AudioPlayer& operator=(const AudioPlayer&) = delete;
+
+    // The address to play; a new one takes effect when a stream is made, that is after stop().
+    const std::string& url() const { return url_; }
+    void setUrl(std::string url) { url_ = std::move(url); }
+
+    // The stream, from play() until stop(); none while stopped.
+    const std::shared_ptr<media::AudioStream>& streamer() const { return streamer_; }
+
+    // Not owned; nothing in the application sets it, stop() shows the play image on it.
+    std::shared_ptr<AudioButton> button() const { return button_.lock(); }
+    void setButton(const std::shared_ptr<AudioButton>& button) { button_ = button; }
+
+    // Makes a stream for url when there is none; then pauses it if it plays, else starts it.
+    void play();
+    // Stops and drops the stream; it reports nothing more.
+    void stop();
+    // The stream plays; false without one.
+    bool audioIsPlaying() const;
+    // The stream plays, waits for data or is finishing.
+    bool isProcessing() const;
+    // The stream's state changed: shows it on the state button and announces it.
+    void playbackStateChanged();
+
+    // How streams are made: GStreamer unless a test installs its own factory. An empty factory
+    // restores GStreamer.
+    static void setStreamFactory(media::AudioStreamFactory factory);
+
+private:
+    std::string url_;
+    std::shared_ptr<media::AudioStream> streamer_;
+    std::weak_ptr<AudioButton> button_;
+    // Reports of a stream that arrive after the player is gone find this expired.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/media/AudioStream.hpp"
+
+namespace core {
+class RunLoop;
+}
+
+namespace media {
+
+// A stream played by GStreamer's playbin (the HTTP source for http addresses), audio only, into
+// the audio sink that audioSinkDescription() names. GStreamer reports from its own threads; its
+// messages are carried over to the main run loop and read there, so the stream's state only ever
+// changes on the main loop. We do not run a GLib main loop.
+//
+// Buffering means waiting for data; the end of the sound and any error end at Idle. Without
+// GStreamer, or without the elements it needs, a stream fails to Idle when started.
+//
+// While it starts, plays, waits for data or stops, a stream counts as external work of the main
+// run loop, so runUntilIdle() waits for it to settle (paused or idle).
+class GstAudioStream final : public AudioStream {
+    struct Passkey {
+        explicit Passkey() = default;
+    };
+
+public:
+    static std::shared_ptr<GstAudioStream> create(std::string url);
+    GstAudioStream(Passkey, std::string url);
+    ~GstAudioStream() override;
+
+    void start() override;
+    void pause() override;
+    void stop() override;
+
+    // The audio sink in GStreamer's pipeline syntax: the one set here, else $VAROK_AUDIO_SINK,
+    // else "autoaudiosink". Tests use "fakesink sync=true", which plays in real time into nothing.
+    static std::string audioSinkDescription();
+    // Empty: back to the environment or the default.
+    static void setAudioSinkDescription(std::string description);
+
+    // Starts GStreamer once per process; false when it cannot be started.
+    static bool initialize();
+
+private:
+    struct Pipeline;
+    friend struct Pipeline;
+
+    // The pipeline, made on the first start; false when it cannot be made.
+    bool ensurePipeline();
+    // Reads one message of the pipeline's bus, on the main loop. Messages of an earlier run
+    // (before a stop or the end) carry an older generation and are dropped.
+    void handleMessage(void* message, std::uint64_t generation);
+    // Takes the pipeline down to nothing; later messages of this run are dropped.
+    void endRun();
+    void moveTo(State state);
+    void failNow();
+    // Holds the main loop's external work while the stream is busy, releases it once settled.
+    void holdWorkWhileBusy();
+
+    std::unique_ptr<Pipeline> pipeline_;
+    bool buffering_ = false;
+    bool holdingWork_ = false;
+    core::RunLoop* workLoop_ = nullptr;
+    std::weak_ptr<const void> workLoopAlive_;
+};
+
+}  // namespace media

@@ -1,0 +1,157 @@
+// Real streams through GStreamer, from the sample news server on loopback into a sink that plays
+// in real time into nothing. runUntilIdle() waits while a stream is busy, so each wait below ends
+// when the stream has settled (paused or idle).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "app/newsserver/NewsServer.hpp"
+#include "platform/core/RunLoop.hpp"
+#include "platform/media/GstAudioStream.hpp"
+#include "platform/media/StreamFailureAlert.hpp"
+
+namespace {
+
+using State = media::AudioStream::State;
+using namespace std::chrono_literals;
+
+class GstAudioStreamTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        loop = &core::RunLoop::installVirtualMainForTesting();
+        media::GstAudioStream::setAudioSinkDescription("fakesink sync=true");
+        media::StreamFailureAlert::setEnabled(false);
+        ASSERT_TRUE(server.start());
+        ASSERT_TRUE(media::GstAudioStream::initialize());
+    }
+    void TearDown() override {
+        // Streams go before the loop they report to.
+        stream.reset();
+        loop->runUntilIdle();
+        server.stop();
+        media::GstAudioStream::setAudioSinkDescription("");
+        media::StreamFailureAlert::resetForTesting();
+        core::RunLoop::resetMainForTesting();
+    }
+
+    void open(const std::string& path) {
+        stream = media::GstAudioStream::create(server.baseUrl() + path);
+        stream->setStateCallback([this](media::AudioStream& s, State state) {
+            heard.push_back(state);
+            if (onReport) onReport(s, state);
+        });
+    }
+    bool heardState(State state) const {
+        return std::find(heard.begin(), heard.end(), state) != heard.end();
+    }
+
+    core::RunLoop* loop = nullptr;
+    NewsServer server;
+    std::shared_ptr<media::GstAudioStream> stream;
+    std::vector<State> heard;
+    std::function<void(media::AudioStream&, State)> onReport;
+};
+
+TEST_F(GstAudioStreamTest, PlaysTheClipToItsEndInRealTime) {
+    open("/uploadfile/sound/clip.wav");
+    auto started = std::chrono::steady_clock::now();
+    stream->start();
+    loop->runUntilIdle();
+    auto took = std::chrono::steady_clock::now() - started;
+
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.front(), State::Starting);
+    EXPECT_TRUE(heardState(State::Playing));
+    EXPECT_EQ(heard.back(), State::Idle);
+    EXPECT_TRUE(stream->isIdle());
+    EXPECT_FALSE(stream->hasFailed());
+    // Half a second of sound, played at its pace rather than as fast as it decodes.
+    EXPECT_GE(took, 400ms);
+    EXPECT_EQ(server.requestCount("/uploadfile/sound/clip.wav"), 1u);
+}
+
+TEST_F(GstAudioStreamTest, PausesAndResumesWhereItWas) {
+    open("/uploadfile/radio/live1.wav");
+    bool paused = false;
+    onReport = [&](media::AudioStream& s, State state) {
+        if (state == State::Playing && !paused) {
+            paused = true;
+            s.pause();
+        }
+    };
+    stream->start();
+    loop->runUntilIdle();
+    EXPECT_TRUE(stream->isPaused()) << "a paused stream lets the loop go idle";
+    EXPECT_EQ(heard.back(), State::Paused);
+
+    stream->start();
+    loop->runUntilIdle();
+    EXPECT_EQ(heard.back(), State::Idle);
+    EXPECT_FALSE(stream->hasFailed());
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), State::Playing), 2);
+}
+
+TEST_F(GstAudioStreamTest, StopEndsAtIdleWithoutAnError) {
+    open("/uploadfile/radio/live2.wav");
+    onReport = [&](media::AudioStream& s, State state) {
+        if (state == State::Playing) s.stop();
+    };
+    stream->start();
+    loop->runUntilIdle();
+    EXPECT_TRUE(stream->isIdle());
+    EXPECT_FALSE(stream->hasFailed());
+    auto playing = std::find(heard.begin(), heard.end(), State::Playing);
+    ASSERT_NE(playing, heard.end());
+    EXPECT_EQ(std::vector<State>(playing, heard.end()),
+              (std::vector{State::Playing, State::Stopping, State::Idle}));
+
+    // A stopped stream starts again from the beginning.
+    heard.clear();
+    onReport = nullptr;
+    stream->start();
+    loop->runUntilIdle();
+    EXPECT_TRUE(heardState(State::Playing));
+    EXPECT_EQ(heard.back(), State::Idle);
+}
+
+TEST_F(GstAudioStreamTest, WhatCannotBePlayedFailsToIdle) {
+    struct Case {
+        const char* name;
+        std::string path;
+        NewsServer::Fault fault;
+        const char* sink;
+        // Some bytes arrive: the pipeline may reach its playing state before it finds them
+        // unplayable.
+        bool bytesArrive = false;
+    };
+    const Case cases[] = {
+        {"missing file", "/uploadfile/radio/none.wav", NewsServer::Fault::None,
+         "fakesink sync=true"},
+        {"dropped connection", "/uploadfile/radio/live3.wav", NewsServer::Fault::DropConnection,
+         "fakesink sync=true"},
+        {"not a sound", "/uploadfile/thumbs/0.png", NewsServer::Fault::None, "fakesink sync=true",
+         true},
+        {"no such sink", "/uploadfile/radio/live3.wav", NewsServer::Fault::None, "nosuchsink"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearFaults();
+        server.setFault(c.path, c.fault);
+        media::GstAudioStream::setAudioSinkDescription(c.sink);
+        heard.clear();
+        open(c.path);
+        stream->start();
+        loop->runUntilIdle();
+        EXPECT_TRUE(stream->isIdle());
+        EXPECT_TRUE(stream->hasFailed());
+        if (!c.bytesArrive) {
+            EXPECT_FALSE(heardState(State::Playing));
+        }
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard.back(), State::Idle);
+    }
+}
+
+}  // namespace
