@@ -296,8 +296,9 @@ TEST_F(BaseViewControllerTest, SessionHeadersNeverCarryThePassword) {
 // A base screen with a toast and one with a HUD, as the documentation shows them. Set
 // VAROK_DOCS_DIR to the repository's docs folder to refresh the committed pictures.
 TEST_F(BaseViewControllerTest, ScreensWithToastAndHudInBothLanguages) {
-    // The shipped resources carry no back-arrow image, and the pictures show real text.
+    // The pictures show the shipped back arrow and real text.
     fs::remove_all(resources_.path() / "images");
+    fs::create_directory_symlink(realResources_ / "images", resources_.path() / "images");
     ui::TextMeasurer::setShared(nullptr);
     ui::Device device = ui::Device::current();
     device.scale = 2;
@@ -328,6 +329,7 @@ TEST_F(BaseViewControllerTest, ScreensWithToastAndHudInBothLanguages) {
             std::string dump = ui::ViewDump::dump(*window_);
             const char* shown = kind == "toast" ? "ToastView" : "ProgressHUD";
             EXPECT_NE(dump.find(shown), std::string::npos) << dump;
+            EXPECT_NE(dump.find("image=return_left"), std::string::npos) << dump;
             window_->layoutIfNeeded();
             ui::ImagePtr image = ui::Renderer::renderImage(*window_, 2);
             ASSERT_TRUE(image);

@@ -16,7 +16,8 @@ protected:
     void TearDown() override { core::RunLoop::resetMainForTesting(); }
 
     // Whether the ring shows at the clock angle (0 = twelve o'clock, clockwise, degrees), halfway
-    // through its width.
+    // through its width. The ring's bright green is told from the picture under it (a grey track
+    // where the ring grows, a darker green triangle).
     bool ringShowsAt(double degrees) {
         ui::ImagePtr picture = ui::Renderer::renderImage(*button, 1);
         ui::Rect square = button->outerCircleRect();
@@ -25,7 +26,7 @@ protected:
         ui::Point c = square.center();
         ui::Color seen = picture->pixel(static_cast<int>(c.x + radius * std::cos(angle)),
                                         static_cast<int>(c.y + radius * std::sin(angle)));
-        return seen.alpha > 0.5 && seen.green > 0.8;
+        return seen.alpha > 0.5 && seen.green > 0.8 && seen.red < 0.7 && seen.blue < 0.7;
     }
 
     core::RunLoop* loop = nullptr;
@@ -43,6 +44,8 @@ TEST_F(AudioButtonTest, TheRingGrowsClockwiseFromTwelveInTheCentredSquare) {
         {0.5, true, true, false},
         {1, true, true, true},
     };
+    ASSERT_TRUE(button->image());
+    EXPECT_EQ(button->image()->name(), "play.png");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.progress);
         button->setProgress(c.progress);
@@ -59,6 +62,9 @@ TEST_F(AudioButtonTest, SpinningTurnsTheLoadingImageUntilStopped) {
     button->startSpin();
     ASSERT_TRUE(button->loadingView());
     EXPECT_EQ(button->loadingView()->frame(), ui::Rect(3, 3, 54, 34));
+    // A still picture: the turning is the view's, not the image's.
+    ASSERT_TRUE(button->loadingView()->image());
+    EXPECT_FALSE(button->loadingView()->image()->isAnimated());
     EXPECT_FALSE(button->loadingView()->isHidden());
     EXPECT_EQ(button->colour(), ui::Color::rgb(0, 0, 0, 0));
     EXPECT_FALSE(ringShowsAt(45));

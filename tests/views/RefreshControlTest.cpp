@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/RunLoop.hpp"
+#include "platform/ui/Image.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/ViewDump.hpp"
 #include "views/RefreshBottomView.hpp"
@@ -356,7 +357,7 @@ TEST_P(RefreshTopViewTest, TextsArrowAndSpinnerFollowTheEngine) {
     EXPECT_EQ(dump(),
               "RefreshTopView (0,-110,320,110)\n"
               "  ActivityIndicatorView (120,65,35,35) hidden stopped\n"
-              "  ImageView (120,65,32,32)\n"
+              "  ImageView (120,65,32,32) image=pull_refresh.png\n"
               "  Label (160,65,160,32) text=" +
                   text("LABLE_TEXT_PULL_DOWN_REFRESH") + "\n");
 
@@ -364,7 +365,7 @@ TEST_P(RefreshTopViewTest, TextsArrowAndSpinnerFollowTheEngine) {
     std::string idle =
         "RefreshTopView (0,-110,320,110)\n"
         "  ActivityIndicatorView (85,65,35,35) hidden stopped\n"
-        "  ImageView (88,65,32,32)\n"
+        "  ImageView (88,65,32,32) image=pull_refresh.png\n"
         "  Label (135,65,185,32) text=" +
         text("LABLE_TEXT_PULL_DOWN_REFRESH") + "\n";
     EXPECT_EQ(dump(), idle);
@@ -378,7 +379,7 @@ TEST_P(RefreshTopViewTest, TextsArrowAndSpinnerFollowTheEngine) {
     EXPECT_EQ(dump(),
               "RefreshTopView (0,-110,320,110)\n"
               "  ActivityIndicatorView (85,65,35,35) animating\n"
-              "  ImageView (88,65,32,32) hidden\n"
+              "  ImageView (88,65,32,32) hidden image=pull_refresh.png\n"
               "  Label (135,65,185,32) text=" +
                   text("LABLE_TEXT_LOADING") + "\n");
     EXPECT_TRUE(header->imageView()->transform().isIdentity());
@@ -394,7 +395,7 @@ TEST_P(RefreshTopViewTest, TextsArrowAndSpinnerFollowTheEngine) {
     EXPECT_EQ(dump(),
               "RefreshTopView (0,-110,320,110)\n"
               "  ActivityIndicatorView (85,65,35,35) hidden stopped\n"
-              "  ImageView (88,65,32,32)\n"
+              "  ImageView (88,65,32,32) image=pull_refresh.png\n"
               "  Label (135,65,185,32) text=" +
                   text("LABLE_TEXT_PULL_DOWN_REFRESH") + "\n");
 }
@@ -437,7 +438,15 @@ TEST(RefreshViewTest, ArrowTurnsOverSpinsWhileRefreshingAndComesBackUpright) {
     loop.advance(core::seconds(0.25));
     EXPECT_TRUE(view->imageView()->transform().isIdentity());
 
+    auto shown = [&] {
+        ui::ImagePtr image = view->imageView()->image();
+        return image ? image->name() : std::string();
+    };
+    EXPECT_EQ(shown(), "pull_refresh.png");
     view->startRefreshing();
+    ASSERT_EQ(shown(), "pull_loading@2x.png");
+    // The loading picture exists only at scale 2 and still fills the arrow's 32 points.
+    EXPECT_EQ(view->imageView()->image()->size(), (ui::Size{32, 32}));
     loop.advance(core::seconds(0.15));  // half a turn
     EXPECT_TRUE(isRotatedHalfTurn(view->imageView()->transform()));
     loop.advance(core::seconds(10));  // still turning long after
@@ -446,6 +455,7 @@ TEST(RefreshViewTest, ArrowTurnsOverSpinsWhileRefreshingAndComesBackUpright) {
     view->finishRefreshing();
     loop.advance(core::seconds(1));
     EXPECT_TRUE(view->imageView()->transform().isIdentity());
+    EXPECT_EQ(shown(), "pull_refresh.png");
 
     std::weak_ptr<RefreshView> weak = view;
     view->startRefreshing();
