@@ -61,7 +61,7 @@ RunLoop::TaskId RunLoop::schedule(TimePoint due, Task task, const void* owner, D
         id = nextId_++;
         queue_.emplace(Key{due, id}, Entry{std::move(task), owner, interval});
         dueById_.emplace(id, due);
-        sourceSleeping = sourceSleeping_;
+        sourceSleeping = sourceSleeping_ && sleeper_ != std::this_thread::get_id();
     }
     notify(sourceSleeping);
     return id;
@@ -253,7 +253,7 @@ void RunLoop::quit() {
     {
         std::lock_guard lock(mutex_);
         quit_ = true;
-        sourceSleeping = sourceSleeping_;
+        sourceSleeping = sourceSleeping_ && sleeper_ != std::this_thread::get_id();
     }
     notify(sourceSleeping);
 }
@@ -280,7 +280,7 @@ void RunLoop::endExternalWork() {
     {
         std::lock_guard lock(mutex_);
         if (backgroundInFlight_ > 0) --backgroundInFlight_;
-        sourceSleeping = sourceSleeping_;
+        sourceSleeping = sourceSleeping_ && sleeper_ != std::this_thread::get_id();
     }
     notify(sourceSleeping);
 }
@@ -295,7 +295,7 @@ RunLoop::TaskId RunLoop::postAndEndExternalWork(Task task) {
         queue_.emplace(Key{due, id}, Entry{std::move(task), nullptr, Duration{}});
         dueById_.emplace(id, due);
         if (backgroundInFlight_ > 0) --backgroundInFlight_;
-        sourceSleeping = sourceSleeping_;
+        sourceSleeping = sourceSleeping_ && sleeper_ != std::this_thread::get_id();
     }
     notify(sourceSleeping);
     return id;
@@ -316,7 +316,7 @@ void RunLoop::backgroundWorker() {
         {
             std::lock_guard lock(mutex_);
             --backgroundInFlight_;
-            sourceSleeping = sourceSleeping_;
+            sourceSleeping = sourceSleeping_ && sleeper_ != std::this_thread::get_id();
         }
         notify(sourceSleeping);
     }
@@ -324,8 +324,8 @@ void RunLoop::backgroundWorker() {
 
 void RunLoop::notify(bool sourceSleeping) {
     wake_.notify_all();
-    // The loop's own thread never needs waking, and a source it is not sleeping on would only
-    // return early from its next wait.
+    // The loop's own thread (the source queuing what it found) never needs waking, and a source
+    // the loop is not sleeping on would only return early from its next wait.
     if (sourceSleeping) {
         std::lock_guard lock(sourceMutex_);
         if (waitSource_) waitSource_->wake();
@@ -345,6 +345,7 @@ void RunLoop::waitOnce(std::unique_lock<std::mutex>& lock, std::optional<TimePoi
     if (until) timeout = std::max(*until - clock_->now(), Duration{});
     // Whatever is posted meanwhile wakes the source, so nothing is missed by unlocking first.
     sourceSleeping_ = true;
+    sleeper_ = std::this_thread::get_id();
     lock.unlock();
     waitSource_->wait(timeout);
     lock.lock();

@@ -177,6 +177,7 @@ private:
     WaitSource* waitSource_ = nullptr;
     std::mutex sourceMutex_;
     bool sourceSleeping_ = false;  // under mutex_: the loop is inside waitSource_->wait()
+    std::thread::id sleeper_;      // under mutex_: the thread that sleeps there
     std::shared_ptr<const void> lifetime_ = std::make_shared<int>(0);
 };
 
