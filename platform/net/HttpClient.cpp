@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <limits>
 #include <mutex>
 #include <unordered_map>
 
@@ -212,12 +213,14 @@ public:
         // Transfers added since the last turn start here, and whatever has already finished is
         // queued without sleeping.
         if (perform()) return;
-        long long ms = 1000;
+        // Without a time-out the loop sleeps until a socket, a time-out of libcurl's own (which
+        // shortens any wait) or a wake-up needs it: an idle application does not tick.
+        constexpr long long kLongest = std::numeric_limits<int>::max();
+        long long ms = kLongest;
         if (timeout) {
             ms = std::clamp<long long>(
-                std::chrono::ceil<std::chrono::milliseconds>(*timeout).count(), 0, 1000);
+                std::chrono::ceil<std::chrono::milliseconds>(*timeout).count(), 0, kLongest);
         }
-        // libcurl shortens the wait to its own next time-out.
         curl_multi_poll(multi_, nullptr, 0, static_cast<int>(ms), nullptr);
         perform();
     }
