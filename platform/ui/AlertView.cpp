@@ -60,20 +60,7 @@ void AlertView::init() {
     messageLabel_->setNumberOfLines(0);
     box_->addSubview(messageLabel_);
 
-    std::weak_ptr<AlertView> weak = std::static_pointer_cast<AlertView>(shared_from_this());
-    for (int index = 0; index < static_cast<int>(buttonTitles_.size()); ++index) {
-        auto button = create<Button>(Rect{}, Button::Type::System);
-        button->setTitle(buttonTitles_[static_cast<std::size_t>(index)], Control::Normal);
-        button->setTag(index);
-        button->addTarget(
-            button,
-            [weak, index](Control&) {
-                if (auto self = weak.lock()) self->buttonTapped(index);
-            },
-            Control::TouchUpInside);
-        box_->addSubview(button);
-        buttons_.push_back(std::move(button));
-    }
+    makeButtons(*box_);
     applyButtonFont();
     // A copy, so that an appearance may replace itself while it runs.
     if (Appearance look = sharedAppearance()) look(*this);

@@ -31,6 +31,9 @@ protected:
     virtual void reportClicked(int index) = 0;
     virtual void reportDismissed(int index) = 0;
     void buttonTapped(int index);
+    // Makes one button per title into container, in index order: titled, tagged with its index
+    // and reporting its tap here. Returns them for the subclass to style.
+    const std::vector<std::shared_ptr<Button>>& makeButtons(View& container);
 
     std::vector<std::string> buttonTitles_;
     std::vector<std::shared_ptr<Button>> buttons_;

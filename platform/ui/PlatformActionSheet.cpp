@@ -73,22 +73,11 @@ void PlatformActionSheet::init() {
         panel_->addSubview(titleLabel_);
     }
 
-    std::weak_ptr<PlatformActionSheet> weak =
-        std::static_pointer_cast<PlatformActionSheet>(shared_from_this());
-    for (int index = 0; index < static_cast<int>(buttonTitles_.size()); ++index) {
-        auto button = create<Button>(Rect{}, Button::Type::System);
-        button->setTitle(buttonTitles_[static_cast<std::size_t>(index)], Control::Normal);
-        if (index == destructiveIndex_) button->setTitleColor(Color::redColor(), Control::Normal);
+    for (const auto& button : makeButtons(*panel_)) {
+        if (button->tag() == destructiveIndex_) {
+            button->setTitleColor(Color::redColor(), Control::Normal);
+        }
         button->setBackgroundColor(Color{0.97, 0.97, 0.97, 1});
-        button->setTag(index);
-        button->addTarget(
-            button,
-            [weak, index](Control&) {
-                if (auto self = weak.lock()) self->buttonTapped(index);
-            },
-            Control::TouchUpInside);
-        panel_->addSubview(button);
-        buttons_.push_back(std::move(button));
     }
     applyButtonFonts();
     // A copy, so that an appearance may replace itself while it runs.
