@@ -326,24 +326,25 @@ void HttpClient::resetSharedForTesting() {
     }
 }
 
+bool HttpClient::followLoop(core::RunLoop& loop) {
+    if (engine_ && engine_->serves(loop)) return true;
+    // Still busy for a loop that lives: the other loop waits its turn.
+    if (engine_ && engine_->loopAlive() && engine_->count(this) > 0) return false;
+    // Transfers of a loop that is gone have nobody left to deliver to.
+    if (engine_) engine_->dropAll(this);
+    auto engine = Engine::forLoop(loop);
+    if (!engine) return false;
+    engine_ = std::move(engine);
+    return true;
+}
+
 HttpClient::TransferId HttpClient::start(Transfer transfer, core::RunLoop& loop, Delivery deliver) {
-    if (!engine_ || !engine_->serves(loop)) {
-        std::shared_ptr<Engine> engine;
-        if (!engine_ || !engine_->loopAlive() || engine_->count(this) == 0) {
-            if (engine_) engine_->dropAll(this);
-            engine = Engine::forLoop(loop);
-        }
-        if (!engine) {
-            Result result;
-            result.error.kind = HttpError::Kind::Other;
-            result.error.message = "the HTTP client is busy on another run loop";
-            result.error.attempts = 0;
-            loop.post([deliver = std::move(deliver), result = std::move(result)] {
-                deliver(result);
-            });
-            return nextTransferId++;
-        }
-        engine_ = std::move(engine);
+    if (!followLoop(loop)) {
+        Result result;
+        result.error.kind = HttpError::Kind::Other;
+        result.error.message = "the HTTP client is busy on another run loop";
+        loop.post([deliver = std::move(deliver), result = std::move(result)] { deliver(result); });
+        return nextTransferId++;
     }
     return engine_->start(this, std::move(transfer), std::move(deliver));
 }

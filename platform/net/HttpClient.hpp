@@ -80,6 +80,9 @@ public:
 private:
     class Engine;
 
+    // Moves to loop's engine unless transfers still run for another live loop; false if it can't.
+    bool followLoop(core::RunLoop& loop);
+
     CookieStore sessionCookies_;
     std::shared_ptr<ResponseCache> defaultCache_;
     core::Duration defaultTimeout_ = std::chrono::seconds(10);
