@@ -13,7 +13,6 @@
 #include "platform/net/HttpRequest.hpp"
 #include "platform/net/UrlFormat.hpp"
 #include "platform/ui/Button.hpp"
-#include "platform/ui/ImageView.hpp"
 #include "views/MySingletonClass.hpp"
 #include "views/ProgressHUD.hpp"
 
@@ -62,19 +61,7 @@ std::weak_ptr<AppDelegate> AppDelegate::weakSelf() {
 }
 
 void AppDelegate::setStopImages() {
-    auto button = audioButton();
-    if (!button) return;
-    if (button->tag() == -1) {
-        for (const auto& view : button->subviews()) {
-            if (auto imageView = std::dynamic_pointer_cast<ui::ImageView>(view)) {
-                imageView->stopAnimating();
-            }
-        }
-    } else if (button->tag() == -2) {
-        button->setImage(ui::Image::named("PLAY_TOP"), ui::Control::Normal);
-    } else {
-        button->setImage(ui::Image::named("sound_play@2x.gif"), ui::Control::Normal);
-    }
+    AudioPlayer::showStopped(audioButton());
 }
 
 void AppDelegate::playAudioForIndex(std::int64_t index, const std::shared_ptr<NewsModel>& news,

@@ -39,6 +39,17 @@ void animateImageViews(const std::shared_ptr<ui::Button>& button, bool animate) 
 
 }  // namespace
 
+void AudioPlayer::showStopped(const std::shared_ptr<ui::Button>& button) {
+    if (!button) return;
+    if (button->tag() == -1) {
+        animateImageViews(button, false);
+    } else if (button->tag() == -2) {
+        showImage(button, "PLAY_TOP");
+    } else {
+        showImage(button, "sound_play@2x.gif");
+    }
+}
+
 AudioPlayer::AudioPlayer() = default;
 
 AudioPlayer::~AudioPlayer() {
@@ -104,13 +115,10 @@ void AudioPlayer::playbackStateChanged() {
             announce("AudioPlayerStateWaiting");
         }
     } else if (streamer_->isIdle()) {
+        showStopped(target);
         if (tag == -1) {
-            animateImageViews(target, false);
             announce("AudioPlayerStateIdleForRadio");
-        } else if (tag == -2) {
-            showImage(target, "PLAY_TOP");
-        } else {
-            showImage(target, "sound_play@2x.gif");
+        } else if (tag != -2) {
             announce("AudioPlayerStateIdle");
         }
         stop();

@@ -7,6 +7,10 @@
 
 class AudioButton;
 
+namespace ui {
+class Button;
+}
+
 // The one streaming player of the application: the sound of articles and the live radio. It
 // shows each state of its stream on the application delegate's state button (the button's tag
 // tells its kind) and announces it on the default notification centre, where the screens that
@@ -43,6 +47,10 @@ public:
     // How streams are made: GStreamer unless a test installs its own factory. An empty factory
     // restores GStreamer.
     static void setStreamFactory(media::AudioStreamFactory factory);
+
+    // Shows the stopped state on a state button of any kind: the radio control's image views
+    // stand still, the radio tab's button shows "PLAY_TOP", a row's button "sound_play@2x.gif".
+    static void showStopped(const std::shared_ptr<ui::Button>& button);
 
 private:
     std::string url_;
