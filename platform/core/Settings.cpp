@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "platform/core/Archive.hpp"
+#include "platform/core/AtomicFile.hpp"
 #include "platform/core/Paths.hpp"
 
 namespace core {
@@ -27,37 +28,6 @@ std::unique_ptr<Settings> standardStore;
 fs::path folderOf(const fs::path& file) {
     fs::path folder = file.parent_path();
     return folder.empty() ? fs::path(".") : folder;
-}
-
-// Makes a rename or a newly made entry in folder survive a power loss.
-bool syncFolder(const fs::path& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// Like create_directories, but every folder it makes is the owner's alone.
-bool makeFolder(const fs::path& folder) {
-    if (::mkdir(folder.c_str(), 0700) == 0) return syncFolder(folderOf(folder));
-    if (errno == EEXIST) return true;
-    if (errno != ENOENT) return false;
-    fs::path parent = folder.parent_path();
-    if (parent.empty() || parent == folder || !makeFolder(parent)) return false;
-    if (::mkdir(folder.c_str(), 0700) == 0) return syncFolder(folderOf(folder));
-    return errno == EEXIST;
-}
-
-bool writeAll(int fd, const Bytes& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 enum class ReadResult { Read, Missing, Failed };
@@ -123,6 +93,8 @@ void Settings::resetStandardForTesting() {
 }
 
 void Settings::load() {
+    // Temporaries of writers killed mid-write are full copies of the store; never let them pile up.
+    AtomicFile::sweepStaleTemporaries(folderOf(file_));
     Bytes bytes;
     ReadResult read = readAll(file_, bytes);
     if (read == ReadResult::Missing) return;
@@ -142,7 +114,7 @@ bool Settings::moveAsideLocked() {
     for (int attempt = 1; attempt <= 1000; ++attempt) {
         std::string aside = attempt == 1 ? stem : stem + "-" + std::to_string(attempt);
         if (::renameat2(AT_FDCWD, file_.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
-            syncFolder(folderOf(file_));
+            AtomicFile::syncFolder(folderOf(file_));
             return true;
         }
         if (errno == EINVAL || errno == ENOSYS) {
@@ -150,7 +122,7 @@ bool Settings::moveAsideLocked() {
             // too, and the old name is let go only once the new one holds the bytes.
             if (::link(file_.c_str(), aside.c_str()) == 0) {
                 bool unlinked = ::unlink(file_.c_str()) == 0 || errno == ENOENT;
-                syncFolder(folderOf(file_));
+                AtomicFile::syncFolder(folderOf(file_));
                 return unlinked;
             }
         }
@@ -166,22 +138,8 @@ bool Settings::writeLocked() {
         if (!moveAsideLocked()) return false;
         moveAsidePending_ = false;
     }
-    fs::path folder = folderOf(file_);
-    if (!makeFolder(folder)) return false;
     Bytes bytes = Archive::encode(Value(values_));
-
-    std::string temporary = (folder / (file_.filename().string() + ".tmp-XXXXXX")).string();
-    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    // The rename is the moment the new content replaces the old one as a whole; a crash at any
-    // point before it leaves the old file as it was.
-    if (!ok || ::rename(temporary.c_str(), file_.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return syncFolder(folder);
+    return AtomicFile::write(file_, bytes);
 }
 
 std::optional<Value> Settings::object(std::string_view key) const {

@@ -321,6 +321,13 @@ TEST_F(SettingsTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewContent) {
     }
     RecordProperty("rounds", rounds);
     RecordProperty("writes", static_cast<int>(last));
+
+    // The killed writers' temporaries go when the store is next opened, and the content stays.
+    Settings reopened(file());
+    EXPECT_TRUE(reopened.dictionary("state").has_value());
+    for (const std::string& name : namesInFolder()) {
+        EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,96 @@
+#include "platform/core/AtomicFile.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/support/TestSupport.hpp"
+
+namespace core {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::readFile;
+using testsupport::TemporaryFolder;
+using testsupport::writeFile;
+
+unsigned modeOf(const fs::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
+}
+
+// The process id of a process that has ended (and been reaped), so no process has it for now.
+long endedProcess() {
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+TEST(AtomicFileTest, WritesOwnerOnlyFilesInOwnerOnlyFoldersAndLeavesNoTemporary) {
+    TemporaryFolder folder;
+    fs::path file = folder.path() / "a" / "b" / "entry";
+    ASSERT_TRUE(AtomicFile::write(file, std::string_view("first")));
+    ASSERT_TRUE(AtomicFile::write(file, std::string_view("second")));
+    EXPECT_EQ(readFile(file), "second");
+    EXPECT_EQ(modeOf(file), 0600u);
+    EXPECT_EQ(modeOf(folder.path() / "a"), 0700u);
+    EXPECT_EQ(modeOf(folder.path() / "a" / "b"), 0700u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()),
+              1);
+}
+
+TEST(AtomicFileTest, AFailedWriteLeavesTheOldFile) {
+    TemporaryFolder folder;
+    fs::path file = folder.path() / "entry";
+    ASSERT_TRUE(AtomicFile::write(file, std::string_view("old")));
+    // A folder where the file should be: the rename fails and nothing of the attempt stays.
+    EXPECT_FALSE(AtomicFile::write(file / "inside", std::string_view("new")));
+    EXPECT_EQ(readFile(file), "old");
+}
+
+TEST(AtomicFileTest, TemporaryNamesAreRecognisedWithTheirWriter) {
+    struct Case {
+        const char* name;
+        bool temporary;
+        long pid;
+    } cases[] = {
+        {"settings.dat.tmp-123-AbC9xZ", true, 123},
+        {"a.tmp-1.tmp-77-abcdef", true, 77},
+        {"settings.dat", false, 0},
+        {".tmp-12-abcdef", false, 0},
+        {"x.tmp-12-abcde", false, 0},
+        {"x.tmp--abcdef", false, 0},
+        {"x.tmp-1x-abcdef", false, 0},
+        {"x.tmp-abcdef", false, 0},
+    };
+    for (const Case& c : cases) {
+        long pid = 0;
+        EXPECT_EQ(AtomicFile::isTemporaryName(c.name, &pid), c.temporary) << c.name;
+        if (c.temporary) {
+            EXPECT_EQ(pid, c.pid) << c.name;
+        }
+    }
+}
+
+TEST(AtomicFileTest, SweepRemovesOnlyTemporariesOfEndedWriters) {
+    TemporaryFolder folder;
+    long ended = endedProcess();
+    std::string live = std::to_string(::getpid());
+    writeFile(folder.path() / ("entry.tmp-" + std::to_string(ended) + "-aaaaaa"), "stale");
+    writeFile(folder.path() / ("entry.tmp-" + live + "-bbbbbb"), "mid-write");
+    writeFile(folder.path() / "entry", "kept");
+    writeFile(folder.path() / "entry.tmp-notes", "not ours");
+
+    EXPECT_EQ(AtomicFile::sweepStaleTemporaries(folder.path()), 1);
+    EXPECT_FALSE(fs::exists(folder.path() / ("entry.tmp-" + std::to_string(ended) + "-aaaaaa")));
+    EXPECT_TRUE(fs::exists(folder.path() / ("entry.tmp-" + live + "-bbbbbb")));
+    EXPECT_TRUE(fs::exists(folder.path() / "entry"));
+    EXPECT_TRUE(fs::exists(folder.path() / "entry.tmp-notes"));
+    EXPECT_EQ(AtomicFile::sweepStaleTemporaries(folder.path() / "missing"), 0);
+}
+
+}  // namespace
+}  // namespace core
