@@ -57,7 +57,7 @@ void AppDelegate::resetForTesting() {
 }
 
 std::weak_ptr<AppDelegate> AppDelegate::weakSelf() {
-    return std::static_pointer_cast<AppDelegate>(weak_from_this().lock());
+    return core::sharedFrom(this);
 }
 
 void AppDelegate::setStopImages() {

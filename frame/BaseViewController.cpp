@@ -64,7 +64,7 @@ void BaseViewController::createNavBar(const std::optional<std::string>& title,
         button->setTitle(*backTitle, ui::Control::Normal);
         button->setTitleColor(ui::Color::whiteColor(), ui::Control::Normal);
         button->titleLabel()->setFont(font);
-        auto self = std::static_pointer_cast<BaseViewController>(sharedFromThis());
+        auto self = core::sharedFrom(this);
         if (self) {
             button->addTarget(self, &BaseViewController::pressBackButton,
                               ui::Control::TouchUpInside);

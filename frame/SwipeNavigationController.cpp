@@ -35,7 +35,7 @@ void SwipeNavigationController::viewDidLoad() {
     ui::NavigationController::viewDidLoad();
     setNavigationBarHidden(true);
     panGesture_ = std::make_shared<ui::PanGestureRecognizer>();
-    auto self = std::static_pointer_cast<SwipeNavigationController>(sharedFromThis());
+    auto self = core::sharedFrom(this);
     if (self) panGesture_->addTarget(self, &SwipeNavigationController::handlePanGesture);
     view()->addGestureRecognizer(panGesture_);
     isMoving_ = false;
@@ -53,7 +53,7 @@ void SwipeNavigationController::handlePanGesture(ui::PanGestureRecognizer& recog
             double dx = location.x - startTouch_.x;
             if (dx > kBackThreshold) {
                 std::weak_ptr<SwipeNavigationController> weak =
-                    std::static_pointer_cast<SwipeNavigationController>(sharedFromThis());
+                    core::sharedFrom(this);
                 double width = view()->bounds().width();
                 ui::Animation::animate(
                     kSlideDuration,
@@ -161,7 +161,7 @@ void SwipeNavigationController::pushViewController(const ui::ViewControllerPtr& 
     root->setFrame(frame);
 
     std::weak_ptr<SwipeNavigationController> weak =
-        std::static_pointer_cast<SwipeNavigationController>(sharedFromThis());
+        core::sharedFrom(this);
     ui::Animation::animate(
         kSlideDuration,
         [weak] {
@@ -192,7 +192,7 @@ ui::ViewControllerPtr SwipeNavigationController::popViewControllerAnimated(bool 
     moveViewWithX(0);
 
     std::weak_ptr<SwipeNavigationController> weak =
-        std::static_pointer_cast<SwipeNavigationController>(sharedFromThis());
+        core::sharedFrom(this);
     double width = view()->bounds().width();
     ui::Animation::animate(
         kSlideDuration,
@@ -247,7 +247,7 @@ void SwipeNavigationController::dropStaleScreenShots() {
 
 void SwipeNavigationController::settleBack() {
     std::weak_ptr<SwipeNavigationController> weak =
-        std::static_pointer_cast<SwipeNavigationController>(sharedFromThis());
+        core::sharedFrom(this);
     ui::Animation::animate(
         kSlideDuration,
         [weak] {

@@ -78,7 +78,7 @@ void ActionSheetView::setCancelButtonWithTitle(std::optional<std::string> title)
     row->setTitleColor(ui::Color::black(), ui::Control::Highlighted);
     row->titleLabel()->setFont(ui::Font::named("UKIJ CJK", 19));
     row->setTitle(std::move(title), ui::Control::Normal);
-    row->addTarget(sharedFromThis(), &ActionSheetView::dismissWithCancelButton,
+    row->addTarget(core::sharedFrom(this), &ActionSheetView::dismissWithCancelButton,
                    ui::Control::TouchUpInside);
     cancelButton_ = row;
     addSubview(row);
@@ -92,7 +92,7 @@ void ActionSheetView::setDestructiveButtonWithTitle(std::optional<std::string> t
     row->setTitleColor(kRowTitleColor, ui::Control::Normal);
     row->setTitleColor(ui::Color::black(), ui::Control::Highlighted);
     row->setTitle(*title, ui::Control::Normal);
-    row->addTarget(sharedFromThis(), &ActionSheetView::dismissWithClickedButton,
+    row->addTarget(core::sharedFrom(this), &ActionSheetView::dismissWithClickedButton,
                    ui::Control::TouchUpInside);
     destructiveButton_ = row;
     addSubview(row);
@@ -108,7 +108,7 @@ std::int64_t ActionSheetView::addButtonWithTitle(std::optional<std::string> titl
                                       ui::Button::Type::System);
     row->titleLabel()->setFont(ui::Font::systemFont(19));
     row->setTitle(std::move(text), ui::Control::Normal);
-    row->addTarget(sharedFromThis(), &ActionSheetView::dismissWithClickedButton,
+    row->addTarget(core::sharedFrom(this), &ActionSheetView::dismissWithClickedButton,
                    ui::Control::TouchUpInside);
     addSubview(row);
     buttons_.push_back(row);
@@ -187,7 +187,7 @@ void ActionSheetView::show() {
     layoutSheet();
     window->addSubview(blurView_);
     for (const auto& line : separators()) addSubview(line);
-    window->addSubview(sharedFromThis());
+    window->addSubview(core::sharedFrom(this));
 
     // A still picture of the screen behind: it is neither blurred nor tinted.
     ui::GraphicsContext context(blurView_->bounds().size, 0, false);
@@ -205,7 +205,7 @@ void ActionSheetView::show() {
     if (auto d = delegate(); d && d->respondsTo(ActionSheetViewDelegate::Callback::WillPresent)) {
         d->willPresentActionSheet(*this);
     }
-    auto self = std::static_pointer_cast<ActionSheetView>(sharedFromThis());
+    auto self = core::sharedFrom(this);
     std::weak_ptr<ActionSheetView> weak = self;
     ui::Animation::animate(
         kSlideDuration,
@@ -241,7 +241,7 @@ void ActionSheetView::startWatchingRows() {
     if (rowWatch_ || phase_ == Phase::Dismissing || phase_ == Phase::Gone) return;
     rowWatch_ = std::make_shared<int>(0);
     std::weak_ptr<ActionSheetView> weak =
-        std::static_pointer_cast<ActionSheetView>(sharedFromThis());
+        core::sharedFrom(this);
     for (const auto& row : watchedRows()) {
         row->addTarget(
             rowWatch_,
@@ -314,7 +314,7 @@ void ActionSheetView::dismissAnimated(bool animated, std::int64_t index) {
     }
     const double drop = bounds().height() + 10;
     // The completion holds the sheet: the caller and the sheet window may both have let go.
-    auto self = std::static_pointer_cast<ActionSheetView>(sharedFromThis());
+    auto self = core::sharedFrom(this);
     ui::Animation::animate(
         kSlideDuration,
         [this, drop] {
@@ -327,7 +327,7 @@ void ActionSheetView::dismissAnimated(bool animated, std::int64_t index) {
 void ActionSheetView::dismissCompletionWithButtonAtIndex(std::int64_t index) {
     if (phase_ == Phase::Gone) return;
     phase_ = Phase::Gone;
-    auto keepAlive = sharedFromThis();
+    auto keepAlive = core::sharedFrom(this);
     auto d = delegate();
     if (d && d->respondsTo(ActionSheetViewDelegate::Callback::DidDismiss)) {
         d->actionSheetDidDismissWithButtonIndex(*this, index);

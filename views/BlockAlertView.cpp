@@ -96,13 +96,13 @@ void BlockAlertView::show() {
     ui::ViewPtr view = host->view();
     const double width = view->bounds().width();
     setFrame({(width - alertWidth()) / 2, -190, alertWidth(), 460});
-    view->addSubview(sharedFromThis());
+    view->addSubview(core::sharedFrom(this));
 }
 
 void BlockAlertView::willMoveToSuperview(ui::View* newSuperview) {
     if (!newSuperview) return;
     ui::ViewPtr host = hostView();
-    if (!host) host = newSuperview->sharedFromThis();
+    if (!host) host = core::sharedFrom(newSuperview);
     if (!backImageView_) {
         backImageView_ = ui::create<ui::View>(host->bounds());
         backImageView_->setBackgroundColor(ui::Color::black());
@@ -130,7 +130,7 @@ void BlockAlertView::didMoveToSuperview() {
     // box belongs above it.
     auto parent = superview();
     if (parent && backImageView_ && backImageView_->superview() == parent) {
-        parent->insertSubviewBelow(backImageView_, sharedFromThis());
+        parent->insertSubviewBelow(backImageView_, core::sharedFrom(this));
     }
 }
 
@@ -167,7 +167,7 @@ void BlockAlertView::removeFromSuperview() {
     const ui::Rect hostBounds = host ? host->bounds() : ui::Rect();
     const double tilt = leftLeave_ ? -kExitTilt : kExitTilt;
     // The completion keeps the box alive until it is detached, whoever else lets go of it.
-    auto self = std::static_pointer_cast<BlockAlertView>(sharedFromThis());
+    auto self = core::sharedFrom(this);
     ui::Animation::animate(
         kAnimationDuration,
         [this, hostBounds, tilt] {

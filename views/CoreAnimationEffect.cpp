@@ -155,7 +155,7 @@ void CoreAnimationEffect::animationMoveRight(ui::View& view) {
 }
 
 void CoreAnimationEffect::animationRotateAndScaleEffects(ui::View& view) {
-    std::weak_ptr<ui::View> weak = view.sharedFromThis();
+    std::weak_ptr<ui::View> weak = core::sharedFrom(&view);
     ui::Animation::animate(
         kDuration, [&] { view.setTransform(ui::Transform::scale(0.001, 0.001)); },
         [weak](bool) {
@@ -169,7 +169,7 @@ void CoreAnimationEffect::animationRotateAndScaleEffects(ui::View& view) {
 void CoreAnimationEffect::animationRotateAndScaleDownUp(ui::View& view) {
     ui::Transform home = view.transform();
     if (isCollapsed(home)) return;
-    std::weak_ptr<ui::View> weak = view.sharedFromThis();
+    std::weak_ptr<ui::View> weak = core::sharedFrom(&view);
     ui::AnimationOptions options{ui::AnimationCurve::EaseInOut};
     ui::Animation::animate(
         kDuration, [&] { view.setTransform(home.scaled(0, 0)); },

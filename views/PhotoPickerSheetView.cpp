@@ -33,7 +33,7 @@ void PhotoPickerSheetView::init() {
     const ui::Size screen = ui::Device::current().screenSize;
     const double half = screen.width / 2;
     const double top = screen.height - kButtonHeight;
-    auto self = std::static_pointer_cast<PhotoPickerSheetView>(sharedFromThis());
+    auto self = core::sharedFrom(this);
 
     auto camera = ui::create<ui::Button>(ui::Rect{0, top, half, kButtonHeight});
     camera->setTitle("拍摄", ui::Control::Normal);
@@ -53,8 +53,8 @@ void PhotoPickerSheetView::addBackgroundView() {
     backgroundView_->setBackgroundColor(ui::Color::rgb(0, 0, 0, 0.3));
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
     std::weak_ptr<PhotoPickerSheetView> weak =
-        std::static_pointer_cast<PhotoPickerSheetView>(sharedFromThis());
-    tap->addTarget(sharedFromThis(), [weak](ui::GestureRecognizer&) {
+        core::sharedFrom(this);
+    tap->addTarget(core::sharedFrom(this), [weak](ui::GestureRecognizer&) {
         if (auto self = weak.lock()) self->backgroundViewTapped();
     });
     backgroundView_->addGestureRecognizer(tap);
@@ -84,14 +84,14 @@ void PhotoPickerSheetView::presentPicker(SourceType source) {
     imagePickerController_->setSourceType(source);
     imagePickerController_->setAllowsEditing(true);
     imagePickerController_->setDelegate(
-        std::static_pointer_cast<PhotoPickerSheetView>(sharedFromThis()));
+        core::sharedFrom(this));
     screen->presentViewController(imagePickerController_, true);
 }
 
 void PhotoPickerSheetView::imagePickerController(ui::ImagePickerController& picker,
                                                  const ui::ImagePickerResult& result) {
     // Leaving the superview may drop the last reference to this sheet.
-    auto self = sharedFromThis();
+    auto self = core::sharedFrom(this);
     ui::ImagePtr image = result.editedImage;
     picker.dismissViewController(true);
     removeFromSuperview();
@@ -101,12 +101,12 @@ void PhotoPickerSheetView::imagePickerController(ui::ImagePickerController& pick
 }
 
 void PhotoPickerSheetView::imagePickerControllerDidCancel(ui::ImagePickerController& picker) {
-    auto self = sharedFromThis();
+    auto self = core::sharedFrom(this);
     picker.dismissViewController(true);
     removeFromSuperview();
 }
 
 void PhotoPickerSheetView::backgroundViewTapped() {
-    auto self = sharedFromThis();
+    auto self = core::sharedFrom(this);
     removeFromSuperview();
 }

@@ -25,8 +25,7 @@ void ProgressHUD::init() {
     labelFont_ = ViewsHost::appFont(16);
     detailsLabelFont_ = ViewsHost::appFont(12);
 
-    box_ = ui::create<ui::View>();
-    addSubview(box_);
+    box_ = addNewSubview<ui::View>();
 
     label_ = ui::create<ui::Label>();
     label_->setTextAlignment(ui::TextAlignment::Center);
@@ -188,7 +187,7 @@ void ProgressHUD::show(bool animated) {
     updateIndicators();
     layoutIfNeeded();
     if (graceTime_ > 0) {
-        std::weak_ptr<ProgressHUD> weak = std::static_pointer_cast<ProgressHUD>(sharedFromThis());
+        auto weak = core::weakFrom(this);
         graceTimer_.startOnce(delayOf(graceTime_), [weak, animated] {
             if (auto self = weak.lock(); self && self->state_ == State::Showing) {
                 self->appear(animated);
@@ -217,7 +216,7 @@ void ProgressHUD::hide(bool animated) {
         core::Duration least = delayOf(minShowTime_);
         if (shown < least) {
             std::weak_ptr<ProgressHUD> weak =
-                std::static_pointer_cast<ProgressHUD>(sharedFromThis());
+                core::sharedFrom(this);
             hideTimer_.startOnce(least - shown, [weak, animated] {
                 if (auto self = weak.lock(); self && self->state_ == State::Showing) {
                     self->disappear(animated);
@@ -230,7 +229,7 @@ void ProgressHUD::hide(bool animated) {
 }
 
 void ProgressHUD::hide(bool animated, double delay) {
-    std::weak_ptr<ProgressHUD> weak = std::static_pointer_cast<ProgressHUD>(sharedFromThis());
+    auto weak = core::weakFrom(this);
     hideTimer_.startOnce(delayOf(delay), [weak, animated] {
         if (auto self = weak.lock()) self->hide(animated);
     });
@@ -245,7 +244,7 @@ void ProgressHUD::disappear(bool animated) {
         finishHiding();
         return;
     }
-    std::weak_ptr<ProgressHUD> weak = std::static_pointer_cast<ProgressHUD>(sharedFromThis());
+    auto weak = core::weakFrom(this);
     ui::Animation::animate(
         kFadeDuration, [this] { setAlpha(0); },
         [weak, generation](bool) {
@@ -258,7 +257,7 @@ void ProgressHUD::disappear(bool animated) {
 
 void ProgressHUD::finishHiding() {
     // The delegate may let go of the last reference to this HUD.
-    auto keepAlive = sharedFromThis();
+    auto keepAlive = core::sharedFrom(this);
     state_ = State::Hidden;
     indicator_->stopAnimating();
     if (removeFromSuperViewOnHide_) removeFromSuperview();
@@ -273,7 +272,7 @@ void ProgressHUD::showWhileExecuting(std::function<void()> task, Completion comp
     completion_ = std::move(completion);
     show(animated);
     core::RunLoop* loop = &core::RunLoop::main();
-    std::weak_ptr<ProgressHUD> weak = std::static_pointer_cast<ProgressHUD>(sharedFromThis());
+    auto weak = core::weakFrom(this);
     loop->runInBackground([task = std::move(task), weak, loop, animated] {
         if (task) task();
         loop->post([weak, animated] {

@@ -17,7 +17,7 @@ ProgressHUD* ProgressHUDManager::makeHUD() {
     if (!base) return nullptr;
     HUD_ = ProgressHUD::createInView(base);
     HUD_->setMode(ProgressHUDMode::Text);
-    HUD_->setDelegate(std::static_pointer_cast<ProgressHUDManager>(shared_from_this()));
+    HUD_->setDelegate(core::sharedFrom(this));
     base->addSubview(HUD_);
     return HUD_.get();
 }

@@ -158,8 +158,8 @@ private:
     std::string topClass_{kTopViewClass};
     std::string bottomClass_{kBottomViewClass};
 
-    ui::ScrollView::Observation sizeObservation_;
-    ui::ScrollView::Observation offsetObservation_;
+    core::Subscription sizeObservation_;
+    core::Subscription offsetObservation_;
 
     // The finish's inset animation, stepped per display frame on the run loop's clock.
     core::Timer insetTimer_;

@@ -24,8 +24,7 @@ void RefreshTopView::init() {
     activityIndicatorView_->setHidesWhenStopped(true);
     addSubview(activityIndicatorView_);
 
-    imageView_ = ui::create<ui::ImageView>(ui::Image::named("pull_refresh.png"));
-    addSubview(imageView_);
+    imageView_ = addNewSubview<ui::ImageView>(ui::Image::named("pull_refresh.png"));
 
     promptLabel_ = ui::create<ui::Label>();
     promptLabel_->setFont(ui::Font::named("UKIJ CJK", 13));

@@ -19,8 +19,7 @@ RefreshView::RefreshView(ui::Rect frame) : ui::View(frame) {}
 void RefreshView::init() {
     ui::View::init();
     setBackgroundColor(ui::Color::rgb255(237, 237, 237, 237.0 / 255));
-    imageView_ = ui::create<ui::ImageView>(ui::Image::named("pull_refresh.png"));
-    addSubview(imageView_);
+    imageView_ = addNewSubview<ui::ImageView>(ui::Image::named("pull_refresh.png"));
     resetLayoutSubViews();
 }
 
@@ -49,9 +48,9 @@ void RefreshView::didDisengageRefresh() {
 void RefreshView::startRefreshing() {
     imageView_->setImage(ui::Image::named("pull_loading@2x.png"));
     spinStart_ = core::RunLoop::main().now();
-    std::weak_ptr<ui::View> weak = sharedFromThis();
+    auto weak = core::weakFrom(this);
     spinTimer_.startRepeating(core::seconds(kFrameSeconds), [weak] {
-        if (auto self = weak.lock()) std::static_pointer_cast<RefreshView>(self)->spin();
+        if (auto self = weak.lock()) self->spin();
     });
 }
 

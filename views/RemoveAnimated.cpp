@@ -6,7 +6,7 @@
 
 void RemoveAnimated::removeFromSuperviewAnimated(ui::View& view) {
     double opacity = view.alpha();
-    std::weak_ptr<ui::View> weak = view.sharedFromThis();
+    std::weak_ptr<ui::View> weak = core::sharedFrom(&view);
     ui::Animation::animate(
         kFadeDuration, [&view] { view.setAlpha(0); },
         [weak, opacity](bool finished) {

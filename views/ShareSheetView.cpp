@@ -75,7 +75,7 @@ void ShareSheetView::creatButtonsWithTitle(
     const ui::Size screen = screenSize();
     auto panel = ui::create<ui::View>(ui::Rect(0, screen.height, screen.width, 0));
     panel->setBackgroundColor(ui::Color::whiteColor());
-    auto self = std::static_pointer_cast<ShareSheetView>(sharedFromThis());
+    auto self = core::sharedFrom(this);
     addTap(panel, self, &ShareSheetView::tappedBackGroundView);
     addSubview(panel);
     backGroundView_ = panel;
@@ -193,7 +193,7 @@ std::shared_ptr<ui::Button> ShareSheetView::creatCancelButtonWith(const std::str
 }
 
 void ShareSheetView::showInView(const ui::ViewPtr&) {
-    if (auto host = sheetHostView()) host->addSubview(sharedFromThis());
+    if (auto host = sheetHostView()) host->addSubview(core::sharedFrom(this));
 }
 
 void ShareSheetView::hide() {
@@ -222,7 +222,7 @@ void ShareSheetView::didClickOnImageIndex(ui::Button& button) {
 
 void ShareSheetView::tappedCancel() {
     const ui::Size screen = screenSize();
-    auto self = std::static_pointer_cast<ShareSheetView>(sharedFromThis());
+    auto self = core::sharedFrom(this);
     ui::Animation::animate(
         kAnimationDuration,
         [&] {

@@ -91,7 +91,7 @@ void ToastView::nextToastInView(const ui::ViewPtr& view) {
 }
 
 void ToastView::fadeToastOut() {
-    auto self = std::static_pointer_cast<ToastView>(sharedFromThis());
+    auto self = core::sharedFrom(this);
     ui::Animation::animate(
         kFadeOutDuration, [&] { setAlpha(0); },
         [self](bool) {

@@ -4,7 +4,7 @@
 
 namespace core {
 
-struct ObserverToken::State {
+struct NotificationCenter::State : SubscriptionSource {
     struct Observation {
         std::uint64_t id;
         const void* observer;
@@ -22,44 +22,22 @@ struct ObserverToken::State {
         }
         std::erase_if(observations, [](const auto& o) { return o->removed; });
     }
+
+    void cancel(std::uint64_t id) override {
+        removeIf([id](const Observation& o) { return o.id == id; });
+    }
+
+    bool isActive(std::uint64_t id) const override {
+        return std::any_of(observations.begin(), observations.end(),
+                           [&](const auto& o) { return o->id == id; });
+    }
 };
-
-ObserverToken::ObserverToken(ObserverToken&& other) noexcept
-    : center_(std::move(other.center_)), id_(other.id_) {
-    other.id_ = 0;
-}
-
-ObserverToken& ObserverToken::operator=(ObserverToken&& other) noexcept {
-    if (this != &other) {
-        reset();
-        center_ = std::move(other.center_);
-        id_ = other.id_;
-        other.id_ = 0;
-    }
-    return *this;
-}
-
-void ObserverToken::reset() {
-    if (auto state = center_.lock()) {
-        std::uint64_t id = id_;
-        state->removeIf([id](const State::Observation& o) { return o.id == id; });
-    }
-    center_.reset();
-    id_ = 0;
-}
-
-bool ObserverToken::isActive() const {
-    auto state = center_.lock();
-    if (!state) return false;
-    return std::any_of(state->observations.begin(), state->observations.end(),
-                       [&](const auto& o) { return o->id == id_; });
-}
 
 namespace {
 std::unique_ptr<NotificationCenter> defaultCenterInstance;
 }
 
-NotificationCenter::NotificationCenter() : state_(std::make_shared<ObserverToken::State>()) {}
+NotificationCenter::NotificationCenter() : state_(std::make_shared<State>()) {}
 NotificationCenter::~NotificationCenter() = default;
 
 NotificationCenter& NotificationCenter::defaultCenter() {
@@ -69,12 +47,12 @@ NotificationCenter& NotificationCenter::defaultCenter() {
 
 void NotificationCenter::resetDefaultForTesting() { defaultCenterInstance.reset(); }
 
-ObserverToken NotificationCenter::addObserver(const void* observer, std::string name,
-                                              const Object* sender, Callback callback) {
-    auto o = std::make_shared<ObserverToken::State::Observation>(ObserverToken::State::Observation{
+Subscription NotificationCenter::addObserver(const void* observer, std::string name,
+                                             const Object* sender, Callback callback) {
+    auto o = std::make_shared<State::Observation>(State::Observation{
         state_->nextId++, observer, std::move(name), sender, std::move(callback)});
     state_->observations.push_back(o);
-    return ObserverToken(state_, o->id);
+    return Subscription(state_, o->id);
 }
 
 void NotificationCenter::removeObserver(const void* observer) {
@@ -96,7 +74,7 @@ void NotificationCenter::post(std::string_view name, ObjectPtr object,
     Notification n{std::string(name), std::move(object), std::move(userInfo)};
     // Observers may add or remove observations, or drop the centre's last user, while called.
     auto state = state_;
-    std::vector<std::shared_ptr<ObserverToken::State::Observation>> matching;
+    std::vector<std::shared_ptr<State::Observation>> matching;
     for (const auto& o : state->observations) {
         if ((o->name.empty() || o->name == name) &&
             (!o->sender || o->sender == n.object.get())) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Object.hpp"
+#include "platform/core/Subscription.hpp"
 #include "platform/core/Value.hpp"
 
 namespace core {
@@ -20,29 +21,6 @@ struct Notification {
 };
 
 class NotificationCenter;
-
-// Keeps one observation alive; destroying or resetting it removes the observation. Safe to
-// outlive the centre.
-class ObserverToken {
-public:
-    ObserverToken() = default;
-    ~ObserverToken() { reset(); }
-    ObserverToken(ObserverToken&& other) noexcept;
-    ObserverToken& operator=(ObserverToken&& other) noexcept;
-    ObserverToken(const ObserverToken&) = delete;
-    ObserverToken& operator=(const ObserverToken&) = delete;
-
-    void reset();
-    bool isActive() const;
-
-private:
-    friend class NotificationCenter;
-    struct State;
-    ObserverToken(std::weak_ptr<State> center, std::uint64_t id) : center_(center), id_(id) {}
-
-    std::weak_ptr<State> center_;
-    std::uint64_t id_ = 0;
-};
 
 // Synchronous notifications on the main run loop: post() calls every matching observer before it
 // returns, in the order they were added. Observers added during a post are not called by it;
@@ -61,8 +39,8 @@ public:
 
     // An empty name observes every name; a null sender observes every sender. The observer key
     // (usually `this`) lets removeObserver find the observation; it is never dereferenced.
-    [[nodiscard]] ObserverToken addObserver(const void* observer, std::string name,
-                                            const Object* sender, Callback callback);
+    [[nodiscard]] Subscription addObserver(const void* observer, std::string name,
+                                           const Object* sender, Callback callback);
 
     // Removes every observation of observer (with the name / sender given, when given).
     // Removing what is not there does nothing.
@@ -76,7 +54,8 @@ public:
     std::size_t observerCount() const;
 
 private:
-    std::shared_ptr<ObserverToken::State> state_;
+    struct State;
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace core

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/core/Object.hpp"
 #include "platform/core/RunLoop.hpp"
 
 namespace media {
@@ -134,7 +135,7 @@ bool GstAudioStream::ensurePipeline() {
 
     g_signal_connect(playbin, "source-setup", G_CALLBACK(&setUpSource), nullptr);
     auto* link = new BusLink;
-    link->stream = std::static_pointer_cast<GstAudioStream>(shared_from_this());
+    link->stream = core::sharedFrom(this);
     link->playbin = playbin;
     pipeline->link = link;
     GstBus* bus = gst_element_get_bus(playbin);

@@ -22,7 +22,7 @@ void ButtonOverlay::show() {
     visible_ = true;
     clicked_ = false;
     setFrame(window->bounds());
-    window->addSubview(sharedFromThis());
+    window->addSubview(core::sharedFrom(this));
     layoutSubviews();
 }
 
@@ -37,7 +37,7 @@ void ButtonOverlay::dismissWithClickedButtonIndex(int index) {
 
 const std::vector<std::shared_ptr<Button>>& ButtonOverlay::makeButtons(View& container) {
     std::weak_ptr<ButtonOverlay> weak =
-        std::static_pointer_cast<ButtonOverlay>(shared_from_this());
+        core::sharedFrom(this);
     for (int index = 0; index < static_cast<int>(buttonTitles_.size()); ++index) {
         auto button = create<Button>(Rect{}, Button::Type::System);
         button->setTitle(buttonTitles_[static_cast<std::size_t>(index)], Control::Normal);

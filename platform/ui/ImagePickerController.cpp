@@ -27,7 +27,7 @@ bool ImagePickerController::pickImageFromFile(const std::filesystem::path& file)
     finished_ = true;
     ImagePickerResult result{image, allowsEditing_ ? image : nullptr};
     // The delegate usually dismisses us, which may drop the last other reference.
-    auto self = sharedFromThis();
+    auto self = core::sharedFrom(this);
     if (auto target = delegate()) target->imagePickerController(*this, result);
     return true;
 }
@@ -35,7 +35,7 @@ bool ImagePickerController::pickImageFromFile(const std::filesystem::path& file)
 bool ImagePickerController::cancel() {
     if (finished_) return false;
     finished_ = true;
-    auto self = sharedFromThis();
+    auto self = core::sharedFrom(this);
     if (auto target = delegate()) target->imagePickerControllerDidCancel(*this);
     return true;
 }

@@ -102,7 +102,7 @@ void NavigationController::setViewControllers(std::vector<ViewControllerPtr> con
 
 void NavigationController::replaceStack(std::vector<ViewControllerPtr> controllers, bool animated) {
     if (pending_) finishTransition();
-    auto keepAlive = sharedFromThis();
+    auto keepAlive = core::sharedFrom(this);
 
     std::vector<ViewControllerPtr> clean;
     for (auto& vc : controllers) {
@@ -177,7 +177,7 @@ void NavigationController::replaceStack(std::vector<ViewControllerPtr> controlle
 void NavigationController::finishTransition() {
     auto transition = std::move(pending_);
     if (!transition) return;
-    auto keepAlive = sharedFromThis();
+    auto keepAlive = core::sharedFrom(this);
     const auto& from = transition->from;
     const auto& to = transition->to;
     if (isViewLoaded()) {

@@ -11,7 +11,7 @@ ScriptWebView::~ScriptWebView() = default;
 void ScriptWebView::evaluateJavaScript(const std::string& script, Completion completion) {
     std::string result = answerScript(script);
     if (!completion) return;
-    std::weak_ptr<View> weak = sharedFromThis();
+    std::weak_ptr<View> weak = core::sharedFrom(this);
     core::RunLoop::main().post(
         [weak, result = std::move(result), completion = std::move(completion)] {
             if (weak.expired()) return;
@@ -38,7 +38,7 @@ bool ScriptWebView::postMessageFromPage(const std::string& name, const core::Val
     if (it == handlers_.end()) return false;
     auto handler = it->second.lock();
     if (!handler) return false;
-    auto self = sharedFromThis();
+    auto self = core::sharedFrom(this);
     handler->didReceiveScriptMessage(*this, ScriptMessage{name, body});
     return true;
 }

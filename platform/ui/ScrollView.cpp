@@ -42,7 +42,7 @@ double easeOut(double t) {
 
 // --- Observation ---
 
-struct ScrollView::Observation::Registry {
+struct ScrollView::Observers : core::SubscriptionSource {
     struct Entry {
         ScrollProperty property;
         bool prior;
@@ -50,35 +50,15 @@ struct ScrollView::Observation::Registry {
     };
     std::map<std::uint64_t, Entry> entries;
     std::uint64_t nextId = 1;
+
+    void cancel(std::uint64_t id) override { entries.erase(id); }
+    bool isActive(std::uint64_t id) const override { return entries.count(id) > 0; }
 };
-
-ScrollView::Observation::Observation(Observation&& other) noexcept
-    : registry_(std::move(other.registry_)), id_(std::exchange(other.id_, 0)) {}
-
-ScrollView::Observation& ScrollView::Observation::operator=(Observation&& other) noexcept {
-    if (this != &other) {
-        reset();
-        registry_ = std::move(other.registry_);
-        id_ = std::exchange(other.id_, 0);
-    }
-    return *this;
-}
-
-void ScrollView::Observation::reset() {
-    if (auto registry = registry_.lock()) registry->entries.erase(id_);
-    registry_.reset();
-    id_ = 0;
-}
-
-bool ScrollView::Observation::isActive() const {
-    auto registry = registry_.lock();
-    return registry && registry->entries.count(id_) > 0;
-}
 
 // --- ScrollView ---
 
 ScrollView::ScrollView(Rect frame)
-    : View(frame), observers_(std::make_shared<Observation::Registry>()) {}
+    : View(frame), observers_(std::make_shared<Observers>()) {}
 
 ScrollView::~ScrollView() = default;
 
@@ -86,7 +66,7 @@ void ScrollView::init() {
     View::init();
     setClipsToBounds(true);
     pan_ = std::make_shared<PanGestureRecognizer>();
-    auto self = std::static_pointer_cast<ScrollView>(sharedFromThis());
+    auto self = core::sharedFrom(this);
     pan_->addTarget(self, &ScrollView::handlePan);
     pan_->setDelegate(std::weak_ptr<GestureRecognizerDelegate>(self));
     addGestureRecognizer(pan_);
@@ -122,12 +102,12 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
     }
 }
 
-ScrollView::Observation ScrollView::addObserver(ScrollProperty property, Observer observer,
-                                                bool prior) {
+core::Subscription ScrollView::addObserver(ScrollProperty property, Observer observer,
+                                           bool prior) {
     std::uint64_t id = observers_->nextId++;
     observers_->entries.emplace(id,
-                                Observation::Registry::Entry{property, prior, std::move(observer)});
-    return Observation(observers_, id);
+                                Observers::Entry{property, prior, std::move(observer)});
+    return core::Subscription(observers_, id);
 }
 
 void ScrollView::notify(ScrollProperty property, bool prior) {
@@ -151,7 +131,7 @@ void ScrollView::applyOffset(Point offset) {
 }
 
 void ScrollView::moveContent(const std::function<Point()>& where) {
-    auto self = sharedFromThis();  // observers and the delegate may drop the last owner
+    auto self = core::sharedFrom(this);  // observers and the delegate may drop the last owner
     notify(ScrollProperty::ContentOffset, true);
     Rect b = bounds();
     b.origin = where();
@@ -304,7 +284,7 @@ Point ScrollView::pageTarget(Point velocity) const {
 
 void ScrollView::endDragging(Point velocity) {
     if (!dragging_) return;
-    auto self = sharedFromThis();
+    auto self = core::sharedFrom(this);
     dragging_ = false;
     tracking_ = false;
     // The content's velocity is opposite to the finger's.
@@ -338,9 +318,9 @@ void ScrollView::startMotion(Motion motion) {
     motion_ = motion;
     if (motion == Motion::Decelerating || motion == Motion::Snapping) decelerating_ = true;
     animationStart_ = core::RunLoop::main().now();
-    std::weak_ptr<View> weak = sharedFromThis();
+    auto weak = core::weakFrom(this);
     frameTimer_.startRepeating(core::seconds(kFrameSeconds), [weak] {
-        if (auto view = weak.lock()) std::static_pointer_cast<ScrollView>(view)->step();
+        if (auto view = weak.lock()) view->step();
     });
 }
 
@@ -351,7 +331,7 @@ void ScrollView::stopMotion() {
 }
 
 void ScrollView::step() {
-    auto self = sharedFromThis();
+    auto self = core::sharedFrom(this);
     if (motion_ == Motion::Animating || motion_ == Motion::Snapping) {
         double elapsed =
             std::chrono::duration<double>(core::RunLoop::main().now() - animationStart_).count();

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/core/RunLoop.hpp"
+#include "platform/core/Subscription.hpp"
 #include "platform/ui/GestureRecognizer.hpp"
 #include "platform/ui/View.hpp"
 
@@ -46,28 +47,6 @@ public:
     // change, with prior == true.
     using Observer =
         std::function<void(ScrollView& scrollView, ScrollProperty property, bool prior)>;
-
-    // Keeps one observation alive; destroying or resetting it ends the observation. Safe to outlive
-    // the scroll view.
-    class Observation {
-    public:
-        Observation() = default;
-        ~Observation() { reset(); }
-        Observation(Observation&& other) noexcept;
-        Observation& operator=(Observation&& other) noexcept;
-        Observation(const Observation&) = delete;
-        Observation& operator=(const Observation&) = delete;
-        void reset();
-        bool isActive() const;
-
-    private:
-        friend class ScrollView;
-        struct Registry;
-        Observation(std::weak_ptr<Registry> registry, std::uint64_t id)
-            : registry_(std::move(registry)), id_(id) {}
-        std::weak_ptr<Registry> registry_;
-        std::uint64_t id_ = 0;
-    };
 
     explicit ScrollView(Rect frame = {});
     ~ScrollView() override;
@@ -123,7 +102,7 @@ public:
         delegate_ = std::move(delegate);
     }
 
-    [[nodiscard]] Observation addObserver(ScrollProperty property, Observer observer,
+    [[nodiscard]] core::Subscription addObserver(ScrollProperty property, Observer observer,
                                           bool prior = false);
 
     // --- Dragging, as the pan recogniser drives it (tests may call these directly) ---
@@ -173,7 +152,8 @@ private:
     bool dragging_ = false;
     bool decelerating_ = false;
     std::weak_ptr<ScrollViewDelegate> delegate_;
-    std::shared_ptr<Observation::Registry> observers_;
+    struct Observers;
+    std::shared_ptr<Observers> observers_;
     std::shared_ptr<PanGestureRecognizer> pan_;
 
     // Drag and motion state.

@@ -29,7 +29,7 @@ void TabBarController::loadView() {
 }
 
 void TabBarController::setViewControllers(std::vector<ViewControllerPtr> controllers) {
-    auto keepAlive = sharedFromThis();
+    auto keepAlive = core::sharedFrom(this);
     std::vector<ViewControllerPtr> clean;
     for (auto& vc : controllers) {
         if (vc && vc.get() != this && !contains(clean, vc)) clean.push_back(std::move(vc));
@@ -81,7 +81,7 @@ void TabBarController::select(const ViewControllerPtr& vc) {
         rememberedIndex_ = static_cast<std::size_t>(
             std::find(controllers_.begin(), controllers_.end(), vc) - controllers_.begin());
     if (vc == selected_) return;
-    auto keepAlive = sharedFromThis();
+    auto keepAlive = core::sharedFrom(this);
     auto old = selected_;
     selected_ = vc;
     bool visible = isOnScreen();

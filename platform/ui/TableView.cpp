@@ -48,7 +48,7 @@ void TableView::setSeparatorColor(Color color) {
 // --- Loading ---
 
 void TableView::reloadData() {
-    auto self = sharedFromThis();
+    auto self = core::sharedFrom(this);
     if (tiling_) {
         // Asked from inside a data source call: finish the pass, then start again.
         reloadWhileTiling_ = true;
@@ -138,7 +138,7 @@ void TableView::shiftRows(double dy) {
 }
 
 void TableView::setTableHeaderView(ViewPtr view) {
-    auto self = sharedFromThis();
+    auto self = core::sharedFrom(this);
     if (tableHeaderView_ && tableHeaderView_ != view) tableHeaderView_->removeFromSuperview();
     tableHeaderView_ = std::move(view);
     double height = tableHeaderView_ ? tableHeaderView_->frame().height() : 0;
@@ -151,7 +151,7 @@ void TableView::setTableHeaderView(ViewPtr view) {
 }
 
 void TableView::setTableFooterView(ViewPtr view) {
-    auto self = sharedFromThis();
+    auto self = core::sharedFrom(this);
     if (tableFooterView_ && tableFooterView_ != view) tableFooterView_->removeFromSuperview();
     tableFooterView_ = std::move(view);
     double height = tableFooterView_ ? tableFooterView_->frame().height() : 0;
@@ -189,7 +189,7 @@ void TableView::styleCell(TableViewCell& cell, const IndexPath& indexPath) const
 
 void TableView::tile() {
     if (!loaded_ || tiling_) return;
-    auto self = sharedFromThis();
+    auto self = core::sharedFrom(this);
     tiling_ = true;
     Point offset = contentOffset();
     double width = bounds().width();
@@ -449,7 +449,7 @@ void TableView::deselectRowAtIndexPath(const IndexPath& indexPath, bool animated
 void TableView::cellWasTapped(const TableViewCell& cell) {
     auto indexPath = indexPathForCell(cell);
     if (!indexPath || !allowsSelection_) return;
-    auto self = sharedFromThis();
+    auto self = core::sharedFrom(this);
     if (selected_ && *selected_ != *indexPath) {
         IndexPath previous = *selected_;
         deselectRowAtIndexPath(previous, false);

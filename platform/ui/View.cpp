@@ -141,7 +141,7 @@ void View::addSubview(const ViewPtr& view) { insertSubview(view, subviews_.size(
 
 void View::insertSubview(const ViewPtr& view, std::size_t index) {
     if (!view || view.get() == this || isDescendantOf(*view)) return;
-    ViewPtr self = std::static_pointer_cast<View>(weak_from_this().lock());
+    ViewPtr self = core::sharedFrom(this);
     ViewPtr old = view->superview();
     if (old.get() == this) {
         // Already here: only the order changes.
@@ -199,7 +199,7 @@ void View::sendSubviewToBack(const ViewPtr& view) {
 void View::removeFromSuperview() {
     ViewPtr parent = superview();
     if (!parent) return;
-    ViewPtr self = std::static_pointer_cast<View>(weak_from_this().lock());
+    ViewPtr self = core::sharedFrom(this);
     if (self) parent->detachSubview(self);
 }
 
@@ -239,7 +239,7 @@ void View::notifyWindowChange(Window* newWindow) {
 
 bool View::isDescendantOf(const View& ancestor) const {
     for (ViewPtr v = std::const_pointer_cast<View>(
-             std::static_pointer_cast<const View>(weak_from_this().lock()));
+             core::sharedFrom(this));
          v; v = v->superview()) {
         if (v.get() == &ancestor) return true;
     }
@@ -247,7 +247,7 @@ bool View::isDescendantOf(const View& ancestor) const {
 }
 
 std::shared_ptr<Window> View::window() const {
-    std::shared_ptr<const View> v = std::static_pointer_cast<const View>(weak_from_this().lock());
+    std::shared_ptr<const View> v = core::sharedFrom(this);
     while (v) {
         if (auto w = std::dynamic_pointer_cast<const Window>(v)) {
             return std::const_pointer_cast<Window>(w);
@@ -258,7 +258,7 @@ std::shared_ptr<Window> View::window() const {
 }
 
 ViewPtr View::viewWithTag(std::int64_t tag) {
-    if (tag_ == tag) return std::static_pointer_cast<View>(weak_from_this().lock());
+    if (tag_ == tag) return core::sharedFrom(this);
     for (const ViewPtr& child : subviews_) {
         if (ViewPtr found = child->viewWithTag(tag)) return found;
     }
@@ -328,7 +328,7 @@ ViewPtr View::hitTest(Point point, const Event* event) {
         Point local = child->convertPointFrom(point, this);
         if (ViewPtr hit = child->hitTest(local, event)) return hit;
     }
-    return std::static_pointer_cast<View>(weak_from_this().lock());
+    return core::sharedFrom(this);
 }
 
 bool View::pointInside(Point point, const Event*) const { return bounds_.contains(point); }
@@ -426,7 +426,7 @@ void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recogn
         return;
     }
     gestureRecognizers_.push_back(recognizer);
-    recognizer->setView(std::static_pointer_cast<View>(weak_from_this().lock()));
+    recognizer->setView(core::sharedFrom(this));
 }
 
 void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
@@ -440,7 +440,7 @@ bool View::becomeFirstResponder() {
     if (!canBecomeFirstResponder() || hidden_) return false;
     std::shared_ptr<Window> w = window();
     if (!w) return false;
-    ViewPtr self = std::static_pointer_cast<View>(weak_from_this().lock());
+    ViewPtr self = core::sharedFrom(this);
     ViewPtr current = w->firstResponder();
     if (current == self) return true;
     if (current && !current->resignFirstResponder()) return false;

@@ -105,6 +105,13 @@ public:
     // Adding a view that is already a subview moves it to the front; adding a view of another
     // superview moves it here. Adding a view to itself or to one of its own subviews is refused.
     void addSubview(const ViewPtr& view);
+    // Makes a view (see create()) and adds it on top: `auto title = bar->addNewSubview<Label>(r);`.
+    template <class T, class... Args>
+    std::shared_ptr<T> addNewSubview(Args&&... args) {
+        auto view = create<T>(std::forward<Args>(args)...);
+        addSubview(view);
+        return view;
+    }
     void insertSubview(const ViewPtr& view, std::size_t index);
     void insertSubviewBelow(const ViewPtr& view, const ViewPtr& sibling);
     void insertSubviewAbove(const ViewPtr& view, const ViewPtr& sibling);
@@ -114,7 +121,6 @@ public:
     bool isDescendantOf(const View& ancestor) const;
     // The window this view is in, if any.
     std::shared_ptr<Window> window() const;
-    ViewPtr sharedFromThis() { return std::static_pointer_cast<View>(shared_from_this()); }
 
     std::int64_t tag() const { return tag_; }
     void setTag(std::int64_t tag) { tag_ = tag; }

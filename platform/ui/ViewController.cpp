@@ -55,7 +55,7 @@ void ViewController::addChildViewController(const ViewControllerPtr& child) {
         child->willMoveToParentViewController(nullptr);
         child->removeFromParentViewController();
     }
-    auto self = sharedFromThis();
+    auto self = core::sharedFrom(this);
     child->willMoveToParentViewController(self);
     children_.push_back(child);
     child->parent_ = self;
@@ -64,7 +64,7 @@ void ViewController::addChildViewController(const ViewControllerPtr& child) {
 void ViewController::removeFromParentViewController() {
     auto p = parent();
     if (!p) return;
-    auto keepAlive = sharedFromThis();
+    auto keepAlive = core::sharedFrom(this);
     std::erase_if(p->children_, [this](const ViewControllerPtr& c) { return c.get() == this; });
     parent_.reset();
     didMoveToParentViewController(nullptr);
@@ -94,7 +94,7 @@ std::vector<ViewControllerPtr> ViewController::childrenForAppearanceForwarding()
 }
 
 void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
-    auto keepAlive = sharedFromThis();
+    auto keepAlive = core::sharedFrom(this);
     if (appearing) {
         if (isOnScreen()) return;
         appearState_ = AppearState::Appearing;
@@ -115,7 +115,7 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
 }
 
 void ViewController::endAppearanceTransition() {
-    auto keepAlive = sharedFromThis();
+    auto keepAlive = core::sharedFrom(this);
     if (appearState_ == AppearState::Appearing) {
         appearState_ = AppearState::Appeared;
         viewDidAppear(appearAnimated_);
@@ -133,7 +133,7 @@ void ViewController::endAppearanceTransition() {
 }
 
 ViewControllerPtr ViewController::topAncestor() {
-    auto top = sharedFromThis();
+    auto top = core::sharedFrom(this);
     while (top && top->parent()) top = top->parent();
     return top;
 }

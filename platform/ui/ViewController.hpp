@@ -46,10 +46,6 @@ public:
     ~ViewController() override;
 
     virtual void init() {}
-    // Null while no shared_ptr owns the controller (during construction).
-    ViewControllerPtr sharedFromThis() {
-        return std::static_pointer_cast<ViewController>(weak_from_this().lock());
-    }
 
     // --- View ---
     // The root view; the first access runs loadView() and then viewDidLoad().

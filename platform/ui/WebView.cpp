@@ -31,7 +31,7 @@ void WebView::navigateFromPage(const std::string& url, WebNavigationType type) {
 
 void WebView::startLoad(const std::string& url, std::optional<std::string> html,
                         WebNavigationType type) {
-    auto self = sharedFromThis();
+    auto self = core::sharedFrom(this);
     if (auto d = delegate()) {
         if (!d->webViewShouldStartLoad(*this, url, type)) return;
     }
@@ -40,16 +40,16 @@ void WebView::startLoad(const std::string& url, std::optional<std::string> html,
     url_ = url;
     pendingHtml_ = std::move(html);
     loading_ = true;
-    std::weak_ptr<View> weak = self;
+    std::weak_ptr<WebView> weak = self;
     // Loads end on a later turn of the run loop, as a real page's would.
     loadTimer_.startOnce(core::Duration::zero(), [weak] {
-        if (auto view = weak.lock()) std::static_pointer_cast<WebView>(view)->finishLoad();
+        if (auto view = weak.lock()) view->finishLoad();
     });
     if (auto d = delegate()) d->webViewDidStartLoad(*this);
 }
 
 void WebView::finishLoad() {
-    auto self = sharedFromThis();
+    auto self = core::sharedFrom(this);
     if (!loading_) return;
     std::uint64_t generation = loadGeneration_;
     std::optional<WebError> error;
@@ -76,7 +76,7 @@ void WebView::cancelRunningLoad() {
 }
 
 void WebView::stopLoading() {
-    auto self = sharedFromThis();
+    auto self = core::sharedFrom(this);
     cancelRunningLoad();
 }
 
@@ -86,7 +86,7 @@ std::string WebView::answerScript(const std::string& script) {
 }
 
 std::string WebView::stringByEvaluatingJavaScript(const std::string& script) {
-    auto self = sharedFromThis();
+    auto self = core::sharedFrom(this);
     return answerScript(script);
 }
 

@@ -65,7 +65,7 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
 }
 
 void Window::makeKeyAndVisible() {
-    auto self = std::static_pointer_cast<Window>(weak_from_this().lock());
+    auto self = core::sharedFrom(this);
     if (!visible_) {
         visible_ = true;
         setHidden(false);
@@ -83,7 +83,7 @@ void Window::makeKeyAndVisible() {
 }
 
 void Window::makeKeyWindow() {
-    screen().key = std::static_pointer_cast<Window>(weak_from_this().lock());
+    screen().key = core::sharedFrom(this);
 }
 
 bool Window::isKeyWindow() const {

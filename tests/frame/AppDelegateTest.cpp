@@ -99,7 +99,7 @@ protected:
     core::RunLoop* loop = nullptr;
     std::shared_ptr<AppDelegate> delegate;
     std::vector<std::shared_ptr<media::FakeAudioStream>> streams;
-    core::ObserverToken token;
+    core::Subscription token;
     Names posted;
 };
 

@@ -49,7 +49,7 @@ protected:
 
     core::RunLoop* loop = nullptr;
     std::vector<std::shared_ptr<media::FakeAudioStream>> streams;
-    core::ObserverToken token;
+    core::Subscription token;
     Names posted;
 };
 

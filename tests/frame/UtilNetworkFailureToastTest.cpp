@@ -55,7 +55,7 @@ protected:
     NewsServer server;
     core::RunLoop* loop = nullptr;
     std::shared_ptr<ui::Window> window = ui::create<ui::Window>(ui::Rect(0, 0, 320, 480));
-    core::ObserverToken token;
+    core::Subscription token;
     std::vector<core::Notification> failures;
 };
 

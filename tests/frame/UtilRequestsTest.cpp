@@ -127,7 +127,7 @@ protected:
     testsupport::TemporaryHome home;
     NewsServer server;
     core::RunLoop* loop = nullptr;
-    std::vector<core::ObserverToken> tokens;
+    std::vector<core::Subscription> tokens;
     std::vector<core::Notification> posted;
 };
 

@@ -48,7 +48,7 @@ TEST_F(NotificationCenterTest, CarriesSenderAndUserInformation) {
     EXPECT_FALSE(seen.userInfo.has_value());  // absent, not an empty dictionary
 }
 
-TEST_F(NotificationCenterTest, RemovalByObserverTokenOrDestructionIsSafeToRepeat) {
+TEST_F(NotificationCenterTest, RemovalBySubscriptionOrDestructionIsSafeToRepeat) {
     int observerA = 0, observerB = 0;
     auto ta = center.addObserver(&observerA, "n", nullptr, record("a"));
     auto ta2 = center.addObserver(&observerA, "m", nullptr, record("a"));
@@ -74,8 +74,8 @@ TEST_F(NotificationCenterTest, RemovalByObserverTokenOrDestructionIsSafeToRepeat
 }
 
 TEST_F(NotificationCenterTest, ObserversRemovedOrAddedDuringAPost) {
-    core::ObserverToken second;
-    core::ObserverToken late;
+    core::Subscription second;
+    core::Subscription late;
     auto first = center.addObserver(nullptr, "n", nullptr, [&](const core::Notification&) {
         log.push_back("first");
         second.reset();
@@ -87,7 +87,7 @@ TEST_F(NotificationCenterTest, ObserversRemovedOrAddedDuringAPost) {
 }
 
 TEST(NotificationTokenTest, TokenOutlivingTheCentreIsHarmless) {
-    core::ObserverToken token;
+    core::Subscription token;
     {
         core::NotificationCenter center;
         token = center.addObserver(nullptr, "n", nullptr, [](const core::Notification&) {});

@@ -280,7 +280,7 @@ public:
         double width = container->bounds().width();
         container->setFrame(container->frame().offsetBy(width, 0));
         std::weak_ptr<ViewController> weakVc = vc;
-        auto self = std::static_pointer_cast<SlidingNavigation>(sharedFromThis());
+        auto self = core::sharedFrom(this);
         ui::Animation::animate(
             0.3,
             [container, width] { container->setFrame(container->frame().offsetBy(-width, 0)); },

@@ -101,7 +101,7 @@ protected:
     std::shared_ptr<Window> window_;
     std::shared_ptr<Recorder> recorder_;
     EventInjector injector_;
-    std::vector<core::ObserverToken> tokens_;
+    std::vector<core::Subscription> tokens_;
     std::vector<std::string> keyboardLog_;
     std::optional<core::Value> lastUserInfo_;
 };
