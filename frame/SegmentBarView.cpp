@@ -264,7 +264,7 @@ void SegmentBarView::keepInView(std::int32_t index, const ui::ViewPtr& segment) 
 }
 
 void SegmentBarView::setLineOffsetWithPage(float page, float ratio) {
-    if (!lineView_) return;
+    if (!lineView_ || !std::isfinite(page)) return;
     auto index = static_cast<std::int64_t>(page);
     ui::Rect from = segmentFrame(index);
     ui::Rect to = segmentFrame(index + 1);
