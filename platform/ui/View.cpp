@@ -65,6 +65,14 @@ Rect View::frame() const {
 void View::setFrame(Rect frame) {
     Rect newBounds = bounds_;
     newBounds.size = frame.size;
+    // Under a quarter turn the bounds lie across the frame, as the platform's layers have it, so
+    // that a turned view still covers the frame it is given (a table turned to page sideways).
+    const Transform& t = transform_;
+    constexpr double kEpsilon = 1e-9;
+    if (std::abs(t.a) < kEpsilon && std::abs(t.d) < kEpsilon &&
+        std::abs(std::abs(t.b) - 1) < kEpsilon && std::abs(std::abs(t.c) - 1) < kEpsilon) {
+        newBounds.size = {frame.height(), frame.width()};
+    }
     setBounds(newBounds);
     setCenter(frame.center());
 }

@@ -78,6 +78,14 @@ TEST(ViewTest, FrameFollowsCenterBoundsAndTransform) {
     Rect rotated = v->frame();
     EXPECT_NEAR(rotated.width(), 50, 1e-9);
     EXPECT_NEAR(rotated.height(), 100, 1e-9);
+    // Turned a quarter either way, a view given a frame covers it: the bounds lie across it.
+    for (double turn : {std::acos(-1.0) / 2, -std::acos(-1.0) / 2}) {
+        v->setTransform(ui::Transform::rotation(turn));
+        v->setFrame(Rect(0, 0, 320, 400));
+        EXPECT_EQ(v->bounds().size, (ui::Size{400, 320}));
+        EXPECT_NEAR(v->frame().width(), 320, 1e-9);
+        EXPECT_NEAR(v->frame().height(), 400, 1e-9);
+    }
     v->setTransform({});
     v->setFrame(Rect(0, 0, 10, 10));
     EXPECT_EQ(v->center(), (ui::Point{5, 5}));
