@@ -128,7 +128,7 @@ void SegmentBarView::build(const std::vector<std::string>& titles,
 
         double tw = textWidth(titles[i], button->titleLabel()->font(), height);
         button->setFrame({static_cast<double>(x), 0, tw + padding, height});
-        button->addTarget(std::static_pointer_cast<SegmentBarView>(sharedFromThis()),
+        button->addTarget(core::sharedFrom(this),
                           &SegmentBarView::onClick, ui::Control::TouchUpInside);
         addSubview(button);
         buttonArray_.push_back(button);
@@ -189,7 +189,7 @@ void SegmentBarView::onClick(ui::Button& sender) {
 
 void SegmentBarView::selectIndex(std::int32_t index) {
     if (index < 0 || static_cast<std::size_t>(index) >= buttonArray_.size()) return;
-    auto self = sharedFromThis();  // the delegate may drop the bar's last owner
+    auto self = core::sharedFrom(this);  // the delegate may drop the bar's last owner
     auto old = std::dynamic_pointer_cast<ui::Button>(viewWithTag(selectedIndex_ + kTagBase));
     auto segment = buttonArray_[static_cast<std::size_t>(index)];
     segment->setSelected(true);

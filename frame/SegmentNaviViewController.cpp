@@ -40,7 +40,7 @@ void SegmentNaviViewController::buildWithItems(
         barView_->setBackgroundColor(ui::Color::black());
         root->setBackgroundColor(ui::Color::black());
     }
-    auto self = std::static_pointer_cast<SegmentNaviViewController>(sharedFromThis());
+    auto self = core::sharedFrom(this);
     barView_->setBounces(false);
     barView_->setClickDelegate(self);
     root->addSubview(barView_);
@@ -77,7 +77,7 @@ std::vector<ui::ViewControllerPtr> SegmentNaviViewController::childrenForAppeara
 
 void SegmentNaviViewController::barSelectedIndexChanged(std::int32_t index) {
     if (index < 0 || static_cast<std::size_t>(index) >= titleArray_.size()) return;
-    auto keepAlive = sharedFromThis();
+    auto keepAlive = core::sharedFrom(this);
     const std::int32_t previous = currentIndex_;
     currentIndex_ = index;
     setTitle(titleArray_[static_cast<std::size_t>(index)]);
