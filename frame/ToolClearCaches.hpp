@@ -20,6 +20,8 @@ public:
     // 0 when nothing is there; else the size the file system reports for the item itself (a
     // folder's own entry, a link itself rather than its target).
     static std::uint64_t fileSizeAtPath(const std::filesystem::path& path);
-    // 0 when nothing is there; else the sum of fileSizeAtPath over every item below path.
+    // 0 when nothing is there; else the sum of fileSizeAtPath over every item below path, at any
+    // depth. An item that cannot be read counts 0 and the rest still counts; the sum stops at the
+    // largest 64-bit count instead of wrapping.
     static float folderSizeAtPath(const std::filesystem::path& path);
 };

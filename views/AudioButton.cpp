@@ -75,9 +75,14 @@ void AudioButton::draw(ui::GraphicsContext& context, ui::Rect rect) {
     cairo_t* cr = context.cairo();
     cairo_pattern_t* gradient =
         cairo_pattern_create_radial(c.x, c.y, side / 2, c.x, c.y, (side - 2 * kRingInset) / 2);
+    // The gradient spans only the outer 3 points of the 8-point ring; the rest of the ring takes
+    // the colour of its nearer end.
+    cairo_pattern_set_extend(gradient, CAIRO_EXTEND_PAD);
+    // The middle stop is lighter, not more opaque: a clear colour (while spinning) must leave no
+    // ring at all.
     auto lift = [](double component) { return std::min(component + 0.5, 1.0); };
     cairo_pattern_add_color_stop_rgba(gradient, 0, r_, g_, b_, a_);
-    cairo_pattern_add_color_stop_rgba(gradient, 0.5, lift(r_), lift(g_), lift(b_), lift(a_));
+    cairo_pattern_add_color_stop_rgba(gradient, 0.5, lift(r_), lift(g_), lift(b_), a_);
     cairo_pattern_add_color_stop_rgba(gradient, 1, r_, g_, b_, a_);
     cairo_set_source(cr, gradient);
     cairo_paint(cr);

@@ -50,9 +50,9 @@ public:
     // The root view controller of the key window, followed through what it presents to the last.
     static std::shared_ptr<ui::ViewController> appRootViewController();
 
-    // Takes the place of the plain view's removal (call it through a BlockAlertView): the
-    // backdrop goes at once, the box falls out and is detached when the fall ends.
-    void removeFromSuperview();
+    // Takes the place of the plain view's removal, however the box is reached: the backdrop goes
+    // at once, the box falls out and is detached when the fall ends.
+    void removeFromSuperview() override;
     void willMoveToSuperview(ui::View* newSuperview) override;
     void didMoveToSuperview() override;
 

@@ -1,6 +1,8 @@
 #include "views/CoreAnimationEffect.hpp"
 
 #include <memory>
+#include <numbers>
+#include <vector>
 
 #include "platform/ui/Animation.hpp"
 
@@ -52,13 +54,92 @@ void fadeIn(ui::View& view, double duration, ui::AnimationCurve curve) {
     ui::Animation::animate(duration, [&] { view.setAlpha(alpha); }, {}, 0, {curve});
 }
 
-// The flat stand-in for a turn about an axis in the view's plane.
-void squeezeOpen(ui::View& view, bool horizontal, ui::AnimationCurve curve) {
-    ui::Transform home = view.transform();
-    view.setTransform(horizontal ? home.scaled(0, 1) : home.scaled(1, 0));
+// The flat stand-in for a flip or a curl: the view opens out from a line along one of its edges,
+// like a door hinged there, to its own transform. The squeeze is applied about the view's centre,
+// so the hinge edge is held by shifting the squeezed view towards it.
+void openFrom(ui::View& view, Side edge, ui::AnimationCurve curve) {
+    const ui::Transform home = view.transform();
+    const ui::Size size = view.bounds().size;
+    ui::Transform start = home;
+    switch (edge) {
+        case Side::Left:
+            start = home.translated(-size.width / 2, 0).scaled(0, 1);
+            break;
+        case Side::Right:
+            start = home.translated(size.width / 2, 0).scaled(0, 1);
+            break;
+        case Side::Top:
+            start = home.translated(0, -size.height / 2).scaled(1, 0);
+            break;
+        case Side::Bottom:
+            start = home.translated(0, size.height / 2).scaled(1, 0);
+            break;
+    }
+    view.setTransform(start);
     ui::Animation::animate(CoreAnimationEffect::kDuration, [&] { view.setTransform(home); }, {}, 0,
                            {curve});
 }
+
+// The spin of animationRotateAndScaleDownUp. Our transforms animate by blending their numbers,
+// which cannot tell two turns from none, so the spin is played as a chain of short straight
+// animations between exact points of it, one screen frame each. The model transform follows
+// the chain and ends on the view's own transform.
+class DownUpSpin : public std::enable_shared_from_this<DownUpSpin> {
+public:
+    static constexpr int kFramesEachWay = 21;
+    static constexpr double kTurns = 2;
+
+    static void start(ui::View& view) {
+        auto& running = spins();
+        std::erase_if(running,
+                      [](const std::weak_ptr<DownUpSpin>& spin) { return spin.expired(); });
+        for (const auto& weak : running) {
+            if (auto spin = weak.lock(); spin && spin->view_.lock().get() == &view) return;
+        }
+        auto spin = std::make_shared<DownUpSpin>(view);
+        running.push_back(spin);
+        spin->step();
+    }
+
+    explicit DownUpSpin(ui::View& view)
+        : view_(core::sharedFrom(&view)),
+          home_(view.transform()) {}
+
+private:
+    // The spins under way, so that a second call on the same view leaves its spin alone. Each
+    // is kept alive by its chain, and drops out of here when the chain ends.
+    static std::vector<std::weak_ptr<DownUpSpin>>& spins() {
+        static std::vector<std::weak_ptr<DownUpSpin>> running;
+        return running;
+    }
+
+    // Down for the first half, then the same way back (eased the same, played backwards).
+    ui::Transform at(int frame) const {
+        const int fromEnd = frame <= kFramesEachWay ? frame : 2 * kFramesEachWay - frame;
+        const double progress = ui::Animation::ease(ui::AnimationCurve::EaseInOut,
+                                                    static_cast<double>(fromEnd) / kFramesEachWay);
+        const double scale = 1 - progress;
+        return home_.rotated(kTurns * 2 * std::numbers::pi * progress).scaled(scale, scale);
+    }
+
+    void step() {
+        auto view = view_.lock();
+        if (!view || frame_ >= 2 * kFramesEachWay) return;
+        ++frame_;
+        const ui::Transform next = frame_ == 2 * kFramesEachWay ? home_ : at(frame_);
+        ui::Animation::animate(
+            CoreAnimationEffect::kDuration / kFramesEachWay, [&] { view->setTransform(next); },
+            [self = shared_from_this()](bool finished) {
+                // Cut short: someone else has set the transform, and it is theirs now.
+                if (finished) self->step();
+            },
+            0, {ui::AnimationCurve::Linear});
+    }
+
+    std::weak_ptr<ui::View> view_;
+    ui::Transform home_;
+    int frame_ = 0;
+};
 
 void transition(ui::View& view, std::string_view type, Side side, double duration,
                 ui::AnimationCurve curve) {
@@ -67,10 +148,6 @@ void transition(ui::View& view, std::string_view type, Side side, double duratio
     } else {
         fadeIn(view, duration, curve);
     }
-}
-
-bool isCollapsed(const ui::Transform& t) {
-    return t.a * t.d - t.b * t.c == 0;
 }
 
 }  // namespace
@@ -106,19 +183,21 @@ void CoreAnimationEffect::animationEaseOut(ui::View& view) {
 }
 
 void CoreAnimationEffect::animationFlipFromLeft(ui::View& view) {
-    squeezeOpen(view, true, ui::AnimationCurve::EaseInOut);
+    openFrom(view, Side::Left, ui::AnimationCurve::EaseInOut);
 }
 
 void CoreAnimationEffect::animationFlipFromRigh(ui::View& view) {
-    squeezeOpen(view, true, ui::AnimationCurve::EaseInOut);
+    openFrom(view, Side::Right, ui::AnimationCurve::EaseInOut);
 }
 
+// The page is lifted from the bottom, so the view shows from its bottom edge up.
 void CoreAnimationEffect::animationCurlUp(ui::View& view) {
-    squeezeOpen(view, false, ui::AnimationCurve::EaseOut);
+    openFrom(view, Side::Bottom, ui::AnimationCurve::EaseOut);
 }
 
+// The page comes down from the top, so the view shows from its top edge down.
 void CoreAnimationEffect::animationCurlDown(ui::View& view) {
-    squeezeOpen(view, false, ui::AnimationCurve::EaseIn);
+    openFrom(view, Side::Top, ui::AnimationCurve::EaseIn);
 }
 
 void CoreAnimationEffect::animationPushUp(ui::View& view) {
@@ -167,17 +246,5 @@ void CoreAnimationEffect::animationRotateAndScaleEffects(ui::View& view) {
 }
 
 void CoreAnimationEffect::animationRotateAndScaleDownUp(ui::View& view) {
-    ui::Transform home = view.transform();
-    if (isCollapsed(home)) return;
-    std::weak_ptr<ui::View> weak = core::sharedFrom(&view);
-    ui::AnimationOptions options{ui::AnimationCurve::EaseInOut};
-    ui::Animation::animate(
-        kDuration, [&] { view.setTransform(home.scaled(0, 0)); },
-        [weak, home, options](bool) {
-            auto target = weak.lock();
-            if (!target) return;
-            ui::Animation::animate(
-                kDuration, [&] { target->setTransform(home); }, {}, 0, options);
-        },
-        0, options);
+    DownUpSpin::start(view);
 }

@@ -7,8 +7,9 @@
 // Ready-made transitions and effects for a view, played on the run loop's clock. Our layer has
 // no content snapshots and no 3-D, so each transition is drawn with what the view layer can
 // animate: push, move-in and reveal slide the view in from the named side over its own width or
-// height; fade brings it up from transparent; flips squeeze it to a vertical line and open it
-// out again, curls do the same along the other axis. The view always ends as it was.
+// height; fade brings it up from transparent; flips open it out from a line along the side they
+// name, curls unroll it from its bottom edge (up) or its top edge (down). The view always ends as
+// it was.
 //
 // Names follow the layer-transition vocabulary: types "fade", "push", "moveIn", "reveal";
 // subtypes "fromLeft", "fromRight", "fromTop", "fromBottom"; timing functions "linear",
@@ -46,7 +47,9 @@ public:
     // Shrinks the view to nothing over 0.35 seconds, then grows it back to full size over
     // another 0.35, whether or not the shrinking was cut short.
     static void animationRotateAndScaleEffects(ui::View& view);
-    // Shrinks the view to nothing and back to its own transform, 0.35 seconds each way. A call
-    // while the view is still shrunk from an earlier one is ignored: that one brings it back.
+    // Spins the view twice about its centre, flat in its plane, while shrinking it to nothing,
+    // and spins it back while it grows to its own transform, 0.35 seconds each way. A call while
+    // an earlier spin still runs on the view is ignored: that one brings it back. Setting the
+    // view's transform meanwhile stops the spin there.
     static void animationRotateAndScaleDownUp(ui::View& view);
 };

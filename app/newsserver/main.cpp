@@ -1,16 +1,31 @@
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/newsserver/NewsServer.hpp"
+#include "app/newsserver/NewsServerArguments.hpp"
 
 // varok-news-server [port] [fixture folder]: serves the sample news on 127.0.0.1 until SIGINT or
-// SIGTERM.
+// SIGTERM. Arguments it cannot use stop it with status 2 before anything listens.
 int main(int argc, char** argv) {
-    const int port = argc > 1 ? std::atoi(argv[1]) : 8090;
+    const NewsServerArguments arguments =
+        NewsServerArguments::parse(std::vector<std::string>(argv + 1, argv + argc));
+    switch (arguments.action) {
+        case NewsServerArguments::Action::ShowUsage:
+            std::fputs(NewsServerArguments::usage().c_str(), stdout);
+            return 0;
+        case NewsServerArguments::Action::Fail:
+            std::fprintf(stderr, "varok-news-server: %s\n%s", arguments.error.c_str(),
+                         NewsServerArguments::usage().c_str());
+            return 2;
+        case NewsServerArguments::Action::Serve:
+            break;
+    }
+    const int port = arguments.port;
     const std::filesystem::path fixtures =
-        argc > 2 ? std::filesystem::path(argv[2]) : NewsServer::defaultFixtureFolder();
+        arguments.fixtures.empty() ? NewsServer::defaultFixtureFolder() : arguments.fixtures;
 
     // The signals are taken by sigwait below, not by a handler, so stopping runs on a normal
     // thread; the server's threads inherit the blocked mask.

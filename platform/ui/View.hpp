@@ -117,7 +117,8 @@ public:
     void insertSubviewAbove(const ViewPtr& view, const ViewPtr& sibling);
     void bringSubviewToFront(const ViewPtr& view);
     void sendSubviewToBack(const ViewPtr& view);
-    void removeFromSuperview();
+    // Virtual so that a view which animates its own exit does so whoever removes it.
+    virtual void removeFromSuperview();
     bool isDescendantOf(const View& ancestor) const;
     // The window this view is in, if any.
     std::shared_ptr<Window> window() const;

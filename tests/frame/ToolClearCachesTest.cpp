@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <limits>
+#include <string>
 
 #include "platform/core/Paths.hpp"
 #include "platform/kits/RemoteImageLoader.hpp"
@@ -44,6 +50,76 @@ TEST_F(ToolClearCachesTest, MeasuresFilesAndTheFoldersOwnEntries) {
     EXPECT_EQ(ToolClearCaches::sumCacheFileSize(),
               ToolClearCaches::folderSizeAtPath(net::ResponseCache::responseCacheFolder()));
     EXPECT_GT(ToolClearCaches::sumCacheFileSize(), 500.0f);
+}
+
+TEST_F(ToolClearCachesTest, MeasuresATreeDeeperThanTheLongestPath) {
+    // Built relative to open folders: its deepest entries have paths no system call accepts,
+    // yet they are on disk and count.
+    const fs::path caches = core::Paths::ensure(core::Paths::caches());
+    const std::string name(200, 'd');
+    const int levels = 24;
+    ASSERT_GT(caches.string().size() + levels * (name.size() + 1), 4096u);
+    int folder = ::open(caches.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    std::uint64_t expected = 0;
+    for (int level = 0; level < levels; ++level) {
+        int file = ::openat(folder, "f", O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE(file, 0);
+        ASSERT_EQ(::write(file, "0123456789", 10), 10);
+        ::close(file);
+        ASSERT_EQ(::mkdirat(folder, name.c_str(), 0755), 0);
+        int next = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(next, 0);
+        ::close(folder);
+        folder = next;
+        expected += 10;
+    }
+    ::close(folder);
+    // The folders' own entries: measured after the tree is complete, since a folder's size may
+    // grow with what it lists.
+    folder = ::open(caches.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; level < levels; ++level) {
+        struct stat info {};
+        ASSERT_EQ(::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW), 0);
+        expected += static_cast<std::uint64_t>(info.st_size);
+        int next = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(folder);
+        folder = next;
+    }
+    ::close(folder);
+    EXPECT_EQ(ToolClearCaches::getCachesSizeAtPath(), static_cast<float>(expected));
+}
+
+TEST_F(ToolClearCachesTest, AFolderThatCannotBeOpenedAddsOnlyItsOwnEntry) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    const fs::path caches = core::Paths::ensure(core::Paths::caches());
+    fs::create_directories(caches / "locked" / "inner");
+    testsupport::writeFile(caches / "locked" / "inner" / "f", std::string(700, 'x'));
+    for (const char* sibling : {"a", "m", "z"}) {
+        testsupport::writeFile(caches / sibling, std::string(100, 'x'));
+    }
+    const std::uint64_t lockedEntry = entrySize(caches / "locked");
+    fs::permissions(caches / "locked", fs::perms::none);
+    EXPECT_EQ(ToolClearCaches::getCachesSizeAtPath(), static_cast<float>(300 + lockedEntry));
+    fs::permissions(caches / "locked", fs::perms::owner_all);
+}
+
+TEST_F(ToolClearCachesTest, AHugeTotalStaysAtTheLargestCountInsteadOfWrapping) {
+    // Sparse files report sizes far beyond the disk; only a file system that allows files of
+    // 2^63 - 1 bytes can show the sum passing 2^64.
+    std::string pattern = "/dev/shm/varok-test-XXXXXX";
+    if (!::mkdtemp(pattern.data())) GTEST_SKIP() << "no shared-memory folder";
+    const fs::path folder = pattern;
+    const auto largest = std::numeric_limits<off_t>::max();
+    bool made = true;
+    for (const char* name : {"a", "b", "c"}) {
+        testsupport::writeFile(folder / name, "");
+        made = made && ::truncate((folder / name).c_str(), largest) == 0;
+    }
+    const float size = ToolClearCaches::folderSizeAtPath(folder);
+    fs::remove_all(folder);
+    if (!made) GTEST_SKIP() << "the file system refuses such sizes";
+    EXPECT_EQ(size, static_cast<float>(std::numeric_limits<std::uint64_t>::max()));
 }
 
 TEST_F(ToolClearCachesTest, ClearingEmptiesTheFolderAndKeepsIt) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "platform/core/RunLoop.hpp"
 #include "platform/ui/Renderer.hpp"
@@ -18,10 +19,11 @@ protected:
     // Whether the ring shows at the clock angle (0 = twelve o'clock, clockwise, degrees), halfway
     // through its width. The ring's bright green is told from the picture under it (a grey track
     // where the ring grows, a darker green triangle).
-    bool ringShowsAt(double degrees) {
+    // inset: how far inside the outer edge of the square the point lies.
+    bool ringShowsAt(double degrees, double inset = 5) {
         ui::ImagePtr picture = ui::Renderer::renderImage(*button, 1);
         ui::Rect square = button->outerCircleRect();
-        double radius = square.width() / 2 - 5;
+        double radius = square.width() / 2 - inset;
         double angle = (degrees - 90) * std::numbers::pi / 180;
         ui::Point c = square.center();
         ui::Color seen = picture->pixel(static_cast<int>(c.x + radius * std::cos(angle)),
@@ -55,6 +57,37 @@ TEST_F(AudioButtonTest, TheRingGrowsClockwiseFromTwelveInTheCentredSquare) {
         EXPECT_EQ(button->outerCircleRect(), ui::Rect(10, 0, 40, 40));
         EXPECT_EQ(button->innerCircleRect(), ui::Rect(13, 3, 34, 34));
     }
+}
+
+TEST_F(AudioButtonTest, TheRingFillsItsWholeWidthBetweenTheGradientsRadii) {
+    // The gradient runs only over the outer 3 points; the ring reaches 8 points in, where the
+    // gradient's last colour carries on.
+    button->setProgress(1);
+    for (double inset : {1.5, 2.5, 4.5, 6.5, 8.5}) {
+        SCOPED_TRACE(inset);
+        EXPECT_TRUE(ringShowsAt(90, inset));
+        EXPECT_TRUE(ringShowsAt(200, inset));
+    }
+    EXPECT_FALSE(ringShowsAt(90, 10.5));
+}
+
+TEST_F(AudioButtonTest, WhileSpinningTheRingLeavesNoTrace) {
+    auto pixelsOf = [this] {
+        ui::ImagePtr picture = ui::Renderer::renderImage(*button, 1);
+        std::vector<ui::Color> pixels;
+        for (int y = 0; y < picture->pixelHeight(); ++y) {
+            for (int x = 0; x < picture->pixelWidth(); ++x) pixels.push_back(picture->pixel(x, y));
+        }
+        return pixels;
+    };
+    button->startSpin();
+    const auto withoutRing = pixelsOf();
+    button->setProgress(1);
+    const auto withRing = pixelsOf();
+    ASSERT_EQ(withRing.size(), withoutRing.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < withRing.size(); ++i) differing += withRing[i] != withoutRing[i];
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(AudioButtonTest, SpinningTurnsTheLoadingImageUntilStopped) {

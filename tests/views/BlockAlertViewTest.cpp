@@ -180,6 +180,21 @@ TEST_F(BlockAlertViewTest, UnsetBlocksAreSkippedAndADirectRemovalRunsNone) {
     EXPECT_TRUE(calls.empty());
 }
 
+TEST_F(BlockAlertViewTest, RemovalThroughAPlainViewTakesTheBackdropAndFallsOut) {
+    // Code that knows the box only as a view (a screen clearing its subviews, say) must not
+    // leave the backdrop dimming the screen.
+    auto box = showRecordingBox("Left");
+    ui::View& plain = *box;
+    plain.removeFromSuperview();
+    EXPECT_FALSE(box->backImageView());
+    EXPECT_EQ(root->view()->subviews(), std::vector<ui::ViewPtr>{box});
+    EXPECT_TRUE(box->isLeaving());
+    advance(BlockAlertView::kAnimationDuration);
+    EXPECT_FALSE(box->superview());
+    EXPECT_TRUE(root->view()->subviews().empty());
+    EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(BlockAlertViewTest, StaysAliveThroughTheExitAfterTheCallerLetsGo) {
     std::weak_ptr<BlockAlertView> weak;
     {

@@ -1,0 +1,5 @@
+#include "frame/ShareViewController.hpp"
+
+void ShareViewController::viewDidLoad() {
+    BaseViewController::viewDidLoad();
+}

@@ -1,0 +1,60 @@
+#include "app/newsserver/NewsServerArguments.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Action = NewsServerArguments::Action;
+
+TEST(NewsServerArgumentsTest, HelpShowsUsageWhereverItStands) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--help"}, {"-h"}, {"8091", "--help"}, {"nonsense", "-h"}}) {
+        EXPECT_EQ(NewsServerArguments::parse(args).action, Action::ShowUsage);
+    }
+    EXPECT_NE(NewsServerArguments::usage().find("--help"), std::string::npos);
+}
+
+TEST(NewsServerArgumentsTest, TakesAPortAndAFixtureFolder) {
+    const auto none = NewsServerArguments::parse({});
+    EXPECT_EQ(none.action, Action::Serve);
+    EXPECT_EQ(none.port, 8090);
+    EXPECT_TRUE(none.fixtures.empty());
+
+    const auto both = NewsServerArguments::parse({"9000", "/srv/news"});
+    EXPECT_EQ(both.action, Action::Serve);
+    EXPECT_EQ(both.port, 9000);
+    EXPECT_EQ(both.fixtures, "/srv/news");
+
+    EXPECT_EQ(NewsServerArguments::parse({"0"}).port, 0);
+    EXPECT_EQ(NewsServerArguments::parse({"65535"}).port, 65535);
+}
+
+TEST(NewsServerArgumentsTest, RefusesWhatIsNoPortWithTheReason) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"--port"}, "unknown option \"--port\""},
+        {{"eighty"}, "the port \"eighty\" is not a number"},
+        {{"80x"}, "the port \"80x\" is not a number"},
+        {{""}, "the port \"\" is not a number"},
+        {{" 80"}, "the port \" 80\" is not a number"},
+        {{"+80"}, "the port \"+80\" is not a number"},
+        {{"65536"}, "the port 65536 is out of range (0 to 65535)"},
+        {{"-1"}, "the port -1 is out of range (0 to 65535)"},
+        {{"99999999999999999999"}, "the port 99999999999999999999 is out of range (0 to 65535)"},
+        {{"80", "fixtures", "extra"}, "too many arguments"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const auto parsed = NewsServerArguments::parse(c.args);
+        EXPECT_EQ(parsed.action, Action::Fail);
+        EXPECT_EQ(parsed.error, c.reason);
+    }
+}
+
+}  // namespace
