@@ -196,17 +196,21 @@ bool lineDrawn(const ui::Image& image, const PangoLine& line, const Font& font) 
     return inkBetween(image, line.baseline - 0.45 * font.size, line.baseline - 0.1 * font.size);
 }
 
+// Room to draw into down to where the line after the first count would show.
+double canvasHeight(const std::vector<PangoLine>& lines, std::size_t count) {
+    return (count < lines.size() ? lines[count].baseline : lines.back().reach) + 2;
+}
+
 TEST_F(PangoTextLayoutTest, DrawingShowsTheLinesMeasured) {
     ui::TextMeasurer::setShared(nullptr);
     forEachMixedText(kDrawnFontSizes, [](const std::string& text, const Font& font,
                                          const std::vector<PangoLine>& lines) {
-        double canvasHeight = lines.back().reach + 3 * font.size;
         for (const PangoLine& line : lines) {
             for (double height : {line.reach - 0.25, line.reach + 0.25}) {
                 std::size_t kept = linesFitting(lines, height);
                 for (ui::LineBreakMode mode :
                      {ui::LineBreakMode::TruncateTail, ui::LineBreakMode::WordWrap}) {
-                    ui::GraphicsContext context({kWidth, canvasHeight}, 1);
+                    ui::GraphicsContext context({kWidth, canvasHeight(lines, kept)}, 1);
                     ui::TextStyle style{font, Color::black(), TextAlignment::Left, mode, 0};
                     context.drawText(text, {0, 0, kWidth, height}, style);
                     ui::ImagePtr image = context.makeImage();
@@ -243,7 +247,7 @@ TEST_F(PangoTextLayoutTest, ALabelShowsItsNumberOfLinesWhateverTheirHeights) {
             label->setFrame({0, 0, kWidth, size.height});
             // Drawn at the screen's scale, where Pango's metrics differ from the measurer's in
             // the last fraction of a unit.
-            ui::GraphicsContext context({kWidth, lines.back().reach + 3 * font.size}, 2);
+            ui::GraphicsContext context({kWidth, canvasHeight(lines, shown)}, 2);
             label->draw(context, label->bounds());
             ui::ImagePtr image = context.makeImage();
             ASSERT_TRUE(image);
@@ -379,6 +383,40 @@ TEST_F(PangoTextLayoutTest,
         EXPECT_EQ(ink.red > ink.black, c.firstOnTheRight)
             << "red ink about column " << ink.red << ", black about " << ink.black;
     }
+}
+
+TEST_F(PangoTextLayoutTest, TheTruncatedLastLineKeepsTheLookOfItsRuns) {
+    // A black first line, then red words that wrap onto lines that do not all fit: the line that
+    // stands for the rest starts inside the red run and is drawn red, ellipsis and all.
+    Font font{"UKIJ CJK", 17};
+    ui::AttributedString text("ئۈرۈمچى ", {font, Color::black()});
+    std::string words;
+    for (int i = 0; i < 20; ++i) words += "QQ 2024 ";
+    text.append(words, {font, Color::rgb(1, 0, 0)});
+    ui::GraphicsContext context({kWidth, 100}, 1);
+    ui::TextStyle style{font, Color::black(), TextAlignment::Left, ui::LineBreakMode::TruncateTail,
+                        2};
+    context.drawText(text, {0, 0, kWidth, 100}, style);
+    ui::ImagePtr image = context.makeImage();
+    ASSERT_TRUE(image);
+    auto lines = measurer_->lines(text.string(), font, {kWidth, kNone}, {2});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[1].truncated);
+    // The second line's band: red ink, and no black.
+    int reds = 0, blacks = 0;
+    for (int y = static_cast<int>(lines[1].top); y < static_cast<int>(lines[1].bottom); ++y) {
+        for (int x = 0; x < image->pixelWidth(); ++x) {
+            Color c = image->pixel(x, y);
+            if (c.alpha < 0.5) continue;
+            if (c.red > 0.6 && c.green < 0.3) {
+                ++reds;
+            } else if (c.red < 0.3) {
+                ++blacks;
+            }
+        }
+    }
+    EXPECT_GT(reds, 20);
+    EXPECT_EQ(blacks, 0);
 }
 
 }  // namespace
