@@ -22,8 +22,9 @@ enum class TextAlignment { Left = 0, Center = 1, Right = 2, Justified = 3, Natur
 
 // The base direction of a text's paragraphs, which decides the order of runs of the other
 // direction within a line and the side its punctuation ends on. The values are the platform's
-// stored ones. Natural takes each paragraph's direction from its first strong character, so a
-// Uyghur paragraph that starts with Latin letters or digits reads left to right.
+// stored ones. Natural takes each paragraph's direction from its first strong character (digits
+// are not strong), so a Uyghur paragraph whose first letters are Latin ("QQ ...", "5G ...") reads
+// left to right.
 enum class WritingDirection { Natural = -1, LeftToRight = 0, RightToLeft = 1 };
 
 // The base direction text in a box is laid out in: direction when it is given, otherwise right to
