@@ -39,6 +39,13 @@ void addTap(const ui::ViewPtr& view, const std::shared_ptr<Target>& target,
     view->addGestureRecognizer(tap);
 }
 
+// The Uyghur layout centres the sheet's texts, so their direction cannot follow an alignment:
+// a caption such as "QQ ..." still reads from the right.
+ui::WritingDirection textDirection() {
+    return ViewsHost::userLanguage() == "ug" ? ui::WritingDirection::RightToLeft
+                                             : ui::WritingDirection::Natural;
+}
+
 }  // namespace
 
 std::shared_ptr<ShareSheetView> ShareSheetView::initWithTitle(
@@ -146,6 +153,7 @@ std::shared_ptr<ui::Label> ShareSheetView::creatTitleLabelWith(const std::string
     auto label = ui::create<ui::Label>(ui::Rect(30, 15, 260, 35));
     label->setBackgroundColor(ui::Color::clear());
     label->setTextAlignment(ui::TextAlignment::Center);
+    label->setBaseWritingDirection(textDirection());
     label->setNumberOfLines(2);
     label->setTextColor(ui::Color::black());
     label->layer().shadowColor = ui::Color::black();
@@ -172,6 +180,7 @@ std::shared_ptr<ui::Label> ShareSheetView::creatShareLabelWithColumn(
         ui::Rect(columnX(column) + kIconSide / 2 - width / 2, kRowPitch * row - 7, width, 20));
     label->setBackgroundColor(ui::Color::clear());
     label->setTextAlignment(ui::TextAlignment::Center);
+    label->setBaseWritingDirection(textDirection());
     label->setTextColor(ui::Color::black());
     label->setFont(font);
     label->setText(caption);

@@ -15,6 +15,7 @@ namespace ui {
 // extents mean what they mean for every measurer.
 class FakeTextMeasurer : public TextMeasurer {
 public:
+    using TextMeasurer::boundingSize;
     Size boundingSize(std::string_view utf8, const Font& font, Size constraint) override;
 
     static constexpr double kAdvance = 0.5;     // of the font size, per UTF-16 unit

@@ -20,6 +20,22 @@ struct Font {
 // Natural follows the direction of the text (right for Uyghur, left for Chinese).
 enum class TextAlignment { Left = 0, Center = 1, Right = 2, Justified = 3, Natural = 4 };
 
+// The base direction of a text's paragraphs, which decides the order of runs of the other
+// direction within a line and the side its punctuation ends on. The values are the platform's
+// stored ones. Natural takes each paragraph's direction from its first strong character (digits
+// are not strong), so a Uyghur paragraph whose first letters are Latin ("QQ ...", "5G ...") reads
+// left to right.
+enum class WritingDirection { Natural = -1, LeftToRight = 0, RightToLeft = 1 };
+
+// The base direction text in a box is laid out in: direction when it is given, otherwise right to
+// left for text aligned to the right (a right-to-left layout aligns its text there), and Natural
+// for the rest.
+constexpr WritingDirection baseDirectionFor(WritingDirection direction, TextAlignment alignment) {
+    if (direction != WritingDirection::Natural) return direction;
+    return alignment == TextAlignment::Right ? WritingDirection::RightToLeft
+                                             : WritingDirection::Natural;
+}
+
 // How text that does not fit its box is wrapped or shortened.
 enum class LineBreakMode {
     WordWrap = 0,

@@ -13,18 +13,11 @@
 #include "platform/core/Utf8.hpp"
 #include "platform/ui/Device.hpp"
 #include "platform/ui/FontConfig.hpp"
+#include "platform/ui/PangoTextLayout.hpp"
 
 namespace ui {
 
 namespace {
-
-struct GObjectRelease {
-    void operator()(gpointer object) const {
-        if (object) g_object_unref(object);
-    }
-};
-template <typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectRelease>;
 
 // Larger than any screen; Pango's fixed-point units overflow not far beyond.
 constexpr double kLargestFontSize = 10000;
@@ -110,10 +103,9 @@ cairo_matrix_t orientationMatrix(ImageOrientation orientation, double width, dou
 }  // namespace
 
 struct GraphicsContext::TextEngine {
-    GObjectPtr<PangoContext> context;
-
-    // The measurer's settings, so that advances do not depend on the scale text is drawn at.
-    TextEngine() : context(ProjectFontMap::forThisThread().createContext()) {}
+    // Lays text out as the measurer does, on contexts with its settings, so that advances do not
+    // depend on the scale text is drawn at.
+    PangoTextLayout layout{ProjectFontMap::forThisThread()};
 };
 
 GraphicsContext::GraphicsContext(Size size, double scale, bool opaque)
@@ -350,8 +342,8 @@ void GraphicsContext::showText(std::string_view utf8, const AttributedString* at
     if (state().invisible || utf8.empty() || !isFinite(rect) || !(style.font.size > 0)) return;
     if (utf8.size() > (std::size_t{1} << 30)) return;
     if (!text_) text_ = std::make_unique<TextEngine>();
-    PangoContext* context = text_->context.get();
-    pango_cairo_update_context(cr_, context);
+    PangoTextLayout& text = text_->layout;
+    text.updateForCairo(cr_);
 
     std::string valid;
     std::vector<std::size_t> offsets;
@@ -361,22 +353,14 @@ void GraphicsContext::showText(std::string_view utf8, const AttributedString* at
         utf8 = valid;
     }
 
-    GObjectPtr<PangoLayout> layout(pango_layout_new(context));
     PangoFontDescription* description = pango_font_description_new();
     pango_font_description_set_family(description, style.font.name.c_str());
     pango_font_description_set_size(description,
                                     toPangoUnits(std::min(style.font.size, kLargestFontSize)));
-    pango_layout_set_font_description(layout.get(), description);
-    pango_font_description_free(description);
-    pango_layout_set_line_spacing(layout.get(), 1.0f);
-    pango_layout_set_alignment(layout.get(), PANGO_ALIGN_LEFT);
-    pango_layout_set_justify(layout.get(), style.alignment == TextAlignment::Justified);
-    pango_layout_set_wrap(layout.get(), style.lineBreakMode == LineBreakMode::CharWrap
-                                            ? PANGO_WRAP_CHAR
-                                            : PANGO_WRAP_WORD_CHAR);
 
+    PangoAttrList* list = nullptr;
     if (attributed) {
-        PangoAttrList* list = pango_attr_list_new();
+        list = pango_attr_list_new();
         for (const AttributedString::Run& run : attributed->runs()) {
             std::size_t start = std::min(run.start, attributed->string().size());
             std::size_t end = std::min(run.start + run.length, attributed->string().size());
@@ -401,54 +385,28 @@ void GraphicsContext::showText(std::string_view utf8, const AttributedString* at
                 add(pango_attr_foreground_alpha_new(toColor16(color->alpha)));
             }
         }
-        pango_layout_set_attributes(layout.get(), list);
-        pango_attr_list_unref(list);
     }
 
-    bool ellipsizes = truncates(style.lineBreakMode);
     int lines = std::max(0, style.numberOfLines);
-    if (lines == 1 && !ellipsizes) {
-        // One unwrapped line, cut off where the box ends.
-        pango_layout_set_width(layout.get(), -1);
-    } else {
-        pango_layout_set_width(layout.get(), toPangoUnits(std::max(0.0, rect.width())));
-    }
-    pango_layout_set_text(layout.get(), utf8.data(), static_cast<int>(utf8.size()));
-
-    if (ellipsizes) {
-        // Pango drops the lines below the height and ends the last one shown with the ellipsis;
-        // a limit of lines becomes the height those lines take.
-        int heightLimit = toPangoUnits(std::max(0.0, rect.height()));
-        if (lines == 1) {
-            heightLimit = -1;  // one line a paragraph
-        } else if (lines > 1 && pango_layout_get_line_count(layout.get()) > lines) {
-            PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
-            for (int i = 1; i < lines; ++i) pango_layout_iter_next_line(iter);
-            PangoRectangle line;
-            pango_layout_iter_get_line_extents(iter, nullptr, &line);
-            pango_layout_iter_free(iter);
-            heightLimit = std::min(heightLimit, line.y + line.height);
-        }
-        pango_layout_set_height(layout.get(), heightLimit);
-        pango_layout_set_ellipsize(layout.get(), ellipsizeFor(style.lineBreakMode));
-    }
+    PangoTextLayout::Settings settings;
+    // One unwrapped line, cut off where the box ends, unless it is to be truncated.
+    settings.width = lines == 1 && !truncates(style.lineBreakMode) ? PangoTextLayout::kUnlimited
+                                                                   : std::max(0.0, rect.width());
+    // Only the lines that fit whole stay, as the measurer keeps them; the first always shows.
+    settings.height = std::max(0.0, rect.height());
+    settings.numberOfLines = lines;
+    settings.wrap =
+        style.lineBreakMode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR;
+    settings.ellipsize = ellipsizeFor(style.lineBreakMode);
+    settings.direction = baseDirectionFor(style.direction, style.alignment);
+    settings.justify = style.alignment == TextAlignment::Justified;
+    text.layOut(utf8, description, list, settings);
+    pango_font_description_free(description);
+    if (list) pango_attr_list_unref(list);
 
     setSource(style.color);
-    int boxHeight = toPangoUnits(std::max(0.0, rect.height()));
-    PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
-    int index = 0;
-    do {
-        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
-        PangoRectangle box;
-        pango_layout_iter_get_line_extents(iter, nullptr, &box);
-        if (lines > 0 && index >= lines) break;
-        // Without truncation the lines that do not fit whole are left out; the first is always
-        // drawn, as the platform draws it.
-        if (!ellipsizes && index > 0 && box.y + box.height > boxHeight + PANGO_SCALE / 2) break;
-        PangoRectangle logical;
-        pango_layout_line_get_extents(line, nullptr, &logical);
-        double lineWidth = toPoints(logical.width);
-        bool rightToLeft = line->resolved_dir == PANGO_DIRECTION_RTL;
+    for (const PangoTextLayout::Line& line : text.lines()) {
+        double lineWidth = toPoints(line.width);
         double left = rect.x();
         switch (style.alignment) {
             case TextAlignment::Left:
@@ -461,15 +419,12 @@ void GraphicsContext::showText(std::string_view utf8, const AttributedString* at
                 break;
             case TextAlignment::Justified:
             case TextAlignment::Natural:
-                if (rightToLeft) left = rect.maxX() - lineWidth;
+                if (line.rightToLeft) left = rect.maxX() - lineWidth;
                 break;
         }
-        cairo_move_to(cr_, left - toPoints(logical.x),
-                      rect.y() + toPoints(pango_layout_iter_get_baseline(iter)));
-        pango_cairo_show_layout_line(cr_, line);
-        ++index;
-    } while (pango_layout_iter_next_line(iter));
-    pango_layout_iter_free(iter);
+        cairo_move_to(cr_, left - toPoints(line.x), rect.y() + toPoints(line.baseline));
+        pango_cairo_show_layout_line(cr_, line.line);
+    }
 }
 
 }  // namespace ui

@@ -24,6 +24,8 @@ struct TextStyle {
     LineBreakMode lineBreakMode = LineBreakMode::TruncateTail;
     // 0: as many as fit the box's height.
     int numberOfLines = 1;
+    // With Natural, text aligned to the right runs right to left (see baseDirectionFor).
+    WritingDirection direction = WritingDirection::Natural;
 };
 
 // A drawing target in points, y downwards: either a bitmap of its own (an image context, whose
@@ -76,10 +78,11 @@ public:
     // image draws its first frame.
     void drawImage(const Image& image, Rect rect);
 
-    // Draws text from the top of rect, laid out the way TextMeasurer measures it: Pango with the
-    // direction found from the text, the project's fonts, lines within rect's width and, with
-    // numberOfLines 0, as many as fit its height. Left and Right put every line against that
-    // side whatever its direction; Natural puts right-to-left lines on the right.
+    // Draws text from the top of rect, laid out the way TextMeasurer measures it (PangoTextLayout):
+    // the project's fonts, lines within rect's width, and only the lines that fit whole within its
+    // height, up to numberOfLines; the first line always shows. Paragraphs run in the style's
+    // base direction. Left and Right put every line against that side whatever its direction;
+    // Natural puts right-to-left lines on the right.
     void drawText(std::string_view utf8, Rect rect, const TextStyle& style);
     // The same with runs of their own font and colour; the style gives what a run leaves out.
     void drawText(const AttributedString& text, Rect rect, const TextStyle& style);

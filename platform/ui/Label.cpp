@@ -28,14 +28,6 @@ const char* alignmentName(TextAlignment alignment) {
     return "left";
 }
 
-// The height of one line of text in font: that of its first line laid out without limits.
-double lineHeight(TextMeasurer& measurer, std::string_view text, const Font& font) {
-    std::string_view first = text.substr(0, text.find('\n'));
-    if (first.empty()) first = " ";
-    return measurer.boundingSize(first, font, {TextMeasurer::kNoLimit, TextMeasurer::kNoLimit})
-        .height;
-}
-
 }  // namespace
 
 Label::Label(Rect frame) : View(frame) {
@@ -73,6 +65,11 @@ void Label::setLineBreakMode(LineBreakMode mode) {
     setNeedsDisplay();
 }
 
+void Label::setBaseWritingDirection(WritingDirection direction) {
+    baseWritingDirection_ = direction;
+    setNeedsDisplay();
+}
+
 void Label::setAttributedText(std::optional<AttributedString> text) {
     attributedText_ = std::move(text);
     text_ = attributedText_ ? attributedText_->string() : std::string();
@@ -99,17 +96,13 @@ Size Label::measure(Size constraint) const {
     const Font& firstFont = *text.runs().front().attributes.font;
 
     double widthLimit = constraint.width > 0 ? constraint.width : TextMeasurer::kNoLimit;
-    double heightLimit = TextMeasurer::kNoLimit;
-    double linesHeight = TextMeasurer::kNoLimit;
-    if (numberOfLines_ > 0) {
-        linesHeight = numberOfLines_ * lineHeight(measurer, s, firstFont);
-        // Half a point of room so that rounding never drops the last allowed line.
-        heightLimit = linesHeight + 0.5;
-    }
+    Size unlimited{widthLimit, TextMeasurer::kNoLimit};
+    TextLayoutOptions options{numberOfLines_,
+                              baseDirectionFor(baseWritingDirection_, textAlignment_)};
 
     Size size;
     if (text.runs().size() == 1) {
-        size = measurer.boundingSize(s, firstFont, {widthLimit, heightLimit});
+        size = measurer.boundingSize(s, firstFont, unlimited, options);
     } else {
         // Mixed fonts on one line (a counter with a big and a small number): the runs' widths
         // add up and the tallest run sets the height. Text that needs more than one line is
@@ -126,11 +119,9 @@ Size Label::measure(Size constraint) const {
             line.height = std::max(line.height, part.height);
         }
         bool oneLine = s.find('\n') == std::string::npos && line.width <= widthLimit;
-        size = oneLine ? Size{line.width, std::min(line.height, heightLimit)}
-                       : measurer.boundingSize(s, *largest, {widthLimit, heightLimit});
+        size = oneLine ? line : measurer.boundingSize(s, *largest, unlimited, options);
     }
-    // A measurer that cuts within a line must not let a sliver of the next one count.
-    return {std::ceil(size.width), std::ceil(std::min(size.height, linesHeight))};
+    return {std::ceil(size.width), std::ceil(size.height)};
 }
 
 Size Label::sizeThatFits(Size size) const {
@@ -151,7 +142,8 @@ void Label::draw(GraphicsContext& context, Rect) {
     style.color = textColor_;
     style.alignment = textAlignment_;
     style.lineBreakMode = lineBreakMode_;
-    // The text rectangle already holds only the lines that fit.
+    style.direction = baseWritingDirection_;
+    // The text rectangle is as tall as the lines measured, so drawing keeps the same lines.
     style.numberOfLines = numberOfLines_;
     Rect rect = textRectForBounds(bounds());
     if (attributedText_) {
@@ -168,6 +160,10 @@ void Label::dumpAttributes(std::vector<std::string>& out) const {
         out.push_back(std::string("align=") + alignmentName(textAlignment_));
     }
     if (numberOfLines_ != 1) out.push_back("lines=" + std::to_string(numberOfLines_));
+    if (baseWritingDirection_ != WritingDirection::Natural) {
+        out.push_back(baseWritingDirection_ == WritingDirection::RightToLeft ? "direction=rtl"
+                                                                             : "direction=ltr");
+    }
 }
 
 }  // namespace ui

@@ -32,6 +32,11 @@ public:
     void setNumberOfLines(int lines);
     LineBreakMode lineBreakMode() const { return lineBreakMode_; }
     void setLineBreakMode(LineBreakMode mode);
+    // The paragraphs' direction in measuring and drawing. Natural: right to left when the text is
+    // aligned to the right, otherwise each paragraph's own (see baseDirectionFor). A right-to-left
+    // layout sets RightToLeft on labels it centres.
+    WritingDirection baseWritingDirection() const { return baseWritingDirection_; }
+    void setBaseWritingDirection(WritingDirection direction);
 
     // Runs without a font or colour take the label's.
     const std::optional<AttributedString>& attributedText() const { return attributedText_; }
@@ -59,6 +64,7 @@ private:
     TextAlignment textAlignment_ = TextAlignment::Left;
     int numberOfLines_ = 1;
     LineBreakMode lineBreakMode_ = LineBreakMode::TruncateTail;
+    WritingDirection baseWritingDirection_ = WritingDirection::Natural;
 };
 
 }  // namespace ui

@@ -16,6 +16,7 @@
 
 #include "platform/core/Utf8.hpp"
 #include "platform/ui/FontConfig.hpp"
+#include "platform/ui/PangoTextLayout.hpp"
 
 namespace ui {
 
@@ -26,12 +27,6 @@ constexpr double kLargestFontSize = 10000;
 constexpr double kUnlimited = std::numeric_limits<double>::infinity();
 // Pango takes text lengths as int; longer texts are measured up to here.
 constexpr std::size_t kLongestText = std::size_t{1} << 30;
-
-struct GObjectRelease {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectRelease>;
 
 struct FontDescriptionRelease {
     void operator()(PangoFontDescription* description) const {
@@ -53,6 +48,7 @@ struct KeyView {
     double fontSize;
     double width;
     double height;
+    TextLayoutOptions options;
 };
 
 struct Key {
@@ -61,8 +57,9 @@ struct Key {
     double fontSize;
     double width;
     double height;
+    TextLayoutOptions options;
 
-    KeyView view() const { return {text, fontName, fontSize, width, height}; }
+    KeyView view() const { return {text, fontName, fontSize, width, height, options}; }
 };
 
 // A wyhash-style hash: 32 bytes a step in two independent 128-bit multiply chains, and the last
@@ -126,7 +123,9 @@ struct KeyHash {
 
     std::size_t operator()(const KeyView& key) const {
         // Three independent chains, so the processor works on them side by side.
-        std::uint64_t numbers = fold(std::bit_cast<std::uint64_t>(key.fontSize) ^ kSeed,
+        std::uint64_t layout = static_cast<std::uint32_t>(key.options.numberOfLines) ^
+                               (static_cast<std::uint64_t>(key.options.direction) << 32);
+        std::uint64_t numbers = fold(std::bit_cast<std::uint64_t>(key.fontSize) ^ kSeed ^ layout,
                                      std::bit_cast<std::uint64_t>(key.width) ^
                                          std::rotl(std::bit_cast<std::uint64_t>(key.height), 32));
         std::uint64_t name = hashBytes(key.fontName, numbers);
@@ -140,7 +139,7 @@ struct KeyEqual {
 
     static bool same(const KeyView& a, const KeyView& b) {
         return a.fontSize == b.fontSize && a.width == b.width && a.height == b.height &&
-               a.text == b.text && a.fontName == b.fontName;
+               a.options == b.options && a.text == b.text && a.fontName == b.fontName;
     }
     bool operator()(const KeyView& a, const Key& b) const { return same(a, b.view()); }
     bool operator()(const Key& a, const KeyView& b) const { return same(a.view(), b); }
@@ -160,94 +159,45 @@ std::string_view bounded(std::string_view text) {
 
 struct PangoTextMeasurer::Engine {
     ProjectFontMap fontMap;
-    GObjectPtr<PangoContext> context;
-    // One layout serves every measurement; setting its text discards the previous lines.
-    GObjectPtr<PangoLayout> layout;
+    // One layout serves every measurement; laying out another text discards the previous lines.
+    PangoTextLayout text{fontMap};
     // Carries the family and size of each measurement into the layout, which keeps a copy.
-    std::unique_ptr<PangoFontDescription, FontDescriptionRelease> description;
+    std::unique_ptr<PangoFontDescription, FontDescriptionRelease> description{
+        pango_font_description_new()};
     std::unordered_map<Key, Size, KeyHash, KeyEqual> cache;
 
-    Engine() {
-        context.reset(fontMap.createContext());
-
-        layout.reset(pango_layout_new(context.get()));
-        pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
-        // Baselines one font height apart, the font's leading included.
-        pango_layout_set_line_spacing(layout.get(), 1.0f);
-        description.reset(pango_font_description_new());
-    }
-
-    ~Engine() {
-        // The layout and context go before the font map they were made on.
-        layout.reset();
-        context.reset();
-    }
-    Engine(const Engine&) = delete;
-    Engine& operator=(const Engine&) = delete;
-
-    void layOut(std::string_view utf8, const Font& font, double fontSize, Size limits) {
+    void layOut(std::string_view utf8, const Font& font, double fontSize, Size limits,
+                const TextLayoutOptions& options) {
         utf8 = bounded(utf8);
-        std::string valid;
+        std::string repaired;
         if (!g_utf8_validate_len(utf8.data(), utf8.size(), nullptr)) {
-            valid = pangoSafeText(utf8);
-            utf8 = valid;
+            repaired = pangoSafeText(utf8);
+            utf8 = repaired;
         }
 
         // The family string only has to live until the layout has copied the description.
         pango_font_description_set_family_static(description.get(), font.name.c_str());
         pango_font_description_set_size(description.get(), toPangoUnits(fontSize));
-        pango_layout_set_font_description(layout.get(), description.get());
+        PangoTextLayout::Settings settings;
+        settings.width = limits.width;
+        settings.height = limits.height;
+        settings.numberOfLines = std::max(0, options.numberOfLines);
+        settings.direction = options.direction;
+        text.layOut(utf8, description.get(), nullptr, settings);
         pango_font_description_unset_fields(description.get(), PANGO_FONT_MASK_FAMILY);
-
-        pango_layout_set_width(layout.get(),
-                               std::isinf(limits.width) ? -1 : toPangoUnits(limits.width));
-        if (std::isinf(limits.height)) {
-            // Without a height, ellipsizing would keep only one line per paragraph.
-            pango_layout_set_height(layout.get(), -1);
-            pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_NONE);
-        } else {
-            // Pango drops the lines that do not fit and ends the last visible one with an
-            // ellipsis.
-            pango_layout_set_height(layout.get(), toPangoUnits(limits.height));
-            pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
-        }
-        pango_layout_set_text(layout.get(), utf8.data(), static_cast<int>(utf8.size()));
     }
 
-    Size measure(std::string_view utf8, const Font& font, double fontSize, Size limits) {
-        layOut(utf8, font, fontSize, limits);
-
-        // Lines of different directions are aligned to different sides, so the layout's overall
-        // rectangle can be wider than any line; the widest line is what the text needs.
-        int width = 0;
-        PangoLayoutLine* last = nullptr;
-        for (GSList* item = pango_layout_get_lines_readonly(layout.get()); item;
-             item = item->next) {
-            last = static_cast<PangoLayoutLine*>(item->data);
-            PangoRectangle line;
-            pango_layout_line_get_extents(last, nullptr, &line);
-            width = std::max(width, line.width);
-        }
-        PangoRectangle logical;
-        pango_layout_get_extents(layout.get(), nullptr, &logical);
-        int height = logical.height;
-        if (last) {
-            // Every line, the last one too, is as tall as its font's height with the leading;
-            // Pango ends the layout at the last line's descent.
-            PangoRectangle line;
-            pango_layout_line_get_extents(last, nullptr, &line);
-            int lineHeight = 0;
-            pango_layout_line_get_height(last, &lineHeight);
-            height += std::max(0, lineHeight - line.height);
-        }
-        return Size{std::min(toPoints(width), limits.width),
-                    std::min(toPoints(height), limits.height)};
+    Size measure(std::string_view utf8, const Font& font, double fontSize, Size limits,
+                 const TextLayoutOptions& options) {
+        layOut(utf8, font, fontSize, limits, options);
+        return Size{std::min(toPoints(text.width()), limits.width),
+                    std::min(toPoints(text.height()), limits.height)};
     }
 
     std::vector<std::string> families(std::string_view utf8, const Font& font, double fontSize) {
-        layOut(utf8, font, fontSize, {kUnlimited, kUnlimited});
+        layOut(utf8, font, fontSize, {kUnlimited, kUnlimited}, {});
         std::vector<std::string> names;
-        PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
+        PangoLayoutIter* iter = pango_layout_get_iter(text.wholeText());
         do {
             PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
             if (!run || !PANGO_IS_FC_FONT(run->item->analysis.font)) continue;
@@ -278,20 +228,48 @@ PangoTextMeasurer::Engine& PangoTextMeasurer::engineForThisThread(
 }
 
 Size PangoTextMeasurer::boundingSize(std::string_view utf8, const Font& font, Size constraint) {
+    return boundingSize(utf8, font, constraint, TextLayoutOptions{});
+}
+
+Size PangoTextMeasurer::boundingSize(std::string_view utf8, const Font& font, Size constraint,
+                                     const TextLayoutOptions& options) {
     if (utf8.empty() || !(font.size > 0)) return {};
     double fontSize = std::min(font.size, kLargestFontSize);
     Size limits{limitOf(constraint.width), limitOf(constraint.height)};
-    KeyView key{utf8, font.name, fontSize, limits.width, limits.height};
+    TextLayoutOptions settled{std::max(0, options.numberOfLines), options.direction};
+    KeyView key{utf8, font.name, fontSize, limits.width, limits.height, settled};
 
     std::unique_lock<std::mutex> lock;
     Engine& engine = engineForThisThread(lock);
     auto found = engine.cache.find(key);
     if (found != engine.cache.end()) return found->second;
-    Size size = engine.measure(utf8, font, fontSize, limits);
+    Size size = engine.measure(utf8, font, fontSize, limits, settled);
     if (engine.cache.size() >= kCacheLimit) engine.cache.clear();
-    engine.cache.emplace(Key{std::string(utf8), font.name, fontSize, limits.width, limits.height},
-                         size);
+    engine.cache.emplace(
+        Key{std::string(utf8), font.name, fontSize, limits.width, limits.height, settled}, size);
     return size;
+}
+
+std::vector<PangoTextMeasurer::LineBox> PangoTextMeasurer::lines(std::string_view utf8,
+                                                                 const Font& font, Size constraint,
+                                                                 const TextLayoutOptions& options) {
+    if (utf8.empty() || !(font.size > 0)) return {};
+    std::unique_lock<std::mutex> lock;
+    Engine& engine = engineForThisThread(lock);
+    engine.layOut(utf8, font, std::min(font.size, kLargestFontSize),
+                  {limitOf(constraint.width), limitOf(constraint.height)}, options);
+    std::vector<LineBox> boxes;
+    for (const PangoTextLayout::Line& line : engine.text.lines()) {
+        LineBox box;
+        box.top = toPoints(line.top);
+        box.baseline = toPoints(line.baseline);
+        box.bottom = toPoints(line.bottom);
+        box.width = toPoints(line.width);
+        box.rightToLeft = line.rightToLeft;
+        box.truncated = line.truncated;
+        boxes.push_back(box);
+    }
+    return boxes;
 }
 
 std::vector<std::string> PangoTextMeasurer::fontFamilies(std::string_view utf8, const Font& font) {

@@ -12,9 +12,10 @@
 
 namespace ui {
 
-// Measures with Pango: HarfBuzz shaping with the direction found from the text, fonts chosen by
-// fontconfig under the project's configuration (FontConfig), and a resolution of 72 dpi so that a
-// point is one unit. Answers are remembered per text, font and constraint.
+// Measures with Pango, laid out as PangoTextLayout lays text out for drawing: HarfBuzz shaping,
+// fonts chosen by fontconfig under the project's configuration (FontConfig), and a resolution of
+// 72 dpi so that a point is one unit. Answers are remembered per text, font, constraint and
+// options.
 //
 // Meant for the main thread. Pango's objects must not be used by two threads at once, so the
 // thread that makes the measurer measures with its own objects and memo, without locking; any
@@ -27,6 +28,23 @@ public:
     PangoTextMeasurer& operator=(const PangoTextMeasurer&) = delete;
 
     Size boundingSize(std::string_view utf8, const Font& font, Size constraint) override;
+    Size boundingSize(std::string_view utf8, const Font& font, Size constraint,
+                      const TextLayoutOptions& options) override;
+
+    // A line of the text as measured, in points from the text's top.
+    struct LineBox {
+        double top = 0;
+        double baseline = 0;
+        // The top plus the line's height with its leading.
+        double bottom = 0;
+        double width = 0;
+        bool rightToLeft = false;
+        // Stands for the rest of its paragraph, shortened with an ellipsis.
+        bool truncated = false;
+    };
+    // The lines boundingSize keeps for the same arguments; shows how it decided.
+    std::vector<LineBox> lines(std::string_view utf8, const Font& font, Size constraint,
+                               const TextLayoutOptions& options = {});
 
     // The families of the fonts the text is drawn in, each once, in the order the layout's runs
     // first use them; shows which installed font stands for a name.

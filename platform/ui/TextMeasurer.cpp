@@ -1,5 +1,6 @@
 #include "platform/ui/TextMeasurer.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <utility>
@@ -17,6 +18,17 @@ std::shared_ptr<TextMeasurer> replacement;    // a test's measurer
 std::atomic<TextMeasurer*> current{nullptr};
 
 }  // namespace
+
+Size TextMeasurer::boundingSize(std::string_view utf8, const Font& font, Size constraint,
+                                const TextLayoutOptions& options) {
+    Size size = boundingSize(utf8, font, constraint);
+    if (options.numberOfLines <= 0) return size;
+    std::string_view first = utf8.substr(0, utf8.find('\n'));
+    if (first.empty()) first = " ";
+    double line = boundingSize(first, font, {kNoLimit, kNoLimit}).height;
+    size.height = std::min(size.height, options.numberOfLines * line);
+    return size;
+}
 
 TextMeasurer& TextMeasurer::shared() {
     if (TextMeasurer* measurer = current.load(std::memory_order_acquire)) return *measurer;

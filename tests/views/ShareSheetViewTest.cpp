@@ -336,6 +336,7 @@ TEST_F(ShareSheetViewTest, PicturesOfTheScreensSheetInBothLanguages) {
     for (const Case& c : {Case{"ug", "ug"}, Case{"zh-Hans", "zh"}}) {
         SCOPED_TRACE(c.language);
         ViewsHost::setAppFontNameSource([&] { return tableText(c.language, "font_app"); });
+        ViewsHost::setUserLanguageSource([&] { return std::optional<std::string>(c.language); });
         Names captions;
         for (const char* key : keys) captions.push_back(tableText(c.language, key));
         ASSERT_NE(captions[0], keys[0]) << "the strings table lacks the share captions";
@@ -347,6 +348,14 @@ TEST_F(ShareSheetViewTest, PicturesOfTheScreensSheetInBothLanguages) {
         window->layoutIfNeeded();
         ui::ImagePtr picture = ui::Renderer::renderImage(*window, 2);
         ASSERT_TRUE(picture);
+
+        // The Uyghur captions read from the right, the ones that start with "QQ" too.
+        for (const auto& label : panelViews<ui::Label>(*sheet)) {
+            EXPECT_EQ(label->baseWritingDirection(), c.language == "ug"
+                                                         ? ui::WritingDirection::RightToLeft
+                                                         : ui::WritingDirection::Natural)
+                << label->text();
+        }
 
         // Every icon is the resource image of its name, drawn in its place (two pixels a point).
         auto icons = panelViews<ui::Button>(*sheet);

@@ -190,7 +190,12 @@ TEST_F(PangoTextMeasurerTest, RemembersMeasurementsUpToItsLimit) {
     EXPECT_NE(measure(kUyghurTitle, Font{"UKIJ CJK", 21}, {200, kNone}), first);
     EXPECT_NE(measure(kUyghurTitle, Font{"FZHTJW--GB1-0", 20}, {200, kNone}), first);
     EXPECT_NE(measure(kUyghurTitle, font, {200, 30}), first);
-    EXPECT_EQ(measurer_->cacheSize(), 5u);
+    EXPECT_NE(measurer_->boundingSize(kUyghurTitle, font, {200, kNone}, {1}), first);
+    // The direction moves glyphs, not the room they take; it is remembered apart all the same.
+    EXPECT_EQ(measurer_->boundingSize(kUyghurTitle, font, {200, kNone},
+                                      {0, ui::WritingDirection::LeftToRight}),
+              first);
+    EXPECT_EQ(measurer_->cacheSize(), 7u);
 
     for (std::size_t i = 0; i <= ui::PangoTextMeasurer::kCacheLimit; ++i) {
         measure(std::to_string(i), font);
@@ -254,6 +259,26 @@ TEST(FakeTextMeasurerTest, MeasuresHalfAnEmPerUnitAndWrapsAtTheConstraint) {
     for (const Case& c : cases) {
         EXPECT_EQ(measurer.boundingSize(c.text, Font{"any", c.fontSize}, c.constraint), c.expected)
             << c.text << " at " << c.fontSize;
+    }
+}
+
+TEST(FakeTextMeasurerTest, ALimitOfLinesTakesThatManyTimesTheFirstLinesHeight) {
+    struct Case {
+        std::string text;
+        int lines;
+        Size expected;
+    };
+    const Case cases[] = {
+        {"abcdefg", 0, {15, 36}},
+        {"abcdefg", 2, {15, 24}},
+        {"abcdefg", 5, {15, 36}},
+        {"\nabc", 1, {15, 12}},
+    };
+    ui::FakeTextMeasurer measurer;
+    for (const Case& c : cases) {
+        EXPECT_EQ(measurer.boundingSize(c.text, Font{"any", 10}, {16, kNone}, {c.lines}),
+                  c.expected)
+            << c.text << " in " << c.lines << " lines";
     }
 }
 
