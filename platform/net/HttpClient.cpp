@@ -132,7 +132,7 @@ struct Active {
         auto* active = static_cast<Active*>(self);
         try {
             return active->receiveBody(std::string_view(data, size * count)) ? size * count
-                                                                               : kStopTransfer;
+                                                                             : kStopTransfer;
         } catch (...) {
             active->stop(HttpError::Kind::Other, "out of memory while receiving the answer");
             return kStopTransfer;
@@ -143,7 +143,7 @@ struct Active {
         auto* active = static_cast<Active*>(self);
         try {
             return active->receiveHeader(std::string_view(data, size * count)) ? size * count
-                                                                                 : kStopTransfer;
+                                                                               : kStopTransfer;
         } catch (...) {
             active->stop(HttpError::Kind::Other, "out of memory while receiving the answer");
             return kStopTransfer;
@@ -158,9 +158,9 @@ struct Active {
             return stop(HttpError::Kind::TimedOut, "the answer took longer than its time-out");
         }
         if (chunk.size() > transfer.maxBodySize - body.size()) {
-            return stop(HttpError::Kind::TooLarge,
-                        "the answer is larger than " + std::to_string(transfer.maxBodySize) +
-                            " bytes");
+            return stop(
+                HttpError::Kind::TooLarge,
+                "the answer is larger than " + std::to_string(transfer.maxBodySize) + " bytes");
         }
         body.append(chunk);
         return true;

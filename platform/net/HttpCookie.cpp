@@ -37,15 +37,6 @@ const psl_ctx_t* publicSuffixList() {
     return list;
 }
 
-// A domain under which anyone may register names ("com", "co.uk", "github.io"); names the list
-// does not know count as one at their last label, as browsers count them.
-bool isPublicSuffix(const std::string& domain) {
-    if (const psl_ctx_t* list = publicSuffixList()) {
-        return psl_is_public_suffix2(list, domain.c_str(), PSL_TYPE_ANY) != 0;
-    }
-    return domain.find('.') == std::string::npos;
-}
-
 // Max-Age's delta-seconds: an optional minus and digits, nothing else; values beyond 64 bits are
 // as far as 64 bits go.
 std::optional<std::int64_t> parseDeltaSeconds(std::string_view text) {
@@ -101,6 +92,16 @@ bool HttpCookie::isIpAddress(std::string_view host) {
            digits(last.substr(2), [](unsigned char c) { return std::isxdigit(c) != 0; });
 }
 
+bool HttpCookie::isPublicSuffix(std::string_view domain) {
+    // The list reads C strings: a name with a NUL in it would be judged by its first part.
+    if (domain.find('\0') != std::string_view::npos) return true;
+    std::string text(domain);
+    if (const psl_ctx_t* list = publicSuffixList()) {
+        return psl_is_public_suffix2(list, text.c_str(), PSL_TYPE_ANY) != 0;
+    }
+    return text.find('.') == std::string::npos;
+}
+
 bool HttpCookie::domainMatches(std::string_view host, std::string_view domain) {
     if (host == domain) return true;
     return host.size() > domain.size() && host.ends_with(domain) &&
@@ -118,7 +119,9 @@ HttpCookie::HttpCookie(std::string name, std::string value, std::string domain, 
 HttpCookiePtr HttpCookie::fromSetCookieHeader(std::string_view header, std::string_view requestUrl,
                                               std::int64_t nowUnix) {
     auto url = Url::parse(requestUrl);
-    if (!url) return nullptr;
+    // No host name starts with a dot; a cookie's domain drops one, which would hand a cookie of
+    // ".example" to "example".
+    if (!url || url->host.front() == '.') return nullptr;
     std::string_view rest = header;
     std::size_t semicolon = rest.find(';');
     std::string_view pair = trim(rest.substr(0, semicolon));

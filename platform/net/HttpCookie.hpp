@@ -54,6 +54,10 @@ public:
     static bool domainMatches(std::string_view host, std::string_view domain);
     // Whether host (as a parsed address gives it) is an IPv4 or IPv6 address.
     static bool isIpAddress(std::string_view host);
+    // A domain under which anyone may register names ("com", "co.uk", "github.io"), by the public
+    // suffix list; a name the list does not know counts as one at its last label, as browsers
+    // count them.
+    static bool isPublicSuffix(std::string_view domain);
 
     // Whether a request to url carries this cookie: domain, path and the secure flag match.
     bool matchesUrl(std::string_view url) const;

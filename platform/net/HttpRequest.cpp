@@ -118,12 +118,11 @@ void HttpRequest::startAsynchronous(HttpClient& client, core::RunLoop& loop) {
         }
     }
 
-    transfer_ = client.start(
-        std::move(transfer), loop,
-        [self, cached = std::move(cached), key = std::move(key), cache](
-            HttpClient::Result r) mutable {
-            self->deliver(std::move(r), std::move(cached), key, cache);
-        });
+    transfer_ = client.start(std::move(transfer), loop,
+                             [self, cached = std::move(cached), key = std::move(key),
+                              cache](HttpClient::Result r) mutable {
+                                 self->deliver(std::move(r), std::move(cached), key, cache);
+                             });
 }
 
 void HttpRequest::cancel() {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <span>
 #include <fstream>
+#include <span>
 #include <vector>
 
 #include <zlib.h>
@@ -71,7 +71,8 @@ core::Bytes encode(std::string_view key, const HttpResponse& response, bool with
     core::BinaryFormat::appendBytes(out, key);
     core::BinaryFormat::appendVarint(out, static_cast<std::uint64_t>(response.status));
     std::size_t kept = 0;
-    for (const auto& header : response.headers) kept += withCookies || !isCookieHeader(header.first);
+    for (const auto& header : response.headers)
+        kept += withCookies || !isCookieHeader(header.first);
     core::BinaryFormat::appendVarint(out, kept);
     for (const auto& [name, value] : response.headers) {
         if (!withCookies && isCookieHeader(name)) continue;

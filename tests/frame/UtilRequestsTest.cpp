@@ -199,9 +199,8 @@ TEST_F(UtilRequestsTest, EveryServerFaultEndsInTheFailurePathAndLosesNothing) {
     ASSERT_TRUE(cachedBefore);
 
     const NewsServer::Fault faults[] = {
-        NewsServer::Fault::Delay,          NewsServer::Fault::ServerError,
-        NewsServer::Fault::CutShort,       NewsServer::Fault::NotJson,
-        NewsServer::Fault::DropConnection,
+        NewsServer::Fault::Delay,   NewsServer::Fault::ServerError,    NewsServer::Fault::CutShort,
+        NewsServer::Fault::NotJson, NewsServer::Fault::DropConnection,
     };
     for (NewsServer::Fault fault : faults) {
         SCOPED_TRACE(static_cast<int>(fault));
@@ -247,7 +246,8 @@ TEST_F(UtilRequestsTest, WhatTheRequestsKeepOnDiskIsTheOwnersAlone) {
     loop->runUntilIdle();
 
     std::vector<std::filesystem::path> files;
-    for (const auto& folder : {core::Paths::settings(), net::ResponseCache::responseCacheFolder()}) {
+    for (const auto& folder :
+         {core::Paths::settings(), net::ResponseCache::responseCacheFolder()}) {
         EXPECT_EQ(modeOf(folder), 0700u) << folder;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
             EXPECT_EQ(modeOf(entry.path()), entry.is_directory() ? 0700u : 0600u) << entry.path();

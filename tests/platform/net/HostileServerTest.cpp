@@ -111,8 +111,8 @@ private:
             }
             std::string reply = answer_(head);
             for (std::size_t sent = 0; sent < reply.size();) {
-                ssize_t n = ::send(connection, reply.data() + sent, reply.size() - sent,
-                                   MSG_NOSIGNAL);
+                ssize_t n =
+                    ::send(connection, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
                 if (n <= 0) break;
                 sent += static_cast<std::size_t>(n);
             }

@@ -75,6 +75,8 @@ TEST(HttpCookieTest, ADomainAttributeNeverReachesBeyondTheSettersOwnSite) {
         {"a=1; Domain=example.com", "http://example.com/", "example.com", false},
         {"a=1; Domain=someone.github.io", "http://someone.github.io/", "someone.github.io", false},
         {"a=1", "http://127.0.0.1/", "127.0.0.1", true},
+        // Its domain would lose the dot and be another host's.
+        {"a=1", "http://.example.com/", nullptr, false},
     };
     for (const Case& c : cases) {
         auto cookie = net::HttpCookie::fromSetCookieHeader(c.header, c.url, kNow);
@@ -95,9 +97,9 @@ TEST(HttpCookieTest, ADomainAttributeNeverReachesBeyondTheSettersOwnSite) {
         EXPECT_FALSE(address.matchesUrl(url)) << url;
     }
     net::CookieStore store;
-    store.add({net::HttpCookie::fromSetCookieHeader("a=1; Domain=127.0.0.1", "http://127.0.0.1/",
-                                                    kNow)},
-              kNow);
+    store.add(
+        {net::HttpCookie::fromSetCookieHeader("a=1; Domain=127.0.0.1", "http://127.0.0.1/", kNow)},
+        kNow);
     EXPECT_EQ(store.cookiesForUrl("http://127.0.0.1/", kNow).size(), 1u);
     EXPECT_TRUE(store.cookiesForUrl("http://10.127.0.0.1/", kNow).empty());
 }
