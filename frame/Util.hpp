@@ -117,7 +117,8 @@ public:
     static std::optional<core::ValueArray> getCookies();
     // Starts a GET of url through the permanent response cache (revalidated with the server,
     // falling back to the copy when the load fails); the shared download cache becomes the
-    // client's default. The call-backs run on the main run loop; cancel the request to drop them.
+    // client's default. The answer is expected to be JSON: only one that parses is kept. The
+    // call-backs run on the main run loop; cancel the request to drop them.
     static std::shared_ptr<net::HttpRequest> sendCachedRequest(
         std::string_view url, std::function<void(const net::HttpResponse&)> completion,
         std::function<void(const net::HttpError&)> failure);

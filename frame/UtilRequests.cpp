@@ -78,6 +78,7 @@ void Util::postJson(const core::Dictionary& parameters, std::string_view url) {
     std::string address = net::UrlFormat::escapeUrl(url);
     auto request = net::HttpRequest::create(address);
     request->setAction(true);
+    request->setBodyKind(net::BodyKind::Json);
 
     core::Dictionary form{{"data", data}};
     if (auto cookies = archivedCookies()) {
@@ -133,10 +134,15 @@ std::shared_ptr<net::HttpRequest> Util::sendCachedRequest(
     std::string_view url, std::function<void(const net::HttpResponse&)> completion,
     std::function<void(const net::HttpError&)> failure) {
     auto& client = net::HttpClient::shared();
-    client.setDefaultCache(net::ResponseCache::sharedDownloadCache());
+    // The permanent cache is the shared download cache's folder; one instance for both sweeps
+    // that folder once instead of at every read.
+    auto cache = net::ResponseCache::sharedDownloadCache();
+    client.setDefaultCache(cache);
     auto request = net::HttpRequest::create(std::string(url));
-    request->setResponseCache(
-        std::make_shared<net::ResponseCache>(net::ResponseCache::responseCacheFolder()));
+    request->setResponseCache(std::move(cache));
+    // The reads are the API's JSON answers: one that does not parse never replaces the copy that
+    // the screen falls back to offline.
+    request->setBodyKind(net::BodyKind::Json);
     request->setCachePolicy(net::kAskServerIfModified | net::kFallbackToCacheIfLoadFails);
     request->setCompletion(std::move(completion));
     request->setFailure(std::move(failure));

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <charconv>
+#include <chrono>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 namespace net {
@@ -62,6 +65,25 @@ std::string trimmed(std::string_view text) {
 
 std::atomic<HttpClient::TransferId> nextTransferId{1};
 
+// libcurl takes any other count than the one it handed over as "stop the transfer".
+constexpr std::size_t kStopTransfer = CURL_WRITEFUNC_ERROR;
+
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+std::optional<std::uint64_t> parseLength(std::string_view text) {
+    std::uint64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 struct Active {
     HttpClient::TransferId id = 0;
     const HttpClient* owner = nullptr;
@@ -72,31 +94,133 @@ struct Active {
     HttpClient::Result result;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
+    // What the current attempt has learnt of the answer being received; each answer on the way
+    // (a redirect, "100 Continue") starts a header block of its own.
+    std::chrono::steady_clock::time_point deadline;
+    int blockStatus = 0;
+    std::string blockUrl;
+    std::optional<std::uint64_t> blockLength;
+    bool blockEncoded = false;
+    // Why a call-back stopped the transfer; libcurl itself only knows that one did.
+    std::optional<HttpError> stopped;
+
     ~Active() {
         if (easy) curl_easy_cleanup(easy);
         if (headerList) curl_slist_free_all(headerList);
     }
 
-    static size_t onBody(char* data, size_t size, size_t count, void* self) {
-        static_cast<Active*>(self)->result.response.body.append(data, size * count);
-        return size * count;
+    void beginAttempt() {
+        result.response = HttpResponse{};
+        result.setCookies.clear();
+        result.bodyComplete = false;
+        deadline = std::chrono::steady_clock::now() + transfer.timeout;
+        blockStatus = 0;
+        blockUrl.clear();
+        blockLength.reset();
+        blockEncoded = false;
+        stopped.reset();
     }
 
-    static size_t onHeader(char* data, size_t size, size_t count, void* self) {
+    bool stop(HttpError::Kind kind, std::string message) {
+        if (!stopped) stopped = HttpError{kind, std::move(message), 0, result.response.body.size()};
+        return false;
+    }
+
+    // A call-back of libcurl must not throw: an exception would unwind through C frames. Any
+    // failure in one, running out of memory among them, ends the transfer instead.
+    static size_t onBody(char* data, size_t size, size_t count, void* self) noexcept {
         auto* active = static_cast<Active*>(self);
-        std::string_view line(data, size * count);
-        if (line.starts_with("HTTP/")) {
-            // Each answer on the way (a redirect, "100 Continue") starts its own header block;
-            // only the last one's headers describe the body.
-            active->result.response.headers.clear();
-        } else if (std::size_t colon = line.find(':'); colon != std::string_view::npos) {
-            std::string name = trimmed(line.substr(0, colon));
-            std::transform(name.begin(), name.end(), name.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-            active->result.response.headers.emplace_back(std::move(name),
-                                                         trimmed(line.substr(colon + 1)));
+        try {
+            return active->receiveBody(std::string_view(data, size * count)) ? size * count
+                                                                             : kStopTransfer;
+        } catch (...) {
+            active->stop(HttpError::Kind::Other, "out of memory while receiving the answer");
+            return kStopTransfer;
         }
-        return size * count;
+    }
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* self) noexcept {
+        auto* active = static_cast<Active*>(self);
+        try {
+            return active->receiveHeader(std::string_view(data, size * count)) ? size * count
+                                                                               : kStopTransfer;
+        } catch (...) {
+            active->stop(HttpError::Kind::Other, "out of memory while receiving the answer");
+            return kStopTransfer;
+        }
+    }
+
+    bool receiveBody(std::string_view chunk) {
+        std::string& body = result.response.body;
+        // A decompressing transfer hands over a whole burst of output within one turn of
+        // libcurl, where its own time-out is not looked at.
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return stop(HttpError::Kind::TimedOut, "the answer took longer than its time-out");
+        }
+        if (chunk.size() > transfer.maxBodySize - body.size()) {
+            return stop(
+                HttpError::Kind::TooLarge,
+                "the answer is larger than " + std::to_string(transfer.maxBodySize) + " bytes");
+        }
+        body.append(chunk);
+        return true;
+    }
+
+    bool receiveHeader(std::string_view line) {
+        if (line.starts_with("HTTP/")) {
+            // Only the last block's headers describe the body.
+            result.response.headers.clear();
+            std::size_t space = line.find(' ');
+            std::string_view code =
+                space == std::string_view::npos ? std::string_view{} : line.substr(space + 1, 3);
+            blockStatus = static_cast<int>(parseLength(code).value_or(0));
+            blockLength.reset();
+            blockEncoded = false;
+            // The address this answer came from: libcurl moves on to a redirect's target only
+            // once the redirect's own headers are through.
+            const char* url = nullptr;
+            curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url);
+            blockUrl = url ? url : transfer.url;
+            return true;
+        }
+        if (line == "\r\n" || line == "\n") return endOfBlock();
+        std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos) return true;
+        std::string name = lowered(trimmed(line.substr(0, colon)));
+        std::string value = trimmed(line.substr(colon + 1));
+        if (name == "content-length") {
+            blockLength = parseLength(value);
+        } else if (name == "content-encoding") {
+            blockEncoded = !value.empty() && lowered(value) != "identity";
+        } else if (name == "set-cookie") {
+            result.setCookies.emplace_back(blockUrl, value);
+        }
+        result.response.headers.emplace_back(std::move(name), std::move(value));
+        return true;
+    }
+
+    // An answer whose body will be ours and that announces more than the limit fails before any
+    // of it arrives; one that fits gets its room at once.
+    bool endOfBlock() {
+        bool informational = blockStatus < 200;
+        bool redirect = blockStatus >= 300 && blockStatus < 400;
+        if (informational || redirect || !blockLength || blockEncoded) return true;
+        if (*blockLength > transfer.maxBodySize) {
+            return stop(HttpError::Kind::TooLarge,
+                        "the answer announces " + std::to_string(*blockLength) +
+                            " bytes, more than " + std::to_string(transfer.maxBodySize));
+        }
+        result.response.body.reserve(static_cast<std::size_t>(*blockLength));
+        return true;
+    }
+
+    // Whether the body arrived as long as its Content-Length said (compressed bytes count, as
+    // the header counts them).
+    bool bodyArrivedWhole() const {
+        if (!blockLength) return true;
+        curl_off_t received = -1;
+        curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
+        return received >= 0 && static_cast<std::uint64_t>(received) == *blockLength;
     }
 
     void configure(CURL* reused) {
@@ -181,6 +305,7 @@ public:
         }
         active->configure(reused);
         active->result.attempts = 1;
+        active->beginAttempt();
         curl_multi_add_handle(multi_, active->easy);
         loop_->beginExternalWork();
         TransferId id = active->id;
@@ -241,10 +366,11 @@ private:
             curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &active);
             CURLcode code = message->data.result;
             Result& result = active->result;
-            if (code == CURLE_OPERATION_TIMEDOUT &&
+            HttpError::Kind kind = active->stopped ? active->stopped->kind : kindOf(code);
+            if (code != CURLE_OK && kind == HttpError::Kind::TimedOut &&
                 result.attempts <= active->transfer.retriesOnTimeout) {
                 ++result.attempts;
-                result.response = HttpResponse{};
+                active->beginAttempt();
                 curl_multi_remove_handle(multi_, active->easy);
                 curl_multi_add_handle(multi_, active->easy);
                 continue;
@@ -254,20 +380,27 @@ private:
                 curl_easy_getinfo(active->easy, CURLINFO_RESPONSE_CODE, &status);
                 result.answered = true;
                 result.response.status = static_cast<int>(status);
+                result.bodyComplete = active->bodyArrivedWhole();
             } else {
                 result.answered = false;
-                result.response = HttpResponse{};
-                result.error.kind = kindOf(code);
-                result.error.message =
-                    active->errorBuffer[0] ? active->errorBuffer : curl_easy_strerror(code);
+                if (active->stopped) {
+                    result.error = std::move(*active->stopped);
+                } else {
+                    result.error.kind = kind;
+                    result.error.message =
+                        active->errorBuffer[0] ? active->errorBuffer : curl_easy_strerror(code);
+                    result.error.bodyBytes = result.response.body.size();
+                }
                 result.error.attempts = result.attempts;
+                result.response = HttpResponse{};
+                result.setCookies.clear();
             }
             TransferId id = active->id;
             curl_multi_remove_handle(multi_, active->easy);
             if (loopAlive()) {
                 loop_->postAndEndExternalWork(
-                    [deliver = std::move(active->deliver), result = std::move(result)]() {
-                        deliver(result);
+                    [deliver = std::move(active->deliver), result = std::move(result)]() mutable {
+                        deliver(std::move(result));
                     });
             }
             recycle(*active);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,7 +22,8 @@ namespace net {
 // and a finished transfer's result is queued on the same thread without any hand-over between
 // threads. The loop counts a transfer as pending work until its result is queued, so tests on
 // the virtual clock wait for it with runUntilIdle(). TLS certificates and host names are always
-// verified.
+// verified. A server cannot make the client hold more than a transfer's body limit, nor keep it
+// past its time-out; nothing thrown inside a call-back of libcurl leaves it.
 class HttpClient {
 public:
     struct Transfer {
@@ -29,12 +31,20 @@ public:
         std::string method = "GET";
         std::vector<std::pair<std::string, std::string>> headers;
         std::string body;
+        // The whole attempt, from connecting to the body's last byte.
         core::Duration timeout = std::chrono::seconds(10);
         int retriesOnTimeout = 0;
+        // The body as decoded may not grow past it: the transfer fails with TooLarge instead.
+        std::size_t maxBodySize = std::size_t{8} << 20;
     };
     struct Result {
         bool answered = false;  // false: error says why
-        HttpResponse response;  // without cookies; the request reads them from the headers
+        HttpResponse response;  // without cookies; the request reads them from setCookies
+        // Every "Set-Cookie" of every answer on the way, redirects included, each with the
+        // address of the answer that carried it.
+        std::vector<std::pair<std::string, std::string>> setCookies;
+        // The final answer's body arrived as long as its Content-Length said (or it named none).
+        bool bodyComplete = false;
         HttpError error;
         int attempts = 0;
     };

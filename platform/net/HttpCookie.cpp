@@ -1,9 +1,11 @@
 #include "platform/net/HttpCookie.hpp"
 
 #include <curl/curl.h>
+#include <libpsl.h>
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "platform/net/Url.hpp"
 
@@ -26,10 +28,38 @@ std::string lower(std::string_view text) {
     return out;
 }
 
-bool domainMatches(std::string_view host, std::string_view domain) {
-    if (host == domain) return true;
-    return host.size() > domain.size() && host.ends_with(domain) &&
-           host[host.size() - domain.size() - 1] == '.';
+// The public-suffix list, loaded once: the newer of the system's copy and libpsl's own.
+const psl_ctx_t* publicSuffixList() {
+    static const psl_ctx_t* const list = [] {
+        const psl_ctx_t* latest = psl_latest(nullptr);
+        return latest ? latest : psl_builtin();
+    }();
+    return list;
+}
+
+// Max-Age's delta-seconds: an optional minus and digits, nothing else; values beyond 64 bits are
+// as far as 64 bits go.
+std::optional<std::int64_t> parseDeltaSeconds(std::string_view text) {
+    bool negative = !text.empty() && text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    std::int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        if (value > (std::numeric_limits<std::int64_t>::max() - (c - '0')) / 10) {
+            value = std::numeric_limits<std::int64_t>::max();
+        } else {
+            value = value * 10 + (c - '0');
+        }
+    }
+    return negative ? -value : value;
+}
+
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<std::int64_t>::max()
+                 : std::numeric_limits<std::int64_t>::min();
 }
 
 bool pathMatches(std::string_view requestPath, std::string_view cookiePath) {
@@ -46,6 +76,38 @@ std::string defaultPath(std::string_view requestPath) {
 
 }  // namespace
 
+bool HttpCookie::isIpAddress(std::string_view host) {
+    // An IPv6 address comes without its brackets; an IPv4 address is any name whose last label is
+    // a number, however it is spelled ("127.1", "0x7f.0.0.1"), as addresses are read.
+    if (host.find(':') != std::string_view::npos) return true;
+    if (host.ends_with('.')) host.remove_suffix(1);
+    std::string_view last = host.substr(host.rfind('.') + 1);
+    if (last.empty()) return false;
+    auto digits = [](std::string_view text, auto isDigit) {
+        return std::all_of(text.begin(), text.end(),
+                           [&](char c) { return isDigit(static_cast<unsigned char>(c)); });
+    };
+    if (digits(last, [](unsigned char c) { return std::isdigit(c) != 0; })) return true;
+    return (last.starts_with("0x") || last.starts_with("0X")) &&
+           digits(last.substr(2), [](unsigned char c) { return std::isxdigit(c) != 0; });
+}
+
+bool HttpCookie::isPublicSuffix(std::string_view domain) {
+    // The list reads C strings: a name with a NUL in it would be judged by its first part.
+    if (domain.find('\0') != std::string_view::npos) return true;
+    std::string text(domain);
+    if (const psl_ctx_t* list = publicSuffixList()) {
+        return psl_is_public_suffix2(list, text.c_str(), PSL_TYPE_ANY) != 0;
+    }
+    return text.find('.') == std::string::npos;
+}
+
+bool HttpCookie::domainMatches(std::string_view host, std::string_view domain) {
+    if (host == domain) return true;
+    return host.size() > domain.size() && host.ends_with(domain) &&
+           host[host.size() - domain.size() - 1] == '.' && !isIpAddress(host);
+}
+
 HttpCookie::HttpCookie(std::string name, std::string value, std::string domain, std::string path)
     : name_(std::move(name)),
       value_(std::move(value)),
@@ -57,7 +119,9 @@ HttpCookie::HttpCookie(std::string name, std::string value, std::string domain, 
 HttpCookiePtr HttpCookie::fromSetCookieHeader(std::string_view header, std::string_view requestUrl,
                                               std::int64_t nowUnix) {
     auto url = Url::parse(requestUrl);
-    if (!url) return nullptr;
+    // No host name starts with a dot; a cookie's domain drops one, which would hand a cookie of
+    // ".example" to "example".
+    if (!url || url->host.front() == '.') return nullptr;
     std::string_view rest = header;
     std::size_t semicolon = rest.find(';');
     std::string_view pair = trim(rest.substr(0, semicolon));
@@ -82,8 +146,15 @@ HttpCookiePtr HttpCookie::fromSetCookieHeader(std::string_view header, std::stri
         if (key == "domain" && !value.empty()) {
             std::string domain = lower(value);
             if (domain.front() == '.') domain.erase(0, 1);
-            // A host may set cookies for itself and its parent domains only.
+            // A host may set cookies for itself and its parent domains only, never for a whole
+            // public suffix; an address has no parent and no subdomains.
             if (domain.empty() || !domainMatches(url->host, domain)) return nullptr;
+            if (domain == url->host && (isIpAddress(domain) || isPublicSuffix(domain))) {
+                cookie->domain_ = domain;
+                cookie->hostOnly_ = true;
+                continue;
+            }
+            if (isPublicSuffix(domain)) return nullptr;
             cookie->domain_ = domain;
             cookie->hostOnly_ = false;
         } else if (key == "path" && !value.empty() && value.front() == '/') {
@@ -93,9 +164,9 @@ HttpCookiePtr HttpCookie::fromSetCookieHeader(std::string_view header, std::stri
             time_t when = curl_getdate(date.c_str(), nullptr);
             if (when != -1) cookie->expires_ = static_cast<std::int64_t>(when);
         } else if (key == "max-age") {
-            if (auto seconds = core::parseInteger(value)) {
+            if (auto seconds = parseDeltaSeconds(value)) {
                 maxAge = *seconds;
-                cookie->expires_ = *seconds <= 0 ? 0 : nowUnix + *seconds;
+                cookie->expires_ = *seconds <= 0 ? 0 : saturatingAdd(nowUnix, *seconds);
             }
         } else if (key == "secure") {
             cookie->secure_ = true;

@@ -23,9 +23,11 @@ public:
 
     HttpCookie(std::string name, std::string value, std::string domain, std::string path = "/");
 
-    // Reads one "Set-Cookie" header value of an answer to requestUrl; nullopt for a header with no
-    // name=value pair or for a domain that the request's host may not set. nowUnix is the wall
-    // clock in seconds since 1970, for "Max-Age".
+    // Reads one "Set-Cookie" header value of an answer from requestUrl; nullptr for a header with
+    // no name=value pair or for a domain that the answer's host may not set: one that is not the
+    // host or a parent of it, a public suffix ("com", "co.uk") other than the host itself, or
+    // anything but the address itself when the host is an IP address. nowUnix is the wall clock
+    // in seconds since 1970, for "Max-Age" (which saturates rather than overflows).
     static HttpCookiePtr fromSetCookieHeader(std::string_view header, std::string_view requestUrl,
                                              std::int64_t nowUnix);
 
@@ -46,6 +48,16 @@ public:
     // Sent only to the host that set it, not to its subdomains.
     bool isHostOnly() const { return hostOnly_; }
     void setHostOnly(bool hostOnly) { hostOnly_ = hostOnly; }
+
+    // Whether host is in domain: the same name, or a name under it when host is not an IP
+    // address (both lower case).
+    static bool domainMatches(std::string_view host, std::string_view domain);
+    // Whether host (as a parsed address gives it) is an IPv4 or IPv6 address.
+    static bool isIpAddress(std::string_view host);
+    // A domain under which anyone may register names ("com", "co.uk", "github.io"), by the public
+    // suffix list; a name the list does not know counts as one at its last label, as browsers
+    // count them.
+    static bool isPublicSuffix(std::string_view domain);
 
     // Whether a request to url carries this cookie: domain, path and the secure flag match.
     bool matchesUrl(std::string_view url) const;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "platform/core/Json.hpp"
 #include "platform/net/Url.hpp"
 
 namespace net {
@@ -29,6 +30,19 @@ bool hasHeader(const std::vector<std::pair<std::string, std::string>>& headers,
 }
 
 }  // namespace
+
+std::size_t HttpRequest::defaultMaxBodySize(BodyKind kind) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    switch (kind) {
+        case BodyKind::Json:
+            return 4 * kMiB;
+        case BodyKind::Page:
+            return 8 * kMiB;
+        case BodyKind::Image:
+            return 16 * kMiB;
+    }
+    return 8 * kMiB;
+}
 
 std::shared_ptr<HttpRequest> HttpRequest::create(std::string url) {
     return std::make_shared<HttpRequest>(std::move(url));
@@ -71,6 +85,7 @@ void HttpRequest::startAsynchronous(HttpClient& client, core::RunLoop& loop) {
     transfer.body = postBody_;
     transfer.timeout = timeout_.value_or(client.defaultTimeout());
     transfer.retriesOnTimeout = retriesOnTimeout_;
+    transfer.maxBodySize = maxBodySize();
 
     if (cache) {
         key = ResponseCache::keyFor(method_, url_, postBody_);
@@ -104,8 +119,9 @@ void HttpRequest::startAsynchronous(HttpClient& client, core::RunLoop& loop) {
     }
 
     transfer_ = client.start(std::move(transfer), loop,
-                             [self, cached = std::move(cached), key, cache](HttpClient::Result r) {
-                                 self->deliver(std::move(r), cached, key, cache);
+                             [self, cached = std::move(cached), key = std::move(key),
+                              cache](HttpClient::Result r) mutable {
+                                 self->deliver(std::move(r), std::move(cached), key, cache);
                              });
 }
 
@@ -141,9 +157,10 @@ void HttpRequest::deliver(HttpClient::Result result, std::optional<HttpResponse>
     } else {
         HttpResponse& response = result.response;
         std::int64_t now = nowUnix();
-        for (const auto& [name, value] : response.headers) {
-            if (name != "set-cookie") continue;
-            if (auto cookie = HttpCookie::fromSetCookieHeader(value, url_, now)) {
+        // Each cookie belongs to the answer that set it: a redirect's target may not set cookies
+        // for the address that sent us there, nor lose those the redirect itself set.
+        for (const auto& [address, header] : result.setCookies) {
+            if (auto cookie = HttpCookie::fromSetCookieHeader(header, address, now)) {
                 response.cookies.push_back(std::move(cookie));
             }
         }
@@ -152,7 +169,7 @@ void HttpRequest::deliver(HttpClient::Result result, std::optional<HttpResponse>
         }
         if (response.status == 304 && cached) {
             response = std::move(*cached);
-        } else if (response.status == 200 && cache) {
+        } else if (cache && worthKeeping(result)) {
             cache->store(cacheKey, response);
         }
     }
@@ -161,6 +178,12 @@ void HttpRequest::deliver(HttpClient::Result result, std::optional<HttpResponse>
     Completion completion = std::move(completion_);
     clearCallbacks();
     if (completion) completion(*response_);
+}
+
+bool HttpRequest::worthKeeping(const HttpClient::Result& result) const {
+    const HttpResponse& response = result.response;
+    if (response.status != 200 || !result.bodyComplete || response.body.empty()) return false;
+    return bodyKind_ != BodyKind::Json || core::Json::parseDom(response.body).has_value();
 }
 
 }  // namespace net

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,6 +24,14 @@ enum CachePolicy : unsigned {
     kAskServerIfModified = 8,
     // When no answer arrives, answer with the stored copy instead of failing.
     kFallbackToCacheIfLoadFails = 64,
+};
+
+// What a request expects back. Each kind bounds the body (as decoded, after any compression) by
+// default, so that no server can make the client hold more than the caller could use.
+enum class BodyKind {
+    Json,   // an answer of the API, 4 MiB; only an answer that parses is kept in a cache
+    Page,   // an article page or any other document, 8 MiB; the default
+    Image,  // a picture, 16 MiB
 };
 
 // One asynchronous HTTP request. Its completion (an answer with any status) or its failure (no
@@ -55,6 +64,13 @@ public:
     int retriesOnTimeout() const { return retriesOnTimeout_; }
     void setRetriesOnTimeout(int retries) { retriesOnTimeout_ = retries < 0 ? 0 : retries; }
 
+    BodyKind bodyKind() const { return bodyKind_; }
+    void setBodyKind(BodyKind kind) { bodyKind_ = kind; }
+    // The largest body accepted: the kind's unless set. A larger answer fails with TooLarge.
+    std::size_t maxBodySize() const { return maxBodySize_.value_or(defaultMaxBodySize(bodyKind_)); }
+    void setMaxBodySize(std::size_t bytes) { maxBodySize_ = bytes; }
+    static std::size_t defaultMaxBodySize(BodyKind kind);
+
     // Cookies sent with this request only (to the hosts they belong to).
     const HttpCookies& requestCookies() const { return requestCookies_; }
     void setRequestCookies(HttpCookies cookies) { requestCookies_ = std::move(cookies); }
@@ -63,7 +79,9 @@ public:
     void setUseSessionCookies(bool use) { useSessionCookies_ = use; }
 
     // An action (sign-in, a JSON post, follow, removal, like) never reads or writes any cache, so
-    // that a stored success can never stand in for an action that failed.
+    // that a stored success can never stand in for an action that failed. A read's cache keeps
+    // only a 200 answer that arrived whole and is not empty (and parses, for JSON), so that a
+    // broken answer never displaces a good copy.
     bool isAction() const { return action_; }
     void setAction(bool action) { action_ = action; }
     const std::shared_ptr<ResponseCache>& responseCache() const { return cache_; }
@@ -92,6 +110,7 @@ public:
 private:
     void deliver(HttpClient::Result result, std::optional<HttpResponse> cached,
                  const std::string& cacheKey, const std::shared_ptr<ResponseCache>& cache);
+    bool worthKeeping(const HttpClient::Result& result) const;
     void fail(HttpError error);
 
     std::string url_;
@@ -100,6 +119,8 @@ private:
     std::string postBody_;
     std::optional<core::Duration> timeout_;
     int retriesOnTimeout_ = 0;
+    BodyKind bodyKind_ = BodyKind::Page;
+    std::optional<std::size_t> maxBodySize_;
     HttpCookies requestCookies_;
     bool useSessionCookies_ = true;
     bool action_ = false;

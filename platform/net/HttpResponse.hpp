@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,11 +31,14 @@ struct HttpError {
         Connection,  // refused, dropped, or the answer was cut short
         TimedOut,    // after every retry
         Tls,         // the server's certificate or the secure channel failed
+        TooLarge,    // the body (as decoded) outgrew the request's limit
         Other,
     };
     Kind kind = Kind::Other;
     std::string message;
     int attempts = 0;
+    // Decoded body bytes the client held when it gave up on the last attempt.
+    std::size_t bodyBytes = 0;
 };
 
 }  // namespace net

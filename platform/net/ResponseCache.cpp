@@ -1,12 +1,15 @@
 #include "platform/net/ResponseCache.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <span>
 #include <vector>
 
 #include <zlib.h>
 
+#include "platform/core/AtomicFile.hpp"
 #include "platform/core/BinaryFormat.hpp"
 #include "platform/core/Paths.hpp"
 
@@ -17,7 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kMagic = "VRKC";
-constexpr std::uint8_t kVersion = 1;
+// 2: entries no longer keep cookie headers; those of 1 may hold them and are misses.
+constexpr std::uint8_t kVersion = 2;
 constexpr std::size_t kHeaderSize = 4 + 1 + 8 + 4;
 
 std::uint64_t fnv1a(std::string_view text, std::uint64_t basis) {
@@ -40,28 +44,51 @@ std::mutex sharedMutex;
 std::shared_ptr<ResponseCache> sharedDownload;
 std::shared_ptr<ResponseCache> sharedUrl;
 
-core::Bytes encodeEntry(std::string_view key, const HttpResponse& response) {
-    core::Bytes payload;
-    core::BinaryFormat::appendVarint(payload, key.size());
-    core::BinaryFormat::appendBytes(payload, key);
-    core::BinaryFormat::appendVarint(payload, static_cast<std::uint64_t>(response.status));
-    core::BinaryFormat::appendVarint(payload, response.headers.size());
-    for (const auto& [name, value] : response.headers) {
-        core::BinaryFormat::appendVarint(payload, name.size());
-        core::BinaryFormat::appendBytes(payload, name);
-        core::BinaryFormat::appendVarint(payload, value.size());
-        core::BinaryFormat::appendBytes(payload, value);
-    }
-    core::BinaryFormat::appendVarint(payload, response.body.size());
-    core::BinaryFormat::appendBytes(payload, response.body);
+// What a stored answer never keeps: the cookies it set and any it was sent with are the
+// session's, not the page's.
+bool isCookieHeader(std::string_view name) {
+    auto same = [name](std::string_view other) {
+        return name.size() == other.size() &&
+               std::equal(name.begin(), name.end(), other.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) == b;
+               });
+    };
+    return same("set-cookie") || same("set-cookie2") || same("cookie");
+}
 
+// The entry is written in place after a header whose length and checksum are filled in last, so
+// that the body is copied once.
+core::Bytes encode(std::string_view key, const HttpResponse& response, bool withCookies) {
+    std::size_t estimate = kHeaderSize + 4 * 10 + key.size() + response.body.size();
+    for (const auto& [name, value] : response.headers) estimate += 20 + name.size() + value.size();
     core::Bytes out;
-    out.reserve(kHeaderSize + payload.size());
+    out.reserve(estimate);
     core::BinaryFormat::appendBytes(out, kMagic);
     out.push_back(kVersion);
-    core::BinaryFormat::appendFixed64(out, payload.size());
-    core::BinaryFormat::appendFixed32(out, checksum(payload.data(), payload.size()));
-    out.insert(out.end(), payload.begin(), payload.end());
+    core::BinaryFormat::appendFixed64(out, 0);
+    core::BinaryFormat::appendFixed32(out, 0);
+    core::BinaryFormat::appendVarint(out, key.size());
+    core::BinaryFormat::appendBytes(out, key);
+    core::BinaryFormat::appendVarint(out, static_cast<std::uint64_t>(response.status));
+    std::size_t kept = 0;
+    for (const auto& header : response.headers)
+        kept += withCookies || !isCookieHeader(header.first);
+    core::BinaryFormat::appendVarint(out, kept);
+    for (const auto& [name, value] : response.headers) {
+        if (!withCookies && isCookieHeader(name)) continue;
+        core::BinaryFormat::appendVarint(out, name.size());
+        core::BinaryFormat::appendBytes(out, name);
+        core::BinaryFormat::appendVarint(out, value.size());
+        core::BinaryFormat::appendBytes(out, value);
+    }
+    core::BinaryFormat::appendVarint(out, response.body.size());
+    core::BinaryFormat::appendBytes(out, response.body);
+
+    std::size_t length = out.size() - kHeaderSize;
+    core::Bytes fields;
+    core::BinaryFormat::appendFixed64(fields, length);
+    core::BinaryFormat::appendFixed32(fields, checksum(out.data() + kHeaderSize, length));
+    std::copy(fields.begin(), fields.end(), out.begin() + 5);
     return out;
 }
 
@@ -73,8 +100,15 @@ std::optional<std::string> readText(core::BinaryFormat::Reader& reader) {
     return std::string(*bytes);
 }
 
-std::optional<HttpResponse> decodeEntry(const std::string& file, std::string_view key) {
-    if (file.size() < kHeaderSize || std::string_view(file).substr(0, 4) != kMagic ||
+}  // namespace
+
+core::Bytes ResponseCache::encodeEntry(std::string_view key, const HttpResponse& response) {
+    return encode(key, response, /*withCookies=*/true);
+}
+
+std::optional<HttpResponse> ResponseCache::decodeEntry(std::string_view file,
+                                                       std::string_view key) {
+    if (file.size() < kHeaderSize || file.substr(0, 4) != kMagic ||
         static_cast<std::uint8_t>(file[4]) != kVersion) {
         return std::nullopt;
     }
@@ -86,8 +120,9 @@ std::optional<HttpResponse> decodeEntry(const std::string& file, std::string_vie
     if (checksum(bytes + kHeaderSize, *length) != *crc) return std::nullopt;
 
     core::BinaryFormat::Reader reader(bytes + kHeaderSize, *length);
-    auto storedKey = readText(reader);
-    if (!storedKey || *storedKey != key) return std::nullopt;
+    auto storedKey = reader.varint();
+    auto storedKeyBytes = storedKey ? reader.bytes(*storedKey) : std::nullopt;
+    if (!storedKeyBytes || *storedKeyBytes != key) return std::nullopt;
     HttpResponse response;
     auto status = reader.varint();
     auto count = reader.varint();
@@ -105,6 +140,8 @@ std::optional<HttpResponse> decodeEntry(const std::string& file, std::string_vie
     response.fromCache = true;
     return response;
 }
+
+namespace {
 
 std::optional<std::string> slurp(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -128,7 +165,14 @@ std::size_t sizeOf(std::string_view key, const HttpResponse& response) {
 
 ResponseCache::ResponseCache(fs::path folder, std::size_t memoryCapacity,
                              std::uint64_t diskCapacity)
-    : folder_(std::move(folder)), memoryCapacity_(memoryCapacity), diskCapacity_(diskCapacity) {}
+    : folder_(std::move(folder)), memoryCapacity_(memoryCapacity), diskCapacity_(diskCapacity) {
+    std::error_code error;
+    if (!fs::is_directory(folder_, error)) return;
+    // Entries are the user's reading; a folder made by an older build may still be open to all.
+    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::replace, error);
+    // A writer killed between its write and its rename leaves its temporary behind.
+    core::AtomicFile::sweepStaleTemporaries(folder_);
+}
 
 fs::path ResponseCache::responseCacheFolder() {
     return core::Paths::caches() / "ResponseCache";
@@ -201,51 +245,45 @@ std::optional<HttpResponse> ResponseCache::lookup(std::string_view key) {
         fs::remove(path, ignored);
         return std::nullopt;
     }
-    remember(std::string(key), *response);
+    if (memoryCapacity_ > 0) remember(std::string(key), *response);
     return response;
 }
 
 bool ResponseCache::store(std::string_view key, const HttpResponse& response) {
-    HttpResponse kept = response;
-    kept.cookies.clear();
-    kept.fromCache = true;
-    core::Bytes bytes = encodeEntry(key, kept);
+    core::Bytes bytes = encode(key, response, /*withCookies=*/false);
+    // Written outside the lock: the temporary's name is the writer's own, and the rename
+    // replaces whatever entry was there as a whole.
+    if (!core::AtomicFile::write(fileFor(key), std::span<const std::uint8_t>(bytes))) return false;
+    bytes = {};
     std::lock_guard lock(mutex_);
-    std::error_code error;
-    fs::create_directories(folder_, error);
-    fs::path path = fileFor(key);
-    fs::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) {
-            out.close();
-            fs::remove(temporary, error);
-            return false;
+    forget(key);
+    if (memoryCapacity_ > 0 && sizeOf(key, response) <= memoryCapacity_) {
+        HttpResponse kept;
+        kept.status = response.status;
+        for (const auto& header : response.headers) {
+            if (!isCookieHeader(header.first)) kept.headers.push_back(header);
         }
+        kept.body = response.body;
+        kept.fromCache = true;
+        remember(std::string(key), std::move(kept));
     }
-    fs::rename(temporary, path, error);
-    if (error) {
-        fs::remove(temporary, error);
-        return false;
-    }
-    remember(std::string(key), kept);
     if (diskCapacity_ > 0) trimDisk();
     return true;
 }
 
-void ResponseCache::remember(std::string key, const HttpResponse& response) {
-    if (auto it = byKey_.find(key); it != byKey_.end()) {
+void ResponseCache::forget(std::string_view key) {
+    if (auto it = byKey_.find(std::string(key)); it != byKey_.end()) {
         memoryUsage_ -= it->second->size;
         lru_.erase(it->second);
         byKey_.erase(it);
     }
+}
+
+void ResponseCache::remember(std::string key, HttpResponse response) {
+    forget(key);
     std::size_t size = sizeOf(key, response);
     if (memoryCapacity_ == 0 || size > memoryCapacity_) return;
-    lru_.push_front(MemoryEntry{key, response, size});
+    lru_.push_front(MemoryEntry{key, std::move(response), size});
     byKey_.emplace(std::move(key), lru_.begin());
     memoryUsage_ += size;
     while (memoryUsage_ > memoryCapacity_) {
@@ -266,6 +304,8 @@ void ResponseCache::trimDisk() {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder_, error)) {
         if (!entry.is_regular_file(error)) continue;
+        // Another writer's temporary is about to become an entry, or the sweep's to remove.
+        if (core::AtomicFile::isTemporaryName(entry.path().filename().string())) continue;
         std::uint64_t size = entry.file_size(error);
         if (error) continue;
         files.push_back({entry.path(), entry.last_write_time(error), size});
@@ -282,11 +322,7 @@ void ResponseCache::trimDisk() {
 
 void ResponseCache::remove(std::string_view key) {
     std::lock_guard lock(mutex_);
-    if (auto it = byKey_.find(std::string(key)); it != byKey_.end()) {
-        memoryUsage_ -= it->second->size;
-        lru_.erase(it->second);
-        byKey_.erase(it);
-    }
+    forget(key);
     std::error_code ignored;
     fs::remove(fileFor(key), ignored);
 }

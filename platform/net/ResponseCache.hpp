@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/core/Value.hpp"
 #include "platform/net/HttpResponse.hpp"
 
 namespace net {
@@ -17,9 +18,11 @@ namespace net {
 // Answers kept on disk (and optionally in memory) for the requests that carry this cache. Each
 // entry is one file named after a hash of the request (method, address and body), never after the
 // address itself; the file holds the request's key again, so a hash collision is a miss, and a
-// checksum, so a damaged or cut-short file is a miss too (and is removed). Files are written to a
-// temporary name and renamed, so a crash leaves the old entry or the new one. Safe to use from any
-// thread.
+// checksum, so a damaged or cut-short file is a miss too (and is removed). Files are written
+// through core::AtomicFile, so a crash leaves the old entry or the new one, and they are the
+// owner's alone (files 0600, folders 0700): they hold what the user reads. A stored answer keeps
+// none of its cookie headers. Opening a folder sweeps the temporaries of writers that died. Safe
+// to use from any thread.
 class ResponseCache {
 public:
     // Unlimited disk and no memory layer unless capacities are given (0 = none in memory,
@@ -57,6 +60,12 @@ public:
     // The entry's file name: 32 hexadecimal digits of the key's hash.
     static std::string fileNameFor(std::string_view key);
 
+    // An entry file's bytes for key and response, exactly as given (store() drops the cookie
+    // headers first), and back: nullopt for bytes that are damaged, cut short, of another
+    // version or of another key.
+    static core::Bytes encodeEntry(std::string_view key, const HttpResponse& response);
+    static std::optional<HttpResponse> decodeEntry(std::string_view bytes, std::string_view key);
+
 private:
     struct MemoryEntry {
         std::string key;
@@ -65,8 +74,9 @@ private:
     };
 
     std::filesystem::path fileFor(std::string_view key) const;
-    void remember(std::string key, const HttpResponse& response);  // holds mutex_
-    void trimDisk();                                               // holds mutex_
+    void remember(std::string key, HttpResponse response);  // holds mutex_
+    void forget(std::string_view key);                      // holds mutex_
+    void trimDisk();                                        // holds mutex_
 
     std::filesystem::path folder_;
     std::size_t memoryCapacity_;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <vector>
 
 #include "app/newsserver/NewsServer.hpp"
@@ -8,6 +10,7 @@
 #include "platform/core/Archive.hpp"
 #include "platform/core/Json.hpp"
 #include "platform/core/NotificationCenter.hpp"
+#include "platform/core/Paths.hpp"
 #include "platform/core/Settings.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/net/HttpCookie.hpp"
@@ -196,9 +199,8 @@ TEST_F(UtilRequestsTest, EveryServerFaultEndsInTheFailurePathAndLosesNothing) {
     ASSERT_TRUE(cachedBefore);
 
     const NewsServer::Fault faults[] = {
-        NewsServer::Fault::Delay,    NewsServer::Fault::ServerError,
-        NewsServer::Fault::CutShort, NewsServer::Fault::DropConnection,
-        NewsServer::Fault::NotJson,  // last: its 200 answer replaces the cached read
+        NewsServer::Fault::Delay,   NewsServer::Fault::ServerError,    NewsServer::Fault::CutShort,
+        NewsServer::Fault::NotJson, NewsServer::Fault::DropConnection,
     };
     for (NewsServer::Fault fault : faults) {
         SCOPED_TRACE(static_cast<int>(fault));
@@ -217,11 +219,42 @@ TEST_F(UtilRequestsTest, EveryServerFaultEndsInTheFailurePathAndLosesNothing) {
         auto cached =
             net::ResponseCache(net::ResponseCache::responseCacheFolder()).lookup(cacheKey);
         ASSERT_TRUE(cached);
-        // A 200 answer is the server's new copy, whatever it holds; every other fault keeps ours.
-        if (fault != NewsServer::Fault::NotJson) {
-            EXPECT_EQ(cached->body, cachedBefore->body);
+        // Not even a 200 answer replaces the copy unless it is JSON.
+        EXPECT_EQ(cached->body, cachedBefore->body);
+    }
+    // And offline, the copy is what the read gets.
+    std::optional<net::HttpResponse> offline;
+    Util::sendCachedRequest(
+        url("/api/industries?lang=ug"), [&](const net::HttpResponse& r) { offline = r; }, nullptr);
+    loop->runUntilIdle();
+    ASSERT_TRUE(offline);
+    EXPECT_TRUE(offline->fromCache);
+    EXPECT_EQ(offline->body, cachedBefore->body);
+}
+
+unsigned modeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// The signed-in user's cookies and reading are nobody else's business on a shared machine.
+TEST_F(UtilRequestsTest, WhatTheRequestsKeepOnDiskIsTheOwnersAlone) {
+    Util::saveCookies({std::make_shared<net::HttpCookie>("session", "s1", "127.0.0.1")});
+    Util::sendCachedRequest(url("/api/industries?lang=ug"), nullptr, nullptr);
+    Util::sendCachedRequest(url("/api/radio/list?catid=1&lastid=0&type=0&page=0"), nullptr,
+                            nullptr);
+    loop->runUntilIdle();
+
+    std::vector<std::filesystem::path> files;
+    for (const auto& folder :
+         {core::Paths::settings(), net::ResponseCache::responseCacheFolder()}) {
+        EXPECT_EQ(modeOf(folder), 0700u) << folder;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            EXPECT_EQ(modeOf(entry.path()), entry.is_directory() ? 0700u : 0600u) << entry.path();
+            files.push_back(entry.path());
         }
     }
+    EXPECT_GE(files.size(), 3u) << "the settings and two cached reads";
 }
 
 TEST_F(UtilRequestsTest, SavesOnlySessionCookies) {

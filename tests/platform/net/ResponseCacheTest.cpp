@@ -2,15 +2,33 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
 #include "platform/core/Paths.hpp"
+#include "platform/net/HttpCookie.hpp"
 #include "tests/support/TestSupport.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+unsigned modeOf(const fs::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// A process id that nothing runs under: a child's, once it has ended and been reaped.
+long deadProcessId() {
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
 
 net::HttpResponse answer(std::string body) {
     net::HttpResponse r;
@@ -99,6 +117,61 @@ TEST_F(ResponseCacheTest, KeepsToItsMemoryAndDiskCapacities) {
     // The newest stays, the oldest went first.
     EXPECT_TRUE(net::ResponseCache(folder.path()).lookup("k3"));
     EXPECT_FALSE(net::ResponseCache(folder.path()).lookup("k0"));
+}
+
+TEST_F(ResponseCacheTest, WritesOwnerOnlyFilesThatKeepNoCookies) {
+    fs::path caches = folder.path() / "caches";
+    net::ResponseCache cache(caches / "ResponseCache", /*memoryCapacity=*/4096);
+    net::HttpResponse response = answer("{\"a\":1}");
+    response.headers.emplace_back("set-cookie", "session=s3cr3t; HttpOnly");
+    response.headers.emplace_back("Set-Cookie2", "old=s3cr3t");
+    response.headers.emplace_back("Cookie", "sent=s3cr3t");
+    response.cookies.push_back(std::make_shared<net::HttpCookie>("session", "s3cr3t", "h.test"));
+    ASSERT_TRUE(cache.store(key, response));
+
+    fs::path file = caches / "ResponseCache" / net::ResponseCache::fileNameFor(key);
+    EXPECT_EQ(modeOf(caches), 0700u);
+    EXPECT_EQ(modeOf(caches / "ResponseCache"), 0700u);
+    EXPECT_EQ(modeOf(file), 0600u);
+    EXPECT_EQ(testsupport::readFile(file).find("s3cr3t"), std::string::npos);
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(caches / "ResponseCache")) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1u) << "no temporary is left behind";
+
+    const std::vector<std::pair<std::string, std::string>> kept = {
+        {"etag", "\"1\""}, {"content-type", "application/json"}};
+    auto fromMemory = cache.lookup(key);
+    ASSERT_TRUE(fromMemory);
+    EXPECT_EQ(fromMemory->headers, kept);
+    EXPECT_TRUE(fromMemory->cookies.empty());
+    auto fromDisk = net::ResponseCache(caches / "ResponseCache").lookup(key);
+    ASSERT_TRUE(fromDisk);
+    EXPECT_EQ(fromDisk->headers, kept);
+}
+
+// A writer killed between writing its temporary and renaming it leaves the temporary behind;
+// opening the folder removes it, and leaves a live writer's alone.
+TEST_F(ResponseCacheTest, OpeningTheFolderSweepsOnlyDeadWritersTemporariesAndClosesIt) {
+    fs::path cacheFolder = folder.path() / "old";
+    fs::create_directories(cacheFolder);
+    fs::permissions(cacheFolder, fs::perms(0755));
+    std::string name = net::ResponseCache::fileNameFor(key);
+    fs::path dead = cacheFolder / (name + ".tmp-" + std::to_string(deadProcessId()) + "-a1b2c3");
+    fs::path live = cacheFolder / (name + ".tmp-" + std::to_string(::getpid()) + "-d4e5f6");
+    testsupport::writeFile(dead, "half an entry");
+    testsupport::writeFile(live, "being written");
+    core::Bytes entry = net::ResponseCache::encodeEntry(key, answer("kept"));
+    testsupport::writeFile(cacheFolder / name, std::string(entry.begin(), entry.end()));
+
+    net::ResponseCache reopened(cacheFolder);
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_TRUE(fs::exists(live));
+    EXPECT_EQ(modeOf(cacheFolder), 0700u);
+    auto hit = reopened.lookup(key);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->body, "kept");
 }
 
 TEST_F(ResponseCacheTest, TheSharedUrlCacheEmptiesOnAMemoryWarning) {

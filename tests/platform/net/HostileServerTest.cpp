@@ -1,0 +1,433 @@
+// The client against servers that misbehave on purpose: answers that never end or inflate without
+// bound, cookies planted through a redirect, and 200 answers that are not what they claim.
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/net/HttpClient.hpp"
+#include "platform/net/HttpRequest.hpp"
+#include "platform/net/ResponseCache.hpp"
+#include "tests/support/TestSupport.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+
+// An httplib server of the test's own on a loopback address of its choosing.
+class LoopbackServer {
+public:
+    explicit LoopbackServer(std::string host = "127.0.0.1") : host_(std::move(host)) {}
+    ~LoopbackServer() { stop(); }
+
+    httplib::Server& http() { return http_; }
+
+    bool start() {
+        port_ = http_.bind_to_any_port(host_);
+        if (port_ <= 0) return false;
+        // The socket listens already: requests wait in its queue until the thread accepts them.
+        thread_ = std::thread([this] { http_.listen_after_bind(); });
+        return true;
+    }
+    void stop() {
+        if (!thread_.joinable()) return;
+        http_.stop();
+        thread_.join();
+    }
+    std::string url(const std::string& path) const {
+        return "http://" + host_ + ":" + std::to_string(port_) + path;
+    }
+
+private:
+    std::string host_;
+    httplib::Server http_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+// Answers each connection with whatever answer() gives for its request head, byte for byte, then
+// closes it: the way to send a body that only the closing connection ends. An empty answer
+// closes without a word.
+class RawServer {
+public:
+    using Answer = std::function<std::string(const std::string& head)>;
+
+    ~RawServer() { stop(); }
+
+    bool start(Answer answer) {
+        answer_ = std::move(answer);
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::listen(listener_, 16) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+            return false;
+        }
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+        return true;
+    }
+    void stop() {
+        if (!thread_.joinable()) return;
+        // Wakes the accept() the thread is blocked in.
+        ::shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        ::close(listener_);
+    }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+private:
+    void serve() {
+        for (;;) {
+            int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection < 0) return;
+            std::string head;
+            char buffer[4096];
+            while (head.find("\r\n\r\n") == std::string::npos) {
+                ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
+                if (n <= 0) break;
+                head.append(buffer, static_cast<std::size_t>(n));
+            }
+            std::string reply = answer_(head);
+            for (std::size_t sent = 0; sent < reply.size();) {
+                ssize_t n =
+                    ::send(connection, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0) break;
+                sent += static_cast<std::size_t>(n);
+            }
+            ::shutdown(connection, SHUT_WR);
+            ::close(connection);
+        }
+    }
+
+    Answer answer_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+// A gzip stream of `size` zero bytes, compressed as it is asked for: a thousandfold bomb that the
+// server never holds whole.
+class GzipZeros {
+public:
+    explicit GzipZeros(std::size_t size) : left_(size) {
+        deflateInit2(&stream_, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    }
+    ~GzipZeros() { deflateEnd(&stream_); }
+
+    bool finished() const { return finished_; }
+
+    // The next piece of the stream, empty while the compressor gathers input.
+    std::string next() {
+        static const std::vector<unsigned char> zeros(kMiB, 0);
+        if (finished_) return {};
+        std::size_t take = std::min(left_, zeros.size());
+        left_ -= take;
+        stream_.next_in = const_cast<unsigned char*>(zeros.data());
+        stream_.avail_in = static_cast<uInt>(take);
+        std::string out;
+        unsigned char buffer[16384];
+        int flush = left_ == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int status = Z_OK;
+        do {
+            stream_.next_out = buffer;
+            stream_.avail_out = sizeof buffer;
+            status = deflate(&stream_, flush);
+            out.append(reinterpret_cast<char*>(buffer), sizeof buffer - stream_.avail_out);
+        } while (stream_.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+        finished_ = status == Z_STREAM_END;
+        return out;
+    }
+
+private:
+    z_stream stream_{};
+    std::size_t left_;
+    bool finished_ = false;
+};
+
+// Serves a gzip stream of size zero bytes, chunked, as a type that the server itself would not
+// compress again.
+void serveGzipZeros(httplib::Response& res, std::size_t size) {
+    auto zeros = std::make_shared<GzipZeros>(size);
+    res.set_header("Content-Encoding", "gzip");
+    res.set_chunked_content_provider(
+        "application/octet-stream", [zeros](std::size_t, httplib::DataSink& sink) {
+            std::string piece = zeros->next();
+            if (!piece.empty() && !sink.write(piece.data(), piece.size())) return false;
+            if (zeros->finished()) sink.done();
+            return true;
+        });
+}
+
+struct Outcome {
+    int completions = 0;
+    int failures = 0;
+    std::optional<net::HttpResponse> response;
+    std::optional<net::HttpError> error;
+};
+
+class HostileServerTest : public ::testing::Test {
+protected:
+    void SetUp() override { loop = &core::RunLoop::installVirtualMainForTesting(); }
+    void TearDown() override { core::RunLoop::resetMainForTesting(); }
+
+    Outcome run(const net::HttpRequestPtr& r) {
+        Outcome outcome;
+        r->setCompletion([&](const net::HttpResponse& response) {
+            ++outcome.completions;
+            outcome.response = response;
+        });
+        r->setFailure([&](const net::HttpError& error) {
+            ++outcome.failures;
+            outcome.error = error;
+        });
+        r->startAsynchronous(client);
+        loop->runUntilIdle();
+        return outcome;
+    }
+
+    // The client goes before the servers: it closes its connections first.
+    LoopbackServer server;
+    // 127.0.0.2 is loopback too, and another host to the cookies.
+    LoopbackServer otherHost{"127.0.0.2"};
+    net::HttpClient client;
+    core::RunLoop* loop = nullptr;
+    testsupport::TemporaryFolder cacheFolder;
+};
+
+TEST_F(HostileServerTest, EachKindOfRequestKeepsItsDecodedBodyWithinItsLimit) {
+    EXPECT_EQ(net::HttpRequest::defaultMaxBodySize(net::BodyKind::Json), 4 * kMiB);
+    EXPECT_EQ(net::HttpRequest::defaultMaxBodySize(net::BodyKind::Page), 8 * kMiB);
+    EXPECT_EQ(net::HttpRequest::defaultMaxBodySize(net::BodyKind::Image), 16 * kMiB);
+    EXPECT_EQ(net::HttpRequest("http://127.0.0.1/").bodyKind(), net::BodyKind::Page);
+
+    server.http().Get(R"(/zeros/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+        serveGzipZeros(res, std::stoull(req.matches[1]));
+    });
+    ASSERT_TRUE(server.start());
+    for (net::BodyKind kind : {net::BodyKind::Json, net::BodyKind::Page, net::BodyKind::Image}) {
+        const std::size_t limit = net::HttpRequest::defaultMaxBodySize(kind);
+        SCOPED_TRACE(limit);
+        auto fits = net::HttpRequest::create(server.url("/zeros/" + std::to_string(limit)));
+        fits->setBodyKind(kind);
+        Outcome whole = run(fits);
+        ASSERT_EQ(whole.completions, 1);
+        EXPECT_EQ(whole.response->body.size(), limit);
+
+        auto over = net::HttpRequest::create(server.url("/zeros/" + std::to_string(limit + 1)));
+        over->setBodyKind(kind);
+        Outcome refused = run(over);
+        ASSERT_EQ(refused.failures, 1);
+        EXPECT_EQ(refused.error->kind, net::HttpError::Kind::TooLarge);
+        EXPECT_LE(refused.error->bodyBytes, limit);
+    }
+}
+
+TEST_F(HostileServerTest, AGzipBombFailsAtTheLimitWithoutBeingInflated) {
+    // About 1 MB on the wire, 1 GiB inflated.
+    server.http().Get("/bomb", [](const httplib::Request&, httplib::Response& res) {
+        serveGzipZeros(res, std::size_t{1} << 30);
+    });
+    ASSERT_TRUE(server.start());
+    auto cache = std::make_shared<net::ResponseCache>(cacheFolder.path());
+    auto bomb = net::HttpRequest::create(server.url("/bomb"));
+    bomb->setBodyKind(net::BodyKind::Json);
+    bomb->setResponseCache(cache);
+    bomb->setCachePolicy(net::kAskServerIfModified);
+    Outcome outcome = run(bomb);
+    ASSERT_EQ(outcome.failures, 1);
+    EXPECT_EQ(outcome.error->kind, net::HttpError::Kind::TooLarge);
+    EXPECT_GT(outcome.error->bodyBytes, 0u);
+    EXPECT_LE(outcome.error->bodyBytes, 4 * kMiB);
+    EXPECT_FALSE(cache->lookup(net::ResponseCache::keyFor("GET", server.url("/bomb"), "")));
+}
+
+TEST_F(HostileServerTest, APlainBodyPastTheLimitFailsAndIsNeverStored) {
+    // 200 MB announced and produced piece by piece, for as long as the client reads.
+    server.http().Get("/announced", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(200'000'000, "application/octet-stream",
+                                 [](std::size_t, std::size_t length, httplib::DataSink& sink) {
+                                     std::string piece(std::min<std::size_t>(length, 65536), 'x');
+                                     return sink.write(piece.data(), piece.size());
+                                 });
+    });
+    // No length at all: only the bytes themselves can tell.
+    server.http().Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream",
+                                         [](std::size_t, httplib::DataSink& sink) {
+                                             std::string piece(65536, 'x');
+                                             return sink.write(piece.data(), piece.size());
+                                         });
+    });
+    ASSERT_TRUE(server.start());
+    auto cache = std::make_shared<net::ResponseCache>(cacheFolder.path());
+
+    auto announced = net::HttpRequest::create(server.url("/announced"));
+    announced->setResponseCache(cache);
+    announced->setCachePolicy(net::kAskServerIfModified);
+    Outcome early = run(announced);
+    ASSERT_EQ(early.failures, 1);
+    EXPECT_EQ(early.error->kind, net::HttpError::Kind::TooLarge);
+    EXPECT_EQ(early.error->bodyBytes, 0u) << "refused on its Content-Length, before any byte";
+
+    auto endless = net::HttpRequest::create(server.url("/endless"));
+    endless->setMaxBodySize(kMiB);
+    endless->setResponseCache(cache);
+    endless->setCachePolicy(net::kAskServerIfModified);
+    Outcome late = run(endless);
+    ASSERT_EQ(late.failures, 1);
+    EXPECT_EQ(late.error->kind, net::HttpError::Kind::TooLarge);
+    EXPECT_LE(late.error->bodyBytes, kMiB);
+
+    EXPECT_TRUE(std::filesystem::is_empty(cacheFolder.path()));
+}
+
+TEST_F(HostileServerTest, TheTimeOutBoundsTheWholeTransferNotJustItsSilences) {
+    // A few bytes at a time, never silent for long, never done.
+    server.http().Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream",
+                                         [](std::size_t, httplib::DataSink& sink) {
+                                             std::this_thread::sleep_for(20ms);
+                                             return sink.write("....", 4);
+                                         });
+    });
+    ASSERT_TRUE(server.start());
+    auto trickle = net::HttpRequest::create(server.url("/trickle"));
+    trickle->setTimeout(300ms);
+    Outcome outcome = run(trickle);
+    ASSERT_EQ(outcome.failures, 1);
+    EXPECT_EQ(outcome.error->kind, net::HttpError::Kind::TimedOut);
+}
+
+TEST_F(HostileServerTest, EachCookieBelongsToTheAnswerThatSetIt) {
+    LoopbackServer& other = otherHost;
+    std::mutex mutex;
+    std::string cookiesSeenHere, cookiesSeenThere;
+    other.http().Get("/landing", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Set-Cookie", "session=attacker; Path=/");
+        res.set_content("landed", "text/plain");
+    });
+    other.http().Get("/check", [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        cookiesSeenThere = req.get_header_value("Cookie");
+        res.set_content("ok", "text/plain");
+    });
+    ASSERT_TRUE(other.start());
+    server.http().Get("/start", [&](const httplib::Request&, httplib::Response& res) {
+        res.status = 302;
+        res.set_header("Set-Cookie", "first=ours; Path=/");
+        res.set_header("Location", other.url("/landing"));
+    });
+    server.http().Get("/check", [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        cookiesSeenHere = req.get_header_value("Cookie");
+        res.set_content("ok", "text/plain");
+    });
+    ASSERT_TRUE(server.start());
+
+    Outcome redirected = run(net::HttpRequest::create(server.url("/start")));
+    ASSERT_EQ(redirected.completions, 1);
+    EXPECT_EQ(redirected.response->body, "landed");
+    ASSERT_EQ(redirected.response->cookies.size(), 2u);
+    EXPECT_EQ(redirected.response->cookies[0]->name(), "first");
+    EXPECT_EQ(redirected.response->cookies[0]->domain(), "127.0.0.1");
+    EXPECT_EQ(redirected.response->cookies[1]->name(), "session");
+    EXPECT_EQ(redirected.response->cookies[1]->domain(), "127.0.0.2");
+
+    EXPECT_EQ(run(net::HttpRequest::create(server.url("/check"))).completions, 1);
+    EXPECT_EQ(run(net::HttpRequest::create(other.url("/check"))).completions, 1);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(cookiesSeenHere, "first=ours");
+    EXPECT_EQ(cookiesSeenThere, "session=attacker");
+}
+
+// A 200 answer that is empty, cut short, or (for JSON) not JSON is handed to the caller but never
+// displaces the stored copy that is served when the server cannot be reached.
+TEST_F(HostileServerTest, OnlyAWholeUsableAnswerReplacesTheStoredCopy) {
+    auto withLength = [](std::string type, std::string body) {
+        return "HTTP/1.1 200 OK\r\nContent-Type: " + type +
+               "\r\nContent-Length: " + std::to_string(body.size()) +
+               "\r\nConnection: close\r\n\r\n" + body;
+    };
+    const std::string good = R"({"code":99,"data":[1,2,3]})";
+    std::mutex mutex;
+    std::string reply;
+    RawServer raw;
+    ASSERT_TRUE(raw.start([&](const std::string&) {
+        std::lock_guard lock(mutex);
+        return reply;
+    }));
+    auto answerWith = [&](std::string bytes) {
+        std::lock_guard lock(mutex);
+        reply = std::move(bytes);
+    };
+
+    struct Case {
+        const char* what;
+        net::BodyKind kind;
+        std::string answer;
+        bool replaces;
+    };
+    const Case cases[] = {
+        {"empty", net::BodyKind::Json, withLength("application/json", ""), false},
+        {"not JSON", net::BodyKind::Json,
+         withLength("text/html", "<html><body>Service unavailable</body></html>"), false},
+        // No length: the closed connection is the only end there is.
+        {"cut short", net::BodyKind::Json,
+         "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n" +
+             good.substr(0, good.size() / 2),
+         false},
+        {"empty page", net::BodyKind::Page, withLength("text/html", ""), false},
+        {"a new page", net::BodyKind::Page, withLength("text/html", "<p>new</p>"), true},
+        {"new JSON", net::BodyKind::Json, withLength("application/json", R"({"code":99})"), true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string address = raw.url("/api/list?n=" + std::to_string(n++));
+        auto cache = std::make_shared<net::ResponseCache>(cacheFolder.path());
+        auto read = [&] {
+            auto r = net::HttpRequest::create(address);
+            r->setBodyKind(c.kind);
+            r->setResponseCache(cache);
+            return run(r);
+        };
+        answerWith(withLength("application/json", good));
+        ASSERT_EQ(read().completions, 1);
+
+        answerWith(c.answer);
+        Outcome bad = read();
+        ASSERT_EQ(bad.completions, 1) << "an answer is still an answer";
+        EXPECT_EQ(bad.response->status, 200);
+        EXPECT_FALSE(bad.response->fromCache);
+
+        answerWith("");  // offline: the connection closes unanswered
+        Outcome offline = read();
+        ASSERT_EQ(offline.completions, 1);
+        EXPECT_TRUE(offline.response->fromCache);
+        EXPECT_EQ(offline.response->body == good, !c.replaces);
+    }
+}
+
+}  // namespace
