@@ -33,6 +33,7 @@ int main() {
     auto request = net::HttpRequest::create(Util::get("url_varokmedia_test") +
                                             Util::get("url_get_topnav"));
     request->setTimeout(core::seconds(5));
+    request->setBodyKind(net::BodyKind::Json);
     request->setCompletion([&](const net::HttpResponse& response) {
         auto channels = core::Mapper::recordsFromJson<NavBarModel>(response.body);
         std::printf("top navigation (HTTP %d):", response.status);

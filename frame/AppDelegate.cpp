@@ -143,6 +143,7 @@ void AppDelegate::playRadio(bool isNext, std::int64_t index) {
 void AppDelegate::getRadioList() {
     net::HttpClient::shared().clearSessionCookies();
     auto request = net::HttpRequest::create(net::UrlFormat::escapeUrl(Util::get("API_RADIO")));
+    request->setBodyKind(net::BodyKind::Json);
     std::weak_ptr<AppDelegate> weak = weakSelf();
     request->setCompletion([weak](const net::HttpResponse& response) {
         if (auto self = weak.lock()) self->radioListArrived(response.body);

@@ -62,7 +62,7 @@ void HttpRequest::startAsynchronous(HttpClient& client, core::RunLoop& loop) {
     started_ = true;
     client_ = &client;
     clientAlive_ = client.lifetime();
-    auto self = std::static_pointer_cast<HttpRequest>(shared_from_this());
+    auto self = core::sharedFrom(this);
     if (!Url::parse(url_)) {
         loop.post([self] {
             if (self->cancelled_) return;
