@@ -168,6 +168,8 @@ void Label::dumpAttributes(std::vector<std::string>& out) const {
         out.push_back(std::string("align=") + alignmentName(textAlignment_));
     }
     if (numberOfLines_ != 1) out.push_back("lines=" + std::to_string(numberOfLines_));
+    if (font_ != Font::systemFont(17)) out.push_back("font=" + ViewDump::font(font_));
+    if (textColor_ != Color::black()) out.push_back("textColor=" + ViewDump::color(textColor_));
 }
 
 }  // namespace ui

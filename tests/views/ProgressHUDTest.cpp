@@ -145,11 +145,13 @@ TEST_F(ProgressHUDTest, FadesInAndOutAndTellsItsDelegate) {
     advanceTo(0.3);
     EXPECT_EQ(hud->presentationAlpha(), 1);
     EXPECT_EQ(ui::ViewDump::dump(*hud),
-              "ProgressHUD (0,0,320,480) mode=0\n"
-              "  View (112,189.5,96,101)\n"
-              "    Label (20,61,56,20) text=\"loading\" align=center\n"
-              "    Label (48,85,0,0) text=\"\" align=center lines=0\n"
-              "    ActivityIndicatorView (29.5,20,37,37) animating\n");
+              "ProgressHUD (0,0,320,480) bg=#00000000 mode=0\n"
+              "  View (112,189.5,96,101) bg=#000000cc radius=10\n"
+              "    Label (20,61,56,20) bg=#00000000 text=\"loading\" align=center "
+              "font=\"UKIJ CJK\",16 textColor=#ffffff\n"
+              "    Label (48,85,0,0) bg=#00000000 text=\"\" align=center lines=0 "
+              "font=\"UKIJ CJK\",12 textColor=#ffffff\n"
+              "    ActivityIndicatorView (29.5,20,37,37) animating color=#ffffff\n");
 
     hud->hide(true, 1.5);
     advanceTo(1.7);

@@ -234,8 +234,9 @@ TEST_F(ToastViewTest, DumpsAsABoxAroundItsLabel) {
     ToastView::toastInView(window, "hello");
     advanceTo(1);
     EXPECT_EQ(ui::ViewDump::dump(*toastsIn(*window).at(0)),
-              "ToastView (100,220.5,120,29)\n"
-              "  Label (10,5,100,19) text=\"hello\" align=center lines=0\n");
+              "ToastView (100,220.5,120,29) bg=#00000099 radius=5\n"
+              "  Label (10,5,100,19) bg=#00000000 text=\"hello\" align=center lines=0 "
+              "font=\"UKIJ CJK\",16 textColor=#ffffff\n");
 }
 
 }  // namespace
