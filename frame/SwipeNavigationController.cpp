@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/ui/Animation.hpp"
-#include "platform/ui/GestureRecognizer.hpp"
 #include "platform/ui/ImageView.hpp"
+#include "platform/ui/PanGestureRecognizer.hpp"
 #include "platform/ui/Renderer.hpp"
 #include "platform/ui/Transform.hpp"
 

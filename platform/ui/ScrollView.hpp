@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/core/RunLoop.hpp"
-#include "platform/ui/GestureRecognizer.hpp"
+#include "platform/ui/PanGestureRecognizer.hpp"
 #include "platform/ui/View.hpp"
 
 namespace ui {
