@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/ui/Animation.hpp"
-#include "platform/ui/GestureRecognizer.hpp"
 #include "platform/ui/ImageView.hpp"
+#include "platform/ui/PanGestureRecognizer.hpp"
 #include "platform/ui/Renderer.hpp"
 #include "platform/ui/Transform.hpp"
 
@@ -52,23 +52,7 @@ void SwipeNavigationController::handlePanGesture(ui::PanGestureRecognizer& recog
             isMoving_ = false;
             double dx = location.x - startTouch_.x;
             if (dx > kBackThreshold) {
-                std::weak_ptr<SwipeNavigationController> weak =
-                    core::sharedFrom(this);
-                double width = view()->bounds().width();
-                ui::Animation::animate(
-                    kSlideDuration,
-                    [weak, width] {
-                        if (auto self = weak.lock()) self->moveViewWithX(width);
-                    },
-                    [weak](bool) {
-                        auto self = weak.lock();
-                        if (!self) return;
-                        self->gesturePopViewControllerAnimated(false);
-                        auto root = self->view();
-                        ui::Rect frame = root->frame();
-                        frame.origin.x = 0;
-                        root->setFrame(frame);
-                    });
+                slideOutTopPage();
             } else {
                 settleBack();
             }
@@ -183,14 +167,18 @@ ui::ViewControllerPtr SwipeNavigationController::popViewControllerAnimated(bool 
     if (!animated) return gesturePopViewControllerAnimated(false);
     // Sliding the root page away would only bring it back: there is nothing to go back to.
     if (viewControllers().size() < 2) return nullptr;
-    auto top = topViewController();
     // A second back tap during the slide lets the slide run on; it takes no further page.
-    if (leaving_.lock() == top) return top;
-    leaving_ = top;
+    if (!leaving_.expired()) return leaving_.lock();
+    // Where a drag starts: the page at x = 0 over the covered snapshot.
     checkBackgroudViewExist();
     addLastScreenShotView();
     moveViewWithX(0);
+    return slideOutTopPage();
+}
 
+ui::ViewControllerPtr SwipeNavigationController::slideOutTopPage() {
+    auto top = topViewController();
+    leaving_ = top;
     std::weak_ptr<SwipeNavigationController> weak =
         core::sharedFrom(this);
     double width = view()->bounds().width();

@@ -71,6 +71,11 @@ private:
     void dropStaleScreenShots();
     // Slides the controller's view back to x = 0 and hides the background when it is there.
     void settleBack();
+    // The one way a page leaves by sliding, for the back button and a released drag alike: the
+    // controller's view slides out to the right over the snapshot below, then the page is popped
+    // (with its snapshot), the view comes back to x = 0 and the background is hidden. Returns the
+    // page that is leaving.
+    ui::ViewControllerPtr slideOutTopPage();
 
     ui::Point startTouch_;
     bool isMoving_ = false;
@@ -81,6 +86,6 @@ private:
     std::vector<std::size_t> screenShotDepths_;
     ui::ViewPtr backgroundView_;
     std::shared_ptr<ui::PanGestureRecognizer> panGesture_;
-    // The page an animated pop is sliding out, until the slide ends.
+    // The page sliding out (back button or released drag), until the slide ends.
     std::weak_ptr<ui::ViewController> leaving_;
 };

@@ -7,7 +7,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Color.hpp"
 #include "platform/ui/Device.hpp"
-#include "platform/ui/GestureRecognizer.hpp"
+#include "platform/ui/TapGestureRecognizer.hpp"
 #include "platform/ui/ViewController.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/View.hpp"
-#include "views/RefreshControl.hpp"
+#include "views/RefreshViewDelegate.hpp"
 
 // The default footer of a pulled-up list: a prompt while idle, a spinner with a loading text
 // while loading. Its texts are the same in both languages. Its subviews hang from its top edge,

@@ -9,6 +9,7 @@
 #include "platform/ui/Geometry.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/View.hpp"
+#include "views/RefreshViewDelegate.hpp"
 
 // Which end of a list a pull works on.
 enum RefreshDirection : std::int32_t {
@@ -22,20 +23,6 @@ enum RefreshingDirection : std::int32_t {
     RefreshingDirectionNone = 0,
     RefreshingDirectionTop = 1,
     RefreshingDirectionBottom = 2,
-};
-
-// What the engine tells a header or footer view; the view changes its look only here.
-class RefreshViewDelegate {
-public:
-    virtual ~RefreshViewDelegate() = default;
-    // The engine has just given the view a new frame.
-    virtual void resetLayoutSubViews() = 0;
-    // The pull has passed the threshold; letting go now would engage.
-    virtual void canEngageRefresh() = 0;
-    // The pull is towards this end but short of the threshold.
-    virtual void didDisengageRefresh() = 0;
-    virtual void startRefreshing() = 0;
-    virtual void finishRefreshing() = 0;
 };
 
 class RefreshControl;

@@ -6,7 +6,7 @@
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/View.hpp"
-#include "views/RefreshControl.hpp"
+#include "views/RefreshViewDelegate.hpp"
 
 // The default header of a pulled-down list: an arrow that turns over once the pull is far enough,
 // a spinner while refreshing and a prompt in the current language. Its subviews hang from its

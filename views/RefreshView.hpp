@@ -5,7 +5,7 @@
 #include "platform/core/RunLoop.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/View.hpp"
-#include "views/RefreshControl.hpp"
+#include "views/RefreshViewDelegate.hpp"
 
 // A header or footer showing only an arrow, which turns over when the pull is far enough and
 // spins while refreshing.

@@ -4,8 +4,8 @@
 
 #include "platform/ui/Animation.hpp"
 #include "platform/ui/Device.hpp"
-#include "platform/ui/GestureRecognizer.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/TapGestureRecognizer.hpp"
 #include "platform/ui/TextMeasurer.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/Window.hpp"

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "platform/ui/GraphicsContext.hpp"
+#include "platform/ui/ViewDump.hpp"
 
 namespace ui {
 
@@ -90,6 +91,7 @@ void ActivityIndicatorView::draw(GraphicsContext& context, Rect) {
 void ActivityIndicatorView::dumpAttributes(std::vector<std::string>& out) const {
     View::dumpAttributes(out);
     out.push_back(animating_ ? "animating" : "stopped");
+    if (color_) out.push_back("color=" + ViewDump::color(*color_));
 }
 
 }  // namespace ui

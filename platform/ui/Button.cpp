@@ -13,21 +13,18 @@ namespace ui {
 namespace {
 
 constexpr Color kTintColor = Color::rgb255(0, 122, 255);
+constexpr double kTitleFontSize = 15;
 
 Rect inset(Rect r, const EdgeInsets& in) {
     return {r.x() + in.left, r.y() + in.top, r.width() - in.left - in.right,
             r.height() - in.top - in.bottom};
 }
 
-std::string imageName(const ImagePtr& image) {
-    return image->name().empty() ? ViewDump::size(image->size()) : image->name();
-}
-
 }  // namespace
 
 Button::Button(Rect frame, Type type) : Control(frame), type_(type) {
     titleLabel_ = create<Label>();
-    titleLabel_->setFont(Font::systemFont(15));
+    titleLabel_->setFont(Font::systemFont(kTitleFontSize));
     titleLabel_->setLineBreakMode(LineBreakMode::TruncateMiddle);
     imageView_ = create<ImageView>();
     imageView_->setContentMode(ContentMode::Center);
@@ -261,10 +258,19 @@ void Button::draw(GraphicsContext& context, Rect) {
 
 void Button::dumpAttributes(std::vector<std::string>& out) const {
     Control::dumpAttributes(out);
-    if (auto t = currentTitle(); t && !t->empty()) out.push_back("title=" + ViewDump::quoted(*t));
-    if (ImagePtr image = currentImage()) out.push_back("image=" + imageName(image));
+    if (auto t = currentTitle(); t && !t->empty()) {
+        out.push_back("title=" + ViewDump::quoted(*t));
+        // The title's look is the button's: its label is a subview only once laid out.
+        if (titleLabel_->font() != Font::systemFont(kTitleFontSize)) {
+            out.push_back("font=" + ViewDump::font(titleLabel_->font()));
+        }
+        if (auto colour = titleColor(state())) {
+            out.push_back("titleColor=" + ViewDump::color(*colour));
+        }
+    }
+    if (ImagePtr image = currentImage()) out.push_back("image=" + ViewDump::image(*image));
     if (ImagePtr background = currentBackgroundImage()) {
-        out.push_back("background=" + imageName(background));
+        out.push_back("background=" + ViewDump::image(*background));
     }
 }
 

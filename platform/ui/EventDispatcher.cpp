@@ -5,6 +5,7 @@
 #include "platform/core/RunLoop.hpp"
 #include "platform/ui/Control.hpp"
 #include "platform/ui/GestureRecognizer.hpp"
+#include "platform/ui/TapGestureRecognizer.hpp"
 #include "platform/ui/View.hpp"
 #include "platform/ui/Window.hpp"
 

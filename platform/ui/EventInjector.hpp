@@ -7,7 +7,7 @@
 
 #include "platform/core/RunLoop.hpp"
 #include "platform/ui/EventDispatcher.hpp"
-#include "platform/ui/GestureRecognizer.hpp"
+#include "platform/ui/SwipeGestureRecognizer.hpp"
 
 namespace ui {
 

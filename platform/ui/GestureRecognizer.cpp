@@ -1,8 +1,6 @@
 #include "platform/ui/GestureRecognizer.hpp"
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 
 #include "platform/ui/View.hpp"
 #include "platform/ui/Window.hpp"
@@ -14,13 +12,8 @@ namespace {
 Point minus(Point a, Point b) {
     return {a.x - b.x, a.y - b.y};
 }
-double length(Point v) {
-    return std::hypot(v.x, v.y);
-}
 
 }  // namespace
-
-// --- GestureRecognizer ---
 
 GestureRecognizer::~GestureRecognizer() = default;
 
@@ -199,167 +192,6 @@ Point GestureRecognizer::locationInView(const View* view) const {
 Point GestureRecognizer::locationOfTouch(std::size_t index, const View* view) const {
     if (index >= touches_.size()) return locationInView(view);
     return fromScreen(touches_[index].screenLocation, view);
-}
-
-// --- TapGestureRecognizer ---
-
-void TapGestureRecognizer::touchesBegan(const std::vector<Touch>& touches, const Event&) {
-    nextTapTimer_.stop();
-    for (const Touch& touch : touches) starts_.emplace_back(touch.id, screenLocation(touch));
-    fingersInTap_ = std::max(fingersInTap_, numberOfTouches());
-    if (fingersInTap_ > static_cast<std::size_t>(touchesRequired_)) setState(State::Failed);
-}
-
-void TapGestureRecognizer::touchesMoved(const std::vector<Touch>& touches, const Event&) {
-    for (const Touch& touch : touches) {
-        auto it = std::find_if(starts_.begin(), starts_.end(),
-                               [&](const auto& s) { return s.first == touch.id; });
-        if (it == starts_.end()) continue;
-        if (length(minus(screenLocation(touch), it->second)) > kAllowableMovement) {
-            setState(State::Failed);
-            return;
-        }
-    }
-}
-
-void TapGestureRecognizer::touchesEnded(const std::vector<Touch>& touches, const Event& event) {
-    touchesMoved(touches, event);
-    if (state() != State::Possible) return;
-    // The tap is complete only when its last finger lifts.
-    if (numberOfTouches() > touches.size()) return;
-    if (fingersInTap_ != static_cast<std::size_t>(touchesRequired_)) {
-        setState(State::Failed);
-        return;
-    }
-    ++tapsDone_;
-    fingersInTap_ = 0;
-    starts_.clear();
-    if (tapsDone_ >= tapsRequired_) {
-        setState(State::Ended);
-        return;
-    }
-    nextTapTimer_.startOnce(kTapInterval, [this] { setState(State::Failed); });
-}
-
-void TapGestureRecognizer::touchesCancelled(const std::vector<Touch>&, const Event&) {
-    setState(State::Failed);
-}
-
-void TapGestureRecognizer::reset() {
-    tapsDone_ = 0;
-    fingersInTap_ = 0;
-    starts_.clear();
-    nextTapTimer_.stop();
-    GestureRecognizer::reset();
-}
-
-// --- PanGestureRecognizer ---
-
-void PanGestureRecognizer::addSample(const Event& event) {
-    samples_.push_back({event.timestamp, currentScreenLocation()});
-    // Velocity looks at the last tenth of a second only.
-    const core::Duration window = core::seconds(0.1);
-    while (samples_.size() > 2 && samples_.back().time - samples_[1].time >= window) {
-        samples_.erase(samples_.begin());
-    }
-}
-
-void PanGestureRecognizer::touchesBegan(const std::vector<Touch>&, const Event& event) {
-    if (state() == State::Possible && samples_.empty()) start_ = currentScreenLocation();
-    addSample(event);
-}
-
-void PanGestureRecognizer::touchesMoved(const std::vector<Touch>&, const Event& event) {
-    addSample(event);
-    if (state() == State::Possible) {
-        if (numberOfTouches() >= minimumTouches_ &&
-            length(minus(currentScreenLocation(), start_)) >= kHysteresis) {
-            setState(State::Began);
-        }
-    } else {
-        setState(State::Changed);
-    }
-}
-
-void PanGestureRecognizer::touchesEnded(const std::vector<Touch>& touches, const Event& event) {
-    addSample(event);
-    bool lastFinger = numberOfTouches() <= touches.size();
-    if (!lastFinger) return;
-    setState(state() == State::Possible ? State::Failed : State::Ended);
-}
-
-void PanGestureRecognizer::touchesCancelled(const std::vector<Touch>&, const Event&) {
-    setState(state() == State::Possible ? State::Failed : State::Cancelled);
-}
-
-void PanGestureRecognizer::reset() {
-    samples_.clear();
-    start_ = {};
-    GestureRecognizer::reset();
-}
-
-Point PanGestureRecognizer::translationInView(const View* view) const {
-    return vectorFromScreen(minus(currentScreenLocation(), start_), view);
-}
-
-void PanGestureRecognizer::setTranslation(Point translation, const View* view) {
-    start_ = minus(currentScreenLocation(), vectorToScreen(translation, view));
-}
-
-Point PanGestureRecognizer::velocityInView(const View* view) const {
-    if (samples_.size() < 2) return {0, 0};
-    const Sample& first = samples_.front();
-    const Sample& last = samples_.back();
-    double dt = std::chrono::duration<double>(last.time - first.time).count();
-    if (dt <= 0) return {0, 0};
-    Point delta = minus(last.location, first.location);
-    return vectorFromScreen({delta.x / dt, delta.y / dt}, view);
-}
-
-// --- SwipeGestureRecognizer ---
-
-void SwipeGestureRecognizer::touchesBegan(const std::vector<Touch>&, const Event& event) {
-    if (numberOfTouches() == 1 || startTime_ == core::TimePoint{}) {
-        start_ = currentScreenLocation();
-        startTime_ = event.timestamp;
-    }
-    if (numberOfTouches() > touchesRequired_) setState(State::Failed);
-}
-
-void SwipeGestureRecognizer::touchesMoved(const std::vector<Touch>&, const Event& event) {
-    if (event.timestamp - startTime_ > kMaximumDuration) {
-        setState(State::Failed);
-        return;
-    }
-    Point d = minus(currentScreenLocation(), start_);
-    double ax = std::abs(d.x), ay = std::abs(d.y);
-    // Below the hysteresis a stroke has no direction yet.
-    if (std::max(ax, ay) < PanGestureRecognizer::kHysteresis) return;
-    unsigned stroke = ax >= ay ? (d.x > 0 ? Right : Left) : (d.y > 0 ? Down : Up);
-    if (!(direction_ & stroke)) {
-        setState(State::Failed);
-        return;
-    }
-    if (std::max(ax, ay) >= kMinimumDistance && numberOfTouches() == touchesRequired_) {
-        setState(State::Ended);
-    }
-}
-
-void SwipeGestureRecognizer::touchesEnded(const std::vector<Touch>& touches, const Event& event) {
-    touchesMoved(touches, event);
-    if (state() == State::Possible && numberOfTouches() <= touches.size()) {
-        setState(State::Failed);
-    }
-}
-
-void SwipeGestureRecognizer::touchesCancelled(const std::vector<Touch>&, const Event&) {
-    setState(State::Failed);
-}
-
-void SwipeGestureRecognizer::reset() {
-    start_ = {};
-    startTime_ = {};
-    GestureRecognizer::reset();
 }
 
 }  // namespace ui

@@ -52,6 +52,9 @@ public:
 //
 // Targets are called on every state change except to failed. A target given as a shared pointer
 // is held weakly: once it is gone its action is skipped.
+//
+// The kinds of gesture are subclasses, each in its own file: TapGestureRecognizer,
+// PanGestureRecognizer and SwipeGestureRecognizer.
 class GestureRecognizer : public core::Object {
 public:
     enum class State { Possible, Began, Changed, Ended, Cancelled, Failed };
@@ -175,99 +178,6 @@ private:
     std::vector<TrackedTouch> touches_;
     std::weak_ptr<Window> window_;  // of the touches
     Point lastLocation_;            // screen points, kept after the touches lift
-};
-
-// A discrete gesture: numberOfTapsRequired taps of numberOfTouchesRequired fingers that hardly
-// move. Recognised when the last finger of the last tap lifts.
-class TapGestureRecognizer : public GestureRecognizer {
-public:
-    int numberOfTapsRequired() const { return tapsRequired_; }
-    void setNumberOfTapsRequired(int taps) { tapsRequired_ = taps < 1 ? 1 : taps; }
-    int numberOfTouchesRequired() const { return touchesRequired_; }
-    void setNumberOfTouchesRequired(int touches) { touchesRequired_ = touches < 1 ? 1 : touches; }
-
-    // How far a finger may wander and still tap, in points.
-    static constexpr double kAllowableMovement = 10;
-    // How long to wait for the next tap of a multiple tap.
-    static constexpr core::Duration kTapInterval = core::seconds(0.35);
-
-protected:
-    void touchesBegan(const std::vector<Touch>& touches, const Event& event) override;
-    void touchesMoved(const std::vector<Touch>& touches, const Event& event) override;
-    void touchesEnded(const std::vector<Touch>& touches, const Event& event) override;
-    void touchesCancelled(const std::vector<Touch>& touches, const Event& event) override;
-    void reset() override;
-
-private:
-    int tapsRequired_ = 1;
-    int touchesRequired_ = 1;
-    int tapsDone_ = 0;
-    std::size_t fingersInTap_ = 0;
-    std::vector<std::pair<std::uint64_t, Point>> starts_;  // screen points where fingers landed
-    core::Timer nextTapTimer_;
-};
-
-// A continuous gesture: fingers dragged more than kHysteresis points. Began, then Changed on
-// every move, then Ended when the last finger lifts.
-class PanGestureRecognizer : public GestureRecognizer {
-public:
-    std::size_t minimumNumberOfTouches() const { return minimumTouches_; }
-    void setMinimumNumberOfTouches(std::size_t n) { minimumTouches_ = n < 1 ? 1 : n; }
-
-    // How far the fingers have moved since the gesture began, in view's coordinates.
-    Point translationInView(const View* view) const;
-    // Makes the current translation read as translation from now on.
-    void setTranslation(Point translation, const View* view);
-    // Points per second, in view's coordinates, over the last moments of movement.
-    Point velocityInView(const View* view) const;
-
-    static constexpr double kHysteresis = 10;
-
-protected:
-    void touchesBegan(const std::vector<Touch>& touches, const Event& event) override;
-    void touchesMoved(const std::vector<Touch>& touches, const Event& event) override;
-    void touchesEnded(const std::vector<Touch>& touches, const Event& event) override;
-    void touchesCancelled(const std::vector<Touch>& touches, const Event& event) override;
-    void reset() override;
-
-private:
-    struct Sample {
-        core::TimePoint time;
-        Point location;  // screen points
-    };
-    void addSample(const Event& event);
-
-    std::size_t minimumTouches_ = 1;
-    Point start_;  // screen points; moves with setTranslation
-    std::vector<Sample> samples_;
-};
-
-// A discrete gesture: a quick stroke of at least kMinimumDistance points in one of the allowed
-// directions, finished within kMaximumDuration.
-class SwipeGestureRecognizer : public GestureRecognizer {
-public:
-    enum Direction : unsigned { Right = 1 << 0, Left = 1 << 1, Up = 1 << 2, Down = 1 << 3 };
-
-    unsigned direction() const { return direction_; }
-    void setDirection(unsigned direction) { direction_ = direction; }
-    std::size_t numberOfTouchesRequired() const { return touchesRequired_; }
-    void setNumberOfTouchesRequired(std::size_t n) { touchesRequired_ = n < 1 ? 1 : n; }
-
-    static constexpr double kMinimumDistance = 50;
-    static constexpr core::Duration kMaximumDuration = core::seconds(0.5);
-
-protected:
-    void touchesBegan(const std::vector<Touch>& touches, const Event& event) override;
-    void touchesMoved(const std::vector<Touch>& touches, const Event& event) override;
-    void touchesEnded(const std::vector<Touch>& touches, const Event& event) override;
-    void touchesCancelled(const std::vector<Touch>& touches, const Event& event) override;
-    void reset() override;
-
-private:
-    unsigned direction_ = Right;
-    std::size_t touchesRequired_ = 1;
-    Point start_;
-    core::TimePoint startTime_;
 };
 
 }  // namespace ui

@@ -143,8 +143,7 @@ void ImageView::draw(GraphicsContext& context, Rect) {
 void ImageView::dumpAttributes(std::vector<std::string>& out) const {
     View::dumpAttributes(out);
     if (image_) {
-        out.push_back("image=" +
-                      (image_->name().empty() ? ViewDump::size(image_->size()) : image_->name()));
+        out.push_back("image=" + ViewDump::image(*image_));
         if (image_->isAnimated()) out.push_back("animated");
     }
     if (highlighted_) out.push_back("highlighted");

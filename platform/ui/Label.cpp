@@ -164,6 +164,8 @@ void Label::dumpAttributes(std::vector<std::string>& out) const {
         out.push_back(baseWritingDirection_ == WritingDirection::RightToLeft ? "direction=rtl"
                                                                              : "direction=ltr");
     }
+    if (font_ != Font::systemFont(17)) out.push_back("font=" + ViewDump::font(font_));
+    if (textColor_ != Color::black()) out.push_back("textColor=" + ViewDump::color(textColor_));
 }
 
 }  // namespace ui

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ui/GestureRecognizer.hpp"
+#include "platform/ui/PanGestureRecognizer.hpp"
 #include "platform/ui/ViewDump.hpp"
 
 namespace ui {

@@ -7,7 +7,7 @@
 
 #include "platform/core/RunLoop.hpp"
 #include "platform/core/Subscription.hpp"
-#include "platform/ui/GestureRecognizer.hpp"
+#include "platform/ui/PanGestureRecognizer.hpp"
 #include "platform/ui/View.hpp"
 
 namespace ui {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/GraphicsContext.hpp"
+#include "platform/ui/ViewDump.hpp"
 
 namespace ui {
 
@@ -62,6 +63,8 @@ void Switch::draw(GraphicsContext& context, Rect) {
 void Switch::dumpAttributes(std::vector<std::string>& out) const {
     Control::dumpAttributes(out);
     out.push_back(on_ ? "on" : "off");
+    if (onTintColor_) out.push_back("onTint=" + ViewDump::color(*onTintColor_));
+    if (thumbTintColor_) out.push_back("thumbTint=" + ViewDump::color(*thumbTintColor_));
 }
 
 }  // namespace ui

@@ -327,6 +327,8 @@ void TextField::dumpAttributes(std::vector<std::string>& out) const {
     if (!placeholder_.empty()) out.push_back("placeholder=" + ViewDump::quoted(placeholder_));
     if (secureTextEntry_) out.push_back("secure");
     if (editing_) out.push_back("editing");
+    if (font_ != Font::systemFont(17)) out.push_back("font=" + ViewDump::font(font_));
+    if (textColor_ != Color::black()) out.push_back("textColor=" + ViewDump::color(textColor_));
 }
 
 }  // namespace ui

@@ -129,6 +129,8 @@ void TextView::dumpAttributes(std::vector<std::string>& out) const {
     out.push_back("text=" + ViewDump::quoted(text_));
     if (!editable_) out.push_back("readonly");
     if (editing_) out.push_back("editing");
+    if (font_ != Font::systemFont(12)) out.push_back("font=" + ViewDump::font(font_));
+    if (textColor_ != Color::black()) out.push_back("textColor=" + ViewDump::color(textColor_));
 }
 
 }  // namespace ui

@@ -12,6 +12,7 @@
 #include "platform/core/RunLoop.hpp"
 #include "platform/ui/Color.hpp"
 #include "platform/ui/Geometry.hpp"
+#include "platform/ui/Path.hpp"
 #include "platform/ui/Transform.hpp"
 
 namespace ui {
@@ -45,22 +46,6 @@ enum Autoresizing : unsigned {
 };
 
 enum class ContentMode { ScaleToFill, ScaleAspectFit, ScaleAspectFill, Center, Top, Left, Right };
-
-// A path in view coordinates: used as a layer's shape mask and by custom drawing.
-struct Path {
-    struct MoveTo { Point p; };
-    struct LineTo { Point p; };
-    struct CurveTo { Point c1, c2, p; };
-    struct ArcTo { Point center; double radius, startAngle, endAngle; bool clockwise; };
-    struct Close {};
-    using Element = std::variant<MoveTo, LineTo, CurveTo, ArcTo, Close>;
-    std::vector<Element> elements;
-
-    static Path rect(Rect r);
-    static Path roundedRect(Rect r, double radius);
-    static Path oval(Rect r);
-    bool contains(Point p) const;  // even-odd fill rule, curves flattened
-};
 
 // What the platform keeps on a view's layer: rounding, border, clipping, shape mask, shadow.
 struct Layer {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/ui/Image.hpp"
 #include "platform/ui/View.hpp"
 
 namespace ui {
@@ -40,6 +41,21 @@ std::string ViewDump::line(const View& view) {
     if (view.tag() != 0) items.push_back("tag=" + std::to_string(view.tag()));
     if (view.isHidden()) items.emplace_back("hidden");
     if (view.alpha() != 1) items.push_back("alpha=" + number(view.alpha()));
+    if (const auto& background = view.backgroundColor())
+        items.push_back("bg=" + color(*background));
+    const Layer& layer = view.layer();
+    if (layer.cornerRadius != 0) items.push_back("radius=" + number(layer.cornerRadius));
+    if (layer.masksToBounds) items.emplace_back("clips");
+    if (layer.mask) items.emplace_back("masked");
+    if (layer.borderWidth != 0) {
+        items.push_back("border=" + number(layer.borderWidth) + "," + color(layer.borderColor));
+    }
+    if (layer.shadowOpacity != 0) {
+        Color shadow = layer.shadowColor;
+        shadow.alpha *= layer.shadowOpacity;
+        items.push_back("shadow=" + color(shadow) + "," + size(layer.shadowOffset) + "," +
+                        number(layer.shadowRadius));
+    }
     view.dumpAttributes(items);
     for (const std::string& item : items) {
         out += ' ';
@@ -111,6 +127,18 @@ std::string ViewDump::color(const Color& c) {
     std::string out = "#" + channel(c.red) + channel(c.green) + channel(c.blue);
     if (c.alpha < 1) out += channel(c.alpha);
     return out;
+}
+
+std::string ViewDump::font(const Font& f) {
+    return quoted(f.name) + "," + number(f.size);
+}
+
+std::string ViewDump::image(const Image& image) {
+    if (!image.name().empty()) return image.name();
+    if (!image.isAnimated() && image.pixelWidth() == 1 && image.pixelHeight() == 1) {
+        return color(image.pixel(0, 0));
+    }
+    return size(image.size());
 }
 
 }  // namespace ui

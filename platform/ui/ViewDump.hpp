@@ -4,22 +4,28 @@
 #include <string_view>
 
 #include "platform/ui/Color.hpp"
+#include "platform/ui/Font.hpp"
 #include "platform/ui/Geometry.hpp"
 
 namespace ui {
 
+class Image;
 class View;
 
 // A text picture of a view tree, one line per view, indented two spaces per level:
 //
-//   Window (0,0,320,568)
-//     Label (10,20,300,21) tag=3 text="hello"
-//     Button (10,50,80,30) hidden alpha=0.5 title="OK"
+//   Window (0,0,320,568) bg=#ffffff
+//     Label (10,20,300,21) tag=3 text="hello" font="UKIJ CJK",16 textColor=#ffffff
+//     Button (10,50,80,30) hidden alpha=0.5 radius=3 clips title="OK" background=#e36453
 //
 // Each line is the class name, the frame in the superview, the common attributes that differ
-// from a fresh view (tag, hidden, alpha) and then what the view itself reports through
-// View::dumpAttributes. Numbers are rounded to two decimals without trailing zeros, so that
-// rounding noise does not change the dump.
+// from a fresh view and then what the view itself reports through View::dumpAttributes. The
+// common ones are the tag, hidden, alpha, the background colour (bg), and the layer's corner
+// radius, clipping (clips), shape mask (masked), border (border=width,colour) and shadow
+// (shadow=colour,offset,blur, the colour's alpha times the shadow's opacity). Views report their
+// look the same way: a font as font="name",size, colours as #rrggbb or #rrggbbaa, each only where
+// it differs from the view's default. Numbers are rounded to two decimals without trailing zeros,
+// so that rounding noise does not change the dump.
 class ViewDump {
 public:
     struct Options {
@@ -41,6 +47,10 @@ public:
     static std::string rect(Rect r);                   // (x,y,w,h)
     static std::string quoted(std::string_view text);  // "text" with \" \\ \n \t escaped
     static std::string color(const Color& c);          // #rrggbb or #rrggbbaa
+    static std::string font(const Font& f);            // "name",size
+    // The resource name; a one-pixel image (a colour stretched over a background) as its colour;
+    // else the size.
+    static std::string image(const Image& image);
 };
 
 }  // namespace ui

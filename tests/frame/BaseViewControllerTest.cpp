@@ -129,17 +129,21 @@ TEST_F(BaseViewControllerTest, TitleBarInBothLanguages) {
         // The back button keeps to the bar's left in both layouts; its width follows the
         // measured back title (8 points a character at 16 points with the fake measurer).
         {"ug", "ئاۋازلىق خەۋەر", "قايتىش",
-         "View (0,0,320,480)\n"
-         "  IMView (0,0,320,20)\n"
-         "  IMView (0,20,320,44)\n"
-         "    IMLabel (0,1,320,42) text=\"ئاۋازلىق خەۋەر\" align=center\n"
-         "    Button (5,1,85,42) title=\"قايتىش\" image=return_left\n"},
+         "View (0,0,320,480) bg=#ffffff\n"
+         "  IMView (0,0,320,20) bg=#000000\n"
+         "  IMView (0,20,320,44) bg=#000000\n"
+         "    IMLabel (0,1,320,42) bg=#00000000 text=\"ئاۋازلىق خەۋەر\" align=center "
+         "font=\"UKIJ CJK\",17 textColor=#ffffff\n"
+         "    Button (5,1,85,42) title=\"قايتىش\" font=\"UKIJ CJK\",16 titleColor=#ffffff "
+         "image=return_left\n"},
         {"zh-Hans", "音频新闻", "返回",
-         "View (0,0,320,480)\n"
-         "  IMView (0,0,320,20)\n"
-         "  IMView (0,20,320,44)\n"
-         "    IMLabel (0,1,320,42) text=\"音频新闻\" align=center\n"
-         "    Button (5,1,53,42) title=\"返回\" image=return_left\n"},
+         "View (0,0,320,480) bg=#ffffff\n"
+         "  IMView (0,0,320,20) bg=#000000\n"
+         "  IMView (0,20,320,44) bg=#000000\n"
+         "    IMLabel (0,1,320,42) bg=#00000000 text=\"音频新闻\" align=center "
+         "font=\"UKIJ CJK\",17 textColor=#ffffff\n"
+         "    Button (5,1,53,42) title=\"返回\" font=\"UKIJ CJK\",16 titleColor=#ffffff "
+         "image=return_left\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -172,17 +176,18 @@ TEST_F(BaseViewControllerTest, TitleBarParts) {
         std::optional<std::string> back;
         std::string barDump;
     } cases[] = {
-        {"nothing", std::nullopt, std::nullopt, "IMView (0,20,320,44)\n"},
+        {"nothing", std::nullopt, std::nullopt, "IMView (0,20,320,44) bg=#000000\n"},
         {"title only", "t", std::nullopt,
-         "IMView (0,20,320,44)\n"
-         "  IMLabel (0,1,320,42) text=\"t\" align=center\n"},
+         "IMView (0,20,320,44) bg=#000000\n"
+         "  IMLabel (0,1,320,42) bg=#00000000 text=\"t\" align=center font=\"UKIJ CJK\",17 "
+         "textColor=#ffffff\n"},
         {"empty back title", std::nullopt, "",
-         "IMView (0,20,320,44)\n"
+         "IMView (0,20,320,44) bg=#000000\n"
          "  Button (5,1,37,42) image=return_left\n"},
         {"back title past 200 points", std::nullopt, tooLong,
-         "IMView (0,20,320,44)\n"
+         "IMView (0,20,320,44) bg=#000000\n"
          "  Button (5,1,237,42) title=\"" +
-             tooLong + "\" image=return_left\n"},
+             tooLong + "\" font=\"UKIJ CJK\",16 titleColor=#ffffff image=return_left\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,9 +217,10 @@ TEST_F(BaseViewControllerTest, LayoutSettingsOnlyFromSystemSeven) {
         page->settingsForiOS7();
         EXPECT_EQ(page->edgesForExtendedLayout(), c.applies ? ui::RectEdgeNone : ui::RectEdgeAll);
         EXPECT_EQ(page->automaticallyAdjustsScrollViewInsets(), !c.applies);
-        EXPECT_EQ(ui::ViewDump::dump(*page->view()), c.applies ? "View (0,0,320,480)\n"
-                                                                 "  IMView (0,0,320,20)\n"
-                                                               : "View (0,0,320,480)\n");
+        EXPECT_EQ(ui::ViewDump::dump(*page->view()), c.applies
+                                                         ? "View (0,0,320,480) bg=#ffffff\n"
+                                                           "  IMView (0,0,320,20) bg=#000000\n"
+                                                         : "View (0,0,320,480) bg=#ffffff\n");
     }
 }
 

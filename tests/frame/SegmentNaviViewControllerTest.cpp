@@ -172,62 +172,62 @@ TEST_F(SegmentNaviViewControllerTest, LookInBothLanguages) {
         // The logo's 58 points stay free at the left; the first segment is selected, its badge
         // cleared, and the strip shows the first page. An inner container keeps the size it was
         // made with, the screen's, under its page.
-        {"zh-Hans", {"推荐", "本地新闻"}, {"热点", "国内新闻"}, R"(View (0,0,320,480)
-  SegmentBarView (58,25,262,28) offset=(0,0) contentSize=(105,28)
-    Button (0,0,45,28) tag=100 selected title="推荐" background=(1,1)
-      IMImageView (26,2,20,15) hidden
-        IMLabel (0,0,20,15) text="0" align=center
-      Label (15,5,15,18) text="推荐"
-    Button (45,0,60,28) tag=101 title="本地新闻" background=(1,1)
-      IMImageView (41,2,20,15)
-        IMLabel (0,0,20,15) text="..." align=center
-      Label (5,5,30,18) text="本地新闻"
-  LandscapeTableView (0,53,320,428)
-    TableView (0,0,320,428) offset=(0,0) contentSize=(428,640)
-      TableViewCell (0,0,428,320) reuse="ViewCell"
-        View (0,0,320,428)
-          View (0,0,320,428)
-            View (0,30,320,2) alpha=0.7
-            SegmentBarView (58,0,262,32) offset=(0,0) contentSize=(79,32)
-              Button (0,0,33,32) tag=100 selected title="热点"
-                Label (10,8,13,16) text="热点"
-              Button (33,0,46,32) tag=101 title="国内新闻"
-                Label (10,8,26,16) text="国内新闻"
-              ImageView (0,30,33,2)
-            LandscapeTableView (0,32,320,453)
-              TableView (0,0,320,453) offset=(0,0) contentSize=(453,640)
-                TableViewCell (0,0,453,320) reuse="ViewCell"
-                  View (0,0,320,453)
+        {"zh-Hans", {"推荐", "本地新闻"}, {"热点", "国内新闻"}, R"(View (0,0,320,480) bg=#000000
+  SegmentBarView (58,25,262,28) bg=#000000 clips offset=(0,0) contentSize=(105,28)
+    Button (0,0,45,28) tag=100 bg=#00000000 selected title="推荐" font="UKIJ CJK",15 titleColor=#000000 background=#ffffff
+      IMImageView (26,2,20,15) hidden bg=#ff0000 radius=7.5 clips
+        IMLabel (0,0,20,15) bg=#00000000 text="0" align=center font="UKIJ CJK",10 textColor=#ffffff
+      Label (15,5,15,18) text="推荐" font="UKIJ CJK",15
+    Button (45,0,60,28) tag=101 bg=#00000000 title="本地新闻" font="UKIJ CJK",15 titleColor=#808080 background=#000000
+      IMImageView (41,2,20,15) bg=#ff0000 radius=7.5 clips
+        IMLabel (0,0,20,15) bg=#00000000 text="..." align=center font="UKIJ CJK",8 textColor=#ffffff
+      Label (5,5,30,18) text="本地新闻" font="UKIJ CJK",15 textColor=#808080
+  LandscapeTableView (0,53,320,428) bg=#ff0000
+    TableView (0,0,320,428) bg=#bfbfbf clips offset=(0,0) contentSize=(428,640)
+      TableViewCell (0,0,428,320) bg=#ffffff reuse="ViewCell"
+        View (0,0,320,428) bg=#00000000
+          View (0,0,320,428) bg=#ffffff
+            View (0,30,320,2) alpha=0.7 bg=#808080
+            SegmentBarView (58,0,262,32) bg=#00000000 clips offset=(0,0) contentSize=(79,32)
+              Button (0,0,33,32) tag=100 bg=#00000000 selected title="热点" font="UKIJ CJK",13 titleColor=#ff0000
+                Label (10,8,13,16) text="热点" font="UKIJ CJK",13 textColor=#ff0000
+              Button (33,0,46,32) tag=101 bg=#00000000 title="国内新闻" font="UKIJ CJK",13 titleColor=#000000
+                Label (10,8,26,16) text="国内新闻" font="UKIJ CJK",13
+              ImageView (0,30,33,2) bg=#ff0000
+            LandscapeTableView (0,32,320,453) bg=#ff0000
+              TableView (0,0,320,453) bg=#bfbfbf clips offset=(0,0) contentSize=(453,640)
+                TableViewCell (0,0,453,320) bg=#ffffff reuse="ViewCell"
+                  View (0,0,320,453) bg=#00000000
                     View (0,0,320,453)
 )"},
         // The rows end where the logo begins, the last segment is selected and its page shown;
         // badges sit at the left and titles with news keep to the right.
-        {"ug", {"تەۋسىيە", "يەرلىك"}, {"قىزىق", "دۆلەت ئىچى"}, R"(View (0,0,320,480)
-  SegmentBarView (105,25,262,28) offset=(0,0) contentSize=(157,28)
-    Button (0,0,82.5,28) tag=100 title="تەۋسىيە" background=(1,1)
-      IMImageView (4,2,20,15) hidden
-        IMLabel (0,0,20,15) text="" align=center
-      Label (14.75,5,53,18) text="تەۋسىيە"
-    Button (82,0,75,28) tag=101 selected title="يەرلىك" background=(1,1)
-      IMImageView (4,2,20,15) hidden
-        IMLabel (0,0,20,15) text="0" align=center
-      Label (12.5,5,45,18) text="يەرلىك"
-  LandscapeTableView (0,53,320,428)
-    TableView (0,0,320,428) offset=(0,320) contentSize=(428,640)
-      TableViewCell (0,320,428,320) reuse="ViewCell"
-        View (0,0,320,428)
-          View (0,0,320,428)
-            View (0,30,320,2) alpha=0.7
-            SegmentBarView (125,0,262,32) offset=(0,0) contentSize=(137,32)
-              Button (0,0,52.5,32) tag=100 title="قىزىق"
-                Label (9.75,8,33,16) text="قىزىق"
-              Button (52,0,85,32) tag=101 selected title="دۆلەت ئىچى"
-                Label (10,8,65,16) text="دۆلەت ئىچى"
-              ImageView (52,30,85,2)
-            LandscapeTableView (0,32,320,453)
-              TableView (0,0,320,453) offset=(0,320) contentSize=(453,640)
-                TableViewCell (0,320,453,320) reuse="ViewCell"
-                  View (0,0,320,453)
+        {"ug", {"تەۋسىيە", "يەرلىك"}, {"قىزىق", "دۆلەت ئىچى"}, R"(View (0,0,320,480) bg=#000000
+  SegmentBarView (105,25,262,28) bg=#000000 clips offset=(0,0) contentSize=(157,28)
+    Button (0,0,82.5,28) tag=100 bg=#00000000 title="تەۋسىيە" font="UKIJ CJK",15 titleColor=#808080 background=#000000
+      IMImageView (4,2,20,15) hidden bg=#ff0000 radius=7.5 clips
+        IMLabel (0,0,20,15) bg=#00000000 text="" align=center font="UKIJ CJK",10 textColor=#ffffff
+      Label (14.75,5,53,18) text="تەۋسىيە" font="UKIJ CJK",15 textColor=#808080
+    Button (82,0,75,28) tag=101 bg=#00000000 selected title="يەرلىك" font="UKIJ CJK",15 titleColor=#000000 background=#ffffff
+      IMImageView (4,2,20,15) hidden bg=#ff0000 radius=7.5 clips
+        IMLabel (0,0,20,15) bg=#00000000 text="0" align=center font="UKIJ CJK",8 textColor=#ffffff
+      Label (12.5,5,45,18) text="يەرلىك" font="UKIJ CJK",15
+  LandscapeTableView (0,53,320,428) bg=#ff0000
+    TableView (0,0,320,428) bg=#bfbfbf clips offset=(0,320) contentSize=(428,640)
+      TableViewCell (0,320,428,320) bg=#ffffff reuse="ViewCell"
+        View (0,0,320,428) bg=#00000000
+          View (0,0,320,428) bg=#ffffff
+            View (0,30,320,2) alpha=0.7 bg=#808080
+            SegmentBarView (125,0,262,32) bg=#00000000 clips offset=(0,0) contentSize=(137,32)
+              Button (0,0,52.5,32) tag=100 bg=#00000000 title="قىزىق" font="UKIJ CJK",13 titleColor=#000000
+                Label (9.75,8,33,16) text="قىزىق" font="UKIJ CJK",13
+              Button (52,0,85,32) tag=101 bg=#00000000 selected title="دۆلەت ئىچى" font="UKIJ CJK",13 titleColor=#ff0000
+                Label (10,8,65,16) text="دۆلەت ئىچى" font="UKIJ CJK",13 textColor=#ff0000
+              ImageView (52,30,85,2) bg=#ff0000
+            LandscapeTableView (0,32,320,453) bg=#ff0000
+              TableView (0,0,320,453) bg=#bfbfbf clips offset=(0,320) contentSize=(453,640)
+                TableViewCell (0,320,453,320) bg=#ffffff reuse="ViewCell"
+                  View (0,0,320,453) bg=#00000000
                     View (0,0,320,453)
 )"},
     };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "platform/ui/EventInjector.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/ViewController.hpp"
+#include "platform/ui/ViewDump.hpp"
 #include "platform/ui/Window.hpp"
 
 namespace {
@@ -251,6 +254,100 @@ TEST_F(SwipeNavigationControllerTest, AnimatedPopSlidesOutOverGrowingSnapshot) {
     navigation_->popViewController(true);
     advance(1);
     EXPECT_EQ(shotColours(), std::vector<Color>{Color::redColor()});
+}
+
+// What a slide-out leaves behind, to compare the back button's with a released drag's.
+struct SettledState {
+    bool pageBelowOnTop = false;
+    std::size_t pages = 0;
+    ui::Rect frame;
+    ui::Rect shown;  // presentation frame
+    bool backgroundHidden = false;
+    bool backgroundBelowPage = false;
+    std::vector<Color> shots;
+    double shotScale = 0;
+    double maskAlpha = 0;
+    bool leftPageInTree = false;
+    bool isMoving = false;
+    bool operator==(const SettledState&) const = default;
+    friend void PrintTo(const SettledState& s, std::ostream* os) {
+        *os << "{page below on top " << s.pageBelowOnTop << ", pages " << s.pages << ", frame "
+            << ui::ViewDump::rect(s.frame) << ", shown " << ui::ViewDump::rect(s.shown)
+            << ", background hidden " << s.backgroundHidden << ", below the page "
+            << s.backgroundBelowPage << ", shots " << s.shots.size() << ", shot scale "
+            << s.shotScale << ", mask " << s.maskAlpha << ", left page in tree " << s.leftPageInTree
+            << ", moving " << s.isMoving << "}";
+    }
+};
+
+TEST_F(SwipeNavigationControllerTest, BackButtonAndReleasedDragSlideOutTheSameWay) {
+    enum class Path { BackButton, Drag };
+    std::vector<SettledState> settled;
+    for (Path path : {Path::BackButton, Path::Drag}) {
+        SCOPED_TRACE(path == Path::BackButton ? "back button" : "drag");
+        auto a = page(kGreen);
+        auto b = page(Color::whiteColor());
+        pushAll({a, b});
+        if (path == Path::BackButton) {
+            EXPECT_EQ(navigation_->popViewController(true), b);
+        } else {
+            dragBy(100, 0);
+        }
+        // On its way out, over the snapshot of the page that comes back, which grows and clears.
+        advance(SwipeNavigationController::kSlideDuration / 2);
+        EXPECT_GT(viewX(), 100);
+        EXPECT_LT(viewX(), kWidth);
+        EXPECT_EQ(navigation_->topViewController(), b);
+        EXPECT_EQ(navigation_->lastScreenShotView()->image()->pixel(10, 10), kGreen);
+        EXPECT_GT(shotScale(), 0.95 + 100 / 6400.0);
+        EXPECT_LT(maskAlpha(), 0.4 - 100 / 800.0);
+        advance(SwipeNavigationController::kSlideDuration / 2);
+
+        const auto& layers = window_->subviews();
+        auto background = std::find(layers.begin(), layers.end(), navigation_->backgroundView());
+        settled.push_back({navigation_->topViewController() == a,
+                           navigation_->viewControllers().size(), navigation_->view()->frame(),
+                           navigation_->view()->presentationFrame(),
+                           navigation_->backgroundView()->isHidden(),
+                           background != layers.end() && background + 1 != layers.end() &&
+                               *(background + 1) == navigation_->view(),
+                           shotColours(), shotScale(), maskAlpha(),
+                           b->view()->superview() != nullptr, navigation_->isMoving()});
+        navigation_->popToRootViewController(false);
+        advance(1);
+    }
+    ASSERT_EQ(settled.size(), 2u);
+    // Back on the page below at x = 0, its snapshot dropped, the background hidden behind it.
+    const SettledState expected{.pageBelowOnTop = true,
+                                .pages = 2,
+                                .frame = ui::Rect(0, 0, kWidth, 480),
+                                .shown = ui::Rect(0, 0, kWidth, 480),
+                                .backgroundHidden = true,
+                                .backgroundBelowPage = true,
+                                .shots = {Color::redColor()},
+                                .shotScale = 1,
+                                .maskAlpha = 0,
+                                .leftPageInTree = false,
+                                .isMoving = false};
+    EXPECT_EQ(settled[0], expected);
+    EXPECT_EQ(settled[1], expected);
+}
+
+TEST_F(SwipeNavigationControllerTest, BackTapDuringADragsSlideLetsItRunOn) {
+    auto a = page(kGreen);
+    auto b = page(Color::whiteColor());
+    auto c = page(kBlue);
+    pushAll({a, b, c});
+    dragBy(100, 0);
+    advance(SwipeNavigationController::kSlideDuration / 2);
+    // The page neither jumps back to start over nor takes the page below with it.
+    double x = viewX();
+    EXPECT_EQ(navigation_->popViewController(true), c);
+    EXPECT_EQ(viewX(), x);
+    advance(1);
+    EXPECT_EQ(navigation_->topViewController(), b);
+    EXPECT_EQ(viewX(), 0);
+    EXPECT_EQ(shotColours(), (std::vector<Color>{Color::redColor(), kGreen}));
 }
 
 TEST_F(SwipeNavigationControllerTest, SnapshotsFollowTheStack) {

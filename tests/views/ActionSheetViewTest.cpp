@@ -18,8 +18,10 @@
 #include "platform/ui/Label.hpp"
 #include "platform/ui/Renderer.hpp"
 #include "platform/ui/TextMeasurer.hpp"
+#include "platform/ui/ViewDump.hpp"
 #include "platform/ui/Window.hpp"
 #include "tests/support/TestSupport.hpp"
+#include "tests/views/StringsTableLanguage.hpp"
 
 namespace {
 
@@ -254,5 +256,36 @@ TEST_F(ActionSheetViewTest, PictureOfTheLanguageSheet) {
         EXPECT_TRUE(picture->writePng(std::filesystem::path(docs) / "language-sheet.png"));
     }
 }
+
+// The first-start language sheet in its own window, whatever the strings table: its rows name
+// both languages, each in its own font, on a rounded white sheet.
+class ActionSheetViewLookTest : public ActionSheetViewTest,
+                                public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ActionSheetViewLookTest, PinsTheLookOfTheLanguageSheet) {
+    testviews::StringsTableLanguage strings(GetParam());
+    auto sheet = languageSheet();
+    sheet->show();
+    advance(ActionSheetView::kSlideDuration);
+    auto window = ActionSheetView::sheetWindow();
+    ASSERT_TRUE(window);
+    window->layoutIfNeeded();
+    EXPECT_EQ(ui::ViewDump::dump(*window),
+              "Window (0,0,375,667) bg=#00000000\n"
+              "  ImageView (0,0,375,667) image=(375,667)\n"
+              "  ActionSheetView (10,547,355,110) bg=#fffffff2 radius=8 clips\n"
+              "    Button (0,50,355,60) title=\"ئۇيغۇرچە\" font=\"UKIJ CJK\",19 "
+              "titleColor=#3f4345\n"
+              "      Label (139.5,18.5,76,23) text=\"ئۇيغۇرچە\" font=\"UKIJ CJK\",19 "
+              "textColor=#3f4345\n"
+              "    Button (0,0,355,50) title=\"中文\" font=\"FZHTJW--GB1-0\",19 "
+              "titleColor=#3f4345\n"
+              "      Label (168,13.5,19,23) text=\"中文\" font=\"FZHTJW--GB1-0\",19 "
+              "textColor=#3f4345\n"
+              "    View (0,49.5,355,0.5) bg=#cccccc\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, ActionSheetViewLookTest, ::testing::Values("ug", "zh-Hans"),
+                         [](const auto& info) { return testviews::languageTestName(info.param); });
 
 }  // namespace

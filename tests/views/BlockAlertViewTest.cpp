@@ -16,6 +16,7 @@
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/ViewDump.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/views/StringsTableLanguage.hpp"
 #include "views/ViewsHost.hpp"
 
 namespace {
@@ -227,5 +228,72 @@ TEST_F(BlockAlertViewTest, WithoutAKeyWindowNothingIsShown) {
     EXPECT_FALSE(box->superview());
     EXPECT_FALSE(box->backImageView());
 }
+
+// The look of the box as the start-up shows it in each language, with the texts and the font of
+// that language's strings table: white card, coloured buttons, dimmed backdrop.
+struct BoxLook {
+    const char* language;
+    const char* left;
+    const char* right;
+    const char* dump;
+};
+
+const BoxLook kBoxLooks[] = {
+    {"ug", "ياق", "ھەئە",
+     "View (0,0,320,480)\n"
+     "  View (0,0,320,480) alpha=0.6 bg=#000000\n"
+     "  BlockAlertView (37.5,160,245,160) bg=#ffffff radius=5\n"
+     "    Label (0,15,245,25) text=\"ئەسكەرتىش\" align=center font=\"UKIJ CJK\",20 "
+     "textColor=#384047\n"
+     "    Label (8,40,229,60) "
+     "text=\"ئۇچۇرنى يۈكلىيەلمىدى، بىردەمدىن كېيىن قايتا سىناڭ\" align=center lines=0 "
+     "font=\"UKIJ CJK\",15 textColor=#7f7f7f\n"
+     "    Button (10.5,110,107,40) radius=3 clips title=\"ياق\" font=\"UKIJ CJK\",14 "
+     "titleColor=#ffffff background=#e36453\n"
+     "      Label (43,11.5,21,17) text=\"ياق\" font=\"UKIJ CJK\",14 textColor=#ffffff\n"
+     "    Button (127.5,110,107,40) radius=3 clips title=\"ھەئە\" "
+     "font=\"UKIJ CJK\",14 titleColor=#ffffff background=#5787ad\n"
+     "      Label (39.5,11.5,28,17) text=\"ھەئە\" font=\"UKIJ CJK\",14 "
+     "textColor=#ffffff\n"
+     "    Button (213,0,32,32) image=btn_close_normal.png\n"
+     "      ImageView (0,0,32,32) image=btn_close_normal.png\n"},
+    {"zh-Hans", "取消", "确定",
+     "View (0,0,320,480)\n"
+     "  View (0,0,320,480) alpha=0.6 bg=#000000\n"
+     "  BlockAlertView (37.5,160,245,160) bg=#ffffff radius=5\n"
+     "    Label (0,15,245,25) text=\"提示\" align=center font=\"UKIJ CJK\",20 "
+     "textColor=#384047\n"
+     "    Label (8,40,229,60) text=\"加载失败，请稍后再试\" align=center lines=0 "
+     "font=\"UKIJ CJK\",15 textColor=#7f7f7f\n"
+     "    Button (10.5,110,107,40) radius=3 clips title=\"取消\" font=\"UKIJ CJK\",14 "
+     "titleColor=#ffffff background=#e36453\n"
+     "      Label (46.5,11.5,14,17) text=\"取消\" font=\"UKIJ CJK\",14 "
+     "textColor=#ffffff\n"
+     "    Button (127.5,110,107,40) radius=3 clips title=\"确定\" "
+     "font=\"UKIJ CJK\",14 titleColor=#ffffff background=#5787ad\n"
+     "      Label (46.5,11.5,14,17) text=\"确定\" font=\"UKIJ CJK\",14 "
+     "textColor=#ffffff\n"
+     "    Button (213,0,32,32) image=btn_close_normal.png\n"
+     "      ImageView (0,0,32,32) image=btn_close_normal.png\n"},
+};
+
+class BlockAlertViewLookTest : public BlockAlertViewTest,
+                               public ::testing::WithParamInterface<BoxLook> {};
+
+TEST_P(BlockAlertViewLookTest, PinsTheLookOfTheShownBox) {
+    const BoxLook& look = GetParam();
+    testviews::StringsTableLanguage strings(look.language);
+    auto box = BlockAlertView::initWithTitle(
+        ViewsHost::text("alert"), ViewsHost::text("content_canTload"), look.left, look.right);
+    box->show();
+    advance(BlockAlertView::kAnimationDuration);
+    root->view()->layoutIfNeeded();
+    EXPECT_EQ(ui::ViewDump::dump(*root->view()), look.dump);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, BlockAlertViewLookTest, ::testing::ValuesIn(kBoxLooks),
+                         [](const auto& info) {
+                             return testviews::languageTestName(info.param.language);
+                         });
 
 }  // namespace

@@ -16,8 +16,10 @@
 #include "platform/ui/Label.hpp"
 #include "platform/ui/TextMeasurer.hpp"
 #include "platform/ui/ViewController.hpp"
+#include "platform/ui/ViewDump.hpp"
 #include "platform/ui/Window.hpp"
 #include "tests/support/TestSupport.hpp"
+#include "tests/views/StringsTableLanguage.hpp"
 #include "views/ViewsHost.hpp"
 
 namespace {
@@ -205,5 +207,28 @@ TEST_F(PhotoPickerSheetViewTest, ScreenThatTakesNoPicturesStillSeesTheSheetLeave
     EXPECT_EQ(sheet->superview(), nullptr);
     EXPECT_EQ(plain->presentedViewController(), nullptr);
 }
+
+// The sheet keeps its Chinese titles whatever the strings table: two black titles along the
+// bottom over a dimmed backdrop.
+class PhotoPickerSheetViewLookTest : public PhotoPickerSheetViewTest,
+                                     public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PhotoPickerSheetViewLookTest, PinsTheLookOfThePresentedSheet) {
+    testviews::StringsTableLanguage strings(GetParam());
+    auto sheet = PhotoPickerSheetView::presentInViewController(screen);
+    ASSERT_TRUE(sheet);
+    sheet->layoutIfNeeded();
+    EXPECT_EQ(ui::ViewDump::dump(*sheet),
+              "PhotoPickerSheetView (0,0,320,480)\n"
+              "  View (0,0,320,480) bg=#0000004d\n"
+              "  Button (0,380,160,100) title=\"拍摄\" titleColor=#000000\n"
+              "    Label (72.5,41,15,18) text=\"拍摄\" font=\"sans-serif\",15\n"
+              "  Button (160,380,160,100) title=\"相册\" titleColor=#000000\n"
+              "    Label (72.5,41,15,18) text=\"相册\" font=\"sans-serif\",15\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, PhotoPickerSheetViewLookTest,
+                         ::testing::Values("ug", "zh-Hans"),
+                         [](const auto& info) { return testviews::languageTestName(info.param); });
 
 }  // namespace

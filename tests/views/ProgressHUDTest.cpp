@@ -13,6 +13,7 @@
 #include "platform/ui/TextMeasurer.hpp"
 #include "platform/ui/ViewDump.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/views/StringsTableLanguage.hpp"
 #include "views/MySingletonClass.hpp"
 #include "views/ProgressHUDManager.hpp"
 #include "views/ViewsHost.hpp"
@@ -145,11 +146,13 @@ TEST_F(ProgressHUDTest, FadesInAndOutAndTellsItsDelegate) {
     advanceTo(0.3);
     EXPECT_EQ(hud->presentationAlpha(), 1);
     EXPECT_EQ(ui::ViewDump::dump(*hud),
-              "ProgressHUD (0,0,320,480) mode=0\n"
-              "  View (112,189.5,96,101)\n"
-              "    Label (20,61,56,20) text=\"loading\" align=center\n"
-              "    Label (48,85,0,0) text=\"\" align=center lines=0\n"
-              "    ActivityIndicatorView (29.5,20,37,37) animating\n");
+              "ProgressHUD (0,0,320,480) bg=#00000000 mode=0\n"
+              "  View (112,189.5,96,101) bg=#000000cc radius=10\n"
+              "    Label (20,61,56,20) bg=#00000000 text=\"loading\" align=center "
+              "font=\"UKIJ CJK\",16 textColor=#ffffff\n"
+              "    Label (48,85,0,0) bg=#00000000 text=\"\" align=center lines=0 "
+              "font=\"UKIJ CJK\",12 textColor=#ffffff\n"
+              "    ActivityIndicatorView (29.5,20,37,37) animating color=#ffffff\n");
 
     hud->hide(true, 1.5);
     advanceTo(1.7);
@@ -407,5 +410,93 @@ TEST_F(ProgressHUDTest, WithoutAWindowTheWindowHUDsDoNothing) {
     EXPECT_FALSE(MySingletonClass::currentHUD());
     loop->fastForwardUntilNoTasksRemain();
 }
+
+// The three HUDs as the screens show them, in each language with that language's strings table:
+// a list loading under a spinner, a share result as a notice over the window, and a success with
+// its check mark over the window.
+struct HUDLook {
+    const char* language;
+    const char* loading;
+    const char* notice;
+    const char* success;
+};
+
+const HUDLook kHUDLooks[] = {
+    {"ug",
+     "ProgressHUD (0,0,320,480) bg=#00000000 mode=0\n"
+     "  View (76,189.5,168,101) bg=#000000cc radius=10\n"
+     "    Label (20,61,128,20) bg=#00000000 text=\"يۈكلىنىۋاتىدۇ...\" align=center "
+     "font=\"UKIJ CJK\",16 textColor=#ffffff\n"
+     "    Label (84,85,0,0) bg=#00000000 text=\"\" align=center lines=0 "
+     "font=\"UKIJ CJK\",12 textColor=#ffffff\n"
+     "    ActivityIndicatorView (65.5,20,37,37) animating color=#ffffff\n",
+     "ProgressHUD (0,0,320,480) bg=#00000000 mode=5\n"
+     "  View (34.5,221.5,251,37) bg=#000000 radius=10\n"
+     "    Label (10,10,231,17) bg=#00000000 "
+     "text=\"ھەمبەھىرلەش مۇۋەپپەقىيەتلىك بولدى\" align=center font=\"UKIJ CJK\",14 "
+     "textColor=#ffffff\n"
+     "    Label (125.5,31,0,0) bg=#00000000 text=\"\" align=center lines=0 "
+     "font=\"UKIJ CJK\",12 textColor=#ffffff\n",
+     "ProgressHUD (0,0,320,480) bg=#00000000 mode=4\n"
+     "  View (20,189.5,280,101) bg=#000000cc radius=10\n"
+     "    Label (20,61,240,20) bg=#00000000 "
+     "text=\"ھەمبەھىرلەش مۇۋەپپەقىيەتلىك بولدى\" align=center font=\"UKIJ CJK\",16 "
+     "textColor=#ffffff\n"
+     "    Label (140,85,0,0) bg=#00000000 text=\"\" align=center lines=0 "
+     "font=\"UKIJ CJK\",12 textColor=#ffffff\n"
+     "    ImageView (121.5,20,37,37) image=37x-Checkmark\n"},
+    {"zh-Hans",
+     "ProgressHUD (0,0,320,480) bg=#00000000 mode=0\n"
+     "  View (112,189.5,96,101) bg=#000000cc radius=10\n"
+     "    Label (20,61,56,20) bg=#00000000 text=\"正在加载...\" align=center "
+     "font=\"UKIJ CJK\",16 textColor=#ffffff\n"
+     "    Label (48,85,0,0) bg=#00000000 text=\"\" align=center lines=0 "
+     "font=\"UKIJ CJK\",12 textColor=#ffffff\n"
+     "    ActivityIndicatorView (29.5,20,37,37) animating color=#ffffff\n",
+     "ProgressHUD (0,0,320,480) bg=#00000000 mode=5\n"
+     "  View (136,221.5,48,37) bg=#000000 radius=10\n"
+     "    Label (10,10,28,17) bg=#00000000 text=\"分享成功\" align=center "
+     "font=\"UKIJ CJK\",14 textColor=#ffffff\n"
+     "    Label (24,31,0,0) bg=#00000000 text=\"\" align=center lines=0 "
+     "font=\"UKIJ CJK\",12 textColor=#ffffff\n",
+     "ProgressHUD (0,0,320,480) bg=#00000000 mode=4\n"
+     "  View (121.5,189.5,77,101) bg=#000000cc radius=10\n"
+     "    Label (22.5,61,32,20) bg=#00000000 text=\"分享成功\" align=center "
+     "font=\"UKIJ CJK\",16 textColor=#ffffff\n"
+     "    Label (38.5,85,0,0) bg=#00000000 text=\"\" align=center lines=0 "
+     "font=\"UKIJ CJK\",12 textColor=#ffffff\n"
+     "    ImageView (20,20,37,37) image=37x-Checkmark\n"},
+};
+
+class ProgressHUDLookTest : public ProgressHUDTest,
+                            public ::testing::WithParamInterface<HUDLook> {};
+
+TEST_P(ProgressHUDLookTest, PinsTheLookOfEachKindOfHUD) {
+    const HUDLook& look = GetParam();
+    testviews::StringsTableLanguage strings(look.language);
+    window->addSubview(screen);
+    auto manager = ProgressHUDManager::initWithView(screen);
+    manager->showIndeterminateWithMessage(ViewsHost::text("LABLE_TEXT_LOADING"));
+    advanceTo(ProgressHUD::kFadeDuration);
+    EXPECT_EQ(ui::ViewDump::dump(*manager->HUD()), look.loading);
+    manager->HUD()->hide(false);
+
+    MySingletonClass::showHUD(ViewsHost::text("ALERT_SHARE_SUCCESS"), 5, std::nullopt, 0, 10, 2);
+    advanceTo(2 * ProgressHUD::kFadeDuration);
+    ASSERT_TRUE(MySingletonClass::currentHUD());
+    EXPECT_EQ(ui::ViewDump::dump(*MySingletonClass::currentHUD()), look.notice);
+    MySingletonClass::hideHUD();
+
+    WindowProgressHUD::ShowSuccessWithMessage(ViewsHost::text("ALERT_SHARE_SUCCESS"));
+    advanceTo(3 * ProgressHUD::kFadeDuration);
+    // Asking the window manager for its HUD would set the HUD's font: it is taken from the window.
+    ASSERT_EQ(hudsIn(*window).size(), 1u);
+    EXPECT_EQ(ui::ViewDump::dump(*hudsIn(*window).front()), look.success);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, ProgressHUDLookTest, ::testing::ValuesIn(kHUDLooks),
+                         [](const auto& info) {
+                             return testviews::languageTestName(info.param.language);
+                         });
 
 }  // namespace

@@ -355,19 +355,19 @@ TEST_P(RefreshTopViewTest, TextsArrowAndSpinnerFollowTheEngine) {
     auto dump = [&] { return ui::ViewDump::dump(*header); };
     // Before the engine first re-frames it, the header sits a little closer to its centre.
     EXPECT_EQ(dump(),
-              "RefreshTopView (0,-110,320,110)\n"
-              "  ActivityIndicatorView (120,65,35,35) hidden stopped\n"
+              "RefreshTopView (0,-110,320,110) bg=#edededed\n"
+              "  ActivityIndicatorView (120,65,35,35) hidden stopped color=#000000\n"
               "  ImageView (120,65,32,32) image=pull_refresh.png\n"
-              "  Label (160,65,160,32) text=" +
-                  text("LABLE_TEXT_PULL_DOWN_REFRESH") + "\n");
+              "  Label (160,65,160,32) bg=#00000000 text=" +
+                  text("LABLE_TEXT_PULL_DOWN_REFRESH") + " font=\"UKIJ CJK\",13\n");
 
     header->resetLayoutSubViews();
     std::string idle =
-        "RefreshTopView (0,-110,320,110)\n"
-        "  ActivityIndicatorView (85,65,35,35) hidden stopped\n"
+        "RefreshTopView (0,-110,320,110) bg=#edededed\n"
+        "  ActivityIndicatorView (85,65,35,35) hidden stopped color=#000000\n"
         "  ImageView (88,65,32,32) image=pull_refresh.png\n"
-        "  Label (135,65,185,32) text=" +
-        text("LABLE_TEXT_PULL_DOWN_REFRESH") + "\n";
+        "  Label (135,65,185,32) bg=#00000000 text=" +
+        text("LABLE_TEXT_PULL_DOWN_REFRESH") + " font=\"UKIJ CJK\",13\n";
     EXPECT_EQ(dump(), idle);
 
     for (int i = 0; i < 3; ++i) header->canEngageRefresh();
@@ -377,11 +377,11 @@ TEST_P(RefreshTopViewTest, TextsArrowAndSpinnerFollowTheEngine) {
 
     header->startRefreshing();
     EXPECT_EQ(dump(),
-              "RefreshTopView (0,-110,320,110)\n"
-              "  ActivityIndicatorView (85,65,35,35) animating\n"
+              "RefreshTopView (0,-110,320,110) bg=#edededed\n"
+              "  ActivityIndicatorView (85,65,35,35) animating color=#000000\n"
               "  ImageView (88,65,32,32) hidden image=pull_refresh.png\n"
-              "  Label (135,65,185,32) text=" +
-                  text("LABLE_TEXT_LOADING") + "\n");
+              "  Label (135,65,185,32) bg=#00000000 text=" +
+                  text("LABLE_TEXT_LOADING") + " font=\"UKIJ CJK\",13\n");
     EXPECT_TRUE(header->imageView()->transform().isIdentity());
 
     header->finishRefreshing();
@@ -393,11 +393,11 @@ TEST_P(RefreshTopViewTest, TextsArrowAndSpinnerFollowTheEngine) {
     language = language == "zh" ? "ug" : "zh";
     header->didDisengageRefresh();
     EXPECT_EQ(dump(),
-              "RefreshTopView (0,-110,320,110)\n"
-              "  ActivityIndicatorView (85,65,35,35) hidden stopped\n"
+              "RefreshTopView (0,-110,320,110) bg=#edededed\n"
+              "  ActivityIndicatorView (85,65,35,35) hidden stopped color=#000000\n"
               "  ImageView (88,65,32,32) image=pull_refresh.png\n"
-              "  Label (135,65,185,32) text=" +
-                  text("LABLE_TEXT_PULL_DOWN_REFRESH") + "\n");
+              "  Label (135,65,185,32) bg=#00000000 text=" +
+                  text("LABLE_TEXT_PULL_DOWN_REFRESH") + " font=\"UKIJ CJK\",13\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, RefreshTopViewTest, ::testing::Values("zh", "ug"));
@@ -408,19 +408,21 @@ TEST(RefreshBottomViewTest, PromptAndLoadingAreNeverShownTogetherAndStayChinese)
     auto footer = ui::create<RefreshBottomView>(ui::Rect(0, 1000, 320, 110));
     auto dump = [&] { return ui::ViewDump::dump(*footer); };
     std::string idle =
-        "RefreshBottomView (0,1000,320,110)\n"
-        "  ActivityIndicatorView (120,13,35,35) hidden stopped\n"
-        "  Label (160,13,160,32) hidden text=\"正在加载...\"\n"
-        "  Label (0,0,320,45) text=\"上拉加载更多\" align=center\n";
+        "RefreshBottomView (0,1000,320,110) bg=#edededed\n"
+        "  ActivityIndicatorView (120,13,35,35) hidden stopped color=#ff8000\n"
+        "  Label (160,13,160,32) hidden bg=#00000000 text=\"正在加载...\" font=\"sans-serif\",13\n"
+        "  Label (0,0,320,45) bg=#00000000 text=\"上拉加载更多\" align=center "
+        "font=\"sans-serif\",13\n";
     EXPECT_EQ(dump(), idle);
     footer->canEngageRefresh();
     EXPECT_EQ(footer->promptLabel()->text(), "松开即可加载");
     footer->startRefreshing();
     EXPECT_EQ(dump(),
-              "RefreshBottomView (0,1000,320,110)\n"
-              "  ActivityIndicatorView (120,13,35,35) animating\n"
-              "  Label (160,13,160,32) text=\"正在加载...\"\n"
-              "  Label (0,0,320,45) hidden text=\"松开即可加载\" align=center\n");
+              "RefreshBottomView (0,1000,320,110) bg=#edededed\n"
+              "  ActivityIndicatorView (120,13,35,35) animating color=#ff8000\n"
+              "  Label (160,13,160,32) bg=#00000000 text=\"正在加载...\" font=\"sans-serif\",13\n"
+              "  Label (0,0,320,45) hidden bg=#00000000 text=\"松开即可加载\" align=center "
+              "font=\"sans-serif\",13\n");
     footer->finishRefreshing();
     EXPECT_EQ(dump(), idle);
     ViewsHost::resetForTesting();

@@ -66,16 +66,19 @@ protected:
 
 TEST_F(SegmentViewTest, LaysOutThreeEqualItemsWithTheFirstSelected) {
     EXPECT_EQ(ui::ViewDump::dump(*segment),
-              "SegmentView (10,100,150,32)\n"
-              "  View (15,1,120,30)\n"
-              "    SegmentItem (0,0,40,30)\n"
-              "      Label (0,0,40,30) text=\"big\" align=center\n"
-              "    SegmentItem (40,0,40,30)\n"
-              "      Label (0,0,40,30) text=\"normal\" align=center\n"
-              "    SegmentItem (80,0,40,30)\n"
-              "      Label (0,0,40,30) text=\"small\" align=center\n"
-              "    View (40,0,0.5,30)\n"
-              "    View (80,0,0.5,30)\n");
+              "SegmentView (10,100,150,32) bg=#00000000\n"
+              "  View (15,1,120,30) bg=#ffffff radius=5 clips border=0.5,#0000ff\n"
+              "    SegmentItem (0,0,40,30) bg=#0000ff\n"
+              "      Label (0,0,40,30) bg=#00000000 text=\"big\" align=center "
+              "font=\"sans-serif\",14 textColor=#ffffff\n"
+              "    SegmentItem (40,0,40,30) bg=#ffffff\n"
+              "      Label (0,0,40,30) bg=#00000000 text=\"normal\" align=center "
+              "font=\"sans-serif\",14 textColor=#0000ff\n"
+              "    SegmentItem (80,0,40,30) bg=#ffffff\n"
+              "      Label (0,0,40,30) bg=#00000000 text=\"small\" align=center "
+              "font=\"sans-serif\",14 textColor=#0000ff\n"
+              "    View (40,0,0.5,30) bg=#0000ff\n"
+              "    View (80,0,0.5,30) bg=#0000ff\n");
     EXPECT_EQ(selection(), (std::vector<bool>{true, false, false}));
     expectColours(kBlue);
     EXPECT_EQ(segment->bgView()->layer().borderColor, kBlue);

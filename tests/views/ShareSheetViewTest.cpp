@@ -20,8 +20,10 @@
 #include "platform/ui/Renderer.hpp"
 #include "platform/ui/TextMeasurer.hpp"
 #include "platform/ui/ViewController.hpp"
+#include "platform/ui/ViewDump.hpp"
 #include "platform/ui/Window.hpp"
 #include "tests/support/TestSupport.hpp"
+#include "tests/views/StringsTableLanguage.hpp"
 #include "views/ViewsHost.hpp"
 
 namespace {
@@ -395,5 +397,140 @@ TEST_F(ShareSheetViewTest, PicturesOfTheScreensSheetInBothLanguages) {
         ShareSheetView::hide();
     }
 }
+
+// The sheet in each language with that language's strings table: as the screens show it (six
+// captioned icons, no title, no cancel button), and with the title and cancel button that the
+// sheet can also carry.
+struct SheetLook {
+    const char* language;
+    const char* cancel;
+    const char* screens;
+    const char* full;
+};
+
+const SheetLook kSheetLooks[] = {
+    {"ug", "ياق",
+     "ShareSheetView (0,0,320,480) bg=#00000033\n"
+     "  View (0,275,320,205) bg=#ffffff\n"
+     "    Button (42.5,25,50,50) background=WECHAT_FRIEND\n"
+     "    Button (135,25,50,50) tag=1 background=FRIEND_CIRCLE\n"
+     "    Button (227.5,25,50,50) tag=2 background=WECHAT_COLLECTION\n"
+     "    Button (42.5,110,50,50) tag=3 background=QZONE\n"
+     "    Button (135,110,50,50) tag=4 background=QQ\n"
+     "    Button (227.5,110,50,50) tag=5 background=SINA_WEIBO\n"
+     "    Label (18.5,78,98,20) bg=#00000000 text=\"ئۈندىدار دوستلىرى\" align=center direction=rtl "
+     "font=\"UKIJ CJK\",12\n"
+     "    Label (111,78,98,20) bg=#00000000 text=\"دوستلار چەمبىرىكى\" align=center direction=rtl "
+     "font=\"UKIJ CJK\",12\n"
+     "    Label (203.5,78,98,20) bg=#00000000 text=\"ئۈندىدار ساقلىمىسى\" "
+     "align=center direction=rtl font=\"UKIJ CJK\",12\n"
+     "    Label (36.5,163,62,20) bg=#00000000 text=\"QQ بوشلۇقى\" align=center direction=rtl "
+     "font=\"UKIJ CJK\",12\n"
+     "    Label (126,163,68,20) bg=#00000000 text=\"QQ دوستلىرى\" align=center direction=rtl "
+     "font=\"UKIJ CJK\",12\n"
+     "    Label (221.5,163,62,20) bg=#00000000 text=\"سىنا ۋېيبو\" align=center direction=rtl "
+     "font=\"UKIJ CJK\",12\n",
+     "ShareSheetView (0,0,320,480) bg=#00000033\n"
+     "  View (0,185,320,295) bg=#ffffff\n"
+     "    Label (30,15,260,35) bg=#00000000 shadow=#000000,(0,0.8),0 "
+     "text=\"ئەسكەرتىش\" align=center lines=2 direction=rtl font=\"UKIJ CJK\",18\n"
+     "    Button (42.5,65,50,50) background=WECHAT_FRIEND\n"
+     "    Button (135,65,50,50) tag=1 background=FRIEND_CIRCLE\n"
+     "    Button (227.5,65,50,50) tag=2 background=WECHAT_COLLECTION\n"
+     "    Button (42.5,150,50,50) tag=3 background=QZONE\n"
+     "    Button (135,150,50,50) tag=4 background=QQ\n"
+     "    Button (227.5,150,50,50) tag=5 background=SINA_WEIBO\n"
+     "    Label (30,115,70,20) bg=#00000000 text=\"ئۈندىدار دوستلىرى\" align=center direction=rtl "
+     "font=\"UKIJ CJK\",12\n"
+     "    Label (130,115,70,20) bg=#00000000 text=\"دوستلار چەمبىرىكى\" align=center direction=rtl "
+     "font=\"UKIJ CJK\",12\n"
+     "    Label (230,115,70,20) bg=#00000000 text=\"ئۈندىدار ساقلىمىسى\" align=center direction=rtl "
+     "font=\"UKIJ CJK\",12\n"
+     "    Label (30,200,70,20) bg=#00000000 text=\"QQ بوشلۇقى\" align=center direction=rtl "
+     "font=\"UKIJ CJK\",12\n"
+     "    Label (130,200,70,20) bg=#00000000 text=\"QQ دوستلىرى\" align=center direction=rtl "
+     "font=\"UKIJ CJK\",12\n"
+     "    Label (230,200,70,20) bg=#00000000 text=\"سىنا ۋېيبو\" align=center direction=rtl "
+     "font=\"UKIJ CJK\",12\n"
+     "    Button (40,235,240,40) tag=6 radius=5 clips border=0.5,#000000cc "
+     "title=\"ياق\" font=\"UKIJ CJK\",18 titleColor=#ffffff background=#353535\n"
+     "      Label (106.5,9,27,22) text=\"ياق\" font=\"UKIJ CJK\",18 textColor=#ffffff\n"},
+    {"zh-Hans", "取消",
+     "ShareSheetView (0,0,320,480) bg=#00000033\n"
+     "  View (0,275,320,205) bg=#ffffff\n"
+     "    Button (42.5,25,50,50) background=WECHAT_FRIEND\n"
+     "    Button (135,25,50,50) tag=1 background=FRIEND_CIRCLE\n"
+     "    Button (227.5,25,50,50) tag=2 background=WECHAT_COLLECTION\n"
+     "    Button (42.5,110,50,50) tag=3 background=QZONE\n"
+     "    Button (135,110,50,50) tag=4 background=QQ\n"
+     "    Button (227.5,110,50,50) tag=5 background=SINA_WEIBO\n"
+     "    Label (54.5,78,26,20) bg=#00000000 text=\"微信好友\" align=center "
+     "font=\"UKIJ CJK\",12\n"
+     "    Label (144,78,32,20) bg=#00000000 text=\"微信朋友圈\" align=center "
+     "font=\"UKIJ CJK\",12\n"
+     "    Label (239.5,78,26,20) bg=#00000000 text=\"微信收藏\" align=center "
+     "font=\"UKIJ CJK\",12\n"
+     "    Label (54.5,163,26,20) bg=#00000000 text=\"QQ空间\" align=center "
+     "font=\"UKIJ CJK\",12\n"
+     "    Label (147,163,26,20) bg=#00000000 text=\"QQ好友\" align=center "
+     "font=\"UKIJ CJK\",12\n"
+     "    Label (239.5,163,26,20) bg=#00000000 text=\"新浪微博\" align=center "
+     "font=\"UKIJ CJK\",12\n",
+     "ShareSheetView (0,0,320,480) bg=#00000033\n"
+     "  View (0,185,320,295) bg=#ffffff\n"
+     "    Label (30,15,260,35) bg=#00000000 shadow=#000000,(0,0.8),0 text=\"提示\" "
+     "align=center lines=2 font=\"UKIJ CJK\",18\n"
+     "    Button (42.5,65,50,50) background=WECHAT_FRIEND\n"
+     "    Button (135,65,50,50) tag=1 background=FRIEND_CIRCLE\n"
+     "    Button (227.5,65,50,50) tag=2 background=WECHAT_COLLECTION\n"
+     "    Button (42.5,150,50,50) tag=3 background=QZONE\n"
+     "    Button (135,150,50,50) tag=4 background=QQ\n"
+     "    Button (227.5,150,50,50) tag=5 background=SINA_WEIBO\n"
+     "    Label (30,115,70,20) bg=#00000000 text=\"微信好友\" align=center "
+     "font=\"UKIJ CJK\",12\n"
+     "    Label (130,115,70,20) bg=#00000000 text=\"微信朋友圈\" align=center "
+     "font=\"UKIJ CJK\",12\n"
+     "    Label (230,115,70,20) bg=#00000000 text=\"微信收藏\" align=center "
+     "font=\"UKIJ CJK\",12\n"
+     "    Label (30,200,70,20) bg=#00000000 text=\"QQ空间\" align=center "
+     "font=\"UKIJ CJK\",12\n"
+     "    Label (130,200,70,20) bg=#00000000 text=\"QQ好友\" align=center "
+     "font=\"UKIJ CJK\",12\n"
+     "    Label (230,200,70,20) bg=#00000000 text=\"新浪微博\" align=center "
+     "font=\"UKIJ CJK\",12\n"
+     "    Button (40,235,240,40) tag=6 radius=5 clips border=0.5,#000000cc "
+     "title=\"取消\" font=\"UKIJ CJK\",18 titleColor=#ffffff background=#353535\n"
+     "      Label (111,9,18,22) text=\"取消\" font=\"UKIJ CJK\",18 textColor=#ffffff\n"},
+};
+
+class ShareSheetViewLookTest : public ShareSheetViewTest,
+                               public ::testing::WithParamInterface<SheetLook> {};
+
+TEST_P(ShareSheetViewLookTest, PinsTheLookOfTheShownSheet) {
+    const SheetLook& look = GetParam();
+    testviews::StringsTableLanguage strings(look.language);
+    Names captions;
+    for (const char* key :
+         {"SHARE_TITLE_WECHAT_FRIEND", "SHARE_TITLE_WECHAT_SIRCLE", "SHARE_TITLE_WECHAT_COLLECTION",
+          "SHARE_TITLE_QZONE", "SHARE_TITLE_QQ", "SHARE_TITLE_SINA_WEIBO"}) {
+        captions.push_back(ViewsHost::text(key));
+    }
+    auto shown = [&](std::optional<std::string> title, std::optional<std::string> cancel) {
+        auto sheet = ShareSheetView::initWithTitle(title, delegate, cancel, captions, kIcons);
+        sheet->showInView(root->view());
+        advance(ShareSheetView::kAnimationDuration);
+        sheet->layoutIfNeeded();
+        std::string dump = ui::ViewDump::dump(*sheet);
+        ShareSheetView::hide();
+        return dump;
+    };
+    EXPECT_EQ(shown(std::nullopt, std::nullopt), look.screens);
+    EXPECT_EQ(shown(ViewsHost::text("alert"), look.cancel), look.full);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, ShareSheetViewLookTest, ::testing::ValuesIn(kSheetLooks),
+                         [](const auto& info) {
+                             return testviews::languageTestName(info.param.language);
+                         });
 
 }  // namespace

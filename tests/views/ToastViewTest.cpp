@@ -11,6 +11,7 @@
 #include "platform/ui/TextMeasurer.hpp"
 #include "platform/ui/ViewDump.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/views/StringsTableLanguage.hpp"
 #include "views/ViewsHost.hpp"
 
 namespace {
@@ -234,8 +235,45 @@ TEST_F(ToastViewTest, DumpsAsABoxAroundItsLabel) {
     ToastView::toastInView(window, "hello");
     advanceTo(1);
     EXPECT_EQ(ui::ViewDump::dump(*toastsIn(*window).at(0)),
-              "ToastView (100,220.5,120,29)\n"
-              "  Label (10,5,100,19) text=\"hello\" align=center lines=0\n");
+              "ToastView (100,220.5,120,29) bg=#00000099 radius=5\n"
+              "  Label (10,5,100,19) bg=#00000000 text=\"hello\" align=center lines=0 "
+              "font=\"UKIJ CJK\",16 textColor=#ffffff\n");
 }
+
+// A failed request as every list screen reports it, in each language with that language's strings
+// table: a dark rounded box with the message in white.
+struct ToastLook {
+    const char* language;
+    const char* dump;
+};
+
+const ToastLook kToastLooks[] = {
+    {"ug",
+     "Window (0,0,320,480)\n"
+     "  ToastView (2,210.5,316,49) bg=#00000099 radius=5\n"
+     "    Label (10,5,296,39) bg=#00000000 "
+     "text=\"ئۇچۇرنى يۈكلىيەلمىدى، بىردەمدىن كېيىن قايتا سىناڭ\" align=center lines=0 "
+     "font=\"UKIJ CJK\",16 textColor=#ffffff\n"},
+    {"zh-Hans",
+     "Window (0,0,320,480)\n"
+     "  ToastView (110,220,100,30) bg=#00000099 radius=5\n"
+     "    Label (10,5,80,20) bg=#00000000 text=\"加载失败，请稍后再试\" align=center "
+     "lines=0 font=\"UKIJ CJK\",16 textColor=#ffffff\n"},
+};
+
+class ToastViewLookTest : public ToastViewTest, public ::testing::WithParamInterface<ToastLook> {};
+
+TEST_P(ToastViewLookTest, PinsTheLookOfTheShownToast) {
+    const ToastLook& look = GetParam();
+    testviews::StringsTableLanguage strings(look.language);
+    ToastView::toastInView(window, ViewsHost::text("content_canTload"));
+    advanceTo(ToastView::kFadeInDuration);
+    EXPECT_EQ(ui::ViewDump::dump(*window), look.dump);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, ToastViewLookTest, ::testing::ValuesIn(kToastLooks),
+                         [](const auto& info) {
+                             return testviews::languageTestName(info.param.language);
+                         });
 
 }  // namespace

@@ -153,7 +153,7 @@ TEST_F(AlertViewTest, FontsAndMessageAlignmentAreTheCallers) {
         }
         EXPECT_EQ(ui::ViewDump::line(*alert->messageLabel()),
                   std::string("Label (16,42,238,18) text=\"A new version is out\"") + c.dumped +
-                      " lines=0");
+                      " lines=0 font=\"UKIJ Tuz\",15");
         alert->dismissWithClickedButtonIndex(0);
     }
 }
@@ -164,10 +164,12 @@ TEST_F(AlertViewTest, DumpShowsACentredBoxOverTheWindow) {
     alert->show();
     EXPECT_EQ(ui::ViewDump::dump(*window),
               "Window (0,0,320,480)\n"
-              "  AlertView (0,0,320,480)\n"
-              "    View (25,180,270,120)\n"
-              "      Label (16,16,238,22) text=\"Update\" align=center lines=0\n"
-              "      Label (16,42,238,18) text=\"A new version is out\" align=right lines=0\n"
+              "  AlertView (0,0,320,480) bg=#00000066\n"
+              "    View (25,180,270,120) bg=#f7f7f7\n"
+              "      Label (16,16,238,22) text=\"Update\" align=center lines=0 "
+              "font=\"sans-serif\",18\n"
+              "      Label (16,42,238,18) text=\"A new version is out\" align=right lines=0 "
+              "font=\"sans-serif\",15\n"
               "      Button (0,76,135,44) title=\"Later\"\n"
               "      Button (135,76,135,44) tag=1 title=\"Now\"\n");
 }
@@ -183,11 +185,12 @@ TEST_F(AlertViewTest, ActionSheetIndicesAndTaps) {
     // The cancel button sits apart at the bottom of the window.
     EXPECT_EQ(ui::ViewDump::dump(*window),
               "Window (0,0,320,480)\n"
-              "  PlatformActionSheet (0,0,320,480)\n"
+              "  PlatformActionSheet (0,0,320,480) bg=#00000066\n"
               "    View (8,332,304,140)\n"
-              "      Button (0,0,304,44) title=\"Camera\"\n"
-              "      Button (0,44,304,44) tag=1 title=\"Album\"\n"
-              "      Button (0,96,304,44) tag=2 title=\"Cancel\"\n");
+              "      Button (0,0,304,44) bg=#f7f7f7 title=\"Camera\" font=\"UKIJ CJK\",18\n"
+              "      Button (0,44,304,44) tag=1 bg=#f7f7f7 title=\"Album\" font=\"UKIJ CJK\",18\n"
+              "      Button (0,96,304,44) tag=2 bg=#f7f7f7 title=\"Cancel\" "
+              "font=\"UKIJ CJK\",18\n");
     EXPECT_EQ(sheet->buttonAtIndex(2)->titleLabel()->font(), ui::Font::named("UKIJ CJK", 18));
     ASSERT_TRUE(input.tap(*sheet->buttonAtIndex(1)));
     EXPECT_EQ(recorder->calls, (std::vector<std::string>{"clicked 1", "dismissed 1"}));

@@ -330,7 +330,7 @@ TEST(TableViewCellTest, DefaultStyleLaysOutTextAfterTheImageAndShowsTheSelection
     cell->prepareForReuse();
     EXPECT_FALSE(cell->isSelected());
     EXPECT_EQ(ui::ViewDump::line(*cell),
-              "TableViewCell (0,0,320,60) reuse=\"plain\" accessory=disclosure");
+              "TableViewCell (0,0,320,60) bg=#ffffff reuse=\"plain\" accessory=disclosure");
 }
 
 }  // namespace

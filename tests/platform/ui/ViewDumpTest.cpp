@@ -7,8 +7,14 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/ActivityIndicatorView.hpp"
+#include "platform/ui/Button.hpp"
 #include "platform/ui/Control.hpp"
+#include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/Switch.hpp"
+#include "platform/ui/TextField.hpp"
+#include "platform/ui/TextView.hpp"
 #include "platform/ui/View.hpp"
 #include "platform/ui/Window.hpp"
 
@@ -109,6 +115,72 @@ TEST(ViewDumpTest, LinesShowTheFrameOnScreenAndControlStates) {
     EXPECT_EQ(ViewDump::line(*control), "Control (0,0,10,10) disabled selected");
 }
 
+TEST(ViewDumpTest, LinesShowTheLookOnlyWhereItDiffersFromAFreshView) {
+    // Fresh views of each kind show no look at all.
+    EXPECT_EQ(ViewDump::line(*ui::create<View>(Rect(0, 0, 10, 10))), "View (0,0,10,10)");
+    EXPECT_EQ(ViewDump::line(*ui::create<ui::Label>(Rect(0, 0, 10, 10))),
+              "Label (0,0,10,10) text=\"\"");
+    EXPECT_EQ(ViewDump::line(*ui::create<ui::TextField>(Rect(0, 0, 10, 10))),
+              "TextField (0,0,10,10) text=\"\"");
+
+    auto box = ui::create<View>(Rect(0, 0, 245, 160));
+    box->setBackgroundColor(ui::Color::rgb(0, 0, 0, 0.6));
+    box->setAlpha(0.5);
+    box->layer().cornerRadius = 5;
+    box->setClipsToBounds(true);
+    box->layer().borderWidth = 0.5;
+    box->layer().borderColor = ui::Color::rgb(0, 0, 0, 0.8);
+    box->layer().shadowOpacity = 0.5;
+    box->layer().shadowOffset = {0, 0.8};
+    box->layer().mask = ui::Path::oval(box->bounds());
+    EXPECT_EQ(ViewDump::line(*box),
+              "View (0,0,245,160) alpha=0.5 bg=#00000099 radius=5 clips masked "
+              "border=0.5,#000000cc shadow=#00000080,(0,0.8),3");
+
+    auto label = ui::create<ui::Label>(Rect(0, 15, 245, 25));
+    label->setText("Title");
+    label->setFont(ui::Font::named("UKIJ CJK", 20));
+    label->setTextColor(ui::Color::rgb255(56, 64, 71));
+    EXPECT_EQ(ViewDump::line(*label),
+              "Label (0,15,245,25) text=\"Title\" font=\"UKIJ CJK\",20 textColor=#384047");
+
+    // A button shows its title's look also before it is laid out, and a background made of one
+    // colour as that colour.
+    auto button = ui::create<ui::Button>(Rect(10.5, 110, 107, 40));
+    button->setTitle("OK", ui::Control::Normal);
+    button->titleLabel()->setFont(ui::Font::named("UKIJ CJK", 14));
+    button->setTitleColor(ui::Color::whiteColor(), ui::Control::Normal);
+    button->setBackgroundImage(ui::Image::withColor(ui::Color::rgb255(227, 100, 83)),
+                               ui::Control::Normal);
+    button->setImage(ui::Image::fromPixels(2, 1, {ui::Color::black(), ui::Color::black()}),
+                     ui::Control::Normal);
+    EXPECT_EQ(ViewDump::line(*button),
+              "Button (10.5,110,107,40) title=\"OK\" font=\"UKIJ CJK\",14 titleColor=#ffffff "
+              "image=(2,1) background=#e36453");
+    // Only the title of the state at hand has its look shown.
+    auto untitled = ui::create<ui::Button>(Rect(0, 0, 10, 10));
+    untitled->setTitleColor(ui::Color::black(), ui::Control::Normal);
+    EXPECT_EQ(ViewDump::line(*untitled), "Button (0,0,10,10)");
+
+    auto field = ui::create<ui::TextField>(Rect(0, 0, 100, 30));
+    field->setFont(ui::Font::named("UKIJ Tuz", 15));
+    field->setTextColor(ui::Color::gray());
+    EXPECT_EQ(ViewDump::line(*field),
+              "TextField (0,0,100,30) text=\"\" font=\"UKIJ Tuz\",15 textColor=#808080");
+    auto text = ui::create<ui::TextView>(Rect(0, 0, 100, 30));
+    text->setFont(ui::Font::named("UKIJ Tuz", 12));
+    EXPECT_EQ(ViewDump::line(*text),
+              "TextView (0,0,100,30) bg=#ffffff text=\"\" font=\"UKIJ Tuz\",12");
+
+    auto spinner = ui::create<ui::ActivityIndicatorView>(Rect(0, 0, 20, 20));
+    spinner->setColor(ui::Color::rgb(1, 0.5, 0));
+    EXPECT_EQ(ViewDump::line(*spinner),
+              "ActivityIndicatorView (0,0,20,20) hidden stopped color=#ff8000");
+    auto toggle = ui::create<ui::Switch>(Rect(0, 0, 51, 31));
+    toggle->setOnTintColor(ui::Color::rgb(0, 0, 1));
+    EXPECT_EQ(ViewDump::line(*toggle), "Switch (0,0,51,31) off onTint=#0000ff");
+}
+
 TEST(ViewDumpTest, FormattingHelpers) {
     const struct {
         double value;
@@ -132,6 +204,7 @@ TEST(ViewDumpTest, FormattingHelpers) {
     EXPECT_EQ(ViewDump::quoted("a\"b\\c\nd\te"), R"("a\"b\\c\nd\te")");
     EXPECT_EQ(ViewDump::color(ui::Color::rgb(1, 0, 0)), "#ff0000");
     EXPECT_EQ(ViewDump::color(ui::Color::rgb255(203, 0, 0, 0.5)), "#cb000080");
+    EXPECT_EQ(ViewDump::font(ui::Font::named("FZHTJW--GB1-0", 19.5)), "\"FZHTJW--GB1-0\",19.5");
 }
 
 }  // namespace
