@@ -12,6 +12,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/core/AtomicFile.hpp"
 #include "platform/core/Bundle.hpp"
 #include "platform/ui/Device.hpp"
 #include "platform/ui/GifDecoder.hpp"
@@ -434,10 +435,11 @@ std::optional<std::string> Image::pngData() const {
 bool Image::writePng(const std::filesystem::path& file) const {
     std::optional<std::string> bytes = pngData();
     if (!bytes) return false;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
-    out.close();
-    return static_cast<bool>(out);
+    // Only into a folder that is there: the caller chose where the picture goes.
+    std::error_code error;
+    std::filesystem::path folder = file.parent_path();
+    if (!folder.empty() && !std::filesystem::is_directory(folder, error)) return false;
+    return core::AtomicFile::write(file, *bytes);
 }
 
 }  // namespace ui
