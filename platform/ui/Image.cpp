@@ -110,7 +110,7 @@ std::optional<ImageOrientation> orientationFromExif(const char* value) {
     }
 }
 
-// Refuses, from the header alone, an image over the limit: gdk-pixbuf asks for the size it should
+// Refuses, from the header alone, a JPEG over the limit: gdk-pixbuf asks for the size it should
 // decode to before it makes the bitmap, and a size of nothing makes the format's loader stop.
 struct SizeCheck {
     std::uint64_t mostPixels = 0;
@@ -126,6 +126,19 @@ void refuseTooLarge(GdkPixbufLoader* loader, gint width, gint height, gpointer d
     }
     check->tooLarge = width > 0 && height > 0;
     gdk_pixbuf_loader_set_size(loader, 0, 0);
+}
+
+// A PNG's pixels from its header chunk, which the format requires first and libpng takes as the
+// only one; nullopt when the file does not start with it.
+std::optional<std::uint64_t> pngPixels(std::string_view bytes) {
+    if (bytes.size() < 24 || bytes.substr(12, 4) != "IHDR") return std::nullopt;
+    auto bigEndian = [&](std::size_t at) {
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return value;
+    };
+    return bigEndian(16) * bigEndian(20);
 }
 
 // The loader for the formats we read, by their signatures; nullptr for anything else, so that
@@ -224,6 +237,16 @@ ImagePtr Image::decode(std::string_view bytes, double scale, const ImageLimits& 
         return image;
     }
 
+    const bool png = std::string_view(format) == "png";
+    SizeCheck check{std::min(limits.framePixels, limits.totalPixels)};
+    if (png) {
+        // Read here rather than through the loader's signal, which costs more than the check.
+        std::optional<std::uint64_t> pixels = pngPixels(bytes);
+        if (!pixels || *pixels > check.mostPixels) {
+            why = pixels ? ImageDecodeError::TooLarge : ImageDecodeError::Damaged;
+            return nullptr;
+        }
+    }
     GError* failure = nullptr;
     GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type(format, &failure));
     if (!loader) {
@@ -231,8 +254,7 @@ ImagePtr Image::decode(std::string_view bytes, double scale, const ImageLimits& 
         why = ImageDecodeError::Damaged;
         return nullptr;
     }
-    SizeCheck check{std::min(limits.framePixels, limits.totalPixels)};
-    g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(refuseTooLarge), &check);
+    if (!png) g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(refuseTooLarge), &check);
     bool written = gdk_pixbuf_loader_write(
         loader.get(), reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &failure);
     // Closing is needed even after a failed write, or the loader complains when it goes.
