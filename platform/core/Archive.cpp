@@ -1,5 +1,6 @@
 #include "platform/core/Archive.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -99,7 +100,7 @@ void encodeValue(Bytes& out, const Value& value, int depth) {
 class ArchiveReader {
 public:
     ArchiveReader(BinaryFormat::Reader reader, const Archive::Classes& classes)
-        : reader_(reader), classes_(classes) {}
+        : reader_(reader), classes_(classes), reservable_(reader.remaining()) {}
 
     std::optional<Value> root() {
         std::optional<Value> value = decodeValue(0);
@@ -169,7 +170,7 @@ private:
                 std::optional<std::uint64_t> count = reader_.varint();
                 if (!count || *count > reader_.remaining()) return std::nullopt;
                 ValueArray array;
-                array.reserve(static_cast<std::size_t>(*count));
+                array.reserve(reservation(*count));
                 for (std::uint64_t i = 0; i < *count; ++i) {
                     std::optional<Value> v = decodeValue(depth + 1);
                     if (!v) return std::nullopt;
@@ -198,8 +199,21 @@ private:
         }
     }
 
+    // Room for count values, taken from what is left of the reading's budget. A count is only
+    // checked against the bytes that remain, and arrays nested inside each other each see almost
+    // all of them: reserving every declared count would reserve the payload's size once per level
+    // of nesting. Together the reservations never exceed one value per payload byte, which any
+    // archive that really holds its values needs anyway; an array beyond the budget grows as its
+    // values arrive.
+    std::size_t reservation(std::uint64_t count) {
+        std::size_t granted = static_cast<std::size_t>(std::min<std::uint64_t>(count, reservable_));
+        reservable_ -= granted;
+        return granted;
+    }
+
     BinaryFormat::Reader reader_;
     const Archive::Classes& classes_;
+    std::size_t reservable_;
 };
 
 }  // namespace

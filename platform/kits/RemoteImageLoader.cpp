@@ -1,7 +1,5 @@
 #include "platform/kits/RemoteImageLoader.hpp"
 
-#include <algorithm>
-#include <system_error>
 #include <utility>
 
 #include "platform/core/Paths.hpp"
@@ -14,21 +12,20 @@ namespace kits {
 
 namespace {
 
-std::string keyFor(const std::string& url) {
-    return net::ResponseCache::keyFor("GET", url, "");
-}
-
-// What a decoded image holds in memory: 4 bytes a pixel, for every frame of an animated one.
-std::size_t costOf(const ui::Image& image) {
-    auto pixels = [](const ui::Image& i) {
-        return static_cast<std::size_t>(std::max(i.pixelWidth(), 0)) *
-               static_cast<std::size_t>(std::max(i.pixelHeight(), 0)) * 4;
-    };
-    std::size_t cost = pixels(image);
-    for (const auto& frame : image.images()) {
-        if (frame) cost += pixels(*frame);
+// Decodes an image's bytes within the limits, off the main loop; error says why when it gives
+// nothing.
+ui::ImagePtr decodeImage(std::string_view bytes, std::string& error) {
+    if (bytes.size() > RemoteImageLoader::kMostImageBytes) {
+        error = "the image is too large";
+        return nullptr;
     }
-    return std::max<std::size_t>(cost, 1);
+    ui::ImageDecodeError why = ui::ImageDecodeError::None;
+    ui::ImagePtr image = ui::Image::decode(bytes, 1, ui::ImageLimits{}, &why);
+    if (!image) {
+        error = why == ui::ImageDecodeError::TooLarge ? "the image is too large"
+                                                      : "the answer is not an image";
+    }
+    return image;
 }
 
 RemoteImageResult failure(const std::string& url, std::string why) {
@@ -46,9 +43,7 @@ std::unique_ptr<RemoteImageLoader>& sharedInstance() {
 }  // namespace
 
 RemoteImageLoader::RemoteImageLoader(fs::path diskFolder, std::size_t memoryCapacity)
-    : diskFolder_(std::move(diskFolder)),
-      disk_(std::make_shared<net::ResponseCache>(diskFolder_)),
-      memoryCapacity_(memoryCapacity) {}
+    : disk_(std::make_shared<ImageDiskCache>(std::move(diskFolder))), memory_(memoryCapacity) {}
 
 RemoteImageLoader::~RemoteImageLoader() {
     lifetime_.reset();
@@ -78,10 +73,10 @@ RemoteImageLoader::LoadId RemoteImageLoader::load(std::string_view url, unsigned
     const LoadId id = nextId_++;
     std::string address(url);
     // Only addresses that loaded are in memory: the cheapest answer comes first.
-    if (const MemoryEntry* entry = remembered(address)) {
+    if (const ImageMemoryCache::Entry* entry = memory_.use(address)) {
         RemoteImageResult result{address, entry->image, {}, RemoteImageSource::Memory};
         if (options & kRemoteImageRefreshCached) {
-            const Validators validators = entry->validators;
+            const ImageValidators validators = entry->validators;
             bool created = false;
             Operation& operation = operationFor(address, client, created);
             operation.waiters.push_back(Waiter{id, options, completion, true});
@@ -124,74 +119,18 @@ void RemoteImageLoader::cancel(LoadId id) {
     }
 }
 
+bool RemoteImageLoader::isPending(LoadId id) const {
+    return urlOfLoad_.count(id) != 0 || posted_.count(id) != 0;
+}
+
 void RemoteImageLoader::setImage(const std::shared_ptr<ui::ImageView>& view, std::string_view url,
                                  ui::ImagePtr placeholder, unsigned options,
                                  Completion completion) {
-    if (!view) return;
-    // Bindings of views that are gone or loads that have ended.
-    std::erase_if(views_, [this](const auto& entry) {
-        const ViewBinding& b = entry.second;
-        return b.view.expired() || (!urlOfLoad_.count(b.load) && !posted_.count(b.load));
-    });
-    cancelImageLoad(*view);
-    view->setImage(std::move(placeholder));
-
-    const ui::ImageView* key = view.get();
-    const std::uint64_t generation = nextId_++;
-    views_[key] = ViewBinding{view, 0, generation};
-    std::weak_ptr<ui::ImageView> weak = view;
-    LoadId id = load(url, options,
-                     [this, weak, key, generation,
-                      completion = std::move(completion)](const RemoteImageResult& result) {
-                         auto target = weak.lock();
-                         auto it = views_.find(key);
-                         if (!target || target.get() != key || it == views_.end() ||
-                             it->second.generation != generation) {
-                             return;
-                         }
-                         if (result.image) target->setImage(result.image);
-                         if (completion) completion(result);
-                     });
-    // A copy from memory has already been shown and may have ended the binding's load.
-    if (auto it = views_.find(key); it != views_.end() && it->second.generation == generation) {
-        it->second.load = id;
-    }
+    views_.setImage(view, url, std::move(placeholder), options, std::move(completion));
 }
 
 void RemoteImageLoader::cancelImageLoad(const ui::ImageView& view) {
-    auto it = views_.find(&view);
-    if (it == views_.end()) return;
-    LoadId id = it->second.load;
-    views_.erase(it);
-    cancel(id);
-}
-
-ui::ImagePtr RemoteImageLoader::memoryImage(std::string_view url) const {
-    auto it = memory_.find(std::string(url));
-    return it == memory_.end() ? nullptr : it->second->image;
-}
-
-void RemoteImageLoader::clearMemory() {
-    lru_.clear();
-    memory_.clear();
-    memoryUsage_ = 0;
-}
-
-std::uint64_t RemoteImageLoader::diskCacheSize() const {
-    std::uint64_t total = 0;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(diskFolder_, error), end; !error && it != end;
-         it.increment(error)) {
-        std::error_code sizeError;
-        if (!it->is_regular_file(sizeError)) continue;
-        auto size = it->file_size(sizeError);
-        if (!sizeError) total += size;
-    }
-    return total;
-}
-
-void RemoteImageLoader::clearDisk() {
-    disk_->removeAll();
+    views_.cancel(view);
 }
 
 bool RemoteImageLoader::hasFailed(std::string_view url) const {
@@ -215,17 +154,17 @@ void RemoteImageLoader::readDisk(const std::string& url) {
     core::RunLoop* loop = &core::RunLoop::main();
     loop->runInBackground(
         [this, alive = std::weak_ptr<const void>(lifetime_), disk = disk_, loop, url] {
-            const std::string key = keyFor(url);
             ui::ImagePtr image;
-            Validators validators;
-            if (auto entry = disk->lookup(key)) {
-                image = ui::Image::decode(entry->body);
+            ImageValidators validators;
+            if (auto entry = disk->lookup(url)) {
+                std::string error;
+                image = decodeImage(entry->body, error);
                 if (image) {
-                    validators.etag = entry->header("etag");
-                    validators.lastModified = entry->header("last-modified");
+                    validators = std::move(entry->validators);
                 } else {
-                    // Bytes that do not decode would only fail again: fetch them anew.
-                    disk->remove(key);
+                    // Bytes that do not decode, or an image over the limits that an earlier
+                    // version kept, would only fail again: fetch them anew.
+                    disk->remove(url);
                 }
             }
             loop->post([this, alive, url, image = std::move(image),
@@ -237,8 +176,8 @@ void RemoteImageLoader::readDisk(const std::string& url) {
 }
 
 void RemoteImageLoader::diskRead(const std::string& url, ui::ImagePtr image,
-                                 Validators validators) {
-    if (image) remember(url, image, validators);
+                                 ImageValidators validators) {
+    if (image) memory_.put(url, image, validators);
     auto it = operations_.find(url);
     if (it == operations_.end()) return;
     Operation& operation = it->second;
@@ -270,13 +209,15 @@ void RemoteImageLoader::diskRead(const std::string& url, ui::ImagePtr image,
 }
 
 void RemoteImageLoader::startDownload(const std::string& url, Operation& operation,
-                                      const Validators* validators) {
-    operation.stage = Operation::Stage::Network;
+                                      const ImageValidators* validators) {
     auto request = net::HttpRequest::create(url);
     // The loader keeps the bytes in its own disk cache, read and written off the main loop; no
     // response cache may see them as well.
     request->setAction(true);
     request->setUseSessionCookies(false);
+    // A picture bigger than the decoder would accept is cut off at the transfer, not after it.
+    request->setBodyKind(net::BodyKind::Image);
+    request->setMaxBodySize(kMostImageBytes);
     if (validators) {
         if (!validators->etag.empty()) request->addRequestHeader("If-None-Match", validators->etag);
         if (!validators->lastModified.empty()) {
@@ -302,7 +243,7 @@ void RemoteImageLoader::answered(const std::string& url, const net::HttpResponse
     if (!operations_.count(url)) return;
     if (response.status == 304) {
         RemoteImageResult result = failure(url, "the server's copy is unchanged but ours is gone");
-        if (const MemoryEntry* entry = remembered(url)) {
+        if (const ImageMemoryCache::Entry* entry = memory_.use(url)) {
             result = RemoteImageResult{url, entry->image, {}, RemoteImageSource::Memory};
         }
         finish(url, result, true);
@@ -313,45 +254,37 @@ void RemoteImageLoader::answered(const std::string& url, const net::HttpResponse
         finish(url, failure(url, "status " + std::to_string(response.status)));
         return;
     }
-    Validators validators{std::string(response.header("etag")),
-                          std::string(response.header("last-modified"))};
-    std::string contentType(response.header("content-type"));
+    ImageDiskCache::Entry entry{
+        response.body,
+        {std::string(response.header("etag")), std::string(response.header("last-modified"))},
+        std::string(response.header("content-type"))};
     core::RunLoop* loop = &core::RunLoop::main();
     loop->runInBackground([this, alive = std::weak_ptr<const void>(lifetime_), disk = disk_, loop,
-                           url, body = response.body, validators = std::move(validators),
-                           contentType = std::move(contentType)]() mutable {
-        ui::ImagePtr image = ui::Image::decode(body);
-        const std::string key = keyFor(url);
+                           url, entry = std::move(entry)]() mutable {
+        std::string error;
+        ui::ImagePtr image = decodeImage(entry.body, error);
+        // Only what decodes within the limits is kept, so a refused image is refused once.
         if (image) {
-            net::HttpResponse stored;
-            stored.status = 200;
-            if (!validators.etag.empty()) stored.headers.emplace_back("etag", validators.etag);
-            if (!validators.lastModified.empty()) {
-                stored.headers.emplace_back("last-modified", validators.lastModified);
-            }
-            if (!contentType.empty()) stored.headers.emplace_back("content-type", contentType);
-            stored.body = std::move(body);
-            disk->store(key, stored);
+            disk->store(url, entry);
         } else {
-            disk->remove(key);
+            disk->remove(url);
         }
         loop->post([this, alive, url, image = std::move(image),
-                    validators = std::move(validators)]() mutable {
+                    validators = std::move(entry.validators), error = std::move(error)]() mutable {
             if (alive.expired()) return;
-            std::string error = image ? std::string() : "the answer is not an image";
             decoded(url, std::move(image), std::move(validators), std::move(error));
         });
     });
 }
 
-void RemoteImageLoader::decoded(const std::string& url, ui::ImagePtr image, Validators validators,
-                                std::string error) {
+void RemoteImageLoader::decoded(const std::string& url, ui::ImagePtr image,
+                                ImageValidators validators, std::string error) {
     if (!image) {
         failed_.insert(url);
         finish(url, failure(url, std::move(error)));
         return;
     }
-    remember(url, image, std::move(validators));
+    memory_.put(url, image, std::move(validators));
     failed_.erase(url);
     finish(url, RemoteImageResult{url, std::move(image), {}, RemoteImageSource::Network});
 }
@@ -390,32 +323,6 @@ void RemoteImageLoader::run(Reports& reports) {
     for (Report& report : reports) {
         if (!reporting_.erase(report.id)) continue;
         if (report.completion) report.completion(report.result);
-    }
-}
-
-const RemoteImageLoader::MemoryEntry* RemoteImageLoader::remembered(const std::string& url) {
-    auto it = memory_.find(url);
-    if (it == memory_.end()) return nullptr;
-    lru_.splice(lru_.begin(), lru_, it->second);
-    return &*it->second;
-}
-
-void RemoteImageLoader::remember(const std::string& url, ui::ImagePtr image,
-                                 Validators validators) {
-    if (auto it = memory_.find(url); it != memory_.end()) {
-        memoryUsage_ -= it->second->cost;
-        lru_.erase(it->second);
-        memory_.erase(it);
-    }
-    const std::size_t cost = costOf(*image);
-    if (cost > memoryCapacity_) return;
-    lru_.push_front(MemoryEntry{url, std::move(image), std::move(validators), cost});
-    memory_[url] = lru_.begin();
-    memoryUsage_ += cost;
-    while (memoryUsage_ > memoryCapacity_ && !lru_.empty()) {
-        memoryUsage_ -= lru_.back().cost;
-        memory_.erase(lru_.back().url);
-        lru_.pop_back();
     }
 }
 

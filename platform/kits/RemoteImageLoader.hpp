@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,8 +11,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/kits/ImageDiskCache.hpp"
+#include "platform/kits/ImageMemoryCache.hpp"
+#include "platform/kits/ImageValidators.hpp"
+#include "platform/kits/ImageViewBindings.hpp"
 #include "platform/net/HttpRequest.hpp"
-#include "platform/net/ResponseCache.hpp"
 #include "platform/ui/Geometry.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageView.hpp"
@@ -43,11 +45,12 @@ struct RemoteImageResult {
     ui::Size size() const { return image ? image->size() : ui::Size{}; }
 };
 
-// Loads pictures by address for the list cells: a bounded memory cache of decoded images (least
-// recently used first out), a disk cache of the downloaded bytes (file names from a hash of the
-// address; a damaged file is a miss), and downloads through the HTTP client. Reading the disk and
+// Loads pictures by address for the list cells: a bounded memory cache of decoded images
+// (ImageMemoryCache), a disk cache of the downloaded bytes (ImageDiskCache), and downloads through
+// the HTTP client; views are tied to their loads by ImageViewBindings. Reading the disk and
 // decoding run off the main loop; every report runs on the main run loop. Loads of one address
-// share one disk read and one download. Main-loop use only.
+// share one disk read and one download. An answer over the image limits (ui::ImageLimits, and
+// kMostImageBytes) is a failed load, kept neither in memory nor on disk. Main-loop use only.
 class RemoteImageLoader {
 public:
     using Completion = std::function<void(const RemoteImageResult&)>;
@@ -55,6 +58,8 @@ public:
 
     // Decoded pixels (4 bytes each) the memory cache keeps by default.
     static constexpr std::size_t kDefaultMemoryCapacity = 32u << 20;
+    // The most bytes an image's answer may have; larger ones are refused without decoding.
+    static constexpr std::size_t kMostImageBytes = ImageDiskCache::kMostBodyBytes;
 
     explicit RemoteImageLoader(std::filesystem::path diskFolder = defaultDiskFolder(),
                                std::size_t memoryCapacity = kDefaultMemoryCapacity);
@@ -76,6 +81,8 @@ public:
                 net::HttpClient* client = nullptr);
     // No report of the load runs after this.
     void cancel(LoadId id);
+    // Whether the load has reports still to run.
+    bool isPending(LoadId id) const;
 
     // Shows placeholder in view (nullptr clears it) unless the image is in memory, then the loaded
     // image when it arrives. A failure leaves what is shown. A view that is destroyed, or given
@@ -86,33 +93,24 @@ public:
     void cancelImageLoad(const ui::ImageView& view);
 
     // The decoded image in memory, without counting as a use.
-    ui::ImagePtr memoryImage(std::string_view url) const;
-    std::size_t memoryUsage() const { return memoryUsage_; }
-    std::size_t memoryCapacity() const { return memoryCapacity_; }
-    std::size_t memoryCount() const { return memory_.size(); }
-    void clearMemory();
+    ui::ImagePtr memoryImage(std::string_view url) const { return memory_.peek(url); }
+    std::size_t memoryUsage() const { return memory_.usage(); }
+    std::size_t memoryCapacity() const { return memory_.capacity(); }
+    std::size_t memoryCount() const { return memory_.count(); }
+    void clearMemory() { memory_.clear(); }
 
-    const std::filesystem::path& diskFolder() const { return diskFolder_; }
+    const std::filesystem::path& diskFolder() const { return disk_->folder(); }
     // Bytes of the files in the disk cache.
-    std::uint64_t diskCacheSize() const;
-    void clearDisk();
+    std::uint64_t diskCacheSize() const { return disk_->size(); }
+    void clearDisk() { disk_->removeAll(); }
 
-    // Whether a load of url failed for good (an error status or bytes that are not an image).
+    // Whether a load of url failed for good (an error status, bytes that are not an image, or an
+    // image over the limits).
     bool hasFailed(std::string_view url) const;
     // Loads whose reports have not all run yet.
     std::size_t pendingCount() const;
 
 private:
-    struct Validators {
-        std::string etag;
-        std::string lastModified;
-    };
-    struct MemoryEntry {
-        std::string url;
-        ui::ImagePtr image;
-        Validators validators;
-        std::size_t cost = 0;
-    };
     struct Waiter {
         LoadId id = 0;
         unsigned options = 0;
@@ -121,17 +119,9 @@ private:
     };
     // The work for one address, shared by every load of it.
     struct Operation {
-        enum class Stage { Disk, Network };
-        Stage stage = Stage::Disk;
         std::vector<Waiter> waiters;
         net::HttpRequestPtr request;
         net::HttpClient* client = nullptr;
-    };
-    struct ViewBinding {
-        std::weak_ptr<ui::ImageView> view;
-        LoadId load = 0;
-        // Tells a report for this binding from one for an earlier address of the same view.
-        std::uint64_t generation = 0;
     };
     struct Report {
         LoadId id = 0;
@@ -142,10 +132,11 @@ private:
 
     Operation& operationFor(const std::string& url, net::HttpClient* client, bool& created);
     void readDisk(const std::string& url);
-    void diskRead(const std::string& url, ui::ImagePtr image, Validators validators);
-    void startDownload(const std::string& url, Operation& operation, const Validators* validators);
+    void diskRead(const std::string& url, ui::ImagePtr image, ImageValidators validators);
+    void startDownload(const std::string& url, Operation& operation,
+                       const ImageValidators* validators);
     void answered(const std::string& url, const net::HttpResponse& response);
-    void decoded(const std::string& url, ui::ImagePtr image, Validators validators,
+    void decoded(const std::string& url, ui::ImagePtr image, ImageValidators validators,
                  std::string error);
     // Ends the operation, reporting result to every waiter that has not had it yet; a success
     // goes to all, a failure to all, an unchanged copy only to those without one.
@@ -153,15 +144,9 @@ private:
     void postReport(LoadId id, Completion completion, RemoteImageResult result);
     void run(Reports& reports);
 
-    const MemoryEntry* remembered(const std::string& url);  // counts as a use
-    void remember(const std::string& url, ui::ImagePtr image, Validators validators);
-
-    std::filesystem::path diskFolder_;
-    std::shared_ptr<net::ResponseCache> disk_;
-    std::size_t memoryCapacity_;
-    std::size_t memoryUsage_ = 0;
-    std::list<MemoryEntry> lru_;  // most recent first
-    std::unordered_map<std::string, std::list<MemoryEntry>::iterator> memory_;
+    std::shared_ptr<ImageDiskCache> disk_;
+    ImageMemoryCache memory_;
+    ImageViewBindings views_{*this};
 
     LoadId nextId_ = 1;
     std::unordered_map<std::string, Operation> operations_;
@@ -169,7 +154,6 @@ private:
     std::unordered_map<LoadId, Completion> posted_;  // reports waiting on the loop
     std::unordered_set<LoadId> reporting_;           // the batch of reports being run
     std::unordered_set<std::string> failed_;
-    std::unordered_map<const ui::ImageView*, ViewBinding> views_;
     std::shared_ptr<const void> lifetime_ = std::make_shared<int>(0);
 };
 

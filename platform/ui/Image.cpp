@@ -12,18 +12,15 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/core/AtomicFile.hpp"
 #include "platform/core/Bundle.hpp"
 #include "platform/ui/Device.hpp"
+#include "platform/ui/GifDecoder.hpp"
 #include "platform/ui/GraphicsContext.hpp"
 
 namespace ui {
 
 namespace {
-
-// GIFs with more frames than this keep only the first ones; no screen shows more.
-constexpr std::size_t kMostFrames = 1000;
-// What a frame lasts when the file gives no delay.
-constexpr double kDefaultFrameSeconds = 0.1;
 
 struct GObjectRelease {
     void operator()(gpointer object) const {
@@ -113,6 +110,37 @@ std::optional<ImageOrientation> orientationFromExif(const char* value) {
     }
 }
 
+// Refuses, from the header alone, a JPEG over the limit: gdk-pixbuf asks for the size it should
+// decode to before it makes the bitmap, and a size of nothing makes the format's loader stop.
+struct SizeCheck {
+    std::uint64_t mostPixels = 0;
+    bool tooLarge = false;
+};
+
+void refuseTooLarge(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
+    auto* check = static_cast<SizeCheck*>(data);
+    if (width > 0 && height > 0 &&
+        static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <=
+            check->mostPixels) {
+        return;
+    }
+    check->tooLarge = width > 0 && height > 0;
+    gdk_pixbuf_loader_set_size(loader, 0, 0);
+}
+
+// A PNG's pixels from its header chunk, which the format requires first and libpng takes as the
+// only one; nullopt when the file does not start with it.
+std::optional<std::uint64_t> pngPixels(std::string_view bytes) {
+    if (bytes.size() < 24 || bytes.substr(12, 4) != "IHDR") return std::nullopt;
+    auto bigEndian = [&](std::size_t at) {
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return value;
+    };
+    return bigEndian(16) * bigEndian(20);
+}
+
 // The loader for the formats we read, by their signatures; nullptr for anything else, so that
 // bytes from the network never reach the other loaders gdk-pixbuf may have.
 const char* formatOf(std::string_view bytes) {
@@ -120,44 +148,6 @@ const char* formatOf(std::string_view bytes) {
     if (bytes.starts_with("\xff\xd8\xff")) return "jpeg";
     if (bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a")) return "gif";
     return nullptr;
-}
-
-// Counts the image blocks of a GIF by walking its block structure. gdk-pixbuf gives frames only
-// by playing time, and a looping animation comes back to its first frame without telling.
-std::size_t countGifFrames(std::string_view bytes) {
-    auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
-    auto skipColorTable = [&](std::size_t& pos, unsigned flags) {
-        if (flags & 0x80) pos += 3 * (std::size_t{1} << ((flags & 7) + 1));
-    };
-    auto skipSubBlocks = [&](std::size_t& pos) {
-        while (pos < bytes.size()) {
-            std::size_t length = byte(pos++);
-            if (length == 0) return;
-            pos += length;
-        }
-    };
-    if (bytes.size() < 13) return 0;
-    std::size_t pos = 13;
-    skipColorTable(pos, byte(10));
-    std::size_t frames = 0;
-    while (pos < bytes.size() && frames < kMostFrames) {
-        unsigned char kind = byte(pos);
-        if (kind == 0x2C) {
-            if (pos + 10 > bytes.size()) break;
-            unsigned flags = byte(pos + 9);
-            pos += 10;
-            skipColorTable(pos, flags);
-            pos += 1;  // the LZW code size
-            skipSubBlocks(pos);
-            ++frames;
-        } else if (kind == 0x21) {
-            pos += 2;
-            skipSubBlocks(pos);
-        } else {
-            break;  // the trailer, or bytes we do not understand
-        }
-    }
-    return frames;
 }
 
 double scaleFromFileName(const std::filesystem::path& file) {
@@ -217,64 +207,74 @@ ImagePtr Image::fromSurface(cairo_surface_t* surface, double scale, ImageOrienta
 }
 
 ImagePtr Image::decode(std::string_view bytes, double scale) {
+    return decode(bytes, scale, ImageLimits{});
+}
+
+ImagePtr Image::decode(std::string_view bytes, double scale, const ImageLimits& limits,
+                       ImageDecodeError* error) {
+    ImageDecodeError unused = ImageDecodeError::None;
+    ImageDecodeError& why = error ? *error : unused;
+    why = ImageDecodeError::None;
     const char* format = formatOf(bytes);
-    if (!format) return nullptr;
-    GError* error = nullptr;
-    GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type(format, &error));
+    if (!format) {
+        why = ImageDecodeError::NotAnImage;
+        return nullptr;
+    }
+    // GIFs never reach gdk-pixbuf: its animation code trusts frame positions that a file can
+    // place far outside the canvas.
+    if (std::string_view(format) == "gif") {
+        GifDecoder::Result gif = GifDecoder::decode(bytes, scale, limits);
+        if (gif.frames.empty()) {
+            why = gif.error;
+            return nullptr;
+        }
+        if (gif.frames.size() == 1) return gif.frames.front();
+        auto image = std::make_shared<Image>(Passkey{},
+                                             cairo_surface_reference(gif.frames.front()->surface()),
+                                             scale, ImageOrientation::Up);
+        image->frames_ = std::move(gif.frames);
+        image->frameDurations_ = std::move(gif.durations);
+        return image;
+    }
+
+    const bool png = std::string_view(format) == "png";
+    SizeCheck check{std::min(limits.framePixels, limits.totalPixels)};
+    if (png) {
+        // Read here rather than through the loader's signal, which costs more than the check.
+        std::optional<std::uint64_t> pixels = pngPixels(bytes);
+        if (!pixels || *pixels > check.mostPixels) {
+            why = pixels ? ImageDecodeError::TooLarge : ImageDecodeError::Damaged;
+            return nullptr;
+        }
+    }
+    GError* failure = nullptr;
+    GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type(format, &failure));
     if (!loader) {
-        g_clear_error(&error);
+        g_clear_error(&failure);
+        why = ImageDecodeError::Damaged;
         return nullptr;
     }
+    if (!png) g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(refuseTooLarge), &check);
     bool written = gdk_pixbuf_loader_write(
-        loader.get(), reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &error);
+        loader.get(), reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &failure);
     // Closing is needed even after a failed write, or the loader complains when it goes.
-    bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &error : nullptr);
-    if (!written || !closed) {
-        g_clear_error(&error);
+    bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &failure : nullptr);
+    g_clear_error(&failure);
+    GdkPixbuf* pixbuf = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
+    if (check.tooLarge ||
+        (pixbuf && static_cast<std::uint64_t>(gdk_pixbuf_get_width(pixbuf)) *
+                           static_cast<std::uint64_t>(gdk_pixbuf_get_height(pixbuf)) >
+                       check.mostPixels)) {
+        why = ImageDecodeError::TooLarge;
         return nullptr;
     }
-
-    GdkPixbufAnimation* animation = gdk_pixbuf_loader_get_animation(loader.get());
-    std::size_t frameCount = std::string_view(format) == "gif" ? countGifFrames(bytes) : 0;
-    if (animation && !gdk_pixbuf_animation_is_static_image(animation) && frameCount > 1) {
-        std::vector<ImagePtr> frames;
-        std::vector<double> durations;
-        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-        GTimeVal time{0, 0};
-        GObjectPtr<GdkPixbufAnimationIter> iter(gdk_pixbuf_animation_get_iter(animation, &time));
-        std::int64_t elapsedMs = 0;
-        for (std::size_t i = 0; i < frameCount; ++i) {
-            cairo_surface_t* surface =
-                surfaceFromPixbuf(gdk_pixbuf_animation_iter_get_pixbuf(iter.get()));
-            ImagePtr frame = fromSurface(surface, scale);
-            if (!frame) break;
-            int delay = gdk_pixbuf_animation_iter_get_delay_time(iter.get());
-            frames.push_back(std::move(frame));
-            durations.push_back(delay > 0 ? delay / 1000.0 : kDefaultFrameSeconds);
-            // A negative delay is the last frame of an animation that does not loop.
-            if (delay < 0) break;
-            elapsedMs += delay;
-            time.tv_sec = static_cast<glong>(elapsedMs / 1000);
-            time.tv_usec = static_cast<glong>(elapsedMs % 1000 * 1000);
-            gdk_pixbuf_animation_iter_advance(iter.get(), &time);
-        }
-        G_GNUC_END_IGNORE_DEPRECATIONS
-        if (frames.size() > 1) {
-            auto image = std::make_shared<Image>(Passkey{},
-                                                 cairo_surface_reference(frames.front()->surface()),
-                                                 scale, ImageOrientation::Up);
-            image->frames_ = std::move(frames);
-            image->frameDurations_ = std::move(durations);
-            return image;
-        }
-        if (frames.size() == 1) return frames.front();
-    }
-
-    GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
-    if (!pixbuf) return nullptr;
-    ImageOrientation orientation = orientationFromExif(gdk_pixbuf_get_option(pixbuf, "orientation"))
-                                       .value_or(ImageOrientation::Up);
-    return fromSurface(surfaceFromPixbuf(pixbuf), scale, orientation);
+    ImageOrientation orientation =
+        pixbuf ? orientationFromExif(gdk_pixbuf_get_option(pixbuf, "orientation"))
+                     .value_or(ImageOrientation::Up)
+               : ImageOrientation::Up;
+    ImagePtr image = pixbuf ? fromSurface(surfaceFromPixbuf(pixbuf), scale, orientation) : nullptr;
+    if (!image) why = ImageDecodeError::Damaged;
+    return image;
 }
 
 ImagePtr Image::fromFile(const std::filesystem::path& file) {
@@ -457,10 +457,11 @@ std::optional<std::string> Image::pngData() const {
 bool Image::writePng(const std::filesystem::path& file) const {
     std::optional<std::string> bytes = pngData();
     if (!bytes) return false;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
-    out.close();
-    return static_cast<bool>(out);
+    // Only into a folder that is there: the caller chose where the picture goes.
+    std::error_code error;
+    std::filesystem::path folder = file.parent_path();
+    if (!folder.empty() && !std::filesystem::is_directory(folder, error)) return false;
+    return core::AtomicFile::write(file, *bytes);
 }
 
 }  // namespace ui

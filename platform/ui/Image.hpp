@@ -37,6 +37,31 @@ enum class ImageOrientation {
     RightMirrored,  // 7: transposed across the other diagonal
 };
 
+// The most a decoded image may hold. Pictures come from the network, where a few hundred bytes
+// can declare gigabytes of pixels, so sizes are checked from the headers before anything of that
+// size is made.
+//
+// The largest picture a screen shows is a full-width one at 2 pixels a point, about 750 x 1,500
+// (1.1 Mpx), and a photo from a phone's camera is some 4,000 x 3,000 (12 Mpx): a frame may have
+// 4,096 x 4,096 = 16 Mpx (64 MB decoded). Animations are small loops in cells and articles: 40
+// frames of a full-width 750 x 1,000 picture make 30 Mpx, so all frames together may have
+// 32 Mpx (128 MB); that also bounds the pixels a GIF's frames decode, which may reach past its
+// canvas.
+struct ImageLimits {
+    std::uint64_t framePixels = std::uint64_t{4096} * 4096;
+    std::uint64_t totalPixels = std::uint64_t{32} << 20;
+    // A GIF's frames after this many are left out; no screen shows more.
+    std::size_t frames = 1000;
+};
+
+// Why a decode gave nothing.
+enum class ImageDecodeError {
+    None,
+    NotAnImage,  // not PNG, JPEG or GIF bytes
+    Damaged,     // cut short, or not decodable
+    TooLarge,    // over the limits, refused before it was decoded
+};
+
 // A decoded bitmap with a size in points: pixels divided by the scale, with width and height as
 // displayed (swapped for the quarter-turn orientations). An animated image (a GIF) also holds its
 // frames, each a still image, and draws as its first frame.
@@ -48,9 +73,13 @@ class Image {
 
 public:
     // Decodes PNG, JPEG or GIF bytes; the JPEG's EXIF orientation becomes the orientation and the
-    // bitmap stays as stored. A GIF of several frames becomes an animated image. nullptr when
-    // the bytes are not an image of these kinds or cannot be decoded.
+    // bitmap stays as stored. A GIF of several frames becomes an animated image, each frame the
+    // whole canvas as it is seen at that point; when a later frame cannot be decoded, the frames
+    // before it remain. nullptr when the bytes are not an image of these kinds, cannot be
+    // decoded, or are over the limits; error then says which.
     static ImagePtr decode(std::string_view bytes, double scale = 1);
+    static ImagePtr decode(std::string_view bytes, double scale, const ImageLimits& limits,
+                           ImageDecodeError* error = nullptr);
     // Reads and decodes a file; the scale comes from an "@2x" or "@3x" before the extension.
     static ImagePtr fromFile(const std::filesystem::path& file);
     // A resource image of the main bundle's images folder (see the bundle overload).

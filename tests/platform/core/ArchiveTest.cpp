@@ -1,9 +1,13 @@
 #include "platform/core/Archive.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
 #include <string>
 
@@ -291,6 +295,63 @@ TEST(ArchiveTest, RejectsMalformedPayloadsWithAValidChecksum) {
         EXPECT_FALSE(Archive::decode(wrap(c.payload), recordClasses()).has_value()) << c.name;
     }
     EXPECT_FALSE(Archive::decode(wrap({0}, 2)).has_value()) << "unknown version";
+}
+
+// Arrays nested as deep as allowed, each declaring as many values as there are bytes left after
+// its own header, around a run of nulls that fills the payload to size. Only the innermost array
+// gets its values; the outer ones end short.
+Bytes declaredHugePayload(std::size_t size) {
+    constexpr int kLevels = Archive::kMaxDepth - 1;
+    constexpr std::size_t kHeader = 4;  // a tag and a varint of three bytes (up to 2^21)
+    Bytes payload;
+    for (int level = 0; level < kLevels; ++level) {
+        payload.push_back(7);
+        std::size_t left = size - payload.size() - 3;
+        BinaryFormat::appendVarint(payload, left);
+        EXPECT_EQ(payload.size(), (level + 1) * kHeader);
+    }
+    payload.resize(size, 0);
+    return payload;
+}
+
+bool builtWithAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
+// Limits the process's address space to what it has mapped now plus extra bytes.
+void limitAddressSpace(std::size_t extra) {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    std::size_t mapped = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    rlimit limit{mapped + extra, mapped + extra};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
+}
+
+TEST(ArchiveTest, DeclaredCountsReserveNoMoreThanTheArchiveHolds) {
+    // A megabyte that declares a million values at each of 511 levels: reserving them all
+    // would take some 20 GB, while what the archive really holds needs tens of megabytes.
+    const Bytes archive = wrap(declaredHugePayload(std::size_t{1} << 20));
+    EXPECT_FALSE(Archive::decode(archive).has_value());
+
+    if (builtWithAddressSanitizer()) {
+        GTEST_SKIP() << "the sanitizer's shadow memory does not fit under an address-space limit";
+    }
+    // Out of memory, the reader would end the process before its caller could set the file
+    // aside; in a child under a limit of a gigabyte more than it has, it must answer nullopt.
+    EXPECT_EXIT(
+        {
+            limitAddressSpace(std::size_t{1} << 30);
+            std::_Exit(Archive::decode(archive).has_value() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

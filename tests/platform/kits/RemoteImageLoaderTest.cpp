@@ -2,6 +2,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -10,7 +14,9 @@
 
 #include "app/newsserver/NewsServer.hpp"
 #include "platform/core/RunLoop.hpp"
+#include "platform/kits/ImageDiskCache.hpp"
 #include "platform/net/HttpClient.hpp"
+#include "tests/platform/ui/ImageFixtures.hpp"
 #include "tests/support/TestSupport.hpp"
 
 namespace {
@@ -84,6 +90,34 @@ protected:
     std::unique_ptr<RemoteImageLoader> loader;
     const ui::ImagePtr placeholder = ui::Image::withColor(ui::Color::rgb(1, 0, 1));
 };
+
+// A PNG of width by height pixels of 1-bit grey, all black, that decodes as it says: the rows
+// compress a thousandfold.
+std::string compressedPng(std::uint32_t width, std::uint32_t height) {
+    std::string rows(static_cast<std::size_t>(height) * (1 + (width + 7) / 8), '\0');
+    uLongf size = compressBound(rows.size());
+    std::string idat(size, '\0');
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(idat.data()), &size,
+                        reinterpret_cast<const Bytef*>(rows.data()), rows.size(), 9),
+              Z_OK);
+    idat.resize(size);
+    return imagefixtures::pngDeclaring(width, height, idat);
+}
+
+mode_t modeOf(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+// A process id that no process has: a child's, once it has ended and been reaped.
+pid_t goneProcess() {
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
 
 MATCHER_P(HasPixel, color, "") {
     return arg && arg->pixel(0, 0) == color;
@@ -400,6 +434,99 @@ TEST_F(RemoteImageLoaderTest, BadAddressesAndCancelledLoadsReportAsPromised) {
     loader.reset();
     loop->runUntilIdle();
     EXPECT_TRUE(orphan.all.empty());
+}
+
+TEST_F(RemoteImageLoaderTest, ImagesOverTheLimitsKeepThePlaceholderAndAreNotKept) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        // Some 2.5 kB that decode to 20 Mpx (80 MB), over the 16 Mpx a picture may have.
+        {"PNG of 20000 x 1000", "wide.png", compressedPng(20000, 1000)},
+        {"PNG declaring 30000 x 30000", "bomb.png",
+         imagefixtures::pngDeclaring(30000, 30000, imagefixtures::zlibOfZeros(3751))},
+        // Ten frames of a 2048 x 2048 canvas: 40 Mpx, over the 32 Mpx of all frames together.
+        {"GIF of many large frames", "frames.gif", imagefixtures::frameHeavyGif(2048, 2048, 10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(c.bytes.size(), 4096u) << "a small file";
+        const std::string path = "/uploadfile/hostile/" + c.file;
+        testsupport::writeFile(fixtures.path() / ("uploadfile/hostile/" + c.file), c.bytes);
+        makeLoader().clearDisk();
+
+        auto view = std::make_shared<ui::ImageView>();
+        Reports reports;
+        const std::string url = server->baseUrl() + path;
+        loader->setImage(view, url, placeholder, 0, reports.collect());
+        loop->runUntilIdle();
+        ASSERT_EQ(reports.all.size(), 1u);
+        EXPECT_FALSE(reports.all[0].succeeded());
+        EXPECT_EQ(reports.all[0].error, "the image is too large");
+        EXPECT_EQ(view->image(), placeholder);
+        EXPECT_EQ(loader->memoryCount(), 0u);
+        EXPECT_EQ(loader->memoryUsage(), 0u);
+        EXPECT_TRUE(diskFiles().empty());
+        // Refused for good: the next load asks neither the disk nor the server.
+        EXPECT_TRUE(loader->hasFailed(url));
+        Reports again;
+        load(url, again);
+        loop->runUntilIdle();
+        ASSERT_EQ(again.all.size(), 1u);
+        EXPECT_FALSE(again.all[0].succeeded());
+        EXPECT_EQ(server->requestCount(path), 1u);
+    }
+}
+
+TEST_F(RemoteImageLoaderTest, AGifWithAFrameOutsideItsCanvasLoads) {
+    testsupport::writeFile(fixtures.path() / "uploadfile/hostile/outside.gif",
+                           imagefixtures::frameOutsideCanvasGif());
+    makeLoader();
+    auto view = std::make_shared<ui::ImageView>();
+    loader->setImage(view, server->baseUrl() + "/uploadfile/hostile/outside.gif", placeholder);
+    loop->runUntilIdle();
+    ASSERT_NE(view->image(), placeholder);
+    ASSERT_TRUE(view->image());
+    EXPECT_EQ(view->image()->images().size(), 2u);
+    EXPECT_EQ(view->image()->size(), (ui::Size{8, 8}));
+    EXPECT_EQ(diskFiles().size(), 1u);
+}
+
+TEST_F(RemoteImageLoaderTest, TheDiskCacheIsTheOwnersAloneAndSweepsWhatDeadWritersLeft) {
+    // A folder the loader makes itself.
+    const fs::path fresh = disk.path() / "fresh" / "ImageCache";
+    loader = std::make_unique<RemoteImageLoader>(fresh);
+    Reports reports;
+    load(thumb(0), reports);
+    loop->runUntilIdle();
+    ASSERT_EQ(reports.all.size(), 1u);
+    ASSERT_TRUE(reports.all[0].succeeded());
+    EXPECT_EQ(modeOf(fresh), 0700u);
+    EXPECT_EQ(modeOf(fresh.parent_path()), 0700u);
+    const fs::path entry = fresh / kits::ImageDiskCache::fileNameFor(thumb(0));
+    EXPECT_EQ(modeOf(entry), 0600u);
+
+    // A folder an earlier version left open to others, with the temporaries of a writer that
+    // died and of one still running (this process).
+    const fs::path old = disk.path() / "old";
+    fs::create_directories(old);
+    ::chmod(old.c_str(), 0755);
+    const std::string name = kits::ImageDiskCache::fileNameFor(thumb(1));
+    const fs::path dead = old / (name + ".tmp-" + std::to_string(goneProcess()) + "-a1b2c3");
+    const fs::path live = old / (name + ".tmp-" + std::to_string(::getpid()) + "-d4e5f6");
+    testsupport::writeFile(dead, "half an entry");
+    testsupport::writeFile(live, "being written");
+    loader = std::make_unique<RemoteImageLoader>(old);
+    Reports second;
+    load(thumb(1), second);
+    loop->runUntilIdle();
+    ASSERT_EQ(second.all.size(), 1u);
+    EXPECT_EQ(modeOf(old), 0700u);
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_TRUE(fs::exists(live)) << "its writer may still rename it";
+    EXPECT_EQ(modeOf(old / name), 0600u);
 }
 
 }  // namespace

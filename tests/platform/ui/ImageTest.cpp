@@ -10,12 +10,17 @@
 
 #include "platform/core/Bundle.hpp"
 #include "platform/ui/Device.hpp"
+#include "tests/platform/ui/ImageFixtures.hpp"
 #include "tests/support/TestSupport.hpp"
 
 namespace {
 
+using imagefixtures::GifFrame;
+using imagefixtures::makeGif;
 using ui::Color;
 using ui::Image;
+using ui::ImageDecodeError;
+using ui::ImageLimits;
 using ui::ImageOrientation;
 using ui::ImagePtr;
 
@@ -27,60 +32,6 @@ void expectColor(const Color& actual, const Color& expected, const char* what) {
     EXPECT_NEAR(actual.green, expected.green, 2 * kByte);
     EXPECT_NEAR(actual.blue, expected.blue, 2 * kByte);
     EXPECT_NEAR(actual.alpha, expected.alpha, kByte);
-}
-
-// A GIF of frames of width by height pixels, each pixel an index into a table of four colours
-// (black, red, green, blue). The LZW data is written without compression: a clear code before
-// every pair of pixels keeps every code three bits wide.
-std::string makeGif(int width, int height, const std::vector<std::vector<int>>& frames,
-                    const std::vector<int>& delaysInHundredths, bool loops) {
-    std::string out = "GIF89a";
-    auto le16 = [&](int value) {
-        out.push_back(static_cast<char>(value & 0xFF));
-        out.push_back(static_cast<char>((value >> 8) & 0xFF));
-    };
-    le16(width);
-    le16(height);
-    out += std::string("\x81\x00\x00", 3);
-    out += std::string("\x00\x00\x00\xff\x00\x00\x00\xff\x00\x00\x00\xff", 12);
-    if (loops) out += std::string("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
-    for (std::size_t f = 0; f < frames.size(); ++f) {
-        out += std::string("\x21\xf9\x04\x04", 4);
-        le16(delaysInHundredths[f]);
-        out += std::string("\x00\x00", 2);
-        out += std::string("\x2c\x00\x00\x00\x00", 5);
-        le16(width);
-        le16(height);
-        out.push_back('\x00');
-        out.push_back('\x02');  // LZW code size: four colours
-
-        std::string data;
-        std::uint32_t bits = 0;
-        int count = 0;
-        auto put = [&](int code) {
-            bits |= static_cast<std::uint32_t>(code) << count;
-            count += 3;
-            while (count >= 8) {
-                data.push_back(static_cast<char>(bits & 0xFF));
-                bits >>= 8;
-                count -= 8;
-            }
-        };
-        for (std::size_t i = 0; i < frames[f].size(); ++i) {
-            if (i % 2 == 0) put(4);  // clear
-            put(frames[f][i]);
-        }
-        put(5);  // end of information
-        if (count > 0) data.push_back(static_cast<char>(bits & 0xFF));
-        for (std::size_t at = 0; at < data.size(); at += 255) {
-            std::string block = data.substr(at, 255);
-            out.push_back(static_cast<char>(block.size()));
-            out += block;
-        }
-        out.push_back('\x00');
-    }
-    out.push_back('\x3b');
-    return out;
 }
 
 std::string encodeJpeg(const ImagePtr& image) {
@@ -234,6 +185,209 @@ TEST(ImageTest, AnimatedGifHasItsFramesAndDelays) {
     ASSERT_TRUE(still);
     EXPECT_FALSE(still->isAnimated());
     expectColor(still->pixel(1, 1), Color::rgb(0, 1, 0), "single-frame gif");
+}
+
+// The frame at index of an animated image, or the image itself when it is still.
+const Image& frameOf(const ImagePtr& image, std::size_t index) {
+    return image->isAnimated() ? *image->images().at(index) : *image;
+}
+
+TEST(ImageTest, GifFramesAreComposedOnTheCanvasWithTheirDisposal) {
+    // Palette indices: 0 black, 1 red, 2 green, 3 blue.
+    const Color red = Color::redColor(), green = Color::rgb(0, 1, 0), blue = Color::rgb(0, 0, 1),
+                clear = Color::clear();
+    const std::string local("\xff\xff\x00\x00\xff\xff\xff\x00\xff\xff\xff\xff", 12);
+    struct Pixel {
+        std::size_t frame;
+        int x;
+        int y;
+        Color color;
+    };
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        std::vector<GifFrame> frames;
+        std::vector<Pixel> expected;
+    } cases[] = {
+        {"a smaller frame draws over what the one before left",
+         2,
+         2,
+         {GifFrame(2, 2, {1, 1, 1, 1}).disposedBy(1), GifFrame(1, 1, {3}).at(1, 1)},
+         {{0, 1, 1, red}, {1, 0, 0, red}, {1, 1, 1, blue}}},
+        {"an unspecified disposal leaves the frame too",
+         2,
+         2,
+         {GifFrame(2, 2, {1, 1, 1, 1}).disposedBy(0), GifFrame(1, 1, {3}).at(1, 1)},
+         {{1, 0, 0, red}, {1, 1, 1, blue}}},
+        {"restoring to the background clears to transparent",
+         2,
+         2,
+         {GifFrame(2, 2, {1, 1, 1, 1}).disposedBy(2), GifFrame(1, 1, {3}).at(1, 1)},
+         {{0, 0, 0, red}, {1, 0, 0, clear}, {1, 1, 1, blue}}},
+        {"restoring to the previous picture",
+         2,
+         2,
+         {GifFrame(2, 2, {1, 1, 1, 1}).disposedBy(1), GifFrame(1, 1, {2}).disposedBy(3),
+          GifFrame(1, 1, {3}).at(1, 1)},
+         {{1, 0, 0, green}, {2, 0, 0, red}, {2, 1, 1, blue}}},
+        {"the transparent index shows what lies below",
+         2,
+         2,
+         {GifFrame(2, 2, {1, 1, 1, 1}), GifFrame(2, 2, {0, 3, 0, 0}).clearAt(0)},
+         {{0, 1, 0, red}, {1, 0, 0, red}, {1, 1, 0, blue}, {1, 1, 1, red}}},
+        {"a frame's own colour table, then the global one again",
+         2,
+         2,
+         {GifFrame(2, 2, {0, 1, 2, 3}).colors(local), GifFrame(2, 2, {1, 1, 1, 1})},
+         {{0, 0, 0, Color::rgb(1, 1, 0)},
+          {0, 1, 0, Color::rgb(0, 1, 1)},
+          {0, 0, 1, Color::rgb(1, 0, 1)},
+          {0, 1, 1, Color::white(1)},
+          {1, 0, 0, red}}},
+        {"a frame reaching past the canvas is clipped",
+         2,
+         2,
+         {GifFrame(2, 2, {1, 2, 3, 1}).at(1, 1), GifFrame(1, 1, {2})},
+         {{0, 1, 1, red}, {0, 0, 0, clear}, {0, 1, 0, clear}, {0, 0, 1, clear}, {1, 0, 0, green}}},
+        {"interlaced rows land where they belong",
+         1,
+         5,
+         {GifFrame(1, 5, {1, 2, 3, 0, 1}).interlacedRows(), GifFrame(1, 1, {3})},
+         {{0, 0, 0, red},
+          {0, 0, 1, green},
+          {0, 0, 2, blue},
+          {0, 0, 3, Color::rgb(0, 0, 0)},
+          {0, 0, 4, red}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImagePtr image = Image::decode(makeGif(c.width, c.height, c.frames));
+        ASSERT_TRUE(image);
+        ASSERT_EQ(image->images().size(), c.frames.size());
+        EXPECT_EQ(image->size(), (ui::Size{double(c.width), double(c.height)}));
+        for (const Pixel& p : c.expected) {
+            const Image& frame = frameOf(image, p.frame);
+            EXPECT_EQ(frame.pixelWidth(), c.width) << "every frame is the whole canvas";
+            std::string where = "frame " + std::to_string(p.frame) + " (" + std::to_string(p.x) +
+                                "," + std::to_string(p.y) + ")";
+            if (p.color.alpha == 0) {
+                EXPECT_EQ(frame.pixel(p.x, p.y).alpha, 0) << where;
+            } else {
+                expectColor(frame.pixel(p.x, p.y), p.color, where.c_str());
+            }
+        }
+    }
+}
+
+TEST(ImageTest, GifDelaysInHundredthsWithTheShortestOnesSlowedDown) {
+    ImagePtr image = Image::decode(makeGif(1, 1, {{1}, {2}, {3}, {1}}, {0, 1, 2, 50}, true));
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->frameDurations().size(), 4u);
+    EXPECT_DOUBLE_EQ(image->frameDurations()[0], 0.1);
+    EXPECT_DOUBLE_EQ(image->frameDurations()[1], 0.1);
+    EXPECT_DOUBLE_EQ(image->frameDurations()[2], 0.02);
+    EXPECT_DOUBLE_EQ(image->frameDurations()[3], 0.5);
+}
+
+TEST(ImageTest, AGifFrameFarOutsideItsCanvasIsClippedAway) {
+    // Its first frame lies at left 16384 on an 8 by 8 canvas and is cleared to the background
+    // afterwards, which crashed the animation code this decoding once went through.
+    ImagePtr image = Image::decode(imagefixtures::frameOutsideCanvasGif());
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->images().size(), 2u);
+    EXPECT_EQ(image->size(), (ui::Size{8, 8}));
+    for (int at = 0; at < 8; ++at) {
+        EXPECT_EQ(image->images()[0]->pixel(at, at).alpha, 0) << "nothing of it is on the canvas";
+        EXPECT_EQ(image->images()[1]->pixel(at, 7 - at).alpha, 1) << "the second frame covers it";
+    }
+}
+
+TEST(ImageTest, AGifKeepsTheFramesBeforeOneThatCannotBeDecoded) {
+    const std::vector<int> red(4, 1), green(4, 2), blue(4, 3);
+    // Cut inside the third frame's data.
+    std::string three = makeGif(2, 2, {red, green, blue}, {10, 10, 10}, true);
+    ImagePtr cut = Image::decode(three.substr(0, three.size() - 4));
+    ASSERT_TRUE(cut);
+    ASSERT_EQ(cut->images().size(), 2u);
+    expectColor(cut->images()[1]->pixel(1, 1), Color::rgb(0, 1, 0), "second frame");
+
+    // The second frame's data ends before its first pixel.
+    ImagePtr early = Image::decode(
+        makeGif(2, 2, {GifFrame(2, 2, red), GifFrame(2, 2, {}), GifFrame(2, 2, blue)}));
+    ASSERT_TRUE(early);
+    EXPECT_FALSE(early->isAnimated());
+    expectColor(early->pixel(1, 1), Color::redColor(), "the first frame alone");
+
+    ImageDecodeError error = ImageDecodeError::None;
+    EXPECT_FALSE(Image::decode(makeGif(2, 2, {GifFrame(2, 2, {}), GifFrame(2, 2, red)}), 1,
+                               ImageLimits{}, &error));
+    EXPECT_EQ(error, ImageDecodeError::Damaged) << "without a first frame there is nothing";
+}
+
+TEST(ImageTest, ImagesOverTheLimitsAreRefusedFromTheirHeaders) {
+    using imagefixtures::frameHeavyGif;
+    const std::string png64 =
+        *Image::fromPixels(64, 64, std::vector<Color>(64 * 64, Color::redColor()))->pngData();
+    const std::string jpeg = encodeJpeg(Image::fromPixels(4, 2, std::vector<Color>(8)));
+    // Frames of one pixel whose headers declare a much larger rectangle.
+    auto declaring = [](int width, int height) { return GifFrame(width, height, {1}); };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        ImageLimits limits;
+        ImageDecodeError error;
+    } cases[] = {
+        {"PNG of a few bytes declaring 30000 x 30000",
+         imagefixtures::pngDeclaring(30000, 30000, imagefixtures::zlibOfZeros(3751)),
+         {},
+         ImageDecodeError::TooLarge},
+        {"PNG over a lowered limit",
+         png64,
+         {.framePixels = 64 * 64 - 1},
+         ImageDecodeError::TooLarge},
+        {"PNG at a lowered limit", png64, {.framePixels = 64 * 64}, ImageDecodeError::None},
+        {"PNG over the total", png64, {.totalPixels = 100}, ImageDecodeError::TooLarge},
+        {"JPEG over a lowered limit", jpeg, {.framePixels = 7}, ImageDecodeError::TooLarge},
+        {"GIF canvas over the frame limit",
+         makeGif(4097, 4096, {declaring(1, 1)}),
+         {},
+         ImageDecodeError::TooLarge},
+        {"GIF of frames over the total",
+         frameHeavyGif(4096, 4096, 100),
+         {},
+         ImageDecodeError::TooLarge},
+        {"GIF of frames at the total",
+         frameHeavyGif(8, 8, 4),
+         {.totalPixels = 8 * 8 * 4},
+         ImageDecodeError::None},
+        {"GIF of one frame more than the total",
+         frameHeavyGif(8, 8, 5),
+         {.totalPixels = 8 * 8 * 4},
+         ImageDecodeError::TooLarge},
+        {"GIF frame declaring 65535 x 65535",
+         makeGif(8, 8, {declaring(65535, 65535)}),
+         {},
+         ImageDecodeError::TooLarge},
+        {"GIF frames declaring more pixels than the total",
+         makeGif(8, 8, {declaring(4000, 4000), declaring(4000, 4000), declaring(4000, 4000)}),
+         {},
+         ImageDecodeError::TooLarge},
+        {"not an image", "hello", {}, ImageDecodeError::NotAnImage},
+        {"PNG cut inside its header", png64.substr(0, 30), {}, ImageDecodeError::Damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageDecodeError error = ImageDecodeError::NotAnImage;
+        ImagePtr image = Image::decode(c.bytes, 1, c.limits, &error);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(image != nullptr, c.error == ImageDecodeError::None);
+    }
+
+    // A GIF's frames past the limit's count are left out.
+    ImagePtr firstTwo = Image::decode(frameHeavyGif(2, 2, 3), 1, {.frames = 2});
+    ASSERT_TRUE(firstTwo);
+    EXPECT_EQ(firstTwo->images().size(), 2u);
 }
 
 TEST(ImageTest, BytesThatAreNotAnImageGiveNothing) {

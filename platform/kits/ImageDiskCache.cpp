@@ -1,0 +1,187 @@
+#include "platform/kits/ImageDiskCache.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+
+#include "platform/core/AtomicFile.hpp"
+#include "platform/core/BinaryFormat.hpp"
+
+namespace kits {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kMagic = "VRKI";
+constexpr std::uint8_t kVersion = 1;
+constexpr std::size_t kHeaderSize = 4 + 1 + 8 + 4;
+// Room for the address, the validators and the content type beside the body.
+constexpr std::size_t kMostFileBytes = ImageDiskCache::kMostBodyBytes + (std::size_t{1} << 20);
+
+std::uint64_t fnv1a(std::string_view text, std::uint64_t basis) {
+    std::uint64_t h = basis;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 0x100000001b3ULL;
+    }
+    return h;
+}
+
+// CRC-32 (IEEE) from zlib: checking every hit with a table a byte at a time dominated its cost.
+std::uint32_t checksum(const std::uint8_t* bytes, std::size_t size) {
+    return static_cast<std::uint32_t>(::crc32_z(::crc32_z(0L, Z_NULL, 0), bytes, size));
+}
+
+void appendText(core::Bytes& out, std::string_view text) {
+    core::BinaryFormat::appendVarint(out, text.size());
+    core::BinaryFormat::appendBytes(out, text);
+}
+
+std::optional<std::string> readText(core::BinaryFormat::Reader& reader) {
+    auto size = reader.varint();
+    if (!size) return std::nullopt;
+    auto bytes = reader.bytes(*size);
+    if (!bytes) return std::nullopt;
+    return std::string(*bytes);
+}
+
+core::Bytes encodeEntry(std::string_view url, const ImageDiskCache::Entry& entry) {
+    core::Bytes payload;
+    payload.reserve(entry.body.size() + url.size() + 64);
+    appendText(payload, url);
+    appendText(payload, entry.validators.etag);
+    appendText(payload, entry.validators.lastModified);
+    appendText(payload, entry.contentType);
+    appendText(payload, entry.body);
+
+    core::Bytes out;
+    out.reserve(kHeaderSize + payload.size());
+    core::BinaryFormat::appendBytes(out, kMagic);
+    out.push_back(kVersion);
+    core::BinaryFormat::appendFixed64(out, payload.size());
+    core::BinaryFormat::appendFixed32(out, checksum(payload.data(), payload.size()));
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+}
+
+std::optional<ImageDiskCache::Entry> decodeEntry(const std::string& file, std::string_view url) {
+    if (file.size() < kHeaderSize || std::string_view(file).substr(0, 4) != kMagic ||
+        static_cast<std::uint8_t>(file[4]) != kVersion) {
+        return std::nullopt;
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.data());
+    core::BinaryFormat::Reader header(bytes + 5, kHeaderSize - 5);
+    auto length = header.fixed64();
+    auto crc = header.fixed32();
+    if (!length || !crc || *length != file.size() - kHeaderSize) return std::nullopt;
+    if (checksum(bytes + kHeaderSize, *length) != *crc) return std::nullopt;
+
+    core::BinaryFormat::Reader reader(bytes + kHeaderSize, *length);
+    auto storedUrl = readText(reader);
+    if (!storedUrl || *storedUrl != url) return std::nullopt;
+    ImageDiskCache::Entry entry;
+    auto etag = readText(reader);
+    auto lastModified = etag ? readText(reader) : std::nullopt;
+    auto contentType = lastModified ? readText(reader) : std::nullopt;
+    auto body = contentType ? readText(reader) : std::nullopt;
+    if (!body || !reader.atEnd()) return std::nullopt;
+    entry.validators = {std::move(*etag), std::move(*lastModified)};
+    entry.contentType = std::move(*contentType);
+    entry.body = std::move(*body);
+    return entry;
+}
+
+// The file's bytes; nullopt when it is missing, unreadable or larger than any entry we write.
+std::optional<std::string> readWhole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    if (size < 0 || static_cast<std::uint64_t>(size) > kMostFileBytes) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), size)) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
+ImageDiskCache::ImageDiskCache(fs::path folder) : folder_(std::move(folder)) {}
+
+std::string ImageDiskCache::fileNameFor(std::string_view url) {
+    char name[33];
+    std::snprintf(name, sizeof name, "%016llx%016llx",
+                  static_cast<unsigned long long>(fnv1a(url, 0xcbf29ce484222325ULL)),
+                  static_cast<unsigned long long>(fnv1a(url, 0x84222325cbf29ce4ULL)));
+    return name;
+}
+
+fs::path ImageDiskCache::fileFor(std::string_view url) const {
+    return folder_ / fileNameFor(url);
+}
+
+void ImageDiskCache::open() {
+    std::call_once(opened_, [this] {
+        struct stat info {};
+        if (::lstat(folder_.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
+        // A folder an earlier version made readable to others becomes the owner's alone.
+        if ((info.st_mode & 0077) != 0 && info.st_uid == ::geteuid()) {
+            ::chmod(folder_.c_str(), 0700);
+        }
+        core::AtomicFile::sweepStaleTemporaries(folder_);
+    });
+}
+
+std::optional<ImageDiskCache::Entry> ImageDiskCache::lookup(std::string_view url) {
+    open();
+    fs::path path = fileFor(url);
+    auto bytes = readWhole(path);
+    if (!bytes) return std::nullopt;
+    auto entry = decodeEntry(*bytes, url);
+    if (!entry) {
+        std::error_code ignored;
+        fs::remove(path, ignored);
+    }
+    return entry;
+}
+
+bool ImageDiskCache::store(std::string_view url, const Entry& entry) {
+    if (entry.body.size() > kMostBodyBytes) return false;
+    open();
+    core::Bytes bytes = encodeEntry(url, entry);
+    return core::AtomicFile::write(fileFor(url), std::span<const std::uint8_t>(bytes));
+}
+
+void ImageDiskCache::remove(std::string_view url) {
+    open();
+    std::error_code ignored;
+    fs::remove(fileFor(url), ignored);
+}
+
+void ImageDiskCache::removeAll() {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder_, error)) {
+        std::error_code ignored;
+        fs::remove_all(entry.path(), ignored);
+    }
+}
+
+std::uint64_t ImageDiskCache::size() const {
+    std::uint64_t total = 0;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder_, error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code sizeError;
+        if (!it->is_regular_file(sizeError)) continue;
+        auto size = it->file_size(sizeError);
+        if (!sizeError) total += size;
+    }
+    return total;
+}
+
+}  // namespace kits

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/Image.hpp"
+
+namespace ui {
+
+// Turns GIF bytes into the pictures they show one after the other. Each frame is drawn onto the
+// canvas the file declares, clipped to it, over what the previous frame's disposal left there;
+// the canvas after each frame becomes one picture. Sizes are checked against the limits from the
+// headers of every frame before any pixel is decoded. A frame that cannot be decoded ends the
+// animation with the frames before it.
+class GifDecoder {
+public:
+    struct Result {
+        std::vector<ImagePtr> frames;   // at least one unless error is set
+        std::vector<double> durations;  // seconds, one for each frame
+        ImageDecodeError error = ImageDecodeError::None;
+    };
+
+    static Result decode(std::string_view bytes, double scale, const ImageLimits& limits);
+};
+
+}  // namespace ui
