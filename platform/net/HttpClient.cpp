@@ -9,6 +9,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/core/ProcessState.hpp"
+
 namespace net {
 
 namespace {
@@ -313,6 +315,8 @@ HttpClient::~HttpClient() {
 }
 
 HttpClient& HttpClient::shared() {
+    [[maybe_unused]] static const bool registered =
+        core::ProcessState::registerReset("net::HttpClient", &HttpClient::resetSharedForTesting);
     std::lock_guard lock(sharedMutex);
     if (!sharedClient) sharedClient = std::make_unique<HttpClient>();
     return *sharedClient;

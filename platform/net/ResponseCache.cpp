@@ -9,6 +9,7 @@
 
 #include "platform/core/BinaryFormat.hpp"
 #include "platform/core/Paths.hpp"
+#include "platform/core/ProcessState.hpp"
 
 namespace net {
 
@@ -39,6 +40,12 @@ std::uint32_t checksum(const std::uint8_t* bytes, std::size_t size) {
 std::mutex sharedMutex;
 std::shared_ptr<ResponseCache> sharedDownload;
 std::shared_ptr<ResponseCache> sharedUrl;
+
+// Called before either shared cache is set.
+void registerSharedReset() {
+    [[maybe_unused]] static const bool registered = core::ProcessState::registerReset(
+        "net::ResponseCache", &ResponseCache::resetSharedForTesting);
+}
 
 core::Bytes encodeEntry(std::string_view key, const HttpResponse& response) {
     core::Bytes payload;
@@ -135,6 +142,7 @@ fs::path ResponseCache::responseCacheFolder() {
 }
 
 std::shared_ptr<ResponseCache> ResponseCache::sharedDownloadCache() {
+    registerSharedReset();
     std::lock_guard lock(sharedMutex);
     if (!sharedDownload || sharedDownload->folder() != responseCacheFolder()) {
         sharedDownload = std::make_shared<ResponseCache>(responseCacheFolder());
@@ -146,6 +154,7 @@ std::shared_ptr<ResponseCache> ResponseCache::installSharedUrlCache() {
     auto cache = std::make_shared<ResponseCache>(core::Paths::caches() / "NSUrlCache",
                                                  std::size_t{4} * 1024 * 1024,
                                                  std::uint64_t{32} * 1024 * 1024);
+    registerSharedReset();
     std::lock_guard lock(sharedMutex);
     sharedUrl = cache;
     return cache;
