@@ -36,9 +36,7 @@ std::vector<std::int64_t> idsOf(const core::ListField& list) {
 }
 
 std::string listPage() {
-    auto file =
-        std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "list_page.json";
-    return testsupport::readFile(file);
+    return testsupport::readFile(testsupport::dataFolder() / "list_page.json");
 }
 
 TEST(ListModelTest, MissingArticleListStaysAbsentAndAnEmptyOneIsEmpty) {
