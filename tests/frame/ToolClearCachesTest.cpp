@@ -7,6 +7,7 @@
 #include "platform/core/Paths.hpp"
 #include "platform/kits/RemoteImageLoader.hpp"
 #include "platform/net/ResponseCache.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
 namespace {
@@ -20,7 +21,7 @@ std::uint64_t entrySize(const fs::path& path) {
 
 class ToolClearCachesTest : public ::testing::Test {
 protected:
-    testsupport::TemporaryHome home;
+    testsupport::TestEnvironment env;
 };
 
 TEST_F(ToolClearCachesTest, MeasuresFilesAndTheFoldersOwnEntries) {

@@ -11,6 +11,7 @@
 #include "app/newsserver/NewsServer.hpp"
 #include "platform/core/RunLoop.hpp"
 #include "platform/net/HttpClient.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
 namespace {
@@ -31,7 +32,6 @@ struct Reports {
 class RemoteImageLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        loop = &core::RunLoop::installVirtualMainForTesting();
         // The server serves a copy of the thumbnails, so that a test may change one.
         fs::copy(NewsServer::defaultFixtureFolder() / "uploadfile", fixtures.path() / "uploadfile",
                  fs::copy_options::recursive);
@@ -45,7 +45,6 @@ protected:
         client.reset();
         net::HttpClient::resetSharedForTesting();
         server->stop();
-        core::RunLoop::resetMainForTesting();
     }
 
     RemoteImageLoader& makeLoader(
@@ -76,9 +75,10 @@ protected:
         return files;
     }
 
+    testsupport::TestEnvironment env;
     testsupport::TemporaryFolder fixtures;
     testsupport::TemporaryFolder disk;
-    core::RunLoop* loop = nullptr;
+    core::RunLoop* loop = &env.loop();
     std::unique_ptr<NewsServer> server;
     std::unique_ptr<net::HttpClient> client;
     std::unique_ptr<RemoteImageLoader> loader;

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/core/Paths.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
 namespace {
@@ -22,6 +23,7 @@ net::HttpResponse answer(std::string body) {
 
 class ResponseCacheTest : public ::testing::Test {
 protected:
+    testsupport::TestEnvironment env;
     testsupport::TemporaryFolder folder;
     std::string key = net::ResponseCache::keyFor("GET", "http://h.test/api/list?catid=3", "");
 };

@@ -10,6 +10,7 @@
 
 #include "platform/core/Bundle.hpp"
 #include "platform/ui/Device.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
 namespace {
@@ -293,7 +294,6 @@ protected:
         bundle_ = core::Bundle::atPath(folder_.path());
         ASSERT_TRUE(bundle_);
     }
-    void TearDown() override { ui::Device::resetForTesting(); }
 
     void put(const std::string& name, Color color, int pixels = 1) {
         ImagePtr image =
@@ -311,6 +311,7 @@ protected:
         ui::Device::setCurrent(device);
     }
 
+    testsupport::TestEnvironment env;
     testsupport::TemporaryFolder folder_;
     std::shared_ptr<const core::Bundle> bundle_;
 };
