@@ -21,8 +21,8 @@ enum class Text {
     Fake,   // ui::FakeTextMeasurer's round sizes
 };
 
-// What a test environment puts in place besides a virtual main loop and a home of its own.
-// Every member has a default, so that designated initializers may leave any of them out.
+// What a test environment puts in place besides the home, main loop and application it always
+// makes. Every member has a default, so that designated initializers may leave any of them out.
 struct EnvironmentOptions {
     Text text = Text::Pango;
     ui::Device device = {};
@@ -49,7 +49,8 @@ public:
 
     core::RunLoop& loop() const { return *loop_; }
     const std::filesystem::path& home() const { return home_.path(); }
-    // The window asked for in the options; nullptr when none was.
+    // The window asked for in the options, kept until the environment ends; nullptr when none
+    // was asked for.
     const std::shared_ptr<ui::Window>& window() const { return window_; }
 
 private:
