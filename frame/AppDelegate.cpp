@@ -8,6 +8,7 @@
 #include "frame/records/NewsModel.hpp"
 #include "platform/core/Json.hpp"
 #include "platform/core/NotificationCenter.hpp"
+#include "platform/core/ProcessState.hpp"
 #include "platform/core/RunLoop.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/net/HttpRequest.hpp"
@@ -19,6 +20,8 @@
 namespace {
 
 std::shared_ptr<AppDelegate>& instance() {
+    [[maybe_unused]] static const bool registered =
+        core::ProcessState::registerReset("AppDelegate", &AppDelegate::resetForTesting);
     static std::shared_ptr<AppDelegate> delegate;
     return delegate;
 }

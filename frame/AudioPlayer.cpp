@@ -2,6 +2,7 @@
 
 #include "frame/AppDelegate.hpp"
 #include "platform/core/NotificationCenter.hpp"
+#include "platform/core/ProcessState.hpp"
 #include "platform/media/GstAudioStream.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
@@ -11,6 +12,8 @@
 namespace {
 
 media::AudioStreamFactory& streamFactory() {
+    [[maybe_unused]] static const bool registered = core::ProcessState::registerReset(
+        "AudioPlayer", [] { AudioPlayer::setStreamFactory(nullptr); });
     static media::AudioStreamFactory factory;
     return factory;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/core/ProcessState.hpp"
 #include "platform/core/Settings.hpp"
 #include "platform/kits/PushService.hpp"
 
@@ -13,6 +14,8 @@ constexpr const char* kChinese = "zh-Hans";
 
 // The current language bundle; main thread only, like every caller of Util.
 std::shared_ptr<const core::Bundle>& currentBundle() {
+    [[maybe_unused]] static const bool registered =
+        core::ProcessState::registerReset("Util", &Util::resetForTesting);
     static std::shared_ptr<const core::Bundle> bundle;
     return bundle;
 }

@@ -1,5 +1,6 @@
 #include "views/ActionSheetView.hpp"
 
+#include "platform/core/ProcessState.hpp"
 #include "platform/ui/Animation.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Device.hpp"
@@ -17,6 +18,8 @@ constexpr unsigned kHighlightEvents = ui::Control::TouchDown | ui::Control::Touc
                                       ui::Control::TouchUpOutside | ui::Control::TouchCancel;
 
 std::shared_ptr<ui::Window>& sheetWindowReference() {
+    [[maybe_unused]] static const bool registered =
+        core::ProcessState::registerReset("ActionSheetView", &ActionSheetView::resetForTesting);
     static std::shared_ptr<ui::Window> window;
     return window;
 }

@@ -1,5 +1,6 @@
 #include "views/MySingletonClass.hpp"
 
+#include "platform/core/ProcessState.hpp"
 #include "platform/core/RunLoop.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageView.hpp"
@@ -8,12 +9,19 @@
 
 namespace {
 
+void registerStateReset() {
+    [[maybe_unused]] static const bool registered =
+        core::ProcessState::registerReset("MySingletonClass", &MySingletonClass::resetForTesting);
+}
+
 std::shared_ptr<ui::Window>& window() {
+    registerStateReset();
     static std::shared_ptr<ui::Window> taken;
     return taken;
 }
 
 std::shared_ptr<ProgressHUD>& current() {
+    registerStateReset();
     static std::shared_ptr<ProgressHUD> hud;
     return hud;
 }

@@ -5,6 +5,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/core/ProcessState.hpp"
 #include "platform/core/RunLoop.hpp"
 #include "platform/ui/Animation.hpp"
 #include "platform/ui/Window.hpp"
@@ -17,6 +18,8 @@ using Queue = std::vector<std::shared_ptr<ToastView>>;
 // Absent and empty differ: hideAlltoast empties the queue but leaves it until a fade-out
 // discards it, and only without a queue does it look at the view's own subviews.
 std::optional<Queue>& queue() {
+    [[maybe_unused]] static const bool registered =
+        core::ProcessState::registerReset("ToastView", &ToastView::resetForTesting);
     static std::optional<Queue> toasts;
     return toasts;
 }

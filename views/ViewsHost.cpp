@@ -1,20 +1,29 @@
 #include "views/ViewsHost.hpp"
 
+#include "platform/core/ProcessState.hpp"
 #include "platform/ui/Window.hpp"
 
 namespace {
 
+void registerStateReset() {
+    [[maybe_unused]] static const bool registered =
+        core::ProcessState::registerReset("ViewsHost", &ViewsHost::resetForTesting);
+}
+
 std::function<std::string()>& fontNameSource() {
+    registerStateReset();
     static std::function<std::string()> source;
     return source;
 }
 
 std::function<std::string(std::string_view)>& textSource() {
+    registerStateReset();
     static std::function<std::string(std::string_view)> source;
     return source;
 }
 
 std::function<std::optional<std::string>()>& userLanguageSource() {
+    registerStateReset();
     static std::function<std::optional<std::string>()> source;
     return source;
 }

@@ -2,17 +2,25 @@
 
 #include <string>
 
+#include "platform/core/ProcessState.hpp"
 #include "platform/ui/Window.hpp"
 #include "views/ViewsHost.hpp"
 
 namespace {
 
+void registerStateReset() {
+    [[maybe_unused]] static const bool registered =
+        core::ProcessState::registerReset("WindowProgressHUD", &WindowProgressHUD::resetForTesting);
+}
+
 std::shared_ptr<ui::Window>& window() {
+    registerStateReset();
     static std::shared_ptr<ui::Window> taken;
     return taken;
 }
 
 std::shared_ptr<ProgressHUDManager>& manager() {
+    registerStateReset();
     static std::shared_ptr<ProgressHUDManager> made;
     return made;
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/core/ProcessState.hpp"
 #include "platform/core/StringsFile.hpp"
 
 #ifndef VAROK_RESOURCE_DIR
@@ -43,6 +44,12 @@ std::shared_ptr<const Bundle> Bundle::main() {
 }
 
 void Bundle::setMainPath(const fs::path& path) {
+    // Without an override, main() keeps a bundle of the default folder, which never changes.
+    [[maybe_unused]] static const bool registered = ProcessState::registerReset("core::Bundle", [] {
+        std::lock_guard lock(mainMutex);
+        mainOverride.clear();
+        mainBundle.reset();
+    });
     std::lock_guard lock(mainMutex);
     mainOverride = path;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/ProcessState.hpp"
+
 namespace core {
 
 struct NotificationCenter::State : SubscriptionSource {
@@ -41,6 +43,8 @@ NotificationCenter::NotificationCenter() : state_(std::make_shared<State>()) {}
 NotificationCenter::~NotificationCenter() = default;
 
 NotificationCenter& NotificationCenter::defaultCenter() {
+    [[maybe_unused]] static const bool registered = ProcessState::registerReset(
+        "core::NotificationCenter", &NotificationCenter::resetDefaultForTesting);
     if (!defaultCenterInstance) defaultCenterInstance = std::make_unique<NotificationCenter>();
     return *defaultCenterInstance;
 }

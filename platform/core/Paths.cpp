@@ -6,6 +6,8 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/core/ProcessState.hpp"
+
 namespace core {
 
 namespace fs = std::filesystem;
@@ -48,6 +50,8 @@ fs::path Paths::settings() {
 }
 
 void Paths::setHome(const fs::path& home) {
+    [[maybe_unused]] static const bool registered =
+        ProcessState::registerReset("core::Paths", [] { Paths::setHome({}); });
     std::lock_guard lock(homeMutex);
     explicitHome = home;
 }

@@ -1,6 +1,9 @@
 #include "platform/core/RunLoop.hpp"
 
 #include <algorithm>
+#include <utility>
+
+#include "platform/core/ProcessState.hpp"
 
 namespace core {
 
@@ -18,6 +21,13 @@ namespace {
 
 std::mutex mainMutex;
 std::unique_ptr<RunLoop> mainLoop;
+
+// Every use of the main loop's slot goes through here; the caller holds mainMutex.
+std::unique_ptr<RunLoop>& mainSlot() {
+    [[maybe_unused]] static const bool registered =
+        ProcessState::registerReset("core::RunLoop", &RunLoop::resetMainForTesting);
+    return mainLoop;
+}
 
 constexpr std::size_t kBackgroundThreads = 2;
 
@@ -38,19 +48,31 @@ RunLoop::~RunLoop() {
 
 RunLoop& RunLoop::main() {
     std::lock_guard lock(mainMutex);
-    if (!mainLoop) mainLoop = std::make_unique<RunLoop>();
-    return *mainLoop;
+    std::unique_ptr<RunLoop>& loop = mainSlot();
+    if (!loop) loop = std::make_unique<RunLoop>();
+    return *loop;
 }
 
 RunLoop& RunLoop::installVirtualMainForTesting() {
-    std::lock_guard lock(mainMutex);
-    mainLoop = std::make_unique<RunLoop>(std::make_shared<VirtualClock>());
-    return *mainLoop;
+    // The outgoing loop goes first, so that what its dropped tasks post never reaches the new one.
+    resetMainForTesting();
+    auto fresh = std::make_unique<RunLoop>(std::make_shared<VirtualClock>());
+    RunLoop& installed = *fresh;
+    std::unique_ptr<RunLoop> interim;
+    {
+        std::lock_guard lock(mainMutex);
+        interim = std::exchange(mainSlot(), std::move(fresh));
+    }
+    return installed;
 }
 
 void RunLoop::resetMainForTesting() {
-    std::lock_guard lock(mainMutex);
-    mainLoop.reset();
+    // Destroyed outside the lock: the tasks a loop drops may reach for main().
+    std::unique_ptr<RunLoop> old;
+    {
+        std::lock_guard lock(mainMutex);
+        old = std::move(mainSlot());
+    }
 }
 
 RunLoop::TaskId RunLoop::schedule(TimePoint due, Task task, const void* owner, Duration interval) {

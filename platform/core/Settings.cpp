@@ -12,6 +12,7 @@
 #include "platform/core/Archive.hpp"
 #include "platform/core/AtomicFile.hpp"
 #include "platform/core/Paths.hpp"
+#include "platform/core/ProcessState.hpp"
 
 namespace core {
 
@@ -81,6 +82,8 @@ Settings::~Settings() {
 }
 
 Settings& Settings::standard() {
+    [[maybe_unused]] static const bool registered =
+        ProcessState::registerReset("core::Settings", &Settings::resetStandardForTesting);
     std::lock_guard lock(standardMutex);
     if (!standardStore)
         standardStore = std::make_unique<Settings>(Paths::settings() / "settings.dat");

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/core/Paths.hpp"
+#include "platform/core/ProcessState.hpp"
 #include "platform/core/RunLoop.hpp"
 #include "platform/net/Url.hpp"
 
@@ -36,6 +37,8 @@ RemoteImageResult failure(const std::string& url, std::string why) {
 }
 
 std::unique_ptr<RemoteImageLoader>& sharedInstance() {
+    [[maybe_unused]] static const bool registered = core::ProcessState::registerReset(
+        "kits::RemoteImageLoader", &RemoteImageLoader::resetSharedForTesting);
     static std::unique_ptr<RemoteImageLoader> instance;
     return instance;
 }

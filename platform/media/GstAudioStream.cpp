@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/core/Object.hpp"
+#include "platform/core/ProcessState.hpp"
 #include "platform/core/RunLoop.hpp"
 
 namespace media {
@@ -102,6 +103,8 @@ std::string GstAudioStream::audioSinkDescription() {
 }
 
 void GstAudioStream::setAudioSinkDescription(std::string description) {
+    [[maybe_unused]] static const bool registered = core::ProcessState::registerReset(
+        "media::GstAudioStream", [] { setAudioSinkDescription(""); });
     std::lock_guard lock(sinkMutex);
     sinkOverride = std::move(description);
 }

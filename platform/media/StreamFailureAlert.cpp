@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Bundle.hpp"
+#include "platform/core/ProcessState.hpp"
 #include "platform/core/RunLoop.hpp"
 #include "platform/ui/AlertView.hpp"
 
@@ -15,8 +16,14 @@ namespace {
 
 std::atomic<bool> enabled{true};
 
+void registerStateReset() {
+    [[maybe_unused]] static const bool registered = core::ProcessState::registerReset(
+        "media::StreamFailureAlert", &StreamFailureAlert::resetForTesting);
+}
+
 // Main run loop only.
 std::weak_ptr<ui::AlertView>& shown() {
+    registerStateReset();
     static std::weak_ptr<ui::AlertView> alert;
     return alert;
 }
@@ -42,6 +49,7 @@ void StreamFailureAlert::raise() {
 }
 
 void StreamFailureAlert::setEnabled(bool on) {
+    registerStateReset();
     enabled = on;
 }
 

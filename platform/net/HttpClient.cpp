@@ -12,6 +12,8 @@
 #include <optional>
 #include <unordered_map>
 
+#include "platform/core/ProcessState.hpp"
+
 namespace net {
 
 namespace {
@@ -446,6 +448,8 @@ HttpClient::~HttpClient() {
 }
 
 HttpClient& HttpClient::shared() {
+    [[maybe_unused]] static const bool registered =
+        core::ProcessState::registerReset("net::HttpClient", &HttpClient::resetSharedForTesting);
     std::lock_guard lock(sharedMutex);
     if (!sharedClient) sharedClient = std::make_unique<HttpClient>();
     return *sharedClient;

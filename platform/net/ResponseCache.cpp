@@ -12,6 +12,7 @@
 #include "platform/core/AtomicFile.hpp"
 #include "platform/core/BinaryFormat.hpp"
 #include "platform/core/Paths.hpp"
+#include "platform/core/ProcessState.hpp"
 
 namespace net {
 
@@ -54,6 +55,12 @@ bool isCookieHeader(std::string_view name) {
                });
     };
     return same("set-cookie") || same("set-cookie2") || same("cookie");
+}
+
+// Called before either shared cache is set.
+void registerSharedReset() {
+    [[maybe_unused]] static const bool registered = core::ProcessState::registerReset(
+        "net::ResponseCache", &ResponseCache::resetSharedForTesting);
 }
 
 // The entry is written in place after a header whose length and checksum are filled in last, so
@@ -179,6 +186,7 @@ fs::path ResponseCache::responseCacheFolder() {
 }
 
 std::shared_ptr<ResponseCache> ResponseCache::sharedDownloadCache() {
+    registerSharedReset();
     std::lock_guard lock(sharedMutex);
     if (!sharedDownload || sharedDownload->folder() != responseCacheFolder()) {
         sharedDownload = std::make_shared<ResponseCache>(responseCacheFolder());
@@ -190,6 +198,7 @@ std::shared_ptr<ResponseCache> ResponseCache::installSharedUrlCache() {
     auto cache = std::make_shared<ResponseCache>(core::Paths::caches() / "NSUrlCache",
                                                  std::size_t{4} * 1024 * 1024,
                                                  std::uint64_t{32} * 1024 * 1024);
+    registerSharedReset();
     std::lock_guard lock(sharedMutex);
     sharedUrl = cache;
     return cache;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/ProcessState.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/Window.hpp"
@@ -13,6 +14,8 @@ namespace {
 constexpr double kPadding = 16;
 
 AlertView::Appearance& sharedAppearance() {
+    [[maybe_unused]] static const bool registered =
+        core::ProcessState::registerReset("ui::AlertView", &AlertView::resetAppearanceForTesting);
     static AlertView::Appearance appearance;
     return appearance;
 }

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/ProcessState.hpp"
 #include "platform/core/RunLoop.hpp"
 
 namespace ui {
@@ -38,6 +39,9 @@ std::vector<Block>& blockStack() {
 
 std::unordered_map<std::uint64_t, std::weak_ptr<Group>>& registry() {
     static std::unordered_map<std::uint64_t, std::weak_ptr<Group>> groups;
+    // Groups of a run loop that was thrown away would otherwise stay listed, expired.
+    [[maybe_unused]] static const bool registered =
+        core::ProcessState::registerReset("ui::Animation", [] { groups.clear(); });
     return groups;
 }
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/core/ProcessState.hpp"
 #include "platform/core/RunLoop.hpp"
 #include "platform/ui/Device.hpp"
 #include "platform/ui/Window.hpp"
@@ -11,6 +12,8 @@ namespace ui {
 
 namespace {
 std::unique_ptr<Application>& instance() {
+    [[maybe_unused]] static const bool registered =
+        core::ProcessState::registerReset("ui::Application", &Application::resetForTesting);
     static std::unique_ptr<Application> app = std::make_unique<Application>();
     return app;
 }

@@ -1,9 +1,13 @@
 #include "platform/ui/Device.hpp"
 
+#include "platform/core/ProcessState.hpp"
+
 namespace ui {
 
 namespace {
 Device& currentDevice() {
+    [[maybe_unused]] static const bool registered =
+        core::ProcessState::registerReset("ui::Device", &Device::resetForTesting);
     static Device device;
     return device;
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/ImagePickerController.hpp"
 
+#include "platform/core/ProcessState.hpp"
+
 namespace ui {
 
 namespace {
@@ -13,6 +15,8 @@ bool ImagePickerController::isSourceTypeAvailable(SourceType type) {
 }
 
 void ImagePickerController::setCameraAvailableForTesting(bool available) {
+    [[maybe_unused]] static const bool registered = core::ProcessState::registerReset(
+        "ui::ImagePickerController", &ImagePickerController::resetForTesting);
     cameraAvailable = available;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/NotificationCenter.hpp"
+#include "platform/core/ProcessState.hpp"
 #include "platform/ui/Device.hpp"
 
 namespace ui {
@@ -18,6 +19,8 @@ struct KeyboardState {
 };
 
 KeyboardState& state() {
+    [[maybe_unused]] static const bool registered =
+        core::ProcessState::registerReset("ui::Keyboard", &Keyboard::resetForTesting);
     static KeyboardState keyboard;
     return keyboard;
 }

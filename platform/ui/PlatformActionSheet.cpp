@@ -1,5 +1,6 @@
 #include "platform/ui/PlatformActionSheet.hpp"
 
+#include "platform/core/ProcessState.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/Window.hpp"
@@ -9,6 +10,8 @@ namespace ui {
 namespace {
 
 PlatformActionSheet::Appearance& sharedAppearance() {
+    [[maybe_unused]] static const bool registered = core::ProcessState::registerReset(
+        "ui::PlatformActionSheet", &PlatformActionSheet::resetAppearanceForTesting);
     static PlatformActionSheet::Appearance appearance;
     return appearance;
 }

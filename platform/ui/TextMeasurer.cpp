@@ -5,6 +5,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/core/ProcessState.hpp"
 #include "platform/ui/PangoTextMeasurer.hpp"
 
 namespace ui {
@@ -40,6 +41,9 @@ TextMeasurer& TextMeasurer::shared() {
 }
 
 void TextMeasurer::setShared(std::shared_ptr<TextMeasurer> measurer) {
+    // The Pango measurer itself is kept for the process: it holds nothing a test could change.
+    [[maybe_unused]] static const bool registered =
+        core::ProcessState::registerReset("ui::TextMeasurer", [] { setShared(nullptr); });
     std::lock_guard lock(sharedMutex);
     // The outgoing measurer is released only after current stops pointing at it.
     std::shared_ptr<TextMeasurer> outgoing = std::exchange(replacement, std::move(measurer));

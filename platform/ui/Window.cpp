@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/ProcessState.hpp"
 #include "platform/ui/ViewController.hpp"
 
 namespace ui {
@@ -17,6 +18,8 @@ struct Screen {
 };
 
 Screen& screen() {
+    [[maybe_unused]] static const bool registered =
+        core::ProcessState::registerReset("ui::Window", &Window::resetForTesting);
     static Screen instance;
     return instance;
 }

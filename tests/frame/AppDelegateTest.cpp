@@ -23,6 +23,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 #include "views/MySingletonClass.hpp"
 #include "views/ProgressHUD.hpp"
@@ -39,9 +40,6 @@ constexpr const char* kRadioBase = "http://radio.test/live/";
 class AppDelegateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        loop = &core::RunLoop::installVirtualMainForTesting();
-        core::NotificationCenter::resetDefaultForTesting();
-        AppDelegate::resetForTesting();
         media::StreamFailureAlert::setEnabled(false);
         AudioPlayer::setStreamFactory([this](const std::string& url) {
             auto stream = media::FakeAudioStream::create(url);
@@ -56,21 +54,6 @@ protected:
                 if (n.name.starts_with("AudioPlayerState")) posted.push_back(n.name);
             });
         delegate = AppDelegate::shared();
-    }
-    void TearDown() override {
-        token.reset();
-        delegate.reset();
-        AppDelegate::resetForTesting();
-        AudioPlayer::setStreamFactory(nullptr);
-        auto& settings = core::Settings::standard();
-        for (const char* key : {"FixedSoundUploadBase", "FixedRadioBase", "NewsServerAddress"}) {
-            settings.remove(key);
-        }
-        MySingletonClass::resetForTesting();
-        ui::Window::resetForTesting();
-        media::StreamFailureAlert::resetForTesting();
-        core::NotificationCenter::resetDefaultForTesting();
-        core::RunLoop::resetMainForTesting();
     }
 
     static std::shared_ptr<NewsModel> article(std::int64_t id) {
@@ -96,7 +79,8 @@ protected:
         posted.clear();
     }
 
-    core::RunLoop* loop = nullptr;
+    testsupport::TestEnvironment env;
+    core::RunLoop* loop = &env.loop();
     std::shared_ptr<AppDelegate> delegate;
     std::vector<std::shared_ptr<media::FakeAudioStream>> streams;
     core::Subscription token;
@@ -314,7 +298,6 @@ class AppDelegateRadioListTest : public AppDelegateTest {
 protected:
     void SetUp() override {
         AppDelegateTest::SetUp();
-        net::HttpClient::resetSharedForTesting();
         testsupport::writeFile(fixtures.path() / "ug" / "radio_live.json",
                                R"(["radio/live1.wav","radio/live2.wav","radio/live3.wav"])");
         ASSERT_TRUE(server.start());
@@ -326,10 +309,9 @@ protected:
         window->makeKeyAndVisible();
     }
     void TearDown() override {
+        // The client closes its connections before the server stops.
         net::HttpClient::resetSharedForTesting();
         server.stop();
-        Util::resetForTesting();
-        AppDelegateTest::TearDown();
     }
 
     testsupport::TemporaryFolder fixtures;

@@ -11,6 +11,7 @@
 #include "platform/media/FakeAudioStream.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/ImageView.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "views/AudioButton.hpp"
 
 namespace {
@@ -21,9 +22,6 @@ using Names = std::vector<std::string>;
 class AudioPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        loop = &core::RunLoop::installVirtualMainForTesting();
-        core::NotificationCenter::resetDefaultForTesting();
-        AppDelegate::resetForTesting();
         AudioPlayer::setStreamFactory([this](const std::string& url) {
             auto stream = media::FakeAudioStream::create(url);
             streams.push_back(stream);
@@ -34,20 +32,14 @@ protected:
                 if (n.name.starts_with("AudioPlayerState")) posted.push_back(n.name);
             });
     }
-    void TearDown() override {
-        token.reset();
-        AppDelegate::resetForTesting();
-        AudioPlayer::setStreamFactory(nullptr);
-        core::NotificationCenter::resetDefaultForTesting();
-        core::RunLoop::resetMainForTesting();
-    }
 
     static std::string imageName(const ui::Button& button) {
         auto image = button.image(ui::Control::Normal);
         return image ? image->name() : "";
     }
 
-    core::RunLoop* loop = nullptr;
+    testsupport::TestEnvironment env;
+    core::RunLoop* loop = &env.loop();
     std::vector<std::shared_ptr<media::FakeAudioStream>> streams;
     core::Subscription token;
     Names posted;

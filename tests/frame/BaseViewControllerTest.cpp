@@ -25,6 +25,7 @@
 #include "platform/ui/Renderer.hpp"
 #include "platform/ui/ViewDump.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 #include "views/ProgressHUDManager.hpp"
 #include "views/ToastView.hpp"
@@ -57,8 +58,6 @@ private:
 class BaseViewControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* before = std::getenv("VAROK_RESOURCES");
-        hadEnvironment_ = before != nullptr;
         realResources_ = core::Bundle::main()->path();
         for (const char* entry : {"ug.lproj", "zh-Hans.lproj", "fonts"}) {
             fs::create_directory_symlink(realResources_ / entry, resources_.path() / entry);
@@ -67,35 +66,7 @@ protected:
         std::vector<ui::Color> pixels(35 * 42, ui::Color::whiteColor());
         ASSERT_TRUE(ui::Image::fromPixels(35, 42, pixels)
                         ->writePng(resources_.path() / "images" / "return_left.png"));
-        setenv("VAROK_RESOURCES", resources_.path().c_str(), 1);
-
-        core::RunLoop::installVirtualMainForTesting();
-        ui::Window::resetForTesting();
-        ui::Device device;
-        device.screenSize = {320, 480};
-        device.scale = 1;
-        device.systemVersion = "8.0";
-        ui::Device::setCurrent(device);
-        ui::TextMeasurer::setShared(std::make_shared<ui::FakeTextMeasurer>());
-        Util::resetForTesting();
-    }
-    void TearDown() override {
-        ui::TextMeasurer::setShared(nullptr);
-        ToastView::resetForTesting();
-        WindowProgressHUD::resetForTesting();
-        ViewsHost::resetForTesting();
-        ui::Window::resetForTesting();
-        ui::Device::resetForTesting();
-        ui::Application::shared().setStatusBarHidden(false);
-        core::RunLoop::resetMainForTesting();
-        Util::resetForTesting();
-        auto& settings = core::Settings::standard();
-        for (const char* key : {"UserID", "userName", "userSec"}) settings.remove(key);
-        if (hadEnvironment_) {
-            setenv("VAROK_RESOURCES", realResources_.c_str(), 1);
-        } else {
-            unsetenv("VAROK_RESOURCES");
-        }
+        core::Bundle::setMainPath(resources_.path());
     }
 
     // The page on screen in a key window, its view loaded.
@@ -108,8 +79,9 @@ protected:
         return page;
     }
 
+    testsupport::TestEnvironment env{
+        {.text = testsupport::Text::Fake, .device = {.screenSize = {320, 480}, .scale = 1}}};
     fs::path realResources_;
-    bool hadEnvironment_ = false;
     testsupport::TemporaryFolder resources_;
     std::shared_ptr<ui::Window> window_;
 };

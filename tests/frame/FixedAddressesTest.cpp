@@ -11,6 +11,7 @@
 #include "platform/core/Settings.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/net/HttpRequest.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
 namespace {
@@ -43,7 +44,7 @@ protected:
         if (savedServer_) ::setenv("VAROK_SERVER", savedServer_->c_str(), 1);
     }
 
-    testsupport::TemporaryHome home;
+    testsupport::TestEnvironment env;
     std::optional<std::string> savedServer_;
 };
 

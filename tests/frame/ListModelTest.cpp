@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -37,13 +36,7 @@ std::vector<std::int64_t> idsOf(const core::ListField& list) {
 }
 
 std::string listPage() {
-    // Found beside the resource folder the tests are given, so it does not hang on the folder
-    // the program runs from; __FILE__ may be relative to the build folder.
-    const char* resources = std::getenv("VAROK_RESOURCES");
-    std::filesystem::path tests =
-        resources ? std::filesystem::path(resources).parent_path() / "tests"
-                  : std::filesystem::path(__FILE__).parent_path().parent_path();
-    return testsupport::readFile(tests / "data" / "list_page.json");
+    return testsupport::readFile(testsupport::dataFolder() / "list_page.json");
 }
 
 TEST(ListModelTest, MissingArticleListStaysAbsentAndAnEmptyOneIsEmpty) {

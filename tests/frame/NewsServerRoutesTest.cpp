@@ -14,6 +14,7 @@
 #include "platform/core/StringsFile.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/net/HttpRequest.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
 namespace {
@@ -21,15 +22,13 @@ namespace {
 class NewsServerRoutesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        core::RunLoop::installVirtualMainForTesting();
         ASSERT_TRUE(server.start());
         core::Settings::standard().set("NewsServerAddress", server.baseUrl());
     }
     void TearDown() override {
+        // The client closes its connections before the server stops.
         net::HttpClient::resetSharedForTesting();
         server.stop();
-        core::RunLoop::resetMainForTesting();
-        Util::resetForTesting();
     }
 
     // GETs url and waits for the answer; the status, or 0 when none came.
@@ -43,7 +42,7 @@ protected:
         return answer;
     }
 
-    testsupport::TemporaryHome home;
+    testsupport::TestEnvironment env;
     NewsServer server;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/ViewDump.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/TestEnvironment.hpp"
 
 namespace {
 
@@ -41,13 +42,6 @@ constexpr Color kBlue = Color::rgb(0, 0, 1);
 class SwipeNavigationControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        core::RunLoop::installVirtualMainForTesting();
-        ui::Window::resetForTesting();
-        ui::Device device;
-        device.screenSize = {kWidth, 480};
-        device.scale = 1;
-        ui::Device::setCurrent(device);
-
         root_ = page(Color::redColor());
         navigation_ = ui::create<SwipeNavigationController>(root_);
         window_ = ui::create<ui::Window>(ui::Rect(0, 0, kWidth, 480));
@@ -57,9 +51,6 @@ protected:
     void TearDown() override {
         navigation_.reset();
         window_.reset();
-        ui::Window::resetForTesting();
-        ui::Device::resetForTesting();
-        core::RunLoop::resetMainForTesting();
     }
 
     static std::shared_ptr<ColouredPage> page(Color colour) {
@@ -96,6 +87,7 @@ protected:
         if (lift) input_.touchUp();
     }
 
+    testsupport::TestEnvironment env{{.device = {.screenSize = {kWidth, 480}, .scale = 1}}};
     std::shared_ptr<ColouredPage> root_;
     std::shared_ptr<SwipeNavigationController> navigation_;
     std::shared_ptr<ui::Window> window_;

@@ -13,6 +13,7 @@
 #include "platform/core/Paths.hpp"
 #include "platform/kits/RemoteImageLoader.hpp"
 #include "platform/net/ResponseCache.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
 namespace {
@@ -26,7 +27,7 @@ std::uint64_t entrySize(const fs::path& path) {
 
 class ToolClearCachesTest : public ::testing::Test {
 protected:
-    testsupport::TemporaryHome home;
+    testsupport::TestEnvironment env;
 };
 
 TEST_F(ToolClearCachesTest, MeasuresFilesAndTheFoldersOwnEntries) {

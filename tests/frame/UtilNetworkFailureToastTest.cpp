@@ -12,6 +12,7 @@
 #include "platform/net/HttpClient.hpp"
 #include "platform/net/ResponseCache.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 #include "views/ToastView.hpp"
 
@@ -22,25 +23,17 @@ using namespace std::chrono_literals;
 class UtilNetworkFailureToastTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        loop = &core::RunLoop::installVirtualMainForTesting();
-        core::NotificationCenter::resetDefaultForTesting();
-        net::ResponseCache::resetSharedForTesting();
         ASSERT_TRUE(server.start());
         core::Settings::standard().set("NewsServerAddress", server.baseUrl());
         net::HttpClient::shared().setDefaultTimeout(300ms);
-        window->makeKeyAndVisible();
         token = core::NotificationCenter::defaultCenter().addObserver(
             this, "HTTP_NOTIFICATION_FAIL", nullptr,
             [this](const core::Notification& n) { failures.push_back(n); });
     }
     void TearDown() override {
-        token = {};
+        // The client closes its connections before the server stops.
         net::HttpClient::resetSharedForTesting();
         server.stop();
-        net::ResponseCache::resetSharedForTesting();
-        ToastView::resetForTesting();
-        ui::Window::resetForTesting();
-        core::RunLoop::resetMainForTesting();
     }
 
     std::vector<std::shared_ptr<ToastView>> windowToasts() const {
@@ -51,10 +44,10 @@ protected:
         return found;
     }
 
-    testsupport::TemporaryHome home;
+    testsupport::TestEnvironment env{{.window = ui::Rect(0, 0, 320, 480)}};
     NewsServer server;
-    core::RunLoop* loop = nullptr;
-    std::shared_ptr<ui::Window> window = ui::create<ui::Window>(ui::Rect(0, 0, 320, 480));
+    core::RunLoop* loop = &env.loop();
+    std::shared_ptr<ui::Window> window = env.window();
     core::Subscription token;
     std::vector<core::Notification> failures;
 };

@@ -17,6 +17,7 @@
 #include "platform/net/HttpRequest.hpp"
 #include "platform/net/ResponseCache.hpp"
 #include "platform/net/UrlFormat.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
 namespace {
@@ -96,9 +97,6 @@ TEST(UtilStringToDictionaryTest, ReadsAFlatObjectOfTexts) {
 class UtilRequestsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        loop = &core::RunLoop::installVirtualMainForTesting();
-        core::NotificationCenter::resetDefaultForTesting();
-        net::ResponseCache::resetSharedForTesting();
         ASSERT_TRUE(server.start());
         core::Settings::standard().set("NewsServerAddress", server.baseUrl());
         // Action posts set no time-out of their own; keep the client's default short here.
@@ -109,12 +107,9 @@ protected:
         }
     }
     void TearDown() override {
-        tokens.clear();
         // The client closes its connections before the server stops.
         net::HttpClient::resetSharedForTesting();
         server.stop();
-        net::ResponseCache::resetSharedForTesting();
-        core::RunLoop::resetMainForTesting();
     }
 
     std::string url(const std::string& path) { return server.baseUrl() + path; }
@@ -127,9 +122,9 @@ protected:
             "cookies", core::Archive::encode(core::Value(core::ValueArray{session, remember})));
     }
 
-    testsupport::TemporaryHome home;
+    testsupport::TestEnvironment env;
     NewsServer server;
-    core::RunLoop* loop = nullptr;
+    core::RunLoop* loop = &env.loop();
     std::vector<core::Subscription> tokens;
     std::vector<core::Notification> posted;
 };

@@ -4,6 +4,7 @@
 
 #include "platform/core/Settings.hpp"
 #include "platform/kits/PushService.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
 namespace {
@@ -11,14 +12,8 @@ namespace {
 // Each test starts with no language loaded and an empty settings store.
 class UtilLanguageTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Util::resetForTesting();
-        kits::PushService::shared().resetForTesting();
-    }
-    void TearDown() override { Util::resetForTesting(); }
-
     core::Settings& settings() { return core::Settings::standard(); }
-    testsupport::TemporaryHome home;
+    testsupport::TestEnvironment env;
 };
 
 TEST_F(UtilLanguageTest, NothingIsLoadedBeforeALanguageIsChosen) {

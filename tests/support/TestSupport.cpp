@@ -31,6 +31,10 @@ TemporaryHome::~TemporaryHome() {
     core::Paths::setHome({});
 }
 
+std::filesystem::path dataFolder() {
+    return VAROK_TEST_DATA_DIR;
+}
+
 std::string readFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream out;

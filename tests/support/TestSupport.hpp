@@ -30,6 +30,9 @@ private:
     TemporaryFolder folder_;
 };
 
+// The tests' data folder (tests/data), wherever the test program runs from.
+std::filesystem::path dataFolder();
+
 // The bytes of a file, or an empty text when it cannot be read.
 std::string readFile(const std::filesystem::path& file);
 void writeFile(const std::filesystem::path& file, const std::string& bytes);

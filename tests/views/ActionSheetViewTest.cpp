@@ -20,6 +20,7 @@
 #include "platform/ui/TextMeasurer.hpp"
 #include "platform/ui/ViewDump.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 #include "tests/views/StringsTableLanguage.hpp"
 
@@ -52,17 +53,8 @@ public:
 class ActionSheetViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        loop = &core::RunLoop::installVirtualMainForTesting();
-        ui::TextMeasurer::setShared(std::make_shared<ui::FakeTextMeasurer>());
         appWindow->setBackgroundColor(ui::Color::redColor());
         appWindow->makeKeyAndVisible();
-    }
-    void TearDown() override {
-        ActionSheetView::resetForTesting();
-        ui::Window::resetForTesting();
-        ui::Device::resetForTesting();
-        ui::TextMeasurer::setShared(nullptr);
-        core::RunLoop::resetMainForTesting();
     }
     void advance(double seconds) { loop->advance(core::seconds(seconds)); }
 
@@ -70,7 +62,8 @@ protected:
         return ActionSheetView::initWithDelegate(delegate, "ئۇيغۇرچە", "中文");
     }
 
-    core::RunLoop* loop = nullptr;
+    testsupport::TestEnvironment env{{.text = testsupport::Text::Fake}};
+    core::RunLoop* loop = &env.loop();
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
     std::shared_ptr<ui::Window> appWindow = ui::create<ui::Window>(Rect(0, 0, 375, 667));
 };

@@ -10,6 +10,7 @@
 #include "platform/core/RunLoop.hpp"
 #include "platform/ui/Animation.hpp"
 #include "platform/ui/View.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "views/CoreAnimationEffect.hpp"
 
 namespace {
@@ -20,13 +21,12 @@ using ui::Rect;
 class AnimationHelpersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        loop_ = &core::RunLoop::installVirtualMainForTesting();
         view_ = ui::create<ui::View>(Rect(100, 200, 40, 60));  // centre (120, 230)
     }
-    void TearDown() override { core::RunLoop::resetMainForTesting(); }
     void advance(double seconds) { loop_->advance(core::seconds(seconds)); }
 
-    core::RunLoop* loop_ = nullptr;
+    testsupport::TestEnvironment env;
+    core::RunLoop* loop_ = &env.loop();
     std::shared_ptr<ui::View> view_;
 };
 

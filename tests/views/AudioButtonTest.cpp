@@ -8,14 +8,12 @@
 
 #include "platform/core/RunLoop.hpp"
 #include "platform/ui/Renderer.hpp"
+#include "tests/support/TestEnvironment.hpp"
 
 namespace {
 
 class AudioButtonTest : public ::testing::Test {
 protected:
-    void SetUp() override { loop = &core::RunLoop::installVirtualMainForTesting(); }
-    void TearDown() override { core::RunLoop::resetMainForTesting(); }
-
     // Whether the ring shows at the clock angle (0 = twelve o'clock, clockwise, degrees), halfway
     // through its width. The ring's bright green is told from the picture under it (a grey track
     // where the ring grows, a darker green triangle).
@@ -31,7 +29,8 @@ protected:
         return seen.alpha > 0.5 && seen.green > 0.8 && seen.red < 0.7 && seen.blue < 0.7;
     }
 
-    core::RunLoop* loop = nullptr;
+    testsupport::TestEnvironment env;
+    core::RunLoop* loop = &env.loop();
     std::shared_ptr<AudioButton> button = ui::create<AudioButton>(ui::Rect(0, 0, 60, 40));
 };
 

@@ -16,6 +16,7 @@
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/ViewDump.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "tests/views/StringsTableLanguage.hpp"
 #include "views/ViewsHost.hpp"
 
@@ -26,17 +27,9 @@ using ui::Rect;
 class BlockAlertViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        loop = &core::RunLoop::installVirtualMainForTesting();
-        ui::TextMeasurer::setShared(std::make_shared<ui::FakeTextMeasurer>());
         ViewsHost::setAppFontNameSource([this] { return fontName; });
         window->setRootViewController(root);
         window->makeKeyAndVisible();
-    }
-    void TearDown() override {
-        ViewsHost::resetForTesting();
-        ui::Window::resetForTesting();
-        ui::TextMeasurer::setShared(nullptr);
-        core::RunLoop::resetMainForTesting();
     }
     void advance(double seconds) { loop->advance(core::seconds(seconds)); }
 
@@ -54,7 +47,8 @@ protected:
         return std::dynamic_pointer_cast<ui::Button>(box.subviews().back());
     }
 
-    core::RunLoop* loop = nullptr;
+    testsupport::TestEnvironment env{{.text = testsupport::Text::Fake}};
+    core::RunLoop* loop = &env.loop();
     std::string fontName = "UKIJ CJK";
     std::vector<std::string> calls;
     std::shared_ptr<ui::ViewController> root = ui::create<ui::ViewController>();

@@ -11,6 +11,7 @@
 #include "platform/ui/Label.hpp"
 #include "platform/ui/ViewDump.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "views/IMButton.hpp"
 #include "views/IMImageView.hpp"
 #include "views/IMLabel.hpp"
@@ -25,19 +26,9 @@ using ui::Rect;
 
 class ConfiguredViewsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        core::RunLoop::installVirtualMainForTesting();
-        ui::TextMeasurer::setShared(std::make_shared<ui::FakeTextMeasurer>());
-        window_ = ui::create<ui::Window>(Rect(0, 0, 320, 480));
-        window_->makeKeyAndVisible();
-    }
-    void TearDown() override {
-        ui::Window::resetForTesting();
-        ui::TextMeasurer::setShared(nullptr);
-        core::RunLoop::resetMainForTesting();
-    }
-
-    std::shared_ptr<ui::Window> window_;
+    testsupport::TestEnvironment env{
+        {.text = testsupport::Text::Fake, .window = Rect(0, 0, 320, 480)}};
+    std::shared_ptr<ui::Window> window_ = env.window();
 };
 
 const Color kRed = Color::rgb(1, 0, 0);

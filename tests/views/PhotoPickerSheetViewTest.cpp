@@ -18,6 +18,7 @@
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/ViewDump.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 #include "tests/views/StringsTableLanguage.hpp"
 #include "views/ViewsHost.hpp"
@@ -45,23 +46,10 @@ public:
 class PhotoPickerSheetViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        loop = &core::RunLoop::installVirtualMainForTesting();
-        ui::Device device;
-        device.screenSize = {320, 480};
-        ui::Device::setCurrent(device);
-        ui::TextMeasurer::setShared(std::make_shared<ui::FakeTextMeasurer>());
         window->setRootViewController(screen);
         window->makeKeyAndVisible();
         auto image = ui::Image::fromPixels(4, 3, std::vector<ui::Color>(12, ui::Color::redColor()));
         ASSERT_TRUE(image && image->writePng(photo));
-    }
-    void TearDown() override {
-        ui::ImagePickerController::resetForTesting();
-        ViewsHost::resetForTesting();
-        ui::Window::resetForTesting();
-        ui::Device::resetForTesting();
-        ui::TextMeasurer::setShared(nullptr);
-        core::RunLoop::resetMainForTesting();
     }
     void advance(double seconds) { loop->advance(core::seconds(seconds)); }
 
@@ -86,7 +74,9 @@ protected:
         return presentedPicker();
     }
 
-    core::RunLoop* loop = nullptr;
+    testsupport::TestEnvironment env{
+        {.text = testsupport::Text::Fake, .device = {.screenSize = {320, 480}}}};
+    core::RunLoop* loop = &env.loop();
     ui::EventInjector injector;
     testsupport::TemporaryFolder folder;
     std::filesystem::path photo = folder.path() / "photo.png";

@@ -17,6 +17,7 @@
 #include "platform/ui/TextMeasurer.hpp"
 #include "platform/ui/ViewDump.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "tests/views/StringsTableLanguage.hpp"
 #include "views/ViewsHost.hpp"
 
@@ -29,20 +30,10 @@ using Titles = std::vector<std::string>;
 class PlatformLookTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        core::RunLoop::installVirtualMainForTesting();
-        ui::TextMeasurer::setShared(std::make_shared<ui::FakeTextMeasurer>());
         ViewsHost::setUserLanguageSource([this] { return language; });
         ViewsHost::setAppFontNameSource(
             [this] { return language == "zh-Hans" ? kChineseFont : kUyghurFont; });
         PlatformLook::install();
-        window->makeKeyAndVisible();
-    }
-    void TearDown() override {
-        PlatformLook::resetForTesting();
-        ViewsHost::resetForTesting();
-        ui::Window::resetForTesting();
-        ui::TextMeasurer::setShared(nullptr);
-        core::RunLoop::resetMainForTesting();
     }
 
     static std::shared_ptr<ui::AlertView> alert(std::optional<std::string> cancel, Titles others) {
@@ -67,8 +58,10 @@ protected:
 
     static constexpr const char* kUyghurFont = "UKIJ Tuz";
     static constexpr const char* kChineseFont = "FZLTHJW--GB1-0";
+    testsupport::TestEnvironment env{
+        {.text = testsupport::Text::Fake, .window = ui::Rect(0, 0, 320, 480)}};
     std::optional<std::string> language;
-    std::shared_ptr<ui::Window> window = ui::create<ui::Window>(ui::Rect(0, 0, 320, 480));
+    std::shared_ptr<ui::Window> window = env.window();
     ui::EventInjector input;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/ui/TextMeasurer.hpp"
 #include "platform/ui/ViewDump.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "tests/views/StringsTableLanguage.hpp"
 #include "views/MySingletonClass.hpp"
 #include "views/ProgressHUDManager.hpp"
@@ -24,19 +25,8 @@ namespace {
 class ProgressHUDTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        loop = &core::RunLoop::installVirtualMainForTesting();
         start = loop->now();
-        ui::TextMeasurer::setShared(std::make_shared<ui::FakeTextMeasurer>());
         ViewsHost::setAppFontNameSource([this] { return fontName; });
-        window->makeKeyAndVisible();
-    }
-    void TearDown() override {
-        MySingletonClass::resetForTesting();
-        WindowProgressHUD::resetForTesting();
-        ViewsHost::resetForTesting();
-        ui::Window::resetForTesting();
-        ui::TextMeasurer::setShared(nullptr);
-        core::RunLoop::resetMainForTesting();
     }
 
     void advanceTo(double seconds) { loop->advance(start + core::seconds(seconds) - loop->now()); }
@@ -49,10 +39,12 @@ protected:
         return found;
     }
 
-    core::RunLoop* loop = nullptr;
+    testsupport::TestEnvironment env{
+        {.text = testsupport::Text::Fake, .window = ui::Rect(0, 0, 320, 480)}};
+    core::RunLoop* loop = &env.loop();
     core::TimePoint start;
     std::string fontName = "UKIJ CJK";
-    std::shared_ptr<ui::Window> window = ui::create<ui::Window>(ui::Rect(0, 0, 320, 480));
+    std::shared_ptr<ui::Window> window = env.window();
     std::shared_ptr<ui::View> screen = ui::create<ui::View>(ui::Rect(0, 0, 320, 480));
 };
 

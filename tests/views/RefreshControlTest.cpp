@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/ViewDump.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "views/RefreshBottomView.hpp"
 #include "views/RefreshTopView.hpp"
 #include "views/RefreshView.hpp"
@@ -58,7 +60,8 @@ bool isRotatedHalfTurn(const ui::Transform& t) {
 class RefreshControlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        loop = &core::RunLoop::installVirtualMainForTesting();
+        env.emplace();
+        loop = &env->loop();
         ViewsHost::setTextSource([this](std::string_view key) {
             const auto& table = kTables.at(language);
             auto it = table.find(std::string(key));
@@ -71,8 +74,7 @@ protected:
     void TearDown() override {
         control.reset();
         scroll.reset();
-        ViewsHost::resetForTesting();
-        core::RunLoop::resetMainForTesting();
+        env.reset();
     }
 
     // Pulls the content to offset y (the finger moves twice as far beyond the top edge).
@@ -91,6 +93,8 @@ protected:
         return view;
     }
 
+    // Made in SetUp(), which cases that go through a table call again for each row.
+    std::optional<testsupport::TestEnvironment> env;
     core::RunLoop* loop = nullptr;
     std::string language = "zh";
     std::shared_ptr<ui::ScrollView> scroll;
@@ -336,17 +340,13 @@ TEST_F(RefreshControlTest, AFinishOutlivesItsEngineAndANewEngageStopsIt) {
 class RefreshTopViewTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        core::RunLoop::installVirtualMainForTesting();
         ViewsHost::setTextSource(
             [this](std::string_view key) { return kTables.at(language).at(std::string(key)); });
-    }
-    void TearDown() override {
-        ViewsHost::resetForTesting();
-        core::RunLoop::resetMainForTesting();
     }
     std::string text(const std::string& key) const {
         return ui::ViewDump::quoted(kTables.at(language).at(key));
     }
+    testsupport::TestEnvironment env;
     std::string language = GetParam();
 };
 

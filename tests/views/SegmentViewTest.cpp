@@ -11,6 +11,7 @@
 #include "platform/ui/TextMeasurer.hpp"
 #include "platform/ui/ViewDump.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "views/ViewsHost.hpp"
 
 namespace {
@@ -28,20 +29,11 @@ public:
 class SegmentViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        core::RunLoop::installVirtualMainForTesting();
-        ui::TextMeasurer::setShared(std::make_shared<ui::FakeTextMeasurer>());
-        window->makeKeyAndVisible();
         segment =
             SegmentView::initWithFrame(ui::Rect(10, 100, 150, 32), {"big", "normal", "small"});
         ASSERT_TRUE(segment);
         segment->setDelegate(delegate);
         window->addSubview(segment);
-    }
-    void TearDown() override {
-        ViewsHost::resetForTesting();
-        ui::Window::resetForTesting();
-        ui::TextMeasurer::setShared(nullptr);
-        core::RunLoop::resetMainForTesting();
     }
 
     std::vector<bool> selection() const {
@@ -58,7 +50,9 @@ protected:
         }
     }
 
-    std::shared_ptr<ui::Window> window = ui::create<ui::Window>(ui::Rect(0, 0, 320, 480));
+    testsupport::TestEnvironment env{
+        {.text = testsupport::Text::Fake, .window = ui::Rect(0, 0, 320, 480)}};
+    std::shared_ptr<ui::Window> window = env.window();
     std::shared_ptr<SegmentView> segment;
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
     ui::EventInjector input;

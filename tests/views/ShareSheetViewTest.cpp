@@ -22,6 +22,7 @@
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/ViewDump.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 #include "tests/views/StringsTableLanguage.hpp"
 #include "views/ViewsHost.hpp"
@@ -56,20 +57,8 @@ public:
 class ShareSheetViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        loop = &core::RunLoop::installVirtualMainForTesting();
-        ui::Device device;
-        device.screenSize = {320, 480};
-        ui::Device::setCurrent(device);
-        ui::TextMeasurer::setShared(std::make_shared<ui::FakeTextMeasurer>());
         window->setRootViewController(root);
         window->makeKeyAndVisible();
-    }
-    void TearDown() override {
-        ViewsHost::resetForTesting();
-        ui::Window::resetForTesting();
-        ui::Device::resetForTesting();
-        ui::TextMeasurer::setShared(nullptr);
-        core::RunLoop::resetMainForTesting();
     }
     void advance(double seconds) { loop->advance(core::seconds(seconds)); }
 
@@ -98,7 +87,9 @@ protected:
         return sheet;
     }
 
-    core::RunLoop* loop = nullptr;
+    testsupport::TestEnvironment env{
+        {.text = testsupport::Text::Fake, .device = {.screenSize = {320, 480}}}};
+    core::RunLoop* loop = &env.loop();
     std::shared_ptr<ui::Window> window = ui::create<ui::Window>(Rect(0, 0, 320, 480));
     std::shared_ptr<ui::ViewController> root = ui::create<ui::ViewController>();
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();

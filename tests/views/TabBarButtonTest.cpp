@@ -9,6 +9,7 @@
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "views/EnterButton.hpp"
 #include "views/RemoveAnimated.hpp"
 #include "views/TabBarButton.hpp"
@@ -19,17 +20,10 @@ using ui::Rect;
 
 class SmallViewsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        loop_ = &core::RunLoop::installVirtualMainForTesting();
-        ui::TextMeasurer::setShared(std::make_shared<ui::FakeTextMeasurer>());
-    }
-    void TearDown() override {
-        ui::TextMeasurer::setShared(nullptr);
-        core::RunLoop::resetMainForTesting();
-    }
     void advance(double seconds) { loop_->advance(core::seconds(seconds)); }
 
-    core::RunLoop* loop_ = nullptr;
+    testsupport::TestEnvironment env{{.text = testsupport::Text::Fake}};
+    core::RunLoop* loop_ = &env.loop();
 };
 
 // The content rectangle's origin must not leak into the result: the screens give their buttons

@@ -11,6 +11,7 @@
 #include "platform/ui/TextMeasurer.hpp"
 #include "platform/ui/ViewDump.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "tests/views/StringsTableLanguage.hpp"
 #include "views/ViewsHost.hpp"
 
@@ -32,18 +33,9 @@ public:
 class ToastViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        loop = &core::RunLoop::installVirtualMainForTesting();
         start = loop->now();
         ui::TextMeasurer::setShared(measurer);
         ViewsHost::setAppFontNameSource([this] { return fontName; });
-        window->makeKeyAndVisible();
-    }
-    void TearDown() override {
-        ToastView::resetForTesting();
-        ViewsHost::resetForTesting();
-        ui::Window::resetForTesting();
-        ui::TextMeasurer::setShared(nullptr);
-        core::RunLoop::resetMainForTesting();
     }
 
     void advanceTo(double seconds) { loop->advance(start + core::seconds(seconds) - loop->now()); }
@@ -60,11 +52,12 @@ protected:
         return toast->textLabel()->text();
     }
 
-    core::RunLoop* loop = nullptr;
+    testsupport::TestEnvironment env{{.window = ui::Rect(0, 0, 320, 480)}};
+    core::RunLoop* loop = &env.loop();
     core::TimePoint start;
     std::shared_ptr<SizedMeasurer> measurer = std::make_shared<SizedMeasurer>();
     std::string fontName = "UKIJ CJK";
-    std::shared_ptr<ui::Window> window = ui::create<ui::Window>(ui::Rect(0, 0, 320, 480));
+    std::shared_ptr<ui::Window> window = env.window();
 };
 
 TEST_F(ToastViewTest, TheBoxIsCentredAcrossAndSitsFivePointsAboveTheMiddle) {

@@ -17,6 +17,7 @@
 #include "platform/kits/ImageDiskCache.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "tests/platform/ui/ImageFixtures.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
 namespace {
@@ -37,7 +38,6 @@ struct Reports {
 class RemoteImageLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        loop = &core::RunLoop::installVirtualMainForTesting();
         // The server serves a copy of the thumbnails, so that a test may change one.
         fs::copy(NewsServer::defaultFixtureFolder() / "uploadfile", fixtures.path() / "uploadfile",
                  fs::copy_options::recursive);
@@ -51,7 +51,6 @@ protected:
         client.reset();
         net::HttpClient::resetSharedForTesting();
         server->stop();
-        core::RunLoop::resetMainForTesting();
     }
 
     RemoteImageLoader& makeLoader(
@@ -82,9 +81,10 @@ protected:
         return files;
     }
 
+    testsupport::TestEnvironment env;
     testsupport::TemporaryFolder fixtures;
     testsupport::TemporaryFolder disk;
-    core::RunLoop* loop = nullptr;
+    core::RunLoop* loop = &env.loop();
     std::unique_ptr<NewsServer> server;
     std::unique_ptr<net::HttpClient> client;
     std::unique_ptr<RemoteImageLoader> loader;

@@ -8,6 +8,7 @@
 #include "platform/media/StreamFailureAlert.hpp"
 #include "platform/ui/AlertView.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
 namespace {
@@ -16,17 +17,6 @@ using State = media::AudioStream::State;
 
 class AudioStreamTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        loop = &core::RunLoop::installVirtualMainForTesting();
-        media::StreamFailureAlert::resetForTesting();
-    }
-    void TearDown() override {
-        media::StreamFailureAlert::resetForTesting();
-        ui::Window::resetForTesting();
-        core::Bundle::setMainPath({});
-        core::RunLoop::resetMainForTesting();
-    }
-
     // A stream whose reports land in `heard`.
     std::shared_ptr<media::FakeAudioStream> listenedStream() {
         auto stream = media::FakeAudioStream::create("http://127.0.0.1/a.wav");
@@ -35,7 +25,8 @@ protected:
         return stream;
     }
 
-    core::RunLoop* loop = nullptr;
+    testsupport::TestEnvironment env;
+    core::RunLoop* loop = &env.loop();
     std::vector<State> heard;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/core/RunLoop.hpp"
 #include "platform/media/GstAudioStream.hpp"
 #include "platform/media/StreamFailureAlert.hpp"
+#include "tests/support/TestEnvironment.hpp"
 
 namespace {
 
@@ -20,7 +21,6 @@ using namespace std::chrono_literals;
 class GstAudioStreamTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        loop = &core::RunLoop::installVirtualMainForTesting();
         media::GstAudioStream::setAudioSinkDescription("fakesink sync=true");
         media::StreamFailureAlert::setEnabled(false);
         ASSERT_TRUE(server.start());
@@ -31,9 +31,6 @@ protected:
         stream.reset();
         loop->runUntilIdle();
         server.stop();
-        media::GstAudioStream::setAudioSinkDescription("");
-        media::StreamFailureAlert::resetForTesting();
-        core::RunLoop::resetMainForTesting();
     }
 
     void open(const std::string& path) {
@@ -47,7 +44,8 @@ protected:
         return std::find(heard.begin(), heard.end(), state) != heard.end();
     }
 
-    core::RunLoop* loop = nullptr;
+    testsupport::TestEnvironment env;
+    core::RunLoop* loop = &env.loop();
     NewsServer server;
     std::shared_ptr<media::GstAudioStream> stream;
     std::vector<State> heard;

@@ -7,6 +7,7 @@
 
 #include "app/newsserver/NewsServer.hpp"
 #include "platform/core/Json.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
 namespace {
@@ -22,11 +23,7 @@ struct Outcome {
 
 class HttpRequestTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        loop = &core::RunLoop::installVirtualMainForTesting();
-        ASSERT_TRUE(server.start());
-    }
-    void TearDown() override { core::RunLoop::resetMainForTesting(); }
+    void SetUp() override { ASSERT_TRUE(server.start()); }
 
     net::HttpRequestPtr request(const std::string& path, Outcome& outcome) {
         auto r = net::HttpRequest::create(server.baseUrl() + path);
@@ -62,10 +59,11 @@ protected:
         return run(r);
     }
 
+    testsupport::TestEnvironment env;
     // Destroyed in reverse order: the client closes its connections before the server stops.
     NewsServer server;
     net::HttpClient client;
-    core::RunLoop* loop = nullptr;
+    core::RunLoop* loop = &env.loop();
     testsupport::TemporaryFolder cacheFolder;
 };
 

@@ -11,6 +11,7 @@
 
 #include "platform/core/Paths.hpp"
 #include "platform/net/HttpCookie.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
 namespace {
@@ -40,6 +41,7 @@ net::HttpResponse answer(std::string body) {
 
 class ResponseCacheTest : public ::testing::Test {
 protected:
+    testsupport::TestEnvironment env;
     testsupport::TemporaryFolder folder;
     std::string key = net::ResponseCache::keyFor("GET", "http://h.test/api/list?catid=3", "");
 };

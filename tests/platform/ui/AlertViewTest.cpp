@@ -15,6 +15,7 @@
 #include "platform/ui/TextMeasurer.hpp"
 #include "platform/ui/ViewDump.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/TestEnvironment.hpp"
 
 namespace {
 
@@ -42,26 +43,15 @@ public:
 
 class AlertViewTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        core::RunLoop::installVirtualMainForTesting();
-        ui::TextMeasurer::setShared(std::make_shared<ui::FakeTextMeasurer>());
-        window->makeKeyAndVisible();
-    }
-    void TearDown() override {
-        ui::AlertView::resetAppearanceForTesting();
-        ui::PlatformActionSheet::resetAppearanceForTesting();
-        ui::Window::resetForTesting();
-        ui::TextMeasurer::setShared(nullptr);
-        core::RunLoop::resetMainForTesting();
-    }
-
     std::shared_ptr<ui::AlertView> makeAlert() {
         return ui::create<ui::AlertView>("Update", "A new version is out", recorder, "Later",
                                          std::vector<std::string>{"Now"});
     }
 
+    testsupport::TestEnvironment env{
+        {.text = testsupport::Text::Fake, .window = ui::Rect(0, 0, 320, 480)}};
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
-    std::shared_ptr<ui::Window> window = ui::create<ui::Window>(ui::Rect(0, 0, 320, 480));
+    std::shared_ptr<ui::Window> window = env.window();
     ui::EventInjector input;
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/RunLoop.hpp"
+#include "tests/support/TestEnvironment.hpp"
 
 namespace {
 
@@ -18,16 +19,14 @@ using ui::View;
 
 class AnimationTest : public ::testing::Test {
 protected:
-    void SetUp() override { loop_ = &core::RunLoop::installVirtualMainForTesting(); }
-    void TearDown() override { core::RunLoop::resetMainForTesting(); }
-
     void advance(double s) { loop_->advance(core::seconds(s)); }
     // A completion that records its flag.
     Animation::Completion record(std::optional<bool>& into) {
         return [&into](bool finished) { into = finished; };
     }
 
-    core::RunLoop* loop_ = nullptr;
+    testsupport::TestEnvironment env;
+    core::RunLoop* loop_ = &env.loop();
     std::shared_ptr<View> view_ = ui::create<View>(Rect(0, 0, 100, 100));
 };
 

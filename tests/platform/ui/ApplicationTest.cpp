@@ -8,6 +8,7 @@
 #include "platform/core/RunLoop.hpp"
 #include "platform/ui/Animation.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/TestEnvironment.hpp"
 
 namespace {
 
@@ -33,15 +34,8 @@ public:
 
 class ApplicationTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        loop_ = &core::RunLoop::installVirtualMainForTesting();
-        Application::resetForTesting();
-    }
-    void TearDown() override {
-        Application::resetForTesting();
-        core::RunLoop::resetMainForTesting();
-    }
-    core::RunLoop* loop_ = nullptr;
+    testsupport::TestEnvironment env;
+    core::RunLoop* loop_ = &env.loop();
 };
 
 TEST_F(ApplicationTest, OpensOnlyWebAddresses) {

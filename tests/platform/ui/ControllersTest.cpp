@@ -11,6 +11,7 @@
 #include "platform/ui/TabBarController.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/TestEnvironment.hpp"
 
 namespace {
 
@@ -56,16 +57,6 @@ public:
 
 class ControllersTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        loop_ = &core::RunLoop::installVirtualMainForTesting();
-        ui::Window::resetForTesting();
-        ui::Device::resetForTesting();
-    }
-    void TearDown() override {
-        ui::Window::resetForTesting();
-        core::RunLoop::resetMainForTesting();
-    }
-
     std::shared_ptr<Screen> screen(const std::string& name) {
         return ui::create<Screen>(name, log_);
     }
@@ -83,7 +74,8 @@ protected:
     }
     void advance(double s) { loop_->advance(core::seconds(s)); }
 
-    core::RunLoop* loop_ = nullptr;
+    testsupport::TestEnvironment env;
+    core::RunLoop* loop_ = &env.loop();
     std::shared_ptr<Log> log_ = std::make_shared<Log>();
     std::shared_ptr<ui::Window> window_;
 };

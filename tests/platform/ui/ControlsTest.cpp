@@ -18,6 +18,7 @@
 #include "platform/ui/Switch.hpp"
 #include "platform/ui/ViewDump.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/TestEnvironment.hpp"
 
 namespace {
 
@@ -27,21 +28,12 @@ using namespace ui;
 // window on screen to tap in.
 class ControlsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        loop_ = &core::RunLoop::installVirtualMainForTesting();
-        TextMeasurer::setShared(std::make_shared<FakeTextMeasurer>());
-        window_ = create<Window>(Rect(0, 0, 320, 480));
-        window_->makeKeyAndVisible();
-    }
-    void TearDown() override {
-        Window::resetForTesting();
-        TextMeasurer::setShared(nullptr);
-        core::RunLoop::resetMainForTesting();
-    }
     void advance(double seconds) { loop_->advance(core::seconds(seconds)); }
 
-    core::RunLoop* loop_ = nullptr;
-    std::shared_ptr<Window> window_;
+    testsupport::TestEnvironment env{
+        {.text = testsupport::Text::Fake, .window = Rect(0, 0, 320, 480)}};
+    core::RunLoop* loop_ = &env.loop();
+    std::shared_ptr<Window> window_ = env.window();
     EventInjector injector_;
 };
 

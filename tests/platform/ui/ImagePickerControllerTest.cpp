@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/Color.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
 namespace {
@@ -33,8 +34,8 @@ protected:
         ASSERT_TRUE(image && image->writePng(photo));
         testsupport::writeFile(notAnImage, "plain text, not a picture");
     }
-    void TearDown() override { ui::ImagePickerController::resetForTesting(); }
 
+    testsupport::TestEnvironment env;
     testsupport::TemporaryFolder folder;
     std::filesystem::path photo = folder.path() / "photo.png";
     std::filesystem::path notAnImage = folder.path() / "notes.png";

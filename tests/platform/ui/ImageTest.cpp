@@ -11,6 +11,7 @@
 #include "platform/core/Bundle.hpp"
 #include "platform/ui/Device.hpp"
 #include "tests/platform/ui/ImageFixtures.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
 namespace {
@@ -447,7 +448,6 @@ protected:
         bundle_ = core::Bundle::atPath(folder_.path());
         ASSERT_TRUE(bundle_);
     }
-    void TearDown() override { ui::Device::resetForTesting(); }
 
     void put(const std::string& name, Color color, int pixels = 1) {
         ImagePtr image =
@@ -465,6 +465,7 @@ protected:
         ui::Device::setCurrent(device);
     }
 
+    testsupport::TestEnvironment env;
     testsupport::TemporaryFolder folder_;
     std::shared_ptr<const core::Bundle> bundle_;
 };

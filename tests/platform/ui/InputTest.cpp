@@ -17,6 +17,7 @@
 #include "platform/ui/View.hpp"
 #include "platform/ui/ViewDump.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/TestEnvironment.hpp"
 
 namespace {
 
@@ -82,18 +83,6 @@ public:
 
 class InputTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        loop_ = &core::RunLoop::installVirtualMainForTesting();
-        ui::Window::resetForTesting();
-        window_ = ui::create<ui::Window>(Rect(0, 0, 320, 480));
-        window_->makeKeyAndVisible();
-    }
-    void TearDown() override {
-        ui::Window::resetForTesting();
-        window_.reset();
-        core::RunLoop::resetMainForTesting();
-    }
-
     template <class T = View>
     std::shared_ptr<T> add(Rect frame, const ui::ViewPtr& parent = nullptr) {
         auto view = ui::create<T>(frame);
@@ -112,8 +101,9 @@ protected:
         return r;
     }
 
-    core::RunLoop* loop_ = nullptr;
-    std::shared_ptr<ui::Window> window_;
+    testsupport::TestEnvironment env{{.window = Rect(0, 0, 320, 480)}};
+    core::RunLoop* loop_ = &env.loop();
+    std::shared_ptr<ui::Window> window_ = env.window();
     ui::EventInjector input_;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/ui/PangoTextMeasurer.hpp"
 #include "platform/ui/TextMeasurer.hpp"
 #include "platform/ui/View.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
 namespace {
@@ -81,8 +82,7 @@ Ink inkOf(const ImagePtr& image, Rect area = {0, 0, 1e9, 1e9}, bool onWhite = fa
 
 class RendererTest : public testing::Test {
 protected:
-    void SetUp() override { core::RunLoop::installVirtualMainForTesting(); }
-    void TearDown() override { core::RunLoop::resetMainForTesting(); }
+    testsupport::TestEnvironment env;
 };
 
 TEST_F(RendererTest, ComposesBackgroundsHiddenViewsAndAlphaAtAnyScale) {

@@ -10,6 +10,7 @@
 #include "platform/ui/EventInjector.hpp"
 #include "platform/ui/ViewDump.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/TestEnvironment.hpp"
 
 namespace {
 
@@ -47,16 +48,15 @@ public:
 class ScrollViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        loop_ = &core::RunLoop::installVirtualMainForTesting();
         scroll_ = ui::create<ScrollView>(Rect(0, 0, 320, 480));
         scroll_->setContentSize({320, 1000});
         scroll_->setDelegate(delegate_);
     }
-    void TearDown() override { core::RunLoop::resetMainForTesting(); }
 
     void settle() { loop_->advance(core::seconds(5)); }
 
-    core::RunLoop* loop_ = nullptr;
+    testsupport::TestEnvironment env;
+    core::RunLoop* loop_ = &env.loop();
     std::shared_ptr<ScrollView> scroll_;
     std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>();
 };

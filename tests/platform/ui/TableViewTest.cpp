@@ -13,6 +13,7 @@
 #include "platform/ui/Label.hpp"
 #include "platform/ui/ViewDump.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/TestEnvironment.hpp"
 
 namespace {
 
@@ -79,14 +80,9 @@ public:
 class TableViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        core::RunLoop::installVirtualMainForTesting();
         table_ = ui::create<TableView>(Rect(0, 0, 320, 200));
         table_->setDataSource(rows_);
         table_->setDelegate(rows_);
-    }
-    void TearDown() override {
-        ui::Window::resetForTesting();
-        core::RunLoop::resetMainForTesting();
     }
 
     std::vector<std::string> visibleNames() const {
@@ -96,6 +92,7 @@ protected:
         return out;
     }
 
+    testsupport::TestEnvironment env;
     std::shared_ptr<Rows> rows_ = std::make_shared<Rows>();
     std::shared_ptr<TableView> table_;
 };

@@ -12,6 +12,7 @@
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/TextView.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/TestEnvironment.hpp"
 
 namespace {
 
@@ -64,10 +65,6 @@ public:
 class TextInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        loop_ = &core::RunLoop::installVirtualMainForTesting();
-        core::NotificationCenter::resetDefaultForTesting();
-        Keyboard::resetForTesting();
-        TextMeasurer::setShared(std::make_shared<FakeTextMeasurer>());
         window_ = create<Window>(Rect(0, 0, 375, 667));
         window_->makeKeyAndVisible();
         for (std::string_view name :
@@ -81,14 +78,6 @@ protected:
         }
         recorder_ = std::make_shared<Recorder>();
     }
-    void TearDown() override {
-        tokens_.clear();
-        Window::resetForTesting();
-        Keyboard::resetForTesting();
-        TextMeasurer::setShared(nullptr);
-        core::NotificationCenter::resetDefaultForTesting();
-        core::RunLoop::resetMainForTesting();
-    }
 
     std::shared_ptr<TextField> addField(Rect frame) {
         auto field = create<TextField>(frame);
@@ -97,7 +86,9 @@ protected:
         return field;
     }
 
-    core::RunLoop* loop_ = nullptr;
+    testsupport::TestEnvironment env{{.text = testsupport::Text::Fake}};
+    core::RunLoop* loop_ = &env.loop();
+    // Made by the fixture rather than the environment: a test lets it go.
     std::shared_ptr<Window> window_;
     std::shared_ptr<Recorder> recorder_;
     EventInjector injector_;

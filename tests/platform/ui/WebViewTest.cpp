@@ -9,6 +9,7 @@
 #include "platform/core/RunLoop.hpp"
 #include "platform/ui/ScriptWebView.hpp"
 #include "platform/ui/ViewDump.hpp"
+#include "tests/support/TestEnvironment.hpp"
 
 namespace {
 
@@ -34,13 +35,12 @@ public:
 class WebViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        loop_ = &core::RunLoop::installVirtualMainForTesting();
         web_ = ui::create<WebView>(Rect(0, 64, 320, 400));
         web_->setDelegate(recorder_);
     }
-    void TearDown() override { core::RunLoop::resetMainForTesting(); }
 
-    core::RunLoop* loop_ = nullptr;
+    testsupport::TestEnvironment env;
+    core::RunLoop* loop_ = &env.loop();
     std::shared_ptr<WebView> web_;
     std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
 };
