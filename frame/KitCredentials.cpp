@@ -54,8 +54,7 @@ void KitCredentials::registerKits() {
     share.connectPlatform(kits::ShareTarget::SinaWeibo, {{"appKey", weiboAppKey()},
                                                          {"appSecret", weiboAppSecret()},
                                                          {"redirectUri", weiboRedirectUri()}});
-    share.connectPlatform(kits::ShareTarget::QZone,
-                          {{"appId", qqAppId()}, {"appKey", qqAppKey()}});
+    share.connectPlatform(kits::ShareTarget::QZone, {{"appId", qqAppId()}, {"appKey", qqAppKey()}});
     share.connectPlatform(kits::ShareTarget::QQ, {{"appId", qqAppId()}});
     kits::WeiboKit::shared().registerApp(weiboAppKey());
     kits::QQKit::shared().registerApp(qqAppId());

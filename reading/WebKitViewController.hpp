@@ -14,9 +14,9 @@ namespace ui {
 class Button;
 }
 
-// The article page on the script-capable web view. Until the page is built it shows a plain white view; what it
-// already does is what the tab shell relies on: the push hand-over while it is on screen, and
-// the home and about buttons.
+// The article page on the script-capable web view. Until the page is built it shows a plain white
+// view; what it already does is what the tab shell relies on: the push hand-over while it is on
+// screen, and the home and about buttons.
 class WebKitViewController : public BaseViewController {
 public:
     void viewWillAppear(bool animated) override;

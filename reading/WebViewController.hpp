@@ -14,9 +14,9 @@ namespace ui {
 class Button;
 }
 
-// The article page on the classic web view. Until the page is built it shows a plain white view; what it
-// already does is what the tab shell relies on: the push hand-over while it is on screen, and
-// the home and about buttons.
+// The article page on the classic web view. Until the page is built it shows a plain white view;
+// what it already does is what the tab shell relies on: the push hand-over while it is on screen,
+// and the home and about buttons.
 class WebViewController : public BaseViewController {
 public:
     // A page for the article, with name as the text of its top bar; the caller pushes it.

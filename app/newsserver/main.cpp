@@ -6,7 +6,8 @@
 #include "app/newsserver/NewsServer.hpp"
 
 // varok-news-server [port] [fixture folder]: serves the sample news on 127.0.0.1 until SIGINT or
-// SIGTERM.
+// SIGTERM. VAROK_NEWS_MANIFEST=optional or forced makes the version manifests offer a newer
+// version.
 int main(int argc, char** argv) {
     const int port = argc > 1 ? std::atoi(argv[1]) : 8090;
     const std::filesystem::path fixtures =
@@ -21,6 +22,15 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     NewsServer server(fixtures);
+    if (const char* mode = std::getenv("VAROK_NEWS_MANIFEST"); mode && *mode) {
+        auto chosen = NewsServer::manifestModeNamed(mode);
+        if (!chosen) {
+            std::fprintf(stderr,
+                         "varok-news-server: VAROK_NEWS_MANIFEST is current, optional or forced\n");
+            return 1;
+        }
+        server.setManifestMode(*chosen);
+    }
     if (!server.start("127.0.0.1", port)) {
         std::fprintf(stderr, "varok-news-server: cannot listen on 127.0.0.1:%d\n", port);
         return 1;

@@ -12,10 +12,8 @@ ShareKit& ShareKit::shared() {
 void ShareKit::shareContent(const ShareCall& call, ResultHandler handler) {
     shares_.push_back(call);
     if (!handler) return;
-    core::RunLoop::main().post(
-        [handler = std::move(handler), target = call.target, state = answer_] {
-            handler(target, state);
-        });
+    core::RunLoop::main().post([handler = std::move(handler), target = call.target,
+                                state = answer_] { handler(target, state); });
 }
 
 bool ShareKit::handleOpenURL(const std::string& url, const std::weak_ptr<WeChatDelegate>&) {

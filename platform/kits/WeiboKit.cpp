@@ -13,8 +13,7 @@ bool WeiboKit::registerApp(std::string appKey) {
     return true;
 }
 
-bool WeiboKit::handleOpenURL(const std::string& url,
-                             const std::weak_ptr<WeiboDelegate>& delegate) {
+bool WeiboKit::handleOpenURL(const std::string& url, const std::weak_ptr<WeiboDelegate>& delegate) {
     opened_.push_back(url);
     if (appKey_.empty() || url.rfind("wb" + appKey_ + "://", 0) != 0) return false;
     std::optional<WeiboResponse> answer = std::move(pending_);

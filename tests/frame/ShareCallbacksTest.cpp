@@ -135,9 +135,9 @@ TEST_F(ShareCallbacksTest, AnyReturningUrlIsOfferedToAllThreeKitsAndTheChatAppAn
     EXPECT_FALSE(delegate->openURL(qqUrl, "qq"));
     const std::string chatUrl = kits::WeChatKit::shared().appId() + "://x";
     EXPECT_TRUE(delegate->openURL(chatUrl, "wechat"));
-    for (const auto* opened : {&kits::QQKit::shared().openedURLs(),
-                               &kits::ShareKit::shared().openedURLs(),
-                               &kits::WeChatKit::shared().openedURLs()}) {
+    for (const auto* opened :
+         {&kits::QQKit::shared().openedURLs(), &kits::ShareKit::shared().openedURLs(),
+          &kits::WeChatKit::shared().openedURLs()}) {
         EXPECT_EQ(*opened, (std::vector<std::string>{qqUrl, chatUrl}));
     }
 }
@@ -159,8 +159,8 @@ TEST_F(ShareCallbacksTest, LinkMessageCarriesTheIconOrTheFetchedPicture) {
     EXPECT_EQ(kit.sentRequests()[0].scene, 1);
     EXPECT_EQ(kit.sentRequests()[1].scene, 0);
 
-    ShareManager::sendLinkContentWithUrl(
-        "http://site.test/", "T", server.baseUrl() + "/uploadfile/thumbs/0.png", "A", 2);
+    ShareManager::sendLinkContentWithUrl("http://site.test/", "T",
+                                         server.baseUrl() + "/uploadfile/thumbs/0.png", "A", 2);
     EXPECT_EQ(kit.sentRequests().size(), 2u) << "waits for the picture";
     loop->runUntilIdle();
     ASSERT_EQ(kit.sentRequests().size(), 3u);

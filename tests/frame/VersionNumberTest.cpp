@@ -11,15 +11,15 @@ TEST(VersionNumberTest, ComparesPartsAsNumbers) {
         int expected;
     };
     const Case cases[] = {
-        {"1.10", "1.9", 1},       // not a text comparison
+        {"1.10", "1.9", 1},  // not a text comparison
         {"2.0", "1.9.9", 1},
         {"1.0.0", "1.0.0", 0},
-        {"2", "2.0", 0},          // a missing part counts as 0
+        {"2", "2.0", 0},  // a missing part counts as 0
         {"2.0.1", "2", 1},
         {"1.9", "1.10", -1},
         {"", "0", 0},
         {"", "1", -1},
-        {"1.x", "1.0", 0},        // a part without digits counts as 0
+        {"1.x", "1.0", 0},  // a part without digits counts as 0
         {"1.2beta", "1.2", 0},
         {"99999999999999999999999", "1", 1},  // saturates instead of wrapping
         {"01.2", "1.2", 0},

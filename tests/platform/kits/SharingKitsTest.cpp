@@ -49,7 +49,8 @@ TEST_F(SharingKitsTest, ChatAppTakesMessagesOnlyWhenInstalledAndAnswersOnItsOwnS
     EXPECT_EQ(kit.sentRequests()[0].scene, 1);
 
     auto delegate = std::make_shared<RecordingWeChat>();
-    kit.setPendingResponseForTesting(kits::WeChatResponse{kits::WeChatResponse::Kind::SendMessage, -2});
+    kit.setPendingResponseForTesting(
+        kits::WeChatResponse{kits::WeChatResponse::Kind::SendMessage, -2});
     // Another app's URL is not the chat app's and leaves its answer pending.
     EXPECT_FALSE(kit.handleOpenURL("tencent1://x", delegate));
     EXPECT_TRUE(delegate->responses.empty());
@@ -91,9 +92,8 @@ TEST_F(SharingKitsTest, SharingKitRecordsEachShareAndAnswersOnTheRunLoop) {
     EXPECT_TRUE(states.empty());
     core::RunLoop::main().runUntilIdle();
     kit.setAnswerForTesting(kits::ShareState::Fail);
-    kit.shareContent(call, [&](kits::ShareTarget, kits::ShareState state) {
-        states.push_back(state);
-    });
+    kit.shareContent(call,
+                     [&](kits::ShareTarget, kits::ShareState state) { states.push_back(state); });
     core::RunLoop::main().runUntilIdle();
     EXPECT_EQ(states, (std::vector{kits::ShareState::Success, kits::ShareState::Fail}));
     ASSERT_EQ(kit.shares().size(), 2u);
