@@ -85,40 +85,47 @@ TEST_F(TabBarVersionCheckTest, NewerVersionOffersTheUpdateInTheLanguage) {
 
 TEST_F(TabBarVersionCheckTest, OptionalUpdateCancelledGoesOnAcceptedOpensAndEnds) {
     server_.setManifestMode(Mode::NewerOptional);
-    auto shell = startedShell("zh-Hans");
-    pressAlertButton(0);
-    EXPECT_FALSE(alertOnScreen());
-    advance(5);
-    EXPECT_FALSE(ui::Application::shared().exitStatus());
-    EXPECT_TRUE(ui::Application::shared().openedURLs().empty());
-    EXPECT_EQ(window_->alpha(), 1);
+    for (const char* language : {"ug", "zh-Hans"}) {
+        SCOPED_TRACE(language);
+        ui::Application::resetForTesting();
+        auto shell = startedShell(language);
+        pressAlertButton(0);
+        EXPECT_FALSE(alertOnScreen());
+        advance(5);
+        EXPECT_FALSE(ui::Application::shared().exitStatus());
+        EXPECT_TRUE(ui::Application::shared().openedURLs().empty());
+        EXPECT_EQ(window_->alpha(), 1);
 
-    shell->checkAppVersion(false);
-    loop_->runUntilIdle();
-    pressAlertButton(1);
-    EXPECT_FALSE(alertOnScreen());
-    EXPECT_EQ(ui::Application::shared().openedURLs(),
-              std::vector<std::string>{"https://download.varokmedia.example/varok-1.10.0.tar.gz"});
-    // The window fades out over a second, and only then does the process end.
-    advance(0.9);
-    EXPECT_FALSE(ui::Application::shared().exitStatus());
-    EXPECT_LT(window_->presentationAlpha(), 0.5);
-    advance(0.2);
-    EXPECT_EQ(ui::Application::shared().exitStatus(), 0);
-    EXPECT_EQ(window_->alpha(), 0);
+        shell->checkAppVersion(false);
+        loop_->runUntilIdle();
+        pressAlertButton(1);
+        EXPECT_FALSE(alertOnScreen());
+        EXPECT_EQ(
+            ui::Application::shared().openedURLs(),
+            std::vector<std::string>{"https://download.varokmedia.example/varok-1.10.0.tar.gz"});
+        // The window fades out over a second, and only then does the process end.
+        advance(0.9);
+        EXPECT_FALSE(ui::Application::shared().exitStatus());
+        EXPECT_LT(window_->presentationAlpha(), 0.5);
+        advance(0.2);
+        EXPECT_EQ(ui::Application::shared().exitStatus(), 0);
+        EXPECT_EQ(window_->alpha(), 0);
+    }
 }
 
 TEST_F(TabBarVersionCheckTest, ForcedUpdateEndsEitherWay) {
     server_.setManifestMode(Mode::NewerForced);
-    for (int index : {0, 1}) {
-        SCOPED_TRACE(index);
-        ui::Application::resetForTesting();
-        auto shell = startedShell("ug");
-        pressAlertButton(index);
-        EXPECT_FALSE(ui::Application::shared().exitStatus());
-        advance(1.1);
-        EXPECT_EQ(ui::Application::shared().exitStatus(), 0);
-        EXPECT_EQ(ui::Application::shared().openedURLs().size(), index == 1 ? 1u : 0u);
+    for (const char* language : {"ug", "zh-Hans"}) {
+        for (int index : {0, 1}) {
+            SCOPED_TRACE(std::string(language) + " button " + std::to_string(index));
+            ui::Application::resetForTesting();
+            auto shell = startedShell(language);
+            pressAlertButton(index);
+            EXPECT_FALSE(ui::Application::shared().exitStatus());
+            advance(1.1);
+            EXPECT_EQ(ui::Application::shared().exitStatus(), 0);
+            EXPECT_EQ(ui::Application::shared().openedURLs().size(), index == 1 ? 1u : 0u);
+        }
     }
 }
 
