@@ -7,6 +7,9 @@
 #include "frame/Util.hpp"
 #include "frame/records/NewsModel.hpp"
 #include "platform/core/Json.hpp"
+#include "platform/kits/Analytics.hpp"
+#include "platform/kits/QQKit.hpp"
+#include "platform/kits/ShareKit.hpp"
 #include "platform/core/NotificationCenter.hpp"
 #include "platform/core/ProcessState.hpp"
 #include "platform/core/RunLoop.hpp"
@@ -173,4 +176,25 @@ void AppDelegate::showRadioListFailure() {
 
 void AppDelegate::play() {
     if (audioPlayer_) audioPlayer_->play();
+}
+
+bool AppDelegate::openURL(const std::string& url, const std::string& sourceApplication) {
+    (void)sourceApplication;
+    auto self = core::sharedFrom(this);
+    kits::QQKit::shared().handleOpenURL(url);
+    kits::ShareKit::shared().handleOpenURL(url, std::weak_ptr<kits::WeChatDelegate>(self));
+    return kits::WeChatKit::shared().handleOpenURL(url, std::weak_ptr<kits::WeChatDelegate>(self));
+}
+
+void AppDelegate::onResp(const kits::WeChatResponse& response) {
+    if (response.kind != kits::WeChatResponse::Kind::SendMessage || response.errorCode != 0) return;
+    MySingletonClass::showHUD(Util::get("ALERT_SHARE_SUCCESS"),
+                              static_cast<int>(ProgressHUDMode::Text), std::nullopt, 0, 10, 2);
+    kits::Analytics::shared().event("WXShare", {"arg0"});
+}
+
+void AppDelegate::didReceiveWeiboResponse(const kits::WeiboResponse& response) {
+    MySingletonClass::showHUD(
+        Util::get(response.statusCode == 0 ? "ALERT_SHARE_SUCCESS" : "ALERT_SHARE_FAIL"),
+        static_cast<int>(ProgressHUDMode::Text), std::nullopt, 0, 10);
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/core/Object.hpp"
+#include "platform/kits/WeChatKit.hpp"
+#include "platform/kits/WeiboKit.hpp"
 #include "platform/ui/Application.hpp"
 
 class AudioPlayer;
@@ -19,7 +21,9 @@ class Button;
 // The application's delegate and its process-wide state, which every screen reaches through
 // AppDelegate::shared(). For now it holds the playback state: the playlist of the list on screen,
 // the live radio list, the one player and the button that shows what plays.
-class AppDelegate : public ui::ApplicationDelegate {
+class AppDelegate : public ui::ApplicationDelegate,
+                    public kits::WeChatDelegate,
+                    public kits::WeiboDelegate {
 public:
     AppDelegate();
     ~AppDelegate() override;
@@ -79,6 +83,18 @@ public:
     void setStopImages();
     // Toggles the player (the delayed half of playRadio).
     void play();
+
+    // --- Return from the sharing apps ---
+
+    // Another app hands control back: the QQ kit and the sharing kit are told (their answers do
+    // not count), then the chat-app kit, whose answer is the answer.
+    bool openURL(const std::string& url, const std::string& sourceApplication) override;
+    // The chat app's answer: a successful message send shows the success HUD for 2 seconds and
+    // records the analytics event "WXShare"; anything else shows nothing.
+    void onResp(const kits::WeChatResponse& response) override;
+    // The microblog's answer: the success or failure HUD, which stays until replaced.
+    void didReceiveWeiboResponse(const kits::WeiboResponse& response) override;
+    void didReceiveWeiboRequest() override {}
 
 private:
     std::weak_ptr<AppDelegate> weakSelf();

@@ -88,7 +88,8 @@ void SegmentBarView::build(const std::vector<std::string>& titles,
     const bool badges = counts && !counts->empty();
     const double height = bounds().height();
     const double padding = childMode ? kChildPadding : kTopPadding;
-    loadStoredNavigation();
+    // Only the top channels' bar records visits; a channel's own bar has no use for the copy.
+    if (!childMode) loadStoredNavigation();
 
     std::int64_t x = 0;
     buttonArray_.reserve(titles.size());

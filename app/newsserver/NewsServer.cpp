@@ -180,6 +180,18 @@ void NewsServer::setFault(const std::string& path, Fault fault, std::chrono::mil
     rules_[path] = Rule{fault, delay};
 }
 
+void NewsServer::setManifestMode(ManifestMode mode) {
+    std::lock_guard lock(mutex_);
+    manifestMode_ = mode;
+}
+
+std::optional<NewsServer::ManifestMode> NewsServer::manifestModeNamed(std::string_view name) {
+    if (name == "current") return ManifestMode::Current;
+    if (name == "optional") return ManifestMode::NewerOptional;
+    if (name == "forced") return ManifestMode::NewerForced;
+    return std::nullopt;
+}
+
 void NewsServer::clearFaults() {
     std::lock_guard lock(mutex_);
     rules_.clear();
@@ -287,23 +299,44 @@ std::optional<core::Dictionary> formData(const httplib::Request& req) {
     return *value->asDictionary();
 }
 
-void serveNormally(const fs::path& fixtures, const std::string& base, const httplib::Request& req,
+// The manifest file of a mode: "Name.json", "Name-optional.json" or "Name-forced.json".
+std::string manifestFile(std::string_view file, NewsServer::ManifestMode mode) {
+    std::string name(file);
+    if (mode == NewsServer::ManifestMode::Current) return name;
+    const std::size_t dot = name.rfind('.');
+    const char* suffix = mode == NewsServer::ManifestMode::NewerForced ? "-forced" : "-optional";
+    return name.substr(0, dot) + suffix + name.substr(dot);
+}
+
+void serveFile(const httplib::Request& req, httplib::Response& res, const fs::path& folder,
+               std::string_view path) {
+    fs::path relative = fs::path(std::string(path)).lexically_normal();
+    if (relative.empty() || relative.is_absolute() || *relative.begin() == "..") {
+        res.status = 404;
+        return;
+    }
+    fs::path file = folder / relative;
+    if (auto bytes = readFile(file)) {
+        answerWithBody(req, res, std::move(*bytes), contentTypeFor(file));
+    } else {
+        res.status = 404;
+    }
+}
+
+void serveNormally(const fs::path& fixtures, const std::string& base,
+                   NewsServer::ManifestMode manifestMode, const httplib::Request& req,
                    httplib::Response& res) {
     const bool zh = req.get_param_value("lang") == "zh";
     const fs::path folder = fixtures / (zh ? "zh" : "ug");
     constexpr std::string_view kUpload = "/uploadfile/";
     if (req.path.rfind(kUpload, 0) == 0) {
-        fs::path relative = fs::path(req.path.substr(kUpload.size())).lexically_normal();
-        if (relative.empty() || relative.is_absolute() || *relative.begin() == "..") {
-            res.status = 404;
-            return;
-        }
-        fs::path file = fixtures / "uploadfile" / relative;
-        if (auto bytes = readFile(file)) {
-            answerWithBody(req, res, std::move(*bytes), contentTypeFor(file));
-        } else {
-            res.status = 404;
-        }
+        serveFile(req, res, fixtures / "uploadfile", req.path.substr(kUpload.size()));
+        return;
+    }
+    // The application's own pictures (the tab icons among them), from the resource folder.
+    constexpr std::string_view kImages = "/images/";
+    if (req.path.rfind(kImages, 0) == 0) {
+        serveFile(req, res, fixtures.parent_path() / "images", req.path.substr(kImages.size()));
         return;
     }
     const Route* route = nullptr;
@@ -335,7 +368,7 @@ void serveNormally(const fs::path& fixtures, const std::string& base, const http
             return;
         }
         case Route::Kind::Manifest: {
-            fs::path file = fixtures / "manifest" / std::string(route->file);
+            fs::path file = fixtures / "manifest" / manifestFile(route->file, manifestMode);
             auto bytes = readFile(file);
             if (!bytes) {
                 res.status = 404;
@@ -444,7 +477,12 @@ void NewsServer::install() {
                 return;
             }
         }
-        serveNormally(fixtures_, baseUrl(), req, res);
+        ManifestMode manifestMode;
+        {
+            std::lock_guard lock(mutex_);
+            manifestMode = manifestMode_;
+        }
+        serveNormally(fixtures_, baseUrl(), manifestMode, req, res);
     };
     http.Get(R"(/.*)", handler);
     http.Post(R"(/.*)", handler);

@@ -15,7 +15,8 @@
 // The sample news server: answers every address that the strings tables' templates build, from
 // the fixture files in resources/newsserver, on loopback only. Tests start it in-process on an
 // ephemeral port; `varok-news-server` runs it for the application. Each path can be told to
-// misbehave, and the server counts the connections it accepted.
+// misbehave, and the server counts the connections it accepted. It also serves the application's
+// images under /images/ and version manifests of three kinds.
 class NewsServer {
 public:
     enum class Fault {
@@ -26,6 +27,10 @@ public:
         NotJson,         // answer 200 with a body that is not JSON
         DropConnection,  // close the connection without answering
     };
+
+    // Which answer the version manifests give: the version installed, a newer one that may be
+    // skipped, or a newer one that must be installed.
+    enum class ManifestMode { Current, NewerOptional, NewerForced };
 
     struct Request {
         std::string method;
@@ -59,6 +64,9 @@ public:
     void setFault(const std::string& path, Fault fault,
                   std::chrono::milliseconds delay = std::chrono::milliseconds(0));
     void clearFaults();
+    void setManifestMode(ManifestMode mode);
+    // "current", "optional" or "forced"; nullopt for anything else.
+    static std::optional<ManifestMode> manifestModeNamed(std::string_view name);
 
     std::size_t connectionCount() const;
     std::size_t requestCount(const std::string& path) const;
@@ -88,6 +96,7 @@ private:
     std::condition_variable stopped_;
     bool stopping_ = false;
     std::map<std::string, Rule, std::less<>> rules_;
+    ManifestMode manifestMode_ = ManifestMode::Current;
     std::map<std::string, std::size_t, std::less<>> counts_;
     std::map<std::string, Request, std::less<>> last_;
 };

@@ -9,6 +9,7 @@
 
 // varok-news-server [port] [fixture folder]: serves the sample news on 127.0.0.1 until SIGINT or
 // SIGTERM. Arguments it cannot use stop it with status 2 before anything listens.
+// VAROK_NEWS_MANIFEST=optional or forced makes the version manifests offer a newer version.
 int main(int argc, char** argv) {
     const NewsServerArguments arguments =
         NewsServerArguments::parse(std::vector<std::string>(argv + 1, argv + argc));
@@ -36,6 +37,15 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     NewsServer server(fixtures);
+    if (const char* mode = std::getenv("VAROK_NEWS_MANIFEST"); mode && *mode) {
+        auto chosen = NewsServer::manifestModeNamed(mode);
+        if (!chosen) {
+            std::fprintf(stderr,
+                         "varok-news-server: VAROK_NEWS_MANIFEST is current, optional or forced\n");
+            return 1;
+        }
+        server.setManifestMode(*chosen);
+    }
     if (!server.start("127.0.0.1", port)) {
         std::fprintf(stderr, "varok-news-server: cannot listen on 127.0.0.1:%d\n", port);
         return 1;

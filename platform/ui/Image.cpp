@@ -1,5 +1,7 @@
 #include "platform/ui/Image.hpp"
 
+#include <sys/stat.h>
+
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
@@ -10,6 +12,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <system_error>
 
 #include "platform/core/AtomicFile.hpp"
@@ -285,6 +289,27 @@ ImagePtr Image::fromFile(const std::filesystem::path& file) {
     return decode(bytes, scaleFromFileName(file));
 }
 
+namespace {
+
+struct NamedImage {
+    std::int64_t modified = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    std::int64_t size = 0;
+    ImagePtr image;
+};
+
+std::mutex& namedCacheMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<std::string, NamedImage, std::less<>>& namedCache() {
+    static std::map<std::string, NamedImage, std::less<>> cache;
+    return cache;
+}
+
+}  // namespace
+
 ImagePtr Image::named(std::string_view name) {
     std::shared_ptr<const core::Bundle> bundle = core::Bundle::main();
     if (!bundle) return nullptr;
@@ -328,13 +353,28 @@ ImagePtr Image::named(std::string_view name, const core::Bundle& bundle) {
         for (const std::string& suffix : suffixes) {
             std::filesystem::path file =
                 folder / (std::string(base) + suffix + std::string(extension));
-            std::error_code error;
-            if (!std::filesystem::is_regular_file(file, error)) continue;
+            struct stat info {};
+            if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+            // Screens ask for the same resource images again and again; like the platform, decode
+            // each once. An image is immutable, so one can be handed to every caller; a file that
+            // changed on disk is read again.
+            const std::string key = file.string() + '\n' + std::string(name);
+            {
+                std::lock_guard lock(namedCacheMutex());
+                auto found = namedCache().find(key);
+                if (found != namedCache().end() && found->second.modified == info.st_mtim.tv_sec &&
+                    found->second.modifiedNanoseconds == info.st_mtim.tv_nsec &&
+                    found->second.size == info.st_size) {
+                    return found->second.image;
+                }
+            }
             ImagePtr image = fromFile(file);
             if (!image) continue;
             // A fresh image that nobody else holds yet, so naming it is safe.
             auto named = std::const_pointer_cast<Image>(image);
             named->name_ = std::string(name);
+            std::lock_guard lock(namedCacheMutex());
+            namedCache()[key] = {info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_size, named};
             return named;
         }
     }

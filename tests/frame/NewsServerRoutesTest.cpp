@@ -5,6 +5,7 @@
 
 #include "app/newsserver/NewsServer.hpp"
 #include "frame/Util.hpp"
+#include "frame/records/CheckVersionModel.hpp"
 #include "frame/records/ChildrenModel.hpp"
 #include "frame/records/NavBarModel.hpp"
 #include "platform/core/Bundle.hpp"
@@ -14,6 +15,7 @@
 #include "platform/core/StringsFile.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/net/HttpRequest.hpp"
+#include "platform/ui/Image.hpp"
 #include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
@@ -89,6 +91,49 @@ TEST_F(NewsServerRoutesTest, TopNavigationAndAboutAnswerInTheReadersLanguage) {
         EXPECT_EQ(aboutStatus, 200);
         EXPECT_NE(about.find("\"about\""), std::string::npos);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NewsServerRoutesTest, ManifestsOfferTheVersionChosenAndImagesAreServed) {
+    struct Case {
+        NewsServer::ManifestMode mode;
+        const char* version;
+        std::int64_t needUpdate;
+    } cases[] = {
+        {NewsServer::ManifestMode::Current, "1.0.0", 0},
+        {NewsServer::ManifestMode::NewerOptional, "1.10.0", 0},
+        {NewsServer::ManifestMode::NewerForced, "2.0", 1},
+    };
+    for (const Case& c : cases) {
+        server.setManifestMode(c.mode);
+        for (const char* path : {"/iOS/VarokMedia/VarokMediaCompany.json",
+                                 "/iOS/VarokMedia/VarokMediaEnterprise.json"}) {
+            SCOPED_TRACE(std::string(path) + " " + c.version);
+            auto [status, body] = get(server.baseUrl() + path);
+            ASSERT_EQ(status, 200);
+            auto model = core::Mapper::recordFromJson<CheckVersionModel>(body);
+            ASSERT_TRUE(model);
+            EXPECT_EQ(model->recode(), 0);
+            EXPECT_EQ(model->versionName(), c.version);
+            EXPECT_EQ(model->needUpdate(), c.needUpdate);
+            if (c.mode != NewsServer::ManifestMode::Current) {
+                EXPECT_TRUE(model->downloadUrl()->starts_with("https://"));
+            }
+        }
+    }
+    EXPECT_EQ(NewsServer::manifestModeNamed("forced"), NewsServer::ManifestMode::NewerForced);
+    EXPECT_FALSE(NewsServer::manifestModeNamed("newest"));
+
+    for (const char* image : {"home@2x.png", "picture-gray.png", "RADIO_GIF_2@2x.png"}) {
+        auto [status, body] = get(server.baseUrl() + "/images/" + image);
+        EXPECT_EQ(status, 200) << image;
+        EXPECT_TRUE(ui::Image::decode(body)) << image;
+    }
+    EXPECT_EQ(get(server.baseUrl() + "/images/../newsserver/ug/nav.json").first, 404);
+    EXPECT_EQ(get(server.baseUrl() + "/images/missing.png").first, 404);
 }
 
 }  // namespace

@@ -517,4 +517,25 @@ TEST_F(NamedImageTest, MissingBrokenOrEscapingNamesGiveNothing) {
     }
 }
 
+TEST_F(NamedImageTest, DecodesEachFileOnceUntilItChanges) {
+    setScreenScale(1);
+    ImagePtr first = Image::named("plain", *bundle_);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(Image::named("plain", *bundle_), first);
+    // Asked by another name, the image keeps the name it was asked by.
+    ImagePtr byFile = Image::named("plain.png", *bundle_);
+    ASSERT_TRUE(byFile);
+    EXPECT_EQ(byFile->name(), "plain.png");
+    EXPECT_EQ(first->name(), "plain");
+
+    // A file rewritten with other content is read again.
+    put("plain.png", Color::rgb(0, 0, 1), 2);
+    ImagePtr changed = Image::named("plain", *bundle_);
+    ASSERT_TRUE(changed);
+    EXPECT_NE(changed, first);
+    EXPECT_EQ(changed->pixelWidth(), 2);
+    std::filesystem::remove(folder_.path() / "images" / "plain.png");
+    EXPECT_FALSE(Image::named("plain", *bundle_));
+}
+
 }  // namespace

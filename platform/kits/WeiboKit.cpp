@@ -1,0 +1,27 @@
+#include "platform/kits/WeiboKit.hpp"
+
+namespace kits {
+
+WeiboKit& WeiboKit::shared() {
+    static WeiboKit kit;
+    return kit;
+}
+
+bool WeiboKit::registerApp(std::string appKey) {
+    if (appKey.empty()) return false;
+    appKey_ = std::move(appKey);
+    return true;
+}
+
+bool WeiboKit::handleOpenURL(const std::string& url, const std::weak_ptr<WeiboDelegate>& delegate) {
+    opened_.push_back(url);
+    if (appKey_.empty() || url.rfind("wb" + appKey_ + "://", 0) != 0) return false;
+    std::optional<WeiboResponse> answer = std::move(pending_);
+    pending_.reset();
+    if (answer) {
+        if (auto target = delegate.lock()) target->didReceiveWeiboResponse(*answer);
+    }
+    return true;
+}
+
+}  // namespace kits

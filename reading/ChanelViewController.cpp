@@ -1,0 +1,7 @@
+#include "reading/ChanelViewController.hpp"
+
+#include "platform/ui/Color.hpp"
+
+void ChanelViewController::viewDidLoad() {
+    view()->setBackgroundColor(ui::Color::whiteColor());
+}
