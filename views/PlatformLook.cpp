@@ -2,6 +2,7 @@
 
 #include "platform/ui/AlertView.hpp"
 #include "platform/ui/Font.hpp"
+#include "platform/ui/LayoutDirection.hpp"
 #include "platform/ui/PlatformActionSheet.hpp"
 #include "views/ViewsHost.hpp"
 
@@ -15,11 +16,17 @@ constexpr const char* kSheetFont = "UKIJ CJK";
 void PlatformLook::install() {
     ui::AlertView::setAppearance([](ui::AlertView& alert) { applyTo(alert); });
     ui::PlatformActionSheet::setAppearance([](ui::PlatformActionSheet& sheet) { applyTo(sheet); });
+    // The Uyghur layout reads centred texts from the right too, whatever their first letters.
+    ui::setLayoutDirectionSource([] {
+        return ViewsHost::userLanguage() == "ug" ? ui::WritingDirection::RightToLeft
+                                                 : ui::WritingDirection::Natural;
+    });
 }
 
 void PlatformLook::resetForTesting() {
     ui::AlertView::resetAppearanceForTesting();
     ui::PlatformActionSheet::resetAppearanceForTesting();
+    ui::setLayoutDirectionSource(nullptr);
 }
 
 void PlatformLook::applyTo(ui::AlertView& alert) {

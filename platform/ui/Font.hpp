@@ -27,15 +27,6 @@ enum class TextAlignment { Left = 0, Center = 1, Right = 2, Justified = 3, Natur
 // left to right.
 enum class WritingDirection { Natural = -1, LeftToRight = 0, RightToLeft = 1 };
 
-// The base direction text in a box is laid out in: direction when it is given, otherwise right to
-// left for text aligned to the right (a right-to-left layout aligns its text there), and Natural
-// for the rest.
-constexpr WritingDirection baseDirectionFor(WritingDirection direction, TextAlignment alignment) {
-    if (direction != WritingDirection::Natural) return direction;
-    return alignment == TextAlignment::Right ? WritingDirection::RightToLeft
-                                             : WritingDirection::Natural;
-}
-
 // How text that does not fit its box is wrapped or shortened.
 enum class LineBreakMode {
     WordWrap = 0,

@@ -24,7 +24,7 @@ struct TextStyle {
     LineBreakMode lineBreakMode = LineBreakMode::TruncateTail;
     // 0: as many as fit the box's height.
     int numberOfLines = 1;
-    // With Natural, text aligned to the right runs right to left (see baseDirectionFor).
+    // With Natural, text aligned to the right runs right to left (see LayoutDirection.hpp).
     WritingDirection direction = WritingDirection::Natural;
 };
 

@@ -1,3 +1,4 @@
+#include "platform/ui/LayoutDirection.hpp"
 #include "platform/ui/Label.hpp"
 
 #include <algorithm>

@@ -33,7 +33,7 @@ public:
     LineBreakMode lineBreakMode() const { return lineBreakMode_; }
     void setLineBreakMode(LineBreakMode mode);
     // The paragraphs' direction in measuring and drawing. Natural: right to left when the text is
-    // aligned to the right, otherwise each paragraph's own (see baseDirectionFor). A right-to-left
+    // aligned to the right, otherwise each paragraph's own (see LayoutDirection.hpp). A right-to-left
     // layout sets RightToLeft on labels it centres.
     WritingDirection baseWritingDirection() const { return baseWritingDirection_; }
     void setBaseWritingDirection(WritingDirection direction);

@@ -13,6 +13,7 @@
 #include "platform/ui/EventInjector.hpp"
 #include "platform/ui/FakeTextMeasurer.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/LayoutDirection.hpp"
 #include "platform/ui/PlatformActionSheet.hpp"
 #include "platform/ui/TextMeasurer.hpp"
 #include "platform/ui/ViewDump.hpp"
@@ -166,6 +167,36 @@ TEST_F(PlatformLookTest, ResetLeavesThePlatformsOwnLook) {
         std::nullopt, std::weak_ptr<ui::PlatformActionSheetDelegate>(), "Cancel", std::nullopt,
         Titles{});
     EXPECT_EQ(sheet->buttonAtIndex(0)->titleLabel()->font(), ui::Font::systemFont(18));
+}
+
+TEST_F(PlatformLookTest, CentredTextsOfTheUyghurLayoutReadFromTheRight) {
+    using ui::TextAlignment;
+    using ui::WritingDirection;
+    constexpr auto Natural = WritingDirection::Natural;
+    constexpr auto Rtl = WritingDirection::RightToLeft;
+    constexpr auto Ltr = WritingDirection::LeftToRight;
+    struct Case {
+        std::optional<std::string> language;
+        WritingDirection given;
+        TextAlignment alignment;
+        WritingDirection expected;
+    } cases[] = {
+        {"ug", Natural, TextAlignment::Center, Rtl},
+        {"ug", Natural, TextAlignment::Right, Rtl},
+        {"ug", Natural, TextAlignment::Left, Natural},
+        {"ug", Ltr, TextAlignment::Center, Ltr},
+        {"zh-Hans", Natural, TextAlignment::Center, Natural},
+        {"zh-Hans", Natural, TextAlignment::Right, Rtl},
+        {std::nullopt, Natural, TextAlignment::Center, Natural},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language.value_or("none") + " " + std::to_string(int(c.alignment)));
+        language = c.language;
+        EXPECT_EQ(ui::baseDirectionFor(c.given, c.alignment), c.expected);
+    }
+    language = "ug";
+    PlatformLook::resetForTesting();
+    EXPECT_EQ(ui::baseDirectionFor(Natural, TextAlignment::Center), Natural);
 }
 
 // The platform's alert and action sheet with the application's look, in each language with that
