@@ -1,8 +1,12 @@
 #include "platform/kits/QQKit.hpp"
 
+#include "platform/core/ProcessState.hpp"
+
 namespace kits {
 
 QQKit& QQKit::shared() {
+    [[maybe_unused]] static const bool registered =
+        core::ProcessState::registerReset("kits::QQKit", [] { QQKit::shared().resetForTesting(); });
     static QQKit kit;
     return kit;
 }

@@ -1,10 +1,13 @@
 #include "platform/kits/ShareKit.hpp"
 
+#include "platform/core/ProcessState.hpp"
 #include "platform/core/RunLoop.hpp"
 
 namespace kits {
 
 ShareKit& ShareKit::shared() {
+    [[maybe_unused]] static const bool registered = core::ProcessState::registerReset(
+        "kits::ShareKit", [] { ShareKit::shared().resetForTesting(); });
     static ShareKit kit;
     return kit;
 }

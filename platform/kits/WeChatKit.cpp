@@ -1,8 +1,12 @@
 #include "platform/kits/WeChatKit.hpp"
 
+#include "platform/core/ProcessState.hpp"
+
 namespace kits {
 
 WeChatKit& WeChatKit::shared() {
+    [[maybe_unused]] static const bool registered = core::ProcessState::registerReset(
+        "kits::WeChatKit", [] { WeChatKit::shared().resetForTesting(); });
     static WeChatKit kit;
     return kit;
 }

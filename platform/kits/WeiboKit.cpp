@@ -1,8 +1,12 @@
 #include "platform/kits/WeiboKit.hpp"
 
+#include "platform/core/ProcessState.hpp"
+
 namespace kits {
 
 WeiboKit& WeiboKit::shared() {
+    [[maybe_unused]] static const bool registered = core::ProcessState::registerReset(
+        "kits::WeiboKit", [] { WeiboKit::shared().resetForTesting(); });
     static WeiboKit kit;
     return kit;
 }

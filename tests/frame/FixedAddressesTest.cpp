@@ -68,7 +68,7 @@ TEST_F(FixedAddressesTest, EachIsItsSettingOrBuiltOnTheNewsServer) {
 }
 
 TEST_F(FixedAddressesTest, TheSampleServerServesWhatTheDefaultsName) {
-    core::RunLoop& loop = core::RunLoop::installVirtualMainForTesting();
+    core::RunLoop& loop = env.loop();
     NewsServer server;
     ASSERT_TRUE(server.start());
     core::Settings::standard().set("NewsServerAddress", server.baseUrl());
@@ -104,7 +104,6 @@ TEST_F(FixedAddressesTest, TheSampleServerServesWhatTheDefaultsName) {
         }
     }
     server.stop();
-    core::RunLoop::resetMainForTesting();
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 // Set-up shared by the tests of the segment bar, the paging strip and their container: the
 // virtual clock, a 320 × 480 screen, the fake text measurer (a unit is half the font size wide),
-// a chosen language, and the two navigation settings cleared before and after.
+// a chosen language, and a fresh home, so no navigation settings are stored yet.
 
 #include <gtest/gtest.h>
 
@@ -18,10 +18,9 @@
 #include "platform/core/Settings.hpp"
 #include "platform/core/Value.hpp"
 #include "platform/ui/Device.hpp"
-#include "platform/ui/FakeTextMeasurer.hpp"
-#include "platform/ui/TextMeasurer.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/TestEnvironment.hpp"
 
 namespace segmenttest {
 
@@ -67,24 +66,7 @@ private:
 
 class SegmentFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        loop_ = &core::RunLoop::installVirtualMainForTesting();
-        ui::Window::resetForTesting();
-        setScreenWidth(kScreenWidth);
-        ui::TextMeasurer::setShared(std::make_shared<ui::FakeTextMeasurer>());
-        Util::resetForTesting();
-        Util::initUserLanguage("zh-Hans");
-        clearNavigation();
-    }
-    void TearDown() override {
-        window_.reset();
-        clearNavigation();
-        ui::TextMeasurer::setShared(nullptr);
-        ui::Window::resetForTesting();
-        ui::Device::resetForTesting();
-        core::RunLoop::resetMainForTesting();
-        Util::resetForTesting();
-    }
+    void SetUp() override { Util::initUserLanguage("zh-Hans"); }
 
     static void setScreenWidth(double width) {
         ui::Device device;
@@ -132,7 +114,10 @@ protected:
         window_->layoutIfNeeded();
     }
 
-    core::RunLoop* loop_ = nullptr;
+    testsupport::TestEnvironment env{
+        {.text = testsupport::Text::Fake,
+         .device = {.screenSize = {kScreenWidth, kScreenHeight}, .scale = 1}}};
+    core::RunLoop* loop_ = &env.loop();
     std::shared_ptr<ui::Window> window_;
 };
 

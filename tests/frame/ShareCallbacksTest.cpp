@@ -8,7 +8,6 @@
 #include "frame/KitCredentials.hpp"
 #include "frame/ShareManager.hpp"
 #include "frame/Util.hpp"
-#include "platform/core/NotificationCenter.hpp"
 #include "platform/core/RunLoop.hpp"
 #include "platform/core/Settings.hpp"
 #include "platform/kits/Analytics.hpp"
@@ -19,6 +18,7 @@
 #include "platform/net/HttpClient.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "views/MySingletonClass.hpp"
 #include "views/ProgressHUD.hpp"
 
@@ -27,49 +27,26 @@ namespace {
 class ShareCallbacksTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        loop = &core::RunLoop::installVirtualMainForTesting();
-        core::NotificationCenter::resetDefaultForTesting();
-        net::HttpClient::resetSharedForTesting();
-        AppDelegate::resetForTesting();
-        for (auto* reset : resets()) reset();
         Util::initUserLanguage("zh-Hans");
         ASSERT_TRUE(server.start());
         core::Settings::standard().set("NewsServerAddress", server.baseUrl());
         KitCredentials::registerKits();
-        window = ui::create<ui::Window>(ui::Rect(0, 0, 320, 480));
-        window->makeKeyAndVisible();
         delegate = AppDelegate::shared();
     }
     void TearDown() override {
-        delegate.reset();
-        AppDelegate::resetForTesting();
-        for (auto* reset : resets()) reset();
-        MySingletonClass::resetForTesting();
-        window.reset();
-        ui::Window::resetForTesting();
+        // The client closes its connections before the server stops.
         net::HttpClient::resetSharedForTesting();
         server.stop();
-        core::Settings::standard().remove("NewsServerAddress");
-        core::Settings::standard().remove("KitWeChatAppId");
-        Util::resetForTesting();
-        core::NotificationCenter::resetDefaultForTesting();
-        core::RunLoop::resetMainForTesting();
-    }
-    static std::vector<void (*)()> resets() {
-        return {[] { kits::WeChatKit::shared().resetForTesting(); },
-                [] { kits::WeiboKit::shared().resetForTesting(); },
-                [] { kits::QQKit::shared().resetForTesting(); },
-                [] { kits::ShareKit::shared().resetForTesting(); },
-                [] { kits::Analytics::shared().resetForTesting(); }};
     }
     static std::string hudText() {
         auto hud = MySingletonClass::currentHUD();
         return hud ? hud->labelText() : "";
     }
 
-    core::RunLoop* loop = nullptr;
+    testsupport::TestEnvironment env{{.window = ui::Rect(0, 0, 320, 480)}};
+    core::RunLoop* loop = &env.loop();
     NewsServer server;
-    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::Window> window = env.window();
     std::shared_ptr<AppDelegate> delegate;
 };
 

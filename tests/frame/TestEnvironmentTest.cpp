@@ -17,7 +17,12 @@
 #include "platform/core/Paths.hpp"
 #include "platform/core/RunLoop.hpp"
 #include "platform/core/Settings.hpp"
+#include "platform/kits/Analytics.hpp"
 #include "platform/kits/PushService.hpp"
+#include "platform/kits/QQKit.hpp"
+#include "platform/kits/ShareKit.hpp"
+#include "platform/kits/WeChatKit.hpp"
+#include "platform/kits/WeiboKit.hpp"
 #include "platform/media/GstAudioStream.hpp"
 #include "platform/media/StreamFailureAlert.hpp"
 #include "platform/net/HttpClient.hpp"
@@ -125,6 +130,16 @@ const Slot kSlots[] = {
      [](Keep&) { net::ResponseCache::installSharedUrlCache(); }},
     {"push tags", [] { return std::to_string(kits::PushService::shared().registrations()); },
      [](Keep&) { kits::PushService::shared().setTags({"x"}); }},
+    {"chat app kit", [] { return yesNo(kits::WeChatKit::shared().isWXAppInstalled()); },
+     [](Keep&) { kits::WeChatKit::shared().setInstalledForTesting(true); }},
+    {"microblog kit", [] { return yesNo(kits::WeiboKit::shared().isWeiboAppInstalled()); },
+     [](Keep&) { kits::WeiboKit::shared().setInstalledForTesting(true); }},
+    {"QQ kit", [] { return yesNo(kits::QQKit::shared().isQQInstalled()); },
+     [](Keep&) { kits::QQKit::shared().setInstalledForTesting(true); }},
+    {"sharing kit", [] { return kits::ShareKit::shared().appKey(); },
+     [](Keep&) { kits::ShareKit::shared().registerApp("probe"); }},
+    {"analytics", [] { return std::to_string(kits::Analytics::shared().events().size()); },
+     [](Keep&) { kits::Analytics::shared().event("probe"); }},
     {"toast queue", [] { return yesNo(ToastView::hasQueue()); },
      [](Keep& keep) { ToastView::toastInView(keyWindow(keep), "x"); }},
     {"action sheet window", [] { return yesNo(ActionSheetView::sheetWindow() != nullptr); },

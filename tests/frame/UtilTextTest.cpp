@@ -5,6 +5,7 @@
 
 #include "frame/Util.hpp"
 #include "platform/ui/TextMeasurer.hpp"
+#include "tests/support/TestEnvironment.hpp"
 
 namespace {
 
@@ -102,6 +103,7 @@ public:
 };
 
 TEST(UtilMeasureTest, CutsTowardZero) {
+    testsupport::TestEnvironment env;
     auto measurer = std::make_shared<ScriptedMeasurer>();
     ui::TextMeasurer::setShared(measurer);
     struct Case {
@@ -118,7 +120,6 @@ TEST(UtilMeasureTest, CutsTowardZero) {
         EXPECT_EQ(Util::getWidthOfString("x", font, {100, 100}), c.width);
         EXPECT_EQ(Util::getHeightOfString("x", font, {100, 100}), c.height);
     }
-    ui::TextMeasurer::setShared(nullptr);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 // Set-up shared by the tests of the main tab shell: the virtual clock, a 320 × 480 screen, the
 // fake text measurer, the sample news server on loopback (which also answers the version
-// manifest), the kit stand-ins and every process-wide helper reset before and after, and a shell
-// shown as the root of the swipe-back navigation in a key window.
+// manifest), the kit stand-ins as the application registers them, and a shell shown as the root
+// of the swipe-back navigation in a key window.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,6 @@
 #include "frame/KitCredentials.hpp"
 #include "frame/SwipeNavigationController.hpp"
 #include "frame/Util.hpp"
-#include "platform/core/NotificationCenter.hpp"
 #include "platform/core/RunLoop.hpp"
 #include "platform/core/Settings.hpp"
 #include "platform/kits/Analytics.hpp"
@@ -29,12 +28,10 @@
 #include "platform/media/StreamFailureAlert.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/ui/AlertView.hpp"
-#include "platform/ui/Application.hpp"
 #include "platform/ui/Device.hpp"
-#include "platform/ui/FakeTextMeasurer.hpp"
-#include "platform/ui/TextMeasurer.hpp"
 #include "platform/ui/Window.hpp"
 #include "shell/TabBarViewController.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 #include "views/MySingletonClass.hpp"
 #include "views/ShareSheetView.hpp"
@@ -65,15 +62,6 @@ inline const char* kNavigation = R"([
 class ShellFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        loop_ = &core::RunLoop::installVirtualMainForTesting();
-        core::NotificationCenter::resetDefaultForTesting();
-        ui::Application::resetForTesting();
-        ui::Window::resetForTesting();
-        net::HttpClient::resetSharedForTesting();
-        AppDelegate::resetForTesting();
-        resetHelpers();
-        setDevice(kScreenWidth, "8.0");
-        ui::TextMeasurer::setShared(std::make_shared<ui::FakeTextMeasurer>());
         media::StreamFailureAlert::setEnabled(false);
         AudioPlayer::setStreamFactory([this](const std::string& url) {
             auto stream = media::FakeAudioStream::create(url);
@@ -84,7 +72,6 @@ protected:
         auto& settings = core::Settings::standard();
         settings.set("NewsServerAddress", server_.baseUrl());
         KitCredentials::registerKits();
-        Util::resetForTesting();
         Util::initUserLanguage("ug");
         storeNavigation(kNavigation);
     }
@@ -93,24 +80,9 @@ protected:
         navigation_.reset();
         if (window_) window_->resignVisible();
         window_.reset();
-        AppDelegate::resetForTesting();
-        AudioPlayer::setStreamFactory(nullptr);
-        resetHelpers();
-        ui::TextMeasurer::setShared(nullptr);
-        ui::Window::resetForTesting();
-        ui::Application::resetForTesting();
-        ui::Device::resetForTesting();
+        // The client closes its connections before the server stops.
         net::HttpClient::resetSharedForTesting();
         server_.stop();
-        auto& settings = core::Settings::standard();
-        for (const char* key : {"NewsServerAddress", "nav_bar_item", "nav_bar_item_last", "push",
-                                "openWeb", "FixedCompanyManifest"}) {
-            settings.remove(key);
-        }
-        media::StreamFailureAlert::resetForTesting();
-        Util::resetForTesting();
-        core::NotificationCenter::resetDefaultForTesting();
-        core::RunLoop::resetMainForTesting();
     }
 
     static void resetHelpers() {
@@ -179,7 +151,11 @@ protected:
         return nullptr;
     }
 
-    core::RunLoop* loop_ = nullptr;
+    testsupport::TestEnvironment env{
+        {.text = testsupport::Text::Fake,
+         .device = {
+             .screenSize = {kScreenWidth, kScreenHeight}, .scale = 1, .systemVersion = "8.0"}}};
+    core::RunLoop* loop_ = &env.loop();
     NewsServer server_;
     std::shared_ptr<SwipeNavigationController> navigation_;
     std::shared_ptr<ui::Window> window_;

@@ -7,6 +7,7 @@
 
 #include "frame/FixedAddresses.hpp"
 #include "frame/records/NewsModel.hpp"
+#include "platform/core/NotificationCenter.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/EventInjector.hpp"
 #include "platform/ui/ImageView.hpp"

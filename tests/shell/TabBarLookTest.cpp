@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/core/Bundle.hpp"
-#include "platform/ui/AlertView.hpp"
 #include "platform/ui/Renderer.hpp"
+#include "platform/ui/TextMeasurer.hpp"
 #include "platform/ui/ViewDump.hpp"
 #include "shell/TabBarViewController.hpp"
 #include "tests/shell/ShellTestSupport.hpp"
@@ -18,10 +18,6 @@ namespace fs = std::filesystem;
 
 class TabBarLookTest : public shelltest::ShellFixture {
 protected:
-    void TearDown() override {
-        ui::AlertView::resetAppearanceForTesting();
-        ShellFixture::TearDown();
-    }
     // The sample server's top navigation of the language, as the download stores it.
     static void storeSampleNavigation(const char* language) {
         const fs::path file = NewsServer::defaultFixtureFolder() /

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/net/HttpRequest.hpp"
+#include "platform/ui/Application.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/EventInjector.hpp"
 #include "shell/TabBarViewController.hpp"

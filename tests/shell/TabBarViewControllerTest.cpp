@@ -14,6 +14,7 @@
 #include "frame/SegmentNaviViewController.hpp"
 #include "platform/core/Archive.hpp"
 #include "platform/core/Mapper.hpp"
+#include "platform/core/NotificationCenter.hpp"
 #include "platform/ui/EventInjector.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"

@@ -6,9 +6,6 @@
 #include <sstream>
 #include <system_error>
 
-#include "platform/core/Paths.hpp"
-#include "platform/core/Settings.hpp"
-
 namespace testsupport {
 
 TemporaryFolder::TemporaryFolder() {
@@ -19,16 +16,6 @@ TemporaryFolder::TemporaryFolder() {
 TemporaryFolder::~TemporaryFolder() {
     std::error_code ec;
     if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-}
-
-TemporaryHome::TemporaryHome() {
-    core::Paths::setHome(folder_.path());
-    core::Settings::resetStandardForTesting();
-}
-
-TemporaryHome::~TemporaryHome() {
-    core::Settings::resetStandardForTesting();
-    core::Paths::setHome({});
 }
 
 std::filesystem::path dataFolder() {

@@ -19,17 +19,6 @@ private:
     std::filesystem::path path_;
 };
 
-// Points the application's home folders at a temporary folder for its lifetime.
-class TemporaryHome {
-public:
-    TemporaryHome();
-    ~TemporaryHome();
-    const std::filesystem::path& path() const { return folder_.path(); }
-
-private:
-    TemporaryFolder folder_;
-};
-
 // The tests' data folder (tests/data), wherever the test program runs from.
 std::filesystem::path dataFolder();
 

@@ -403,7 +403,7 @@ TEST_P(RefreshTopViewTest, TextsArrowAndSpinnerFollowTheEngine) {
 INSTANTIATE_TEST_SUITE_P(BothLanguages, RefreshTopViewTest, ::testing::Values("zh", "ug"));
 
 TEST(RefreshBottomViewTest, PromptAndLoadingAreNeverShownTogetherAndStayChinese) {
-    core::RunLoop::installVirtualMainForTesting();
+    testsupport::TestEnvironment env;
     ViewsHost::setTextSource([](std::string_view) { return std::string("x"); });
     auto footer = ui::create<RefreshBottomView>(ui::Rect(0, 1000, 320, 110));
     auto dump = [&] { return ui::ViewDump::dump(*footer); };
@@ -425,12 +425,11 @@ TEST(RefreshBottomViewTest, PromptAndLoadingAreNeverShownTogetherAndStayChinese)
               "font=\"sans-serif\",13\n");
     footer->finishRefreshing();
     EXPECT_EQ(dump(), idle);
-    ViewsHost::resetForTesting();
-    core::RunLoop::resetMainForTesting();
 }
 
 TEST(RefreshViewTest, ArrowTurnsOverSpinsWhileRefreshingAndComesBackUpright) {
-    auto& loop = core::RunLoop::installVirtualMainForTesting();
+    testsupport::TestEnvironment env;
+    auto& loop = env.loop();
     auto view = ui::create<RefreshView>(ui::Rect(0, -110, 320, 110));
     EXPECT_EQ(view->imageView()->frame(), ui::Rect(144, 70, 32, 32));
     view->canEngageRefresh();
@@ -464,7 +463,6 @@ TEST(RefreshViewTest, ArrowTurnsOverSpinsWhileRefreshingAndComesBackUpright) {
     view.reset();  // a spinning view can be dropped
     EXPECT_TRUE(weak.expired());
     loop.advance(core::seconds(1));
-    core::RunLoop::resetMainForTesting();
 }
 
 }  // namespace

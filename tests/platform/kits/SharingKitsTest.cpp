@@ -8,6 +8,7 @@
 #include "platform/kits/ShareKit.hpp"
 #include "platform/kits/WeChatKit.hpp"
 #include "platform/kits/WeiboKit.hpp"
+#include "tests/support/TestEnvironment.hpp"
 
 namespace {
 
@@ -25,14 +26,7 @@ struct RecordingWeibo : kits::WeiboDelegate {
 
 class SharingKitsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        core::RunLoop::installVirtualMainForTesting();
-        kits::WeChatKit::shared().resetForTesting();
-        kits::WeiboKit::shared().resetForTesting();
-        kits::QQKit::shared().resetForTesting();
-        kits::ShareKit::shared().resetForTesting();
-    }
-    void TearDown() override { core::RunLoop::resetMainForTesting(); }
+    testsupport::TestEnvironment env;
 };
 
 TEST_F(SharingKitsTest, ChatAppTakesMessagesOnlyWhenInstalledAndAnswersOnItsOwnScheme) {

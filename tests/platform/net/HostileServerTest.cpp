@@ -22,6 +22,7 @@
 #include "platform/net/HttpClient.hpp"
 #include "platform/net/HttpRequest.hpp"
 #include "platform/net/ResponseCache.hpp"
+#include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
 namespace {
@@ -189,9 +190,6 @@ struct Outcome {
 
 class HostileServerTest : public ::testing::Test {
 protected:
-    void SetUp() override { loop = &core::RunLoop::installVirtualMainForTesting(); }
-    void TearDown() override { core::RunLoop::resetMainForTesting(); }
-
     Outcome run(const net::HttpRequestPtr& r) {
         Outcome outcome;
         r->setCompletion([&](const net::HttpResponse& response) {
@@ -207,12 +205,13 @@ protected:
         return outcome;
     }
 
+    testsupport::TestEnvironment env;
     // The client goes before the servers: it closes its connections first.
     LoopbackServer server;
     // 127.0.0.2 is loopback too, and another host to the cookies.
     LoopbackServer otherHost{"127.0.0.2"};
     net::HttpClient client;
-    core::RunLoop* loop = nullptr;
+    core::RunLoop* loop = &env.loop();
     testsupport::TemporaryFolder cacheFolder;
 };
 

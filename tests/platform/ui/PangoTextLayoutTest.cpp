@@ -14,6 +14,7 @@
 #include "platform/ui/Label.hpp"
 #include "platform/ui/PangoTextMeasurer.hpp"
 #include "platform/ui/TextMeasurer.hpp"
+#include "tests/support/TestEnvironment.hpp"
 
 // Measuring and drawing lay text out alike: the lines that fit a box, judged by the heights Pango
 // gives each line, and the direction paragraphs run in.
@@ -113,6 +114,8 @@ protected:
         measurer_ = nullptr;
     }
 
+    // Labels measure with the real fonts, as the application's do.
+    testsupport::TestEnvironment env;
     static ui::PangoTextMeasurer* measurer_;
 };
 ui::PangoTextMeasurer* PangoTextLayoutTest::measurer_ = nullptr;
@@ -202,7 +205,6 @@ double canvasHeight(const std::vector<PangoLine>& lines, std::size_t count) {
 }
 
 TEST_F(PangoTextLayoutTest, DrawingShowsTheLinesMeasured) {
-    ui::TextMeasurer::setShared(nullptr);
     forEachMixedText(kDrawnFontSizes, [](const std::string& text, const Font& font,
                                          const std::vector<PangoLine>& lines) {
         for (const PangoLine& line : lines) {
@@ -230,7 +232,6 @@ TEST_F(PangoTextLayoutTest, DrawingShowsTheLinesMeasured) {
 }
 
 TEST_F(PangoTextLayoutTest, ALabelShowsItsNumberOfLinesWhateverTheirHeights) {
-    ui::TextMeasurer::setShared(nullptr);
     forEachMixedText(kDrawnFontSizes, [](const std::string& text, const Font& font,
                                          const std::vector<PangoLine>& lines) {
         // From two: a one-line label measures its text unwrapped.
@@ -340,7 +341,6 @@ InkColumns inkColumns(const ui::Image& image) {
 
 TEST_F(PangoTextLayoutTest,
        AUyghurLabelReadsRightToLeftFromItsFirstCharacterAChineseOneLeftToRight) {
-    ui::TextMeasurer::setShared(nullptr);
     struct Case {
         std::string name;
         // Drawn red, then the rest in black.
