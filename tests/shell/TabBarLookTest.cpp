@@ -159,7 +159,9 @@ TEST_F(TabBarLookTest, HomeTabInChinese) {
 // committed pictures.
 TEST_F(TabBarLookTest, PicturesOfTheHomeTabAndTheUpdateAlert) {
     ui::TextMeasurer::setShared(nullptr);
+    // The application's hosts, as the application installs them at start.
     ViewsHost::setAppFontNameSource([] { return Util::get("font_app"); });
+    ViewsHost::setUserLanguageSource([] { return Util::userLanguage(); });
     PlatformLook::install();
     const char* docs = std::getenv("VAROK_DOCS_DIR");
     testsupport::TemporaryFolder out;
