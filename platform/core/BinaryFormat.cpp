@@ -1,29 +1,14 @@
 #include "platform/core/BinaryFormat.hpp"
 
-#include <array>
+#include <zlib.h>
+
+#include <cstdio>
 
 namespace core {
 
-namespace {
-
-constexpr std::array<std::uint32_t, 256> makeCrcTable() {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t c = i;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
-    }
-    return table;
-}
-
-constexpr std::array<std::uint32_t, 256> kCrcTable = makeCrcTable();
-
-}  // namespace
-
 std::uint32_t BinaryFormat::crc32(const std::uint8_t* bytes, std::size_t size) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i) c = kCrcTable[(c ^ bytes[i]) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    // zlib's is several times faster than a table a byte at a time, and the cache checks every hit.
+    return static_cast<std::uint32_t>(::crc32_z(::crc32_z(0L, Z_NULL, 0), bytes, size));
 }
 
 void BinaryFormat::appendVarint(Bytes& out, std::uint64_t value) {
@@ -40,6 +25,27 @@ void BinaryFormat::appendFixed32(Bytes& out, std::uint32_t value) {
 
 void BinaryFormat::appendFixed64(Bytes& out, std::uint64_t value) {
     for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+void BinaryFormat::appendText(Bytes& out, std::string_view text) {
+    appendVarint(out, text.size());
+    appendBytes(out, text);
+}
+
+std::string BinaryFormat::hashedName(std::string_view key) {
+    auto fnv1a = [key](std::uint64_t basis) {
+        std::uint64_t h = basis;
+        for (unsigned char c : key) {
+            h ^= c;
+            h *= 0x100000001b3ULL;
+        }
+        return h;
+    };
+    char name[33];
+    std::snprintf(name, sizeof name, "%016llx%016llx",
+                  static_cast<unsigned long long>(fnv1a(0xcbf29ce484222325ULL)),
+                  static_cast<unsigned long long>(fnv1a(0x84222325cbf29ce4ULL)));
+    return name;
 }
 
 void BinaryFormat::appendBytes(Bytes& out, std::string_view bytes) {
@@ -100,6 +106,14 @@ std::optional<std::string_view> BinaryFormat::Reader::bytes(std::uint64_t size) 
     std::string_view view(reinterpret_cast<const char*>(at_), static_cast<std::size_t>(size));
     at_ += size;
     return view;
+}
+
+std::optional<std::string> BinaryFormat::Reader::text() {
+    auto size = varint();
+    if (!size) return std::nullopt;
+    auto view = bytes(*size);
+    if (!view) return std::nullopt;
+    return std::string(*view);
 }
 
 }  // namespace core

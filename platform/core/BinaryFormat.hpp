@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/core/Value.hpp"
@@ -20,6 +21,12 @@ public:
     static void appendFixed64(Bytes& out, std::uint64_t value);
     static void appendBytes(Bytes& out, std::string_view bytes);
     static void appendBytes(Bytes& out, const Bytes& bytes);
+    // A varint length, then the bytes.
+    static void appendText(Bytes& out, std::string_view text);
+
+    // 32 hexadecimal digits from two 64-bit FNV-1a hashes of key: a file name for a cache entry
+    // that no key can steer (no separators, no dots, always the same length).
+    static std::string hashedName(std::string_view key);
 
     // Zig-zag mapping, so that small negative integers stay short as varints.
     static std::uint64_t zigzag(std::int64_t value);
@@ -40,6 +47,8 @@ public:
         std::optional<std::uint64_t> fixed64();
         // A view of the next size bytes, valid as long as the buffer.
         std::optional<std::string_view> bytes(std::uint64_t size);
+        // What appendText wrote.
+        std::optional<std::string> text();
 
     private:
         const std::uint8_t* at_;

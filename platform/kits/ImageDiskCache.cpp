@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <fstream>
@@ -23,48 +22,22 @@ constexpr std::size_t kHeaderSize = 4 + 1 + 8 + 4;
 // Room for the address, the validators and the content type beside the body.
 constexpr std::size_t kMostFileBytes = ImageDiskCache::kMostBodyBytes + (std::size_t{1} << 20);
 
-std::uint64_t fnv1a(std::string_view text, std::uint64_t basis) {
-    std::uint64_t h = basis;
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 0x100000001b3ULL;
-    }
-    return h;
-}
-
-// CRC-32 (IEEE) from zlib: checking every hit with a table a byte at a time dominated its cost.
-std::uint32_t checksum(const std::uint8_t* bytes, std::size_t size) {
-    return static_cast<std::uint32_t>(::crc32_z(::crc32_z(0L, Z_NULL, 0), bytes, size));
-}
-
-void appendText(core::Bytes& out, std::string_view text) {
-    core::BinaryFormat::appendVarint(out, text.size());
-    core::BinaryFormat::appendBytes(out, text);
-}
-
-std::optional<std::string> readText(core::BinaryFormat::Reader& reader) {
-    auto size = reader.varint();
-    if (!size) return std::nullopt;
-    auto bytes = reader.bytes(*size);
-    if (!bytes) return std::nullopt;
-    return std::string(*bytes);
-}
-
 core::Bytes encodeEntry(std::string_view url, const ImageDiskCache::Entry& entry) {
     core::Bytes payload;
     payload.reserve(entry.body.size() + url.size() + 64);
-    appendText(payload, url);
-    appendText(payload, entry.validators.etag);
-    appendText(payload, entry.validators.lastModified);
-    appendText(payload, entry.contentType);
-    appendText(payload, entry.body);
+    core::BinaryFormat::appendText(payload, url);
+    core::BinaryFormat::appendText(payload, entry.validators.etag);
+    core::BinaryFormat::appendText(payload, entry.validators.lastModified);
+    core::BinaryFormat::appendText(payload, entry.contentType);
+    core::BinaryFormat::appendText(payload, entry.body);
 
     core::Bytes out;
     out.reserve(kHeaderSize + payload.size());
     core::BinaryFormat::appendBytes(out, kMagic);
     out.push_back(kVersion);
     core::BinaryFormat::appendFixed64(out, payload.size());
-    core::BinaryFormat::appendFixed32(out, checksum(payload.data(), payload.size()));
+    core::BinaryFormat::appendFixed32(out,
+                                      core::BinaryFormat::crc32(payload.data(), payload.size()));
     out.insert(out.end(), payload.begin(), payload.end());
     return out;
 }
@@ -79,16 +52,16 @@ std::optional<ImageDiskCache::Entry> decodeEntry(const std::string& file, std::s
     auto length = header.fixed64();
     auto crc = header.fixed32();
     if (!length || !crc || *length != file.size() - kHeaderSize) return std::nullopt;
-    if (checksum(bytes + kHeaderSize, *length) != *crc) return std::nullopt;
+    if (core::BinaryFormat::crc32(bytes + kHeaderSize, *length) != *crc) return std::nullopt;
 
     core::BinaryFormat::Reader reader(bytes + kHeaderSize, *length);
-    auto storedUrl = readText(reader);
+    auto storedUrl = reader.text();
     if (!storedUrl || *storedUrl != url) return std::nullopt;
     ImageDiskCache::Entry entry;
-    auto etag = readText(reader);
-    auto lastModified = etag ? readText(reader) : std::nullopt;
-    auto contentType = lastModified ? readText(reader) : std::nullopt;
-    auto body = contentType ? readText(reader) : std::nullopt;
+    auto etag = reader.text();
+    auto lastModified = etag ? reader.text() : std::nullopt;
+    auto contentType = lastModified ? reader.text() : std::nullopt;
+    auto body = contentType ? reader.text() : std::nullopt;
     if (!body || !reader.atEnd()) return std::nullopt;
     entry.validators = {std::move(*etag), std::move(*lastModified)};
     entry.contentType = std::move(*contentType);
@@ -114,11 +87,7 @@ std::optional<std::string> readWhole(const fs::path& path) {
 ImageDiskCache::ImageDiskCache(fs::path folder) : folder_(std::move(folder)) {}
 
 std::string ImageDiskCache::fileNameFor(std::string_view url) {
-    char name[33];
-    std::snprintf(name, sizeof name, "%016llx%016llx",
-                  static_cast<unsigned long long>(fnv1a(url, 0xcbf29ce484222325ULL)),
-                  static_cast<unsigned long long>(fnv1a(url, 0x84222325cbf29ce4ULL)));
-    return name;
+    return core::BinaryFormat::hashedName(url);
 }
 
 fs::path ImageDiskCache::fileFor(std::string_view url) const {

@@ -7,7 +7,6 @@
 #include <span>
 #include <vector>
 
-#include <zlib.h>
 
 #include "platform/core/AtomicFile.hpp"
 #include "platform/core/BinaryFormat.hpp"
@@ -24,22 +23,6 @@ constexpr std::string_view kMagic = "VRKC";
 // 2: entries no longer keep cookie headers; those of 1 may hold them and are misses.
 constexpr std::uint8_t kVersion = 2;
 constexpr std::size_t kHeaderSize = 4 + 1 + 8 + 4;
-
-std::uint64_t fnv1a(std::string_view text, std::uint64_t basis) {
-    std::uint64_t h = basis;
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 0x100000001b3ULL;
-    }
-    return h;
-}
-
-// The same CRC-32 as core::BinaryFormat's, from zlib: checking every hit dominated its cost with
-// the byte-at-a-time table.
-std::uint32_t checksum(const std::uint8_t* bytes, std::size_t size) {
-    uLong crc = ::crc32_z(0L, Z_NULL, 0);
-    return static_cast<std::uint32_t>(::crc32_z(crc, bytes, size));
-}
 
 std::mutex sharedMutex;
 std::shared_ptr<ResponseCache> sharedDownload;
@@ -94,17 +77,10 @@ core::Bytes encode(std::string_view key, const HttpResponse& response, bool with
     std::size_t length = out.size() - kHeaderSize;
     core::Bytes fields;
     core::BinaryFormat::appendFixed64(fields, length);
-    core::BinaryFormat::appendFixed32(fields, checksum(out.data() + kHeaderSize, length));
+    core::BinaryFormat::appendFixed32(
+        fields, core::BinaryFormat::crc32(out.data() + kHeaderSize, length));
     std::copy(fields.begin(), fields.end(), out.begin() + 5);
     return out;
-}
-
-std::optional<std::string> readText(core::BinaryFormat::Reader& reader) {
-    auto size = reader.varint();
-    if (!size) return std::nullopt;
-    auto bytes = reader.bytes(*size);
-    if (!bytes) return std::nullopt;
-    return std::string(*bytes);
 }
 
 }  // namespace
@@ -124,7 +100,7 @@ std::optional<HttpResponse> ResponseCache::decodeEntry(std::string_view file,
     auto length = header.fixed64();
     auto crc = header.fixed32();
     if (!length || !crc || *length != file.size() - kHeaderSize) return std::nullopt;
-    if (checksum(bytes + kHeaderSize, *length) != *crc) return std::nullopt;
+    if (core::BinaryFormat::crc32(bytes + kHeaderSize, *length) != *crc) return std::nullopt;
 
     core::BinaryFormat::Reader reader(bytes + kHeaderSize, *length);
     auto storedKey = reader.varint();
@@ -136,12 +112,12 @@ std::optional<HttpResponse> ResponseCache::decodeEntry(std::string_view file,
     if (!status || *status > 999 || !count || *count > reader.remaining()) return std::nullopt;
     response.status = static_cast<int>(*status);
     for (std::uint64_t i = 0; i < *count; ++i) {
-        auto name = readText(reader);
-        auto value = name ? readText(reader) : std::nullopt;
+        auto name = reader.text();
+        auto value = name ? reader.text() : std::nullopt;
         if (!value) return std::nullopt;
         response.headers.emplace_back(std::move(*name), std::move(*value));
     }
-    auto body = readText(reader);
+    auto body = reader.text();
     if (!body || !reader.atEnd()) return std::nullopt;
     response.body = std::move(*body);
     response.fromCache = true;
@@ -228,11 +204,7 @@ std::string ResponseCache::keyFor(std::string_view method, std::string_view url,
 }
 
 std::string ResponseCache::fileNameFor(std::string_view key) {
-    char name[33];
-    std::snprintf(name, sizeof name, "%016llx%016llx",
-                  static_cast<unsigned long long>(fnv1a(key, 0xcbf29ce484222325ULL)),
-                  static_cast<unsigned long long>(fnv1a(key, 0x84222325cbf29ce4ULL)));
-    return name;
+    return core::BinaryFormat::hashedName(key);
 }
 
 fs::path ResponseCache::fileFor(std::string_view key) const {
