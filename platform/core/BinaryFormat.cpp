@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace core {
@@ -30,6 +31,37 @@ void BinaryFormat::appendFixed64(Bytes& out, std::uint64_t value) {
 void BinaryFormat::appendText(Bytes& out, std::string_view text) {
     appendVarint(out, text.size());
     appendBytes(out, text);
+}
+
+void BinaryFormat::beginFrame(Bytes& out, std::string_view magic, std::uint8_t version) {
+    appendBytes(out, magic.substr(0, 4));
+    out.push_back(version);
+    appendFixed64(out, 0);
+    appendFixed32(out, 0);
+}
+
+void BinaryFormat::endFrame(Bytes& out) {
+    std::size_t length = out.size() - kFrameHeadSize;
+    Bytes fields;
+    appendFixed64(fields, length);
+    appendFixed32(fields, crc32(out.data() + kFrameHeadSize, length));
+    std::copy(fields.begin(), fields.end(), out.begin() + 5);
+}
+
+std::optional<std::string_view> BinaryFormat::framePayload(std::string_view file,
+                                                            std::string_view magic,
+                                                            std::uint8_t version) {
+    if (file.size() < kFrameHeadSize || file.substr(0, 4) != magic.substr(0, 4) ||
+        static_cast<std::uint8_t>(file[4]) != version) {
+        return std::nullopt;
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.data());
+    Reader head(bytes + 5, kFrameHeadSize - 5);
+    auto length = head.fixed64();
+    auto crc = head.fixed32();
+    if (!length || !crc || *length != file.size() - kFrameHeadSize) return std::nullopt;
+    if (crc32(bytes + kFrameHeadSize, *length) != *crc) return std::nullopt;
+    return file.substr(kFrameHeadSize);
 }
 
 std::string BinaryFormat::hashedName(std::string_view key) {

@@ -24,6 +24,18 @@ public:
     // A varint length, then the bytes.
     static void appendText(Bytes& out, std::string_view text);
 
+    // A checked frame, the form of our cache files: a 4-byte magic, a version byte, the payload's
+    // length (fixed64) and CRC-32 (fixed32), then the payload. beginFrame starts out (empty) with
+    // the head, its length and checksum still open; endFrame fills them in once the payload has
+    // been appended, so the payload is written once, in place.
+    static constexpr std::size_t kFrameHeadSize = 4 + 1 + 8 + 4;
+    static void beginFrame(Bytes& out, std::string_view magic, std::uint8_t version);
+    static void endFrame(Bytes& out);
+    // The payload of a frame of this magic and version whose length and checksum hold.
+    static std::optional<std::string_view> framePayload(std::string_view file,
+                                                        std::string_view magic,
+                                                        std::uint8_t version);
+
     // 32 hexadecimal digits from two 64-bit FNV-1a hashes of key: a file name for a cache entry
     // that no key can steer (no separators, no dots, always the same length).
     static std::string hashedName(std::string_view key);

@@ -18,43 +18,27 @@ namespace {
 
 constexpr std::string_view kMagic = "VRKI";
 constexpr std::uint8_t kVersion = 1;
-constexpr std::size_t kHeaderSize = 4 + 1 + 8 + 4;
 // Room for the address, the validators and the content type beside the body.
 constexpr std::size_t kMostFileBytes = ImageDiskCache::kMostBodyBytes + (std::size_t{1} << 20);
 
 core::Bytes encodeEntry(std::string_view url, const ImageDiskCache::Entry& entry) {
-    core::Bytes payload;
-    payload.reserve(entry.body.size() + url.size() + 64);
-    core::BinaryFormat::appendText(payload, url);
-    core::BinaryFormat::appendText(payload, entry.validators.etag);
-    core::BinaryFormat::appendText(payload, entry.validators.lastModified);
-    core::BinaryFormat::appendText(payload, entry.contentType);
-    core::BinaryFormat::appendText(payload, entry.body);
-
     core::Bytes out;
-    out.reserve(kHeaderSize + payload.size());
-    core::BinaryFormat::appendBytes(out, kMagic);
-    out.push_back(kVersion);
-    core::BinaryFormat::appendFixed64(out, payload.size());
-    core::BinaryFormat::appendFixed32(out,
-                                      core::BinaryFormat::crc32(payload.data(), payload.size()));
-    out.insert(out.end(), payload.begin(), payload.end());
+    out.reserve(core::BinaryFormat::kFrameHeadSize + entry.body.size() + url.size() + 64);
+    core::BinaryFormat::beginFrame(out, kMagic, kVersion);
+    core::BinaryFormat::appendText(out, url);
+    core::BinaryFormat::appendText(out, entry.validators.etag);
+    core::BinaryFormat::appendText(out, entry.validators.lastModified);
+    core::BinaryFormat::appendText(out, entry.contentType);
+    core::BinaryFormat::appendText(out, entry.body);
+    core::BinaryFormat::endFrame(out);
     return out;
 }
 
 std::optional<ImageDiskCache::Entry> decodeEntry(const std::string& file, std::string_view url) {
-    if (file.size() < kHeaderSize || std::string_view(file).substr(0, 4) != kMagic ||
-        static_cast<std::uint8_t>(file[4]) != kVersion) {
-        return std::nullopt;
-    }
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.data());
-    core::BinaryFormat::Reader header(bytes + 5, kHeaderSize - 5);
-    auto length = header.fixed64();
-    auto crc = header.fixed32();
-    if (!length || !crc || *length != file.size() - kHeaderSize) return std::nullopt;
-    if (core::BinaryFormat::crc32(bytes + kHeaderSize, *length) != *crc) return std::nullopt;
-
-    core::BinaryFormat::Reader reader(bytes + kHeaderSize, *length);
+    auto payload = core::BinaryFormat::framePayload(file, kMagic, kVersion);
+    if (!payload) return std::nullopt;
+    core::BinaryFormat::Reader reader(reinterpret_cast<const std::uint8_t*>(payload->data()),
+                                      payload->size());
     auto storedUrl = reader.text();
     if (!storedUrl || *storedUrl != url) return std::nullopt;
     ImageDiskCache::Entry entry;

@@ -22,7 +22,6 @@ namespace {
 constexpr std::string_view kMagic = "VRKC";
 // 2: entries no longer keep cookie headers; those of 1 may hold them and are misses.
 constexpr std::uint8_t kVersion = 2;
-constexpr std::size_t kHeaderSize = 4 + 1 + 8 + 4;
 
 std::mutex sharedMutex;
 std::shared_ptr<ResponseCache> sharedDownload;
@@ -46,17 +45,14 @@ void registerSharedReset() {
         "net::ResponseCache", &ResponseCache::resetSharedForTesting);
 }
 
-// The entry is written in place after a header whose length and checksum are filled in last, so
-// that the body is copied once.
+// The entry is written in place in its frame, so that the body is copied once.
 core::Bytes encode(std::string_view key, const HttpResponse& response, bool withCookies) {
-    std::size_t estimate = kHeaderSize + 4 * 10 + key.size() + response.body.size();
+    std::size_t estimate =
+        core::BinaryFormat::kFrameHeadSize + 4 * 10 + key.size() + response.body.size();
     for (const auto& [name, value] : response.headers) estimate += 20 + name.size() + value.size();
     core::Bytes out;
     out.reserve(estimate);
-    core::BinaryFormat::appendBytes(out, kMagic);
-    out.push_back(kVersion);
-    core::BinaryFormat::appendFixed64(out, 0);
-    core::BinaryFormat::appendFixed32(out, 0);
+    core::BinaryFormat::beginFrame(out, kMagic, kVersion);
     core::BinaryFormat::appendVarint(out, key.size());
     core::BinaryFormat::appendBytes(out, key);
     core::BinaryFormat::appendVarint(out, static_cast<std::uint64_t>(response.status));
@@ -74,12 +70,7 @@ core::Bytes encode(std::string_view key, const HttpResponse& response, bool with
     core::BinaryFormat::appendVarint(out, response.body.size());
     core::BinaryFormat::appendBytes(out, response.body);
 
-    std::size_t length = out.size() - kHeaderSize;
-    core::Bytes fields;
-    core::BinaryFormat::appendFixed64(fields, length);
-    core::BinaryFormat::appendFixed32(
-        fields, core::BinaryFormat::crc32(out.data() + kHeaderSize, length));
-    std::copy(fields.begin(), fields.end(), out.begin() + 5);
+    core::BinaryFormat::endFrame(out);
     return out;
 }
 
@@ -91,18 +82,10 @@ core::Bytes ResponseCache::encodeEntry(std::string_view key, const HttpResponse&
 
 std::optional<HttpResponse> ResponseCache::decodeEntry(std::string_view file,
                                                        std::string_view key) {
-    if (file.size() < kHeaderSize || file.substr(0, 4) != kMagic ||
-        static_cast<std::uint8_t>(file[4]) != kVersion) {
-        return std::nullopt;
-    }
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.data());
-    core::BinaryFormat::Reader header(bytes + 5, kHeaderSize - 5);
-    auto length = header.fixed64();
-    auto crc = header.fixed32();
-    if (!length || !crc || *length != file.size() - kHeaderSize) return std::nullopt;
-    if (core::BinaryFormat::crc32(bytes + kHeaderSize, *length) != *crc) return std::nullopt;
-
-    core::BinaryFormat::Reader reader(bytes + kHeaderSize, *length);
+    auto payload = core::BinaryFormat::framePayload(file, kMagic, kVersion);
+    if (!payload) return std::nullopt;
+    core::BinaryFormat::Reader reader(reinterpret_cast<const std::uint8_t*>(payload->data()),
+                                      payload->size());
     auto storedKey = reader.varint();
     auto storedKeyBytes = storedKey ? reader.bytes(*storedKey) : std::nullopt;
     if (!storedKeyBytes || *storedKeyBytes != key) return std::nullopt;
