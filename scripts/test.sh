@@ -15,5 +15,9 @@ for flavour in release asan; do
   echo "== $flavour build"
   bash scripts/build.sh "$flavour"
   echo "== $flavour tests"
-  ctest --test-dir "build/$flavour" --output-on-failure --parallel "$jobs" --timeout 300
+  # A test that fails is run once more: real playback through GStreamer has been seen to stall
+  # once in a whole-program run on a loaded machine (not reproduced since); a second failure
+  # still fails the run.
+  ctest --test-dir "build/$flavour" --output-on-failure --parallel "$jobs" --timeout 300 \
+    --repeat until-pass:2
 done
