@@ -4,6 +4,7 @@
 #include <limits>
 #include <string_view>
 
+#include "frame/StoredNavigation.hpp"
 #include "frame/Util.hpp"
 #include "platform/core/Mapper.hpp"
 #include "platform/core/Settings.hpp"
@@ -65,18 +66,7 @@ void SegmentBarView::loadStoredNavigation() {
     auto last = settings.array(Util::get("nav_bar_item_last"));
     if (!Util::isBlankArray(last)) arrForLast_ = std::move(*last);
 
-    // The raw navigation answer; kept as data, but a text copy reads the same.
-    std::string json;
-    auto stored = settings.object(Util::get("nav_bar_item"));
-    if (stored && stored->asData()) {
-        const core::Bytes& bytes = *stored->asData();
-        json.assign(bytes.begin(), bytes.end());
-    } else if (stored && stored->asText()) {
-        json = *stored->asText();
-    } else {
-        return;
-    }
-    auto channels = core::Mapper::recordsFromJson<NavBarModel>(json);
+    auto channels = StoredNavigation::load();
     if (Util::isBlankArray(channels)) return;
     arrForNow_ = core::recordsOf<NavBarModel>(channels);
 }
@@ -91,6 +81,18 @@ void SegmentBarView::build(const std::vector<std::string>& titles,
     // Only the top channels' bar records visits; a channel's own bar has no use for the copy.
     if (!childMode) loadStoredNavigation();
 
+    // Images never change once made, so every button of the bar shares the same two.
+    ui::ImagePtr unselectedBackground, selectedBackground;
+    if (!childMode) {
+        unselectedBackground = Util::createImageWithColor(ui::Color::black());
+        selectedBackground = Util::createImageWithColor(ui::Color::whiteColor());
+    }
+
+    // Every title of the bar is in the same font, and badges share theirs.
+    const std::string fontName = Util::get("font_app");
+    const ui::Font titleFont = ui::Font::named(fontName, childMode ? kChildFontSize : kTopFontSize);
+    const ui::Font badgeFont = ui::Font::named(fontName, kBadgeFontSize);
+
     std::int64_t x = 0;
     buttonArray_.reserve(titles.size());
     for (std::size_t i = 0; i < titles.size(); ++i) {
@@ -103,7 +105,7 @@ void SegmentBarView::build(const std::vector<std::string>& titles,
         std::int64_t count = 0;
         if (badges && i < counts->size()) count = (*counts)[i];
         if (childMode) {
-            button->titleLabel()->setFont(appFont(kChildFontSize));
+            button->titleLabel()->setFont(titleFont);
             button->setTitleColor(ui::Color::black(), ui::Control::Normal);
             button->setTitleColor(ui::Color::redColor(), ui::Control::Selected);
         } else {
@@ -118,13 +120,11 @@ void SegmentBarView::build(const std::vector<std::string>& titles,
                     button->setContentEdgeInsets({0, kBadgeTitleInset, 0, 0});
                 }
             }
-            button->titleLabel()->setFont(appFont(kTopFontSize));
+            button->titleLabel()->setFont(titleFont);
             button->setTitleColor(ui::Color::gray(), ui::Control::Normal);
             button->setTitleColor(ui::Color::black(), ui::Control::Selected);
-            button->setBackgroundImage(Util::createImageWithColor(ui::Color::black()),
-                                       ui::Control::Normal);
-            button->setBackgroundImage(Util::createImageWithColor(ui::Color::whiteColor()),
-                                       ui::Control::Selected);
+            button->setBackgroundImage(unselectedBackground, ui::Control::Normal);
+            button->setBackgroundImage(selectedBackground, ui::Control::Selected);
         }
 
         double tw = textWidth(titles[i], button->titleLabel()->font(), height);
@@ -143,7 +143,7 @@ void SegmentBarView::build(const std::vector<std::string>& titles,
             button->addSubview(badge);
             auto label = IMLabel::initWithFrame({0, 0, frame.width(), frame.height()}, "",
                                                 ui::TextAlignment::Center, ui::Color::whiteColor(),
-                                                appFont(kBadgeFontSize), ui::Color::clear());
+                                                badgeFont, ui::Color::clear());
             badge->addSubview(label);
             if (count == 0) {
                 badge->setHidden(true);

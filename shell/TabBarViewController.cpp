@@ -12,6 +12,7 @@
 #include "frame/SegmentBarView.hpp"
 #include "frame/SegmentNaviViewController.hpp"
 #include "frame/ShareManager.hpp"
+#include "frame/StoredNavigation.hpp"
 #include "frame/Util.hpp"
 #include "frame/VersionNumber.hpp"
 #include "frame/records/ChildrenModel.hpp"
@@ -238,14 +239,8 @@ void TabBarViewController::createMainUI() {
 void TabBarViewController::createTabBar() {
     createFloatView();
 
-    auto& settings = core::Settings::standard();
     menuArray_.clear();
-    if (auto stored = settings.data(Util::get("nav_bar_item"))) {
-        std::string_view bytes(reinterpret_cast<const char*>(stored->data()), stored->size());
-        if (auto records = core::Mapper::recordsFromJson<NavBarModel>(bytes)) {
-            menuArray_ = std::move(*records);
-        }
-    }
+    if (auto records = StoredNavigation::load()) menuArray_ = std::move(*records);
 
     const double width = view()->bounds().width();
     view()->addSubview(IMView::initWithFrame(

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 
 #include "platform/core/ProcessState.hpp"
@@ -26,19 +27,20 @@ std::mutex mainMutex;
 fs::path mainOverride;
 std::shared_ptr<const Bundle> mainBundle;
 
-fs::path defaultMainPath() {
+std::string_view defaultMainPath() {
     const char* env = std::getenv("VAROK_RESOURCES");
-    if (env && *env) return fs::path(env);
-    return fs::path(VAROK_RESOURCE_DIR);
+    if (env && *env) return env;
+    return VAROK_RESOURCE_DIR;
 }
 
 }  // namespace
 
 std::shared_ptr<const Bundle> Bundle::main() {
     std::lock_guard lock(mainMutex);
-    fs::path wanted = mainOverride.empty() ? defaultMainPath() : mainOverride;
-    if (!mainBundle || mainBundle->path() != wanted) {
-        mainBundle = std::shared_ptr<const Bundle>(new Bundle(wanted));
+    // Asked for on every image and string lookup: compare the folder's text, build nothing.
+    std::string_view wanted = mainOverride.empty() ? defaultMainPath() : mainOverride.native();
+    if (!mainBundle || mainBundle->path().native() != wanted) {
+        mainBundle = std::shared_ptr<const Bundle>(new Bundle(fs::path(wanted)));
     }
     return mainBundle;
 }

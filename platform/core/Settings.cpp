@@ -180,6 +180,22 @@ std::optional<Bytes> Settings::data(std::string_view key) const {
     return *v->asData();
 }
 
+bool Settings::readBytes(std::string_view key,
+                         const std::function<void(std::string_view)>& read) const {
+    std::lock_guard lock(mutex_);
+    const Value* v = values_.find(key);
+    if (!v) return false;
+    if (const Bytes* bytes = v->asData()) {
+        read(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+        return true;
+    }
+    if (const std::string* text = v->asText()) {
+        read(*text);
+        return true;
+    }
+    return false;
+}
+
 std::optional<ValueArray> Settings::array(std::string_view key) const {
     std::lock_guard lock(mutex_);
     const Value* v = values_.find(key);

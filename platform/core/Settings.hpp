@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,9 @@ public:
     std::optional<bool> boolean(std::string_view key) const;          // also from numbers
     std::optional<std::int64_t> integer(std::string_view key) const;  // also numeric text
     std::optional<Bytes> data(std::string_view key) const;
+    // Hands the data or text stored under key to read, without copying it; false, without
+    // calling read, when there is neither. read runs under the store's lock and must not use it.
+    bool readBytes(std::string_view key, const std::function<void(std::string_view)>& read) const;
     std::optional<ValueArray> array(std::string_view key) const;
     std::optional<Dictionary> dictionary(std::string_view key) const;
     bool contains(std::string_view key) const;

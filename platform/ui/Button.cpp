@@ -26,8 +26,15 @@ Button::Button(Rect frame, Type type) : Control(frame), type_(type) {
     titleLabel_ = create<Label>();
     titleLabel_->setFont(Font::systemFont(kTitleFontSize));
     titleLabel_->setLineBreakMode(LineBreakMode::TruncateMiddle);
-    imageView_ = create<ImageView>();
-    imageView_->setContentMode(ContentMode::Center);
+}
+
+const std::shared_ptr<ImageView>& Button::imageView() const {
+    if (!imageView_) {
+        imageView_ = create<ImageView>();
+        imageView_->setContentMode(ContentMode::Center);
+        imageView_->setImage(currentImage());
+    }
+    return imageView_;
 }
 
 Button::~Button() = default;
@@ -38,10 +45,9 @@ void Button::init() {
 }
 
 template <class T>
-const T* Button::lookup(const std::map<unsigned, T>& values, unsigned state) {
-    auto it = values.find(state);
-    if (it == values.end()) it = values.find(Normal);
-    return it == values.end() ? nullptr : &it->second;
+const T* Button::lookup(const StateTable<T>& values, unsigned state) {
+    const T* value = values.find(state);
+    return value ? value : values.find(Normal);
 }
 
 std::optional<std::string> Button::title(unsigned state) const {
@@ -54,11 +60,7 @@ std::optional<std::string> Button::title(unsigned state) const {
 }
 
 void Button::setTitle(std::optional<std::string> title, unsigned state) {
-    if (title) {
-        titles_[state] = std::move(*title);
-    } else {
-        titles_.erase(state);
-    }
+    titles_.set(state, std::move(title));
     updateContent();
 }
 
@@ -68,11 +70,7 @@ std::optional<Color> Button::titleColor(unsigned state) const {
 }
 
 void Button::setTitleColor(std::optional<Color> color, unsigned state) {
-    if (color) {
-        titleColors_[state] = *color;
-    } else {
-        titleColors_.erase(state);
-    }
+    titleColors_.set(state, std::move(color));
     updateContent();
 }
 
@@ -82,11 +80,7 @@ std::optional<AttributedString> Button::attributedTitle(unsigned state) const {
 }
 
 void Button::setAttributedTitle(std::optional<AttributedString> title, unsigned state) {
-    if (title) {
-        attributedTitles_[state] = std::move(*title);
-    } else {
-        attributedTitles_.erase(state);
-    }
+    attributedTitles_.set(state, std::move(title));
     updateContent();
 }
 
@@ -96,11 +90,7 @@ ImagePtr Button::image(unsigned state) const {
 }
 
 void Button::setImage(ImagePtr image, unsigned state) {
-    if (image) {
-        images_[state] = std::move(image);
-    } else {
-        images_.erase(state);
-    }
+    images_.set(state, image ? std::optional(std::move(image)) : std::nullopt);
     updateContent();
 }
 
@@ -110,20 +100,15 @@ ImagePtr Button::backgroundImage(unsigned state) const {
 }
 
 void Button::setBackgroundImage(ImagePtr image, unsigned state) {
-    if (image) {
-        backgroundImages_[state] = std::move(image);
-    } else {
-        backgroundImages_.erase(state);
-    }
+    backgroundImages_.set(state, image ? std::optional(std::move(image)) : std::nullopt);
     setNeedsDisplay();
 }
 
 Color Button::currentTitleColor() const {
     unsigned s = state();
-    if (auto exact = titleColors_.find(s); exact != titleColors_.end()) return exact->second;
-    Color normal = titleColors_.count(Normal)
-                       ? titleColors_.at(Normal)
-                       : (type_ == Type::System ? kTintColor : Color::whiteColor());
+    if (const Color* exact = titleColors_.find(s)) return *exact;
+    const Color* stated = titleColors_.find(Normal);
+    Color normal = stated ? *stated : (type_ == Type::System ? kTintColor : Color::whiteColor());
     // A system button shows its press by fading the title it has.
     if (type_ == Type::System && (s & Highlighted)) return normal.withAlpha(normal.alpha * 0.2);
     return normal;
@@ -159,7 +144,8 @@ void Button::updateContent() {
         titleLabel_->setText(t ? *t : std::string());
         titleLabel_->setTextColor(currentTitleColor());
     }
-    imageView_->setImage(currentImage());
+    ImagePtr image = currentImage();
+    if (image || imageView_) imageView()->setImage(std::move(image));
     setNeedsLayout();
     setNeedsDisplay();
 }
@@ -246,7 +232,8 @@ void Button::layoutSubviews() {
         if (view->superview().get() != this) addSubview(view);
         view->setFrame(frame);
     };
-    place(imageView_, currentImage() != nullptr, imageRectForContentRect(content));
+    const bool hasImage = currentImage() != nullptr;
+    if (hasImage || imageView_) place(imageView(), hasImage, imageRectForContentRect(content));
     place(titleLabel_, !titleLabel_->text().empty(), titleRectForContentRect(content));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <map>
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,7 +50,8 @@ public:
 
     // The title's font and alignment are the label's own (titleLabel()->setFont(...)).
     const std::shared_ptr<Label>& titleLabel() const { return titleLabel_; }
-    const std::shared_ptr<ImageView>& imageView() const { return imageView_; }
+    // Made on first use: most buttons never show an image.
+    const std::shared_ptr<ImageView>& imageView() const;
 
     const EdgeInsets& contentEdgeInsets() const { return contentEdgeInsets_; }
     void setContentEdgeInsets(EdgeInsets insets);
@@ -78,8 +79,25 @@ protected:
     void stateDidChange() override;
 
 private:
+    // A value per combination of states, held inside the button: buttons are made by the hundred,
+    // and a tree node per value cost more than the rest of the button.
     template <class T>
-    static const T* lookup(const std::map<unsigned, T>& values, unsigned state);
+    class StateTable {
+    public:
+        const T* find(unsigned state) const {
+            return state < values_.size() && values_[state] ? &*values_[state] : nullptr;
+        }
+        void set(unsigned state, std::optional<T> value) {
+            if (state < values_.size()) values_[state] = std::move(value);
+        }
+
+    private:
+        std::array<std::optional<T>, (Highlighted | Disabled | Selected) + 1> values_;
+    };
+
+    // The state's own value, else the normal state's.
+    template <class T>
+    static const T* lookup(const StateTable<T>& values, unsigned state);
     // Puts what the current state shows into the title label and the image view.
     void updateContent();
     Size titleSize() const;
@@ -89,13 +107,13 @@ private:
     double alignedY(Rect area, double height) const;
 
     Type type_;
-    std::map<unsigned, std::string> titles_;
-    std::map<unsigned, Color> titleColors_;
-    std::map<unsigned, AttributedString> attributedTitles_;
-    std::map<unsigned, ImagePtr> images_;
-    std::map<unsigned, ImagePtr> backgroundImages_;
+    StateTable<std::string> titles_;
+    StateTable<Color> titleColors_;
+    StateTable<AttributedString> attributedTitles_;
+    StateTable<ImagePtr> images_;
+    StateTable<ImagePtr> backgroundImages_;
     std::shared_ptr<Label> titleLabel_;
-    std::shared_ptr<ImageView> imageView_;
+    mutable std::shared_ptr<ImageView> imageView_;
     EdgeInsets contentEdgeInsets_;
     EdgeInsets titleEdgeInsets_;
     EdgeInsets imageEdgeInsets_;

@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <system_error>
+#include <unordered_map>
 
 #include "platform/core/AtomicFile.hpp"
 #include "platform/core/Bundle.hpp"
@@ -291,20 +292,15 @@ ImagePtr Image::fromFile(const std::filesystem::path& file) {
 
 namespace {
 
-struct NamedImage {
-    std::int64_t modified = 0;
-    std::int64_t modifiedNanoseconds = 0;
-    std::int64_t size = 0;
-    ImagePtr image;
-};
-
 std::mutex& namedCacheMutex() {
     static std::mutex mutex;
     return mutex;
 }
 
-std::map<std::string, NamedImage, std::less<>>& namedCache() {
-    static std::map<std::string, NamedImage, std::less<>> cache;
+// By bundle folder, screen scale and name: the question a caller asks, so that asking again
+// touches no file.
+std::unordered_map<std::string, ImagePtr>& namedCache() {
+    static std::unordered_map<std::string, ImagePtr> cache;
     return cache;
 }
 
@@ -322,6 +318,22 @@ ImagePtr Image::named(std::string_view name, const core::Bundle& bundle) {
         name.find('\0') != std::string_view::npos) {
         return nullptr;
     }
+    const int screenScale = std::clamp(static_cast<int>(std::lround(Device::current().scale)), 1, 3);
+    std::string key = bundle.path().native();
+    key += '\n';
+    key += static_cast<char>('0' + screenScale);
+    key += name;
+
+    // Screens ask for the same resource images again and again; like the platform, decode each
+    // once and keep it for the life of the process: the bundle is installed with the program and
+    // does not change under it, and an image is immutable, so one can be handed to every caller.
+    // A name that found nothing is looked for again next time.
+    {
+        std::lock_guard lock(namedCacheMutex());
+        auto found = namedCache().find(key);
+        if (found != namedCache().end()) return found->second;
+    }
+
     static constexpr std::array<std::string_view, 4> kExtensions{".png", ".jpg", ".jpeg", ".gif"};
     std::string_view base = name;
     std::vector<std::string_view> extensions;
@@ -336,7 +348,6 @@ ImagePtr Image::named(std::string_view name, const core::Bundle& bundle) {
     if (extensions.empty()) extensions = {".png", ".jpg", ".gif"};
 
     // The screen's own scale first, then the plain file, then the other scales.
-    int screenScale = std::clamp(static_cast<int>(std::lround(Device::current().scale)), 1, 3);
     std::vector<std::string> suffixes;
     if (!hasScaleSuffix(base) && screenScale > 1) {
         suffixes.push_back("@" + std::to_string(screenScale) + "x");
@@ -355,26 +366,13 @@ ImagePtr Image::named(std::string_view name, const core::Bundle& bundle) {
                 folder / (std::string(base) + suffix + std::string(extension));
             struct stat info {};
             if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-            // Screens ask for the same resource images again and again; like the platform, decode
-            // each once. An image is immutable, so one can be handed to every caller; a file that
-            // changed on disk is read again.
-            const std::string key = file.string() + '\n' + std::string(name);
-            {
-                std::lock_guard lock(namedCacheMutex());
-                auto found = namedCache().find(key);
-                if (found != namedCache().end() && found->second.modified == info.st_mtim.tv_sec &&
-                    found->second.modifiedNanoseconds == info.st_mtim.tv_nsec &&
-                    found->second.size == info.st_size) {
-                    return found->second.image;
-                }
-            }
             ImagePtr image = fromFile(file);
             if (!image) continue;
             // A fresh image that nobody else holds yet, so naming it is safe.
             auto named = std::const_pointer_cast<Image>(image);
             named->name_ = std::string(name);
             std::lock_guard lock(namedCacheMutex());
-            namedCache()[key] = {info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_size, named};
+            namedCache()[key] = named;
             return named;
         }
     }

@@ -47,7 +47,11 @@ Point boundsMiddle(const Rect& b) { return {b.x() + b.width() / 2, b.y() + b.hei
 
 View::View(Rect frame) : center_(frame.center()), bounds_(0, 0, frame.width(), frame.height()) {}
 
-View::~View() = default;
+View::~View() {
+    for (const ViewPtr& child : subviews_) {
+        if (child->parent_ == this) child->parent_ = nullptr;
+    }
+}
 
 // --- Geometry ---
 
@@ -171,6 +175,7 @@ void View::insertSubview(const ViewPtr& view, std::size_t index) {
         old->setNeedsLayout();
     }
     view->superview_ = self;
+    view->parent_ = this;
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
     view->didMoveToSuperview();
@@ -222,6 +227,7 @@ void View::detachSubview(const ViewPtr& view) {
     ViewPtr keep = view;
     subviews_.erase(std::find(subviews_.begin(), subviews_.end(), view));
     view->superview_.reset();
+    view->parent_ = nullptr;
     view->didMoveToSuperview();
     if (oldWindow) didMoveToWindowInSubtree(*view);
     setNeedsLayout();
@@ -246,21 +252,19 @@ void View::notifyWindowChange(Window* newWindow) {
 }
 
 bool View::isDescendantOf(const View& ancestor) const {
-    for (ViewPtr v = std::const_pointer_cast<View>(
-             core::sharedFrom(this));
-         v; v = v->superview()) {
-        if (v.get() == &ancestor) return true;
+    for (const View* v = this; v; v = v->parent_) {
+        if (v == &ancestor) return true;
     }
-    return this == &ancestor;
+    return false;
 }
 
 std::shared_ptr<Window> View::window() const {
-    std::shared_ptr<const View> v = core::sharedFrom(this);
-    while (v) {
-        if (auto w = std::dynamic_pointer_cast<const Window>(v)) {
-            return std::const_pointer_cast<Window>(w);
+    for (const View* v = this; v; v = v->parent_) {
+        if (v->isWindow_) {
+            // Empty while the window is being destroyed, as its weak pointers are.
+            ViewPtr owner = core::sharedFrom(const_cast<View*>(v));
+            return std::static_pointer_cast<Window>(owner);
         }
-        v = v->superview_.lock();
     }
     return nullptr;
 }

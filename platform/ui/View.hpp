@@ -223,6 +223,7 @@ public:
     const std::vector<RunningAnimation>& runningAnimations() const { return animations_; }
 
 private:
+    friend class Window;
     void resizeSubviews(Size oldSize);
     void detachSubview(const ViewPtr& view);
     void notifyWindowChange(Window* newWindow);
@@ -232,6 +233,11 @@ private:
     Rect bounds_;
     Transform transform_;
     std::weak_ptr<View> superview_;
+    // The same superview as a plain pointer, cleared by the superview's destructor: walking up
+    // to the window on every insertion must not lock a weak pointer at each level.
+    View* parent_ = nullptr;
+    // Set by Window, so finding the window needs no cast at each level.
+    bool isWindow_ = false;
     std::vector<ViewPtr> subviews_;
     std::int64_t tag_ = 0;
     bool hidden_ = false;

@@ -33,7 +33,9 @@ void forget(const Window* window) {
 
 }  // namespace
 
-Window::Window(Rect frame) : View(frame) {}
+Window::Window(Rect frame) : View(frame) {
+    isWindow_ = true;
+}
 
 Window::~Window() {
     forget(this);

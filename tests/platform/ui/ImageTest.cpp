@@ -517,7 +517,7 @@ TEST_F(NamedImageTest, MissingBrokenOrEscapingNamesGiveNothing) {
     }
 }
 
-TEST_F(NamedImageTest, DecodesEachFileOnceUntilItChanges) {
+TEST_F(NamedImageTest, DecodesEachFileOnce) {
     setScreenScale(1);
     ImagePtr first = Image::named("plain", *bundle_);
     ASSERT_TRUE(first);
@@ -528,14 +528,16 @@ TEST_F(NamedImageTest, DecodesEachFileOnceUntilItChanges) {
     EXPECT_EQ(byFile->name(), "plain.png");
     EXPECT_EQ(first->name(), "plain");
 
-    // A file rewritten with other content is read again.
-    put("plain.png", Color::rgb(0, 0, 1), 2);
-    ImagePtr changed = Image::named("plain", *bundle_);
-    ASSERT_TRUE(changed);
-    EXPECT_NE(changed, first);
-    EXPECT_EQ(changed->pixelWidth(), 2);
+    // Once decoded, the bundle's file is not read again.
     std::filesystem::remove(folder_.path() / "images" / "plain.png");
-    EXPECT_FALSE(Image::named("plain", *bundle_));
+    EXPECT_EQ(Image::named("plain", *bundle_), first);
+
+    // A name that found nothing is looked for again.
+    EXPECT_FALSE(Image::named("later", *bundle_));
+    put("later.png", Color::rgb(0, 0, 1), 2);
+    ImagePtr later = Image::named("later", *bundle_);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->pixelWidth(), 2);
 }
 
 }  // namespace
