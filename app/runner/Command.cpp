@@ -69,11 +69,21 @@ public:
             char e = rest_.front();
             rest_.remove_prefix(1);
             switch (e) {
-                case '"': text += '"'; break;
-                case '\\': text += '\\'; break;
-                case 'n': text += '\n'; break;
-                case 't': text += '\t'; break;
-                case 'b': text += '\b'; break;
+                case '"':
+                    text += '"';
+                    break;
+                case '\\':
+                    text += '\\';
+                    break;
+                case 'n':
+                    text += '\n';
+                    break;
+                case 't':
+                    text += '\t';
+                    break;
+                case 'b':
+                    text += '\b';
+                    break;
                 default:
                     error = std::string("unknown escape \\") + e;
                     return std::nullopt;
@@ -104,8 +114,8 @@ std::optional<double> seconds(std::string_view word, std::string& error) {
         return std::nullopt;
     }
     if (*value > Command::kMaximumSeconds) {
-        error = "at most " + std::to_string(static_cast<int>(Command::kMaximumSeconds)) +
-                " seconds";
+        error =
+            "at most " + std::to_string(static_cast<int>(Command::kMaximumSeconds)) + " seconds";
         return std::nullopt;
     }
     return value;

@@ -42,10 +42,10 @@ struct Command {
     static constexpr double kMaximumSeconds = 3600;
 
     Kind kind = Kind::Quit;
-    std::string text;         // TapText, Type, WaitForText; the file name (without .png) of Shot
-    ui::Point from;           // TapPoint, Swipe
-    ui::Point to;             // Swipe
-    double seconds = 0;       // Wait; the limit of WaitForText; the duration of Swipe
+    std::string text;          // TapText, Type, WaitForText; the file name (without .png) of Shot
+    ui::Point from;            // TapPoint, Swipe
+    ui::Point to;              // Swipe
+    double seconds = 0;        // Wait; the limit of WaitForText; the duration of Swipe
     core::Dictionary payload;  // Push
 };
 
