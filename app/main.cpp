@@ -1,5 +1,8 @@
 // The varok executable: runs the application headless against a news server and, given a
 // script, drives it the way a person would (see app/README.md and `varok --help`).
+#include <poll.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +31,13 @@ runner::Runner* interruptible = nullptr;
 // Ctrl-C and SIGTERM end the application through its exit path, as the script's quit does.
 extern "C" void interrupt(int) {
     if (interruptible) interruptible->stop();
+}
+
+// Whether a line can be read from standard input without waiting for a person to type it.
+bool standardInputReady() {
+    if (std::cin.rdbuf()->in_avail() > 0) return true;
+    pollfd input{.fd = STDIN_FILENO, .events = POLLIN, .revents = 0};
+    return ::poll(&input, 1, 0) != 0;
 }
 
 }  // namespace
@@ -96,7 +106,7 @@ int main(int argc, char** argv) {
     if (!arguments.script) {
         status = runner.runUntilExit();
     } else if (*arguments.script == "-") {
-        status = runner.runScript(std::cin, "-");
+        status = runner.runScript(std::cin, "-", standardInputReady);
     } else {
         status = runner.runScript(scriptFile, *arguments.script);
     }

@@ -53,10 +53,15 @@ void Runner::launch(std::shared_ptr<ui::ApplicationDelegate> delegate,
     settle();
 }
 
-int Runner::runScript(std::istream& script, const std::string& name) {
+int Runner::runScript(std::istream& script, const std::string& name,
+                      const std::function<bool()>& inputReady) {
     std::string line;
     int number = 0;
-    while (!finished() && !stopRequested_ && std::getline(script, line)) {
+    for (;;) {
+        if (inputReady) {
+            while (!finished() && !stopRequested_ && !inputReady()) runFor(kPoll);
+        }
+        if (finished() || stopRequested_ || !std::getline(script, line)) break;
         ++number;
         ParsedLine parsed = parseLine(line);
         std::string why;

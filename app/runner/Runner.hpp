@@ -56,7 +56,10 @@ public:
     // Reads the script line by line and runs each command as it is read, so that a script can
     // be typed or piped. The end of the script quits. Returns the exit status: the
     // application's, or kScriptFailed after a bad line (reported as "name:line: why").
-    int runScript(std::istream& script, const std::string& name);
+    // inputReady, when given, tells whether reading a line would not block (a person typing);
+    // until it does, the application runs on.
+    int runScript(std::istream& script, const std::string& name,
+                  const std::function<bool()>& inputReady = {});
 
     // Without a script: runs until the application exits or stop() is called; the status.
     int runUntilExit();

@@ -230,6 +230,16 @@ TEST_F(RunnerTest, AWaitForATextEndsWhenItAppears) {
     EXPECT_LE(secondsSince(start), 1.55);
 }
 
+TEST_F(RunnerTest, TheApplicationRunsOnWhileTheNextLineIsBeingTyped) {
+    core::TimePoint start = env.loop().now();
+    int looks = 0;
+    // The person types the second line once "Ready" shows.
+    auto typed = [&] { return ++looks == 1 || app->status->text() == "Ready"; };
+    std::istringstream in("tap \"Later\"\nwait \"Ready\" 0\n");
+    EXPECT_EQ(runner.runScript(in, "typed", typed), 0) << errors.str();
+    EXPECT_NEAR(secondsSince(start), 1.5, 0.06);
+}
+
 TEST_F(RunnerTest, TheApplicationsOwnExitEndsTheScriptWithItsStatus) {
     EXPECT_EQ(run("tap \"Leave\"\ntap \"Load\"\n"), 7);
     EXPECT_EQ(errors.str(), "");
