@@ -185,6 +185,15 @@ tap "Leave"
     EXPECT_EQ(shot->pixelWidth(), ui::Device::current().screenSize.width * 2);
 }
 
+// The one script on the real clock, as varok runs them: the loop waits for the network's answer
+// in its own slices, and the quit ends the run at once. It takes as long as the server takes.
+TEST_F(RunnerTest, OnTheRealClockAScriptWaitsForTheServersAnswer) {
+    core::RunLoop::resetMainForTesting();
+    ASSERT_FALSE(core::RunLoop::main().isVirtual());
+    EXPECT_EQ(run("tap \"Load\"\nwait \"新闻\" 1.5\nquit\n"), 0) << errors.str();
+    EXPECT_EQ(server.requestCount("/api/topnav"), 1u);
+}
+
 TEST_F(RunnerTest, ABadLineStopsTheScriptThroughTheExitPathAndKeepsWhatWasStored) {
     int status = run("tap \"Name\"\ntype \"Ada\"\n\ntap \"Load\" now\ntap \"Load\"\n");
     EXPECT_EQ(status, Runner::kScriptFailed);
