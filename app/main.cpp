@@ -1,19 +1,88 @@
-// The varok executable. The screens are not there yet: for now it loads the stored language,
-// reads its strings table, asks the news server for the top navigation and reports what it found.
-#include <cstdio>
+// The varok executable: runs the application headless against a news server and, given a
+// script, drives it the way a person would (see app/README.md and `varok --help`).
+#include <poll.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/PushDelivery.hpp"
+#include "app/newsserver/NewsServer.hpp"
+#include "app/runner/Runner.hpp"
+#include "app/runner/RunnerArguments.hpp"
+#include "frame/AppDelegate.hpp"
 #include "frame/Util.hpp"
-#include "frame/records/NavBarModel.hpp"
-#include "platform/core/Bundle.hpp"
-#include "platform/core/Mapper.hpp"
 #include "platform/core/Paths.hpp"
-#include "platform/core/RunLoop.hpp"
-#include "platform/net/HttpRequest.hpp"
+#include "platform/core/Settings.hpp"
+#include "platform/ui/Application.hpp"
 #include "views/PlatformLook.hpp"
 #include "views/ViewsHost.hpp"
 
-int main() {
-    Util::initUserLanguage();
+namespace {
+
+runner::Runner* interruptible = nullptr;
+
+// Ctrl-C and SIGTERM end the application through its exit path, as the script's quit does.
+extern "C" void interrupt(int) {
+    if (interruptible) interruptible->stop();
+}
+
+// Whether a line can be read from standard input without waiting for a person to type it.
+bool standardInputReady() {
+    if (std::cin.rdbuf()->in_avail() > 0) return true;
+    pollfd input{.fd = STDIN_FILENO, .events = POLLIN, .revents = 0};
+    return ::poll(&input, 1, 0) != 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using runner::RunnerArguments;
+    const RunnerArguments arguments =
+        RunnerArguments::parse(std::vector<std::string>(argv + 1, argv + argc));
+    switch (arguments.action) {
+        case RunnerArguments::Action::ShowUsage:
+            std::fputs(RunnerArguments::usage().c_str(), stdout);
+            return 0;
+        case RunnerArguments::Action::Fail:
+            std::fprintf(stderr, "varok: %s\n%s", arguments.error.c_str(),
+                         RunnerArguments::usage().c_str());
+            return 2;
+        case RunnerArguments::Action::Run:
+            break;
+    }
+
+    std::ifstream scriptFile;
+    if (arguments.script && *arguments.script != "-") {
+        scriptFile.open(*arguments.script);
+        if (!scriptFile) {
+            std::fprintf(stderr, "varok: cannot read the script %s\n", arguments.script->c_str());
+            return 2;
+        }
+    }
+    if (arguments.home) core::Paths::setHome(*arguments.home);
+
+    // Without a server named, the sample one answers from this process. The address is set
+    // before the application runs, so every request goes to it.
+    std::unique_ptr<NewsServer> sampleServer;
+    if (const char* server = std::getenv("VAROK_SERVER"); !server || !*server) {
+        sampleServer = std::make_unique<NewsServer>();
+        if (!sampleServer->start("127.0.0.1", 0)) {
+            std::fprintf(stderr, "varok: cannot start the sample news server\n");
+            return 1;
+        }
+        ::setenv("VAROK_SERVER", sampleServer->baseUrl().c_str(), 1);
+    }
+    std::printf("varok: news server %s%s, settings in %s\n", Util::serverAddress().c_str(),
+                sampleServer ? " (the sample one)" : "", core::Paths::settings().c_str());
+    std::fflush(stdout);
+
     // Toasts, HUDs and alert boxes draw in the font the strings table names.
     ViewsHost::setAppFontNameSource([] { return Util::get("font_app"); });
     ViewsHost::setTextSource([](std::string_view key) { return Util::get(key); });
@@ -21,35 +90,32 @@ int main() {
     // The platform's alerts and action sheets in the application's fonts.
     PlatformLook::install();
 
-    std::printf("varok %s\n", core::Bundle::shortVersion().c_str());
-    std::printf("resources: %s\n", core::Bundle::main()->path().c_str());
-    std::printf("settings:  %s\n", core::Paths::settings().c_str());
-    std::printf("language:  %s (%s)\n", Util::userLanguage().value_or("").c_str(),
-                Util::userLanguageOfApp().c_str());
-    std::printf("news server: %s\n", Util::serverAddress().c_str());
-    std::printf("article font size: %lld points\n", static_cast<long long>(Util::getFontSize()));
+    runner::Runner::Hooks hooks;
+    hooks.deliverPush = deliverPushPayload;
+    hooks.enterBackground = [] { ui::Application::shared().enterBackground(); };
+    hooks.enterForeground = [] { ui::Application::shared().enterForeground(); };
+    runner::Runner runner(std::move(hooks), std::cout, std::cerr);
+    if (arguments.shots) runner.setShotsFolder(*arguments.shots);
 
-    core::RunLoop& loop = core::RunLoop::main();
-    auto request = net::HttpRequest::create(Util::get("url_varokmedia_test") +
-                                            Util::get("url_get_topnav"));
-    request->setTimeout(core::seconds(5));
-    request->setBodyKind(net::BodyKind::Json);
-    request->setCompletion([&](const net::HttpResponse& response) {
-        auto channels = core::Mapper::recordsFromJson<NavBarModel>(response.body);
-        std::printf("top navigation (HTTP %d):", response.status);
-        for (const auto& channel : core::recordsOf<NavBarModel>(channels)) {
-            std::printf(" [%s]", channel->name().value_or("").c_str());
-        }
-        std::printf("\n");
-        loop.quit();
-    });
-    request->setFailure([&](const net::HttpError&) {
-        std::printf("top navigation: the news server did not answer\n");
-        loop.quit();
-    });
-    request->startAsynchronous();
-    loop.run();
+    interruptible = &runner;
+    std::signal(SIGINT, interrupt);
+    std::signal(SIGTERM, interrupt);
 
-    std::printf("The screens are not built yet; nothing more to show.\n");
-    return 0;
+    runner.launch(AppDelegate::shared());
+    int status = 0;
+    if (!arguments.script) {
+        status = runner.runUntilExit();
+    } else if (*arguments.script == "-") {
+        status = runner.runScript(std::cin, "-", standardInputReady);
+    } else {
+        status = runner.runScript(scriptFile, *arguments.script);
+    }
+
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    interruptible = nullptr;
+    // Settings are written through; this only retries a write that failed.
+    core::Settings::standard().synchronize();
+    if (sampleServer) sampleServer->stop();
+    return status;
 }

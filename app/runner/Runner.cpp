@@ -1,0 +1,217 @@
+#include "app/runner/Runner.hpp"
+
+#include <algorithm>
+#include <istream>
+#include <ostream>
+
+#include "app/runner/Screen.hpp"
+#include "platform/ui/Application.hpp"
+#include "platform/ui/ViewDump.hpp"
+
+namespace runner {
+
+namespace {
+
+// How long the loop runs on the real clock before the runner looks for an exit or a stop.
+constexpr core::Duration kSlice = core::seconds(0.1);
+// How often a wait for a text looks at the screen.
+constexpr core::Duration kPoll = core::seconds(0.05);
+// The moves of one swipe; with the default duration one every 30 ms, as a finger reports them.
+constexpr int kSwipeMoves = 10;
+// The status after an interrupt, as shells report one.
+constexpr int kInterrupted = 130;
+
+std::string trimmed(const std::string& line) {
+    auto begin = line.find_first_not_of(" \t\r");
+    if (begin == std::string::npos) return {};
+    auto end = line.find_last_not_of(" \t\r");
+    return line.substr(begin, end - begin + 1);
+}
+
+std::string seconds(core::Duration duration) {
+    return ui::ViewDump::number(std::chrono::duration<double>(duration).count());
+}
+
+}  // namespace
+
+Runner::Runner(Hooks hooks, std::ostream& out, std::ostream& errors)
+    : hooks_(std::move(hooks)), out_(out), errors_(errors) {
+    ui::Application::shared().setExitHandler([this](int status) {
+        // The first exit counts; the application may ask again while it ends.
+        if (!exitStatus_) exitStatus_ = status;
+        core::RunLoop::main().quit();
+    });
+}
+
+Runner::~Runner() {
+    ui::Application::shared().setExitHandler({});
+}
+
+void Runner::launch(std::shared_ptr<ui::ApplicationDelegate> delegate,
+                    const core::Dictionary& options) {
+    ui::Application::shared().launch(std::move(delegate), options);
+    settle();
+}
+
+int Runner::runScript(std::istream& script, const std::string& name,
+                      const std::function<bool()>& inputReady) {
+    std::string line;
+    int number = 0;
+    for (;;) {
+        if (inputReady) {
+            while (!finished() && !stopRequested_ && !inputReady()) runFor(kPoll);
+        }
+        if (finished() || stopRequested_ || !std::getline(script, line)) break;
+        ++number;
+        ParsedLine parsed = parseLine(line);
+        std::string why;
+        if (parsed.isBad()) {
+            why = parsed.error;
+        } else if (!parsed.command) {
+            continue;
+        } else {
+            out_ << "[" << number << "] " << trimmed(line) << std::endl;
+            if (execute(*parsed.command, why)) continue;
+        }
+        errors_ << name << ":" << number << ": " << why << std::endl;
+        return quit(kScriptFailed);
+    }
+    return quit(stopRequested_ ? kInterrupted : 0);
+}
+
+int Runner::runUntilExit() {
+    while (!finished() && !stopRequested_) runFor(core::seconds(3600));
+    return quit(stopRequested_ ? kInterrupted : 0);
+}
+
+int Runner::quit(int status) {
+    if (!finished()) ui::Application::shared().exitProcess(status);
+    return exitStatus_.value_or(status);
+}
+
+bool Runner::execute(const Command& command, std::string& why) {
+    using Kind = Command::Kind;
+    switch (command.kind) {
+        case Kind::TapText: {
+            ui::ViewPtr view = Screen::findShowing(command.text);
+            if (!view) {
+                why = "\"" + command.text + "\" is not on screen";
+                return false;
+            }
+            // Whatever lies in front at that point takes the tap, as it would take a finger.
+            injector_.tap(*view);
+            settle();
+            return true;
+        }
+        case Kind::TapPoint:
+            Screen::layout();
+            injector_.tapAt(command.from);
+            settle();
+            return true;
+        case Kind::Swipe:
+            swipe(command.from, command.to, core::seconds(command.seconds));
+            return true;
+        case Kind::Type:
+            if (!injector_.type(command.text)) {
+                why = "nothing on screen takes typed text";
+                return false;
+            }
+            settle();
+            return true;
+        case Kind::Wait:
+            runFor(core::seconds(command.seconds));
+            return true;
+        case Kind::WaitForText:
+            if (waitForText(command.text, core::seconds(command.seconds))) return true;
+            why = "\"" + command.text + "\" did not appear within " +
+                  seconds(core::seconds(command.seconds)) + " seconds";
+            return false;
+        case Kind::Dump:
+            settle();
+            out_ << Screen::dump() << std::flush;
+            return true;
+        case Kind::Shot: {
+            settle();
+            std::filesystem::path file = shotsFolder_ / (command.text + ".png");
+            if (!Screen::writePng(file)) {
+                why = "cannot write " + file.string();
+                return false;
+            }
+            out_ << "saved " << file.string() << std::endl;
+            return true;
+        }
+        case Kind::Push:
+            if (!hooks_.deliverPush) {
+                why = "push payloads cannot be delivered here";
+                return false;
+            }
+            hooks_.deliverPush(command.payload);
+            settle();
+            return true;
+        case Kind::Background:
+        case Kind::Foreground: {
+            const auto& hook =
+                command.kind == Kind::Background ? hooks_.enterBackground : hooks_.enterForeground;
+            if (!hook) {
+                why = "the application's life cycle cannot be driven here";
+                return false;
+            }
+            hook();
+            settle();
+            return true;
+        }
+        case Kind::Quit:
+            quit(0);
+            return true;
+    }
+    return true;
+}
+
+void Runner::runFor(core::Duration duration) {
+    core::RunLoop& loop = core::RunLoop::main();
+    if (loop.isVirtual()) {
+        // The network answers in real time: let what is in flight arrive, as it would have
+        // arrived meanwhile on a real clock, before and after the time passes.
+        loop.runUntilIdle();
+        if (duration > core::Duration::zero()) {
+            loop.advance(duration);
+            loop.runUntilIdle();
+        }
+        return;
+    }
+    core::TimePoint end = loop.now() + duration;
+    do {
+        core::Duration slice = std::clamp(end - loop.now(), core::Duration::zero(), kSlice);
+        auto id = loop.postDelayed(slice, [&loop] { loop.quit(); });
+        loop.run();
+        loop.cancel(id);
+    } while (!finished() && !stopRequested_ && loop.now() < end);
+}
+
+bool Runner::waitForText(const std::string& text, core::Duration limit) {
+    core::RunLoop& loop = core::RunLoop::main();
+    core::TimePoint deadline = loop.now() + limit;
+    for (;;) {
+        if (Screen::findShowing(text)) return true;
+        // Nothing more will appear; the script stops without a failure of its own.
+        if (finished() || stopRequested_) return true;
+        core::Duration left = deadline - loop.now();
+        if (left <= core::Duration::zero()) return false;
+        runFor(std::min(left, kPoll));
+    }
+}
+
+void Runner::swipe(ui::Point from, ui::Point to, core::Duration duration) {
+    Screen::layout();
+    core::Duration step = duration / kSwipeMoves;
+    injector_.touchDown(from);
+    for (int i = 1; i <= kSwipeMoves; ++i) {
+        runFor(step);
+        double t = static_cast<double>(i) / kSwipeMoves;
+        injector_.touchMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+    }
+    injector_.touchUp();
+    settle();
+}
+
+}  // namespace runner

@@ -1,0 +1,80 @@
+#include "app/runner/RunnerArguments.hpp"
+
+namespace runner {
+
+namespace {
+
+RunnerArguments failure(std::string error) {
+    RunnerArguments arguments;
+    arguments.action = RunnerArguments::Action::Fail;
+    arguments.error = std::move(error);
+    return arguments;
+}
+
+}  // namespace
+
+RunnerArguments RunnerArguments::parse(const std::vector<std::string>& args) {
+    RunnerArguments arguments;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            arguments.action = Action::ShowUsage;
+            return arguments;
+        }
+        if (arg != "--home" && arg != "--script" && arg != "--shots") {
+            return failure(arg.starts_with("-") ? "unknown option \"" + arg + "\""
+                                                : "unexpected argument \"" + arg + "\"");
+        }
+        // A value that looks like an option is a forgotten value ("--home --script x"), except
+        // the "-" that names standard input.
+        if (i + 1 >= args.size() || args[i + 1].empty() ||
+            (args[i + 1].starts_with("-") && args[i + 1] != "-")) {
+            return failure(arg + " needs a value");
+        }
+        const std::string& value = args[++i];
+        bool repeated = false;
+        if (arg == "--home") {
+            repeated = arguments.home.has_value();
+            arguments.home = value;
+        } else if (arg == "--script") {
+            repeated = arguments.script.has_value();
+            arguments.script = value;
+        } else {
+            repeated = arguments.shots.has_value();
+            arguments.shots = value;
+        }
+        if (repeated) return failure(arg + " is given twice");
+    }
+    return arguments;
+}
+
+std::string RunnerArguments::usage() {
+    return "usage: varok [--home DIR] [--script FILE|-] [--shots DIR]\n"
+           "Runs the application headless on the real clock against $VAROK_SERVER, else against\n"
+           "the sample news server started on a free loopback port.\n"
+           "  --home DIR       keep documents, caches and settings under DIR\n"
+           "  --script FILE    run the commands of FILE, one a line (-: standard input); the\n"
+           "                   end of the script quits. Without a script the application runs\n"
+           "                   until it ends or is interrupted.\n"
+           "  --shots DIR      where `shot` writes its pictures (default: the current folder)\n"
+           "  -h, --help       show this text\n"
+           "\n"
+           "Script commands (texts in double quotes, with \\\" \\\\ \\n \\t \\b; points X,Y in\n"
+           "screen points; seconds may have decimals; # starts a comment):\n"
+           "  tap \"TEXT\"                tap the topmost visible view showing TEXT (exactly,\n"
+           "                            else as part of its text)\n"
+           "  tap X,Y                   tap a point\n"
+           "  swipe X,Y X,Y [SECONDS]   one finger from a point to a point (0.3 s)\n"
+           "  type \"TEXT\"               type into the focused field (\\n return, \\b delete)\n"
+           "  wait SECONDS              let the application run\n"
+           "  wait \"TEXT\" [SECONDS]     until TEXT is on screen; fails after SECONDS (10)\n"
+           "  dump                      print the view dump of the screen\n"
+           "  shot NAME                 save the screen as NAME.png in the shots folder\n"
+           "  push {JSON}               deliver a push payload (the rest of the line)\n"
+           "  background, foreground    leave the application and come back\n"
+           "  quit                      end the application\n"
+           "A bad line or a failed command is reported as FILE:LINE and ends the application with\n"
+           "status 1.\n";
+}
+
+}  // namespace runner

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace runner {
+
+// What the command line of varok asks for: `[--home DIR] [--script FILE|-] [--shots DIR]`, or
+// `--help`.
+struct RunnerArguments {
+    enum class Action {
+        Run,        // run the application
+        ShowUsage,  // print usage() and stop without error
+        Fail,       // print error and usage(), and stop with an error
+    };
+
+    Action action = Action::Run;
+    // Where documents, caches and settings live; none: the environment's choice.
+    std::optional<std::filesystem::path> home = std::nullopt;
+    // The script to run; "-" is standard input. None: the application runs until it ends.
+    std::optional<std::string> script = std::nullopt;
+    // Where `shot` writes its pictures; none: the current folder.
+    std::optional<std::filesystem::path> shots = std::nullopt;
+    // Why the arguments were refused, for Fail.
+    std::string error = {};
+
+    // args without the program name.
+    static RunnerArguments parse(const std::vector<std::string>& args);
+    // The usage text with the script's commands, ending in a newline.
+    static std::string usage();
+};
+
+}  // namespace runner

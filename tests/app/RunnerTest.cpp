@@ -1,0 +1,266 @@
+#include "app/runner/Runner.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/newsserver/NewsServer.hpp"
+#include "platform/core/Json.hpp"
+#include "platform/core/Settings.hpp"
+#include "platform/net/HttpClient.hpp"
+#include "platform/net/HttpRequest.hpp"
+#include "platform/ui/Application.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/SwipeGestureRecognizer.hpp"
+#include "platform/ui/TextField.hpp"
+#include "platform/ui/Window.hpp"
+#include "tests/support/TestEnvironment.hpp"
+
+namespace runner {
+namespace {
+
+// A small application for scripts to drive: "Load" asks the news server for the top navigation
+// and shows the channels' names; "Later" shows "Ready" 1.5 seconds after the tap; the field stores
+// what is typed into it in the settings at once; a swipe to the left is counted; "Leave" ends the
+// application with status 7. It notes its life-cycle calls.
+class ProbeApp : public ui::ApplicationDelegate {
+public:
+    explicit ProbeApp(std::string server) : server_(std::move(server)) {}
+
+    bool didFinishLaunching(const core::Dictionary&) override {
+        calls.push_back("launch");
+        window = ui::create<ui::Window>(ui::Rect(0, 0, 320, 480));
+        window->setBackgroundColor(ui::Color::whiteColor());
+        button("Load", {20, 40, 120, 44}, [this] { load(); });
+        button("Later", {160, 40, 120, 44}, [this] {
+            core::RunLoop::main().postDelayed(core::seconds(1.5),
+                                              [this] { status->setText("Ready"); });
+        });
+        button("Leave", {20, 400, 120, 44}, [] { ui::Application::shared().exitProcess(7); });
+        channels = window->addNewSubview<ui::Label>(ui::Rect(20, 100, 280, 30));
+        status = window->addNewSubview<ui::Label>(ui::Rect(20, 200, 280, 30));
+        field = window->addNewSubview<ui::TextField>(ui::Rect(20, 150, 280, 30));
+        field->setPlaceholder("Name");
+        field->addAction(
+            [this](ui::Control&) { core::Settings::standard().set("name", field->text()); },
+            ui::Control::EditingChanged);
+        auto swipe = std::make_shared<ui::SwipeGestureRecognizer>();
+        swipe->setDirection(ui::SwipeGestureRecognizer::Left);
+        swipe->addAction([this](ui::GestureRecognizer&) { ++leftSwipes; });
+        window->addGestureRecognizer(swipe);
+        window->makeKeyAndVisible();
+        return true;
+    }
+    void willResignActive() override { calls.push_back("willResignActive"); }
+    void didEnterBackground() override { calls.push_back("didEnterBackground"); }
+    void willEnterForeground() override { calls.push_back("willEnterForeground"); }
+    void didBecomeActive() override { calls.push_back("didBecomeActive"); }
+
+    std::vector<std::string> calls;
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::Label> channels;
+    std::shared_ptr<ui::Label> status;
+    std::shared_ptr<ui::TextField> field;
+    int leftSwipes = 0;
+
+private:
+    void button(std::string title, ui::Rect frame, std::function<void()> action) {
+        auto b = window->addNewSubview<ui::Button>(frame);
+        b->setTitle(std::move(title), ui::Control::Normal);
+        b->addAction([action = std::move(action)](ui::Control&) { action(); },
+                     ui::Control::TouchUpInside);
+    }
+
+    void load() {
+        request_ = net::HttpRequest::create(server_ + "/api/topnav?lang=zh");
+        request_->setCompletion([this](const net::HttpResponse& response) {
+            std::string names;
+            if (auto nav = core::Json::parse(response.body); nav && nav->asArray()) {
+                for (const auto& channel : *nav->asArray()) {
+                    names += (names.empty() ? "" : " ") + channel["name"].description();
+                }
+            }
+            channels->setText(names);
+        });
+        request_->startAsynchronous();
+    }
+
+    std::string server_;
+    std::shared_ptr<net::HttpRequest> request_;
+};
+
+class RunnerTest : public ::testing::Test {
+protected:
+    RunnerTest() {
+        EXPECT_TRUE(serving);
+        runner.setShotsFolder(env.home() / "shots");
+        runner.launch(app);
+    }
+    ~RunnerTest() override {
+        // The client closes its connections before the server stops.
+        net::HttpClient::resetSharedForTesting();
+        server.stop();
+    }
+
+    int run(const std::string& script) {
+        std::istringstream in(script);
+        return runner.runScript(in, "probe.walk");
+    }
+    double secondsSince(core::TimePoint start) const {
+        return std::chrono::duration<double>(env.loop().now() - start).count();
+    }
+
+    testsupport::TestEnvironment env{{.text = testsupport::Text::Fake}};
+    NewsServer server;
+    bool serving = server.start();
+    std::shared_ptr<ProbeApp> app = std::make_shared<ProbeApp>(server.baseUrl());
+    std::vector<std::string> hookCalls;
+    std::ostringstream out;
+    std::ostringstream errors;
+    Runner runner{
+        Runner::Hooks{
+            .deliverPush =
+                [this](const core::Dictionary& payload) {
+                    hookCalls.push_back("push " + core::Json::write(core::Value(payload)));
+                },
+            .enterBackground =
+                [this] {
+                    hookCalls.push_back("background");
+                    ui::Application::shared().enterBackground();
+                },
+            .enterForeground =
+                [this] {
+                    hookCalls.push_back("foreground");
+                    ui::Application::shared().enterForeground();
+                },
+        },
+        out, errors};
+};
+
+TEST_F(RunnerTest, AScriptDrivesTheApplicationAgainstTheNewsServer) {
+    core::TimePoint start = env.loop().now();
+    int status = run(R"(# The probe's first screen
+wait "Load" 5
+tap "Load"
+wait "新闻" 5
+tap "Name"
+type "Ada"
+swipe 300,300 40,300
+push {"id": "58210-12"}
+background
+foreground
+dump
+shot probe
+quit
+tap "Leave"
+)");
+    EXPECT_EQ(status, 0) << errors.str();
+    EXPECT_EQ(errors.str(), "");
+    EXPECT_EQ(ui::Application::shared().exitStatus(), 0);
+
+    // The channels came from the server and the field took the typing.
+    EXPECT_EQ(server.requestCount("/api/topnav"), 1u);
+    EXPECT_EQ(app->channels->text().rfind("新闻 ", 0), 0u) << app->channels->text();
+    EXPECT_EQ(app->field->text(), "Ada");
+    EXPECT_EQ(app->leftSwipes, 1);
+    EXPECT_EQ(hookCalls,
+              (std::vector<std::string>{"push {\"id\":\"58210-12\"}", "background", "foreground"}));
+    EXPECT_EQ(app->calls, (std::vector<std::string>{"launch", "didBecomeActive", "willResignActive",
+                                                    "didEnterBackground", "willEnterForeground",
+                                                    "didBecomeActive"}));
+    // Only the swipe spent time: the texts were there when asked for.
+    EXPECT_NEAR(secondsSince(start), Command::kSwipeSeconds, 0.01);
+
+    // Each command is echoed with its line; the dump shows the screen as it was.
+    std::string printed = out.str();
+    EXPECT_NE(printed.find("[3] tap \"Load\"\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("[13] quit\n"), std::string::npos);
+    EXPECT_EQ(printed.find("[14]"), std::string::npos) << "ran past quit";
+    EXPECT_NE(printed.find("Label (20,100,280,30) text=\"新闻 "), std::string::npos) << printed;
+    EXPECT_NE(printed.find("TextField (20,150,280,30)"), std::string::npos);
+    auto shot = ui::Image::fromFile(env.home() / "shots" / "probe.png");
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->pixelWidth(), ui::Device::current().screenSize.width * 2);
+}
+
+// The one script on the real clock, as varok runs them: the loop waits for the network's answer
+// in its own slices, and the quit ends the run at once. It takes as long as the server takes.
+TEST_F(RunnerTest, OnTheRealClockAScriptWaitsForTheServersAnswer) {
+    core::RunLoop::resetMainForTesting();
+    ASSERT_FALSE(core::RunLoop::main().isVirtual());
+    EXPECT_EQ(run("tap \"Load\"\nwait \"新闻\" 1.5\nquit\n"), 0) << errors.str();
+    EXPECT_EQ(server.requestCount("/api/topnav"), 1u);
+}
+
+TEST_F(RunnerTest, ABadLineStopsTheScriptThroughTheExitPathAndKeepsWhatWasStored) {
+    int status = run("tap \"Name\"\ntype \"Ada\"\n\ntap \"Load\" now\ntap \"Load\"\n");
+    EXPECT_EQ(status, Runner::kScriptFailed);
+    EXPECT_EQ(errors.str(), "probe.walk:4: unexpected \"now\"\n");
+    EXPECT_EQ(ui::Application::shared().exitStatus(), Runner::kScriptFailed);
+    EXPECT_EQ(server.requestCount("/api/topnav"), 0u) << "the line after the bad one ran";
+    // What the application stored is in the file, as a new process reads it.
+    core::Settings reopened(core::Settings::standard().file());
+    EXPECT_EQ(reopened.text("name"), "Ada");
+}
+
+TEST_F(RunnerTest, ACommandThatCannotBeCarriedOutStopsTheScript) {
+    struct Case {
+        const char* script;
+        const char* error;
+        double seconds;  // of the virtual clock spent
+    };
+    const Case cases[] = {
+        {"wait 1\nwait \"Never\" 2\nquit\n",
+         "probe.walk:2: \"Never\" did not appear within 2 seconds\n", 3},
+        {"tap \"Absent\"\n", "probe.walk:1: \"Absent\" is not on screen\n", 0},
+        {"type \"Ada\"\n", "probe.walk:1: nothing on screen takes typed text\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        ui::Application::resetForTesting();
+        errors.str("");
+        Runner fresh(Runner::Hooks{}, out, errors);
+        fresh.launch(app);
+        core::TimePoint start = env.loop().now();
+        std::istringstream in(c.script);
+        EXPECT_EQ(fresh.runScript(in, "probe.walk"), Runner::kScriptFailed);
+        EXPECT_EQ(errors.str(), c.error);
+        EXPECT_NEAR(secondsSince(start), c.seconds, 0.06);
+    }
+}
+
+TEST_F(RunnerTest, AWaitForATextEndsWhenItAppears) {
+    core::TimePoint start = env.loop().now();
+    EXPECT_EQ(run("tap \"Later\"\nwait \"Ready\" 5\n"), 0) << errors.str();
+    // Looked for every 50 ms: found within one look of its appearance.
+    EXPECT_GE(secondsSince(start), 1.5);
+    EXPECT_LE(secondsSince(start), 1.55);
+}
+
+TEST_F(RunnerTest, TheApplicationRunsOnWhileTheNextLineIsBeingTyped) {
+    core::TimePoint start = env.loop().now();
+    int looks = 0;
+    // The person types the second line once "Ready" shows.
+    auto typed = [&] { return ++looks == 1 || app->status->text() == "Ready"; };
+    std::istringstream in("tap \"Later\"\nwait \"Ready\" 0\n");
+    EXPECT_EQ(runner.runScript(in, "typed", typed), 0) << errors.str();
+    EXPECT_NEAR(secondsSince(start), 1.5, 0.06);
+}
+
+TEST_F(RunnerTest, TheApplicationsOwnExitEndsTheScriptWithItsStatus) {
+    EXPECT_EQ(run("tap \"Leave\"\ntap \"Load\"\n"), 7);
+    EXPECT_EQ(errors.str(), "");
+    EXPECT_EQ(server.requestCount("/api/topnav"), 0u);
+}
+
+TEST_F(RunnerTest, WhatTheRunnerCannotReachWithoutHooksIsAFailedLine) {
+    Runner bare(Runner::Hooks{}, out, errors);
+    std::istringstream in("dump\npush {\"id\": \"1-2\"}\n");
+    EXPECT_EQ(bare.runScript(in, "bare"), Runner::kScriptFailed);
+    EXPECT_EQ(errors.str(), "bare:2: push payloads cannot be delivered here\n");
+}
+
+}  // namespace
+}  // namespace runner
