@@ -42,10 +42,10 @@ void AcountViewController::viewDidLoad() {
     createTable(top + kTabHeight);
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
     tap->setCancelsTouchesInView(false);
-    tap->addAction(
-        [weak = std::weak_ptr<AcountViewController>(core::sharedFrom(this))](ui::GestureRecognizer&) {
-            if (auto self = weak.lock()) self->tablePressed();
-        });
+    tap->addAction([weak = std::weak_ptr<AcountViewController>(core::sharedFrom(this))](
+                       ui::GestureRecognizer&) {
+        if (auto self = weak.lock()) self->tablePressed();
+    });
     table()->addGestureRecognizer(tap);
 }
 
@@ -62,11 +62,10 @@ void AcountViewController::viewWillAppear(bool animated) {
 void AcountViewController::createTopLeftView() {
     const double w = FormRows::screenWidth();
     const double top = ui::Application::shared().applicationFrame().y();
-    buttonForEdit_ = IMButton::initWithFrame(ui::Rect(w - 100, top, 100, 44),
-                                             Util::get("EDIT_6.0"), ui::Color::whiteColor(),
-                                             std::nullopt, ui::Color::gray(), FormRows::font(),
-                                             nullptr, nullptr, nullptr, nullptr,
-                                             ui::Color::clear(), 0, ui::Color::clear(), 0);
+    buttonForEdit_ = IMButton::initWithFrame(
+        ui::Rect(w - 100, top, 100, 44), Util::get("EDIT_6.0"), ui::Color::whiteColor(),
+        std::nullopt, ui::Color::gray(), FormRows::font(), nullptr, nullptr, nullptr, nullptr,
+        ui::Color::clear(), 0, ui::Color::clear(), 0);
     if (auto self = core::sharedFrom(this)) {
         buttonForEdit_->addTarget(self, &AcountViewController::editButton,
                                   ui::Control::TouchUpInside);
@@ -106,14 +105,13 @@ void AcountViewController::createViewForTab() {
     }
     auto makeButton = [&](const std::string& title, std::optional<ui::Color> background,
                           std::int64_t tag) {
-        auto button = IMButton::initWithFrame(
-            ui::Rect(0, 0, w / 2, kTabHeight), title, ui::Color::black(), std::nullopt,
-            ui::Color::black(), FormRows::font(), nullptr, nullptr, nullptr, nullptr, background,
-            0, ui::Color::clear(), 0);
+        auto button = IMButton::initWithFrame(ui::Rect(0, 0, w / 2, kTabHeight), title,
+                                              ui::Color::black(), std::nullopt, ui::Color::black(),
+                                              FormRows::font(), nullptr, nullptr, nullptr, nullptr,
+                                              background, 0, ui::Color::clear(), 0);
         button->setTag(tag);
         if (auto self = core::sharedFrom(this)) {
-            button->addTarget(self, &AcountViewController::switchTab,
-                              ui::Control::TouchUpInside);
+            button->addTarget(self, &AcountViewController::switchTab, ui::Control::TouchUpInside);
         }
         return button;
     };
@@ -168,8 +166,8 @@ void AcountViewController::createViewForTitle(std::shared_ptr<IMView>& row,
 void AcountViewController::createViewForHeader() {
     FormRows::prepareRow(viewForHeader_, 110);
     const bool ug = FormRows::uyghur();
-    const double edge = FormRows::titleLabel(*viewForHeader_, Util::get("TITLE_HEADER_IMAGE"),
-                                             false);
+    const double edge =
+        FormRows::titleLabel(*viewForHeader_, Util::get("TITLE_HEADER_IMAGE"), false);
     auto logo = ui::Image::named("varok_logo");
     auto avatar = IMImageView::initWithFrame(ui::Rect(ug ? edge - 110 : edge + 10, 5, 100, 100),
                                              logo, ui::Color::clear(), 0);
@@ -177,26 +175,25 @@ void AcountViewController::createViewForHeader() {
     auto user = AppDelegate::shared()->userObject();
     if (user && user->avatar() && !user->avatar()->empty()) {
         kits::RemoteImageLoader::shared().setImage(avatar,
-                                                   Util::get("UPLOAD_FILE") + *user->avatar(),
-                                                   logo, kits::kRemoteImageRefreshCached);
+                                                   Util::get("UPLOAD_FILE") + *user->avatar(), logo,
+                                                   kits::kRemoteImageRefreshCached);
     }
 }
 
-void AcountViewController::createViewForRow(std::shared_ptr<IMView>& row,
-                                            const std::string& title,
+void AcountViewController::createViewForRow(std::shared_ptr<IMView>& row, const std::string& title,
                                             const std::string& placeholder, std::int64_t tag) {
     FormRows::prepareRow(row, kFieldRowHeight);
     const double edge = FormRows::titleLabel(*row, title, true);
-    row->addSubview(makeField(
-        FormRows::fieldFrame(edge, kFieldRowHeight, 3, 5),
-        {placeholder, ui::KeyboardType::Default, ui::ReturnKeyType::Done, true, tag}));
+    row->addSubview(
+        makeField(FormRows::fieldFrame(edge, kFieldRowHeight, 3, 5),
+                  {placeholder, ui::KeyboardType::Default, ui::ReturnKeyType::Done, true, tag}));
     FormRows::bottomLine(*row);
 }
 
 void AcountViewController::createViewForSend() {
     FormRows::prepareRow(viewForSend_, 60);
-    auto send = FormRows::sendButton(ui::Rect(10, 16, FormRows::screenWidth() - 20, 44),
-                                     Util::get("SEND"));
+    auto send =
+        FormRows::sendButton(ui::Rect(10, 16, FormRows::screenWidth() - 20, 44), Util::get("SEND"));
     if (auto self = core::sharedFrom(this)) {
         send->addTarget(self, &AcountViewController::passwardAction, ui::Control::TouchUpInside);
     }

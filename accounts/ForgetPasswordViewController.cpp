@@ -47,8 +47,8 @@ void ForgetPasswordViewController::createMainView() {
                      {Util::get("WARNING_PASS_WORD_BLANK"), ui::KeyboardType::AsciiCapable,
                       ui::ReturnKeyType::Done, true, kPassword2Tag});
     FormRows::prepareRow(viewForSend_, 100);
-    auto send = FormRows::sendButton(ui::Rect(10, 16, FormRows::screenWidth() - 20, 44),
-                                     Util::get("SEND"));
+    auto send =
+        FormRows::sendButton(ui::Rect(10, 16, FormRows::screenWidth() - 20, 44), Util::get("SEND"));
     if (self) {
         send->addTarget(self, &ForgetPasswordViewController::sendAction,
                         ui::Control::TouchUpInside);

@@ -45,25 +45,24 @@ std::shared_ptr<IMView> FormRows::prepareRow(std::shared_ptr<IMView>& row, doubl
     return row;
 }
 
-double FormRows::titleLabel(ui::View& row, const std::string& title, bool isCenter,
-                            double width, double rightGap) {
+double FormRows::titleLabel(ui::View& row, const std::string& title, bool isCenter, double width,
+                            double rightGap) {
     const double w = screenWidth();
     const double height = isCenter ? row.bounds().height() - 10 : 30;
     const bool ug = uyghur();
     const double x = ug ? w - width - rightGap : 10;
-    row.addSubview(IMLabel::initWithFrame(
-        ui::Rect(x, 5, width, height), title,
-        ug ? ui::TextAlignment::Left : ui::TextAlignment::Right, ui::Color::black(), font(),
-        ui::Color::clear()));
+    row.addSubview(IMLabel::initWithFrame(ui::Rect(x, 5, width, height), title,
+                                          ug ? ui::TextAlignment::Left : ui::TextAlignment::Right,
+                                          ui::Color::black(), font(), ui::Color::clear()));
     return ug ? x : x + width;
 }
 
 std::shared_ptr<IMTextField> FormRows::textField(ui::Rect frame, const FieldSpec& spec,
                                                  std::weak_ptr<ui::TextFieldDelegate> delegate) {
     auto field = IMTextField::initWithFrame(
-        frame, std::move(delegate), ui::TextField::BorderStyle::None, spec.keyboard,
-        spec.returnKey, spec.secure, false, false, spec.placeholder, ui::Color::black(), font(),
-        "", ui::Color::clear(), !uyghur());
+        frame, std::move(delegate), ui::TextField::BorderStyle::None, spec.keyboard, spec.returnKey,
+        spec.secure, false, false, spec.placeholder, ui::Color::black(), font(), "",
+        ui::Color::clear(), !uyghur());
     if (spec.boxed) {
         field->setBackgroundColor(ui::Color::whiteColor());
         IMView::applyBorder(*field, 0, ui::Color::clear(), 5);
@@ -102,8 +101,8 @@ std::shared_ptr<IMLabel> FormRows::choiceRow(ui::View& row, const std::string& t
     const bool ug = uyghur();
     const double edge = titleLabel(row, title, true);
     // The arrow keeps 35 points at the outer edge; the value fills what lies between.
-    ui::Rect frame = ug ? ui::Rect(35, 0, edge - 30 - 35, h)
-                        : ui::Rect(edge + 10, 0, w - 35 - edge - 10, h);
+    ui::Rect frame =
+        ug ? ui::Rect(35, 0, edge - 30 - 35, h) : ui::Rect(edge + 10, 0, w - 35 - edge - 10, h);
     auto label = IMLabel::initWithFrame(
         frame, value.value_or(prompt), ug ? ui::TextAlignment::Left : ui::TextAlignment::Right,
         value ? ui::Color::black() : promptGrey(), font(), ui::Color::clear());

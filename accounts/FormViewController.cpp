@@ -176,22 +176,23 @@ void FormViewController::addObserver() {
     auto weak = core::weakFrom(this);
     // Only this form's own posts: another form's answer is not this form's to show.
     const core::Object* sender = this;
-    observations_.push_back(center.addObserver(
-        this, "HTTP_NOTIFICATION_SUCCESS", sender, [weak](const core::Notification& n) {
-            if (auto self = weak.lock()) self->postSucceeded(n.userInfo);
-        }));
-    observations_.push_back(center.addObserver(
-        this, "HTTP_NOTIFICATION_FAIL", sender, [weak](const core::Notification& n) {
-            if (auto self = weak.lock()) self->postFailed(n.userInfo);
-        }));
+    observations_.push_back(center.addObserver(this, "HTTP_NOTIFICATION_SUCCESS", sender,
+                                               [weak](const core::Notification& n) {
+                                                   if (auto self = weak.lock())
+                                                       self->postSucceeded(n.userInfo);
+                                               }));
+    observations_.push_back(center.addObserver(this, "HTTP_NOTIFICATION_FAIL", sender,
+                                               [weak](const core::Notification& n) {
+                                                   if (auto self = weak.lock())
+                                                       self->postFailed(n.userInfo);
+                                               }));
 }
 
 void FormViewController::removeObserver() {
     observations_.clear();
 }
 
-void FormViewController::postJson(const core::Dictionary& parameters,
-                                  std::string_view addressKey) {
+void FormViewController::postJson(const core::Dictionary& parameters, std::string_view addressKey) {
     Util::postJson(parameters, Util::get(addressKey), core::sharedFrom<core::Object>(this));
 }
 

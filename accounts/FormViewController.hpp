@@ -54,8 +54,7 @@ public:
         ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     std::optional<double> heightForRowAtIndexPath(ui::TableView& tableView,
                                                   const ui::IndexPath& indexPath) override;
-    void didSelectRowAtIndexPath(ui::TableView& tableView,
-                                 const ui::IndexPath& indexPath) override;
+    void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
     // Pops this form, animated, only while it is the screen on top.
@@ -94,7 +93,6 @@ protected:
     };
     void setFieldRule(std::int64_t tag, FieldRule rule) { rules_[tag] = std::move(rule); }
     void setStoredText(std::int64_t tag, std::string text) { stored_[tag] = std::move(text); }
-
 
     // The rows the table shows now, in order.
     virtual std::vector<std::shared_ptr<IMView>> tableRows() const { return {}; }

@@ -58,8 +58,8 @@ void LoginViewController::createTopLeftView() {
     view()->addSubview(topButton_);
 }
 
-std::shared_ptr<ui::View> LoginViewController::createViewForRows(
-    double y, const std::string& title, const FormRows::FieldSpec& spec) {
+std::shared_ptr<ui::View> LoginViewController::createViewForRows(double y, const std::string& title,
+                                                                 const FormRows::FieldSpec& spec) {
     auto row = ui::create<ui::View>(ui::Rect(0, y, FormRows::screenWidth(), kRowHeight));
     const double edge = FormRows::titleLabel(*row, title, true, 70, 10);
     auto field = makeField(FormRows::fieldFrame(edge, kRowHeight), spec);
@@ -76,13 +76,12 @@ void LoginViewController::createMainView() {
     view()->addSubview(mainView_);
 
     auto mobile = createViewForRows(20, Util::get("TITLE_MOBILE"),
-                                    {Util::get("WARNING_MOBILE_BLANK"),
-                                     ui::KeyboardType::NumberPad, ui::ReturnKeyType::Done, false,
-                                     kMobileTag, false});
-    auto password = createViewForRows(mobile->frame().maxY() + 30, Util::get("TITLE_PASS_WORD"),
-                                      {Util::get("WARNING_PASS_WORD_BLANK"),
-                                       ui::KeyboardType::AsciiCapable, ui::ReturnKeyType::Done,
-                                       true, kPasswordTag, false});
+                                    {Util::get("WARNING_MOBILE_BLANK"), ui::KeyboardType::NumberPad,
+                                     ui::ReturnKeyType::Done, false, kMobileTag, false});
+    auto password =
+        createViewForRows(mobile->frame().maxY() + 30, Util::get("TITLE_PASS_WORD"),
+                          {Util::get("WARNING_PASS_WORD_BLANK"), ui::KeyboardType::AsciiCapable,
+                           ui::ReturnKeyType::Done, true, kPasswordTag, false});
 
     auto strip = ui::create<ui::View>(ui::Rect(0, password->frame().maxY() + 40, w, 40));
     loginButton_ = FormRows::sendButton(ui::Rect(10, 0, w - 20, 40), Util::get("LOGIN"));
@@ -106,7 +105,8 @@ void LoginViewController::createMainView() {
     }
     mainView_->addSubview(forgetButton_);
     ui::Rect frame = mainView_->frame();
-    mainView_->setFrame(ui::Rect(frame.x(), frame.y(), frame.width(), forgetButton_->frame().maxY()));
+    mainView_->setFrame(
+        ui::Rect(frame.x(), frame.y(), frame.width(), forgetButton_->frame().maxY()));
 }
 
 void LoginViewController::viewClicked() {

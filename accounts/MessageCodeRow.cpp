@@ -42,14 +42,18 @@ void MessageCodeRow::build(IMView& row) {
     const double w = FormRows::screenWidth();
     auto form = form_.lock();
     button_ = IMButton::initWithFrame(ui::Rect(10, 5, 100, 40), Util::get("TITLE_GET_MESSAGE"),
-                                      FormRows::red(), std::nullopt, std::nullopt,
-                                      FormRows::font(), nullptr, nullptr, nullptr, nullptr,
-                                      ui::Color::clear(), 0.5, ui::Color::gray(), 5);
+                                      FormRows::red(), std::nullopt, std::nullopt, FormRows::font(),
+                                      nullptr, nullptr, nullptr, nullptr, ui::Color::clear(), 0.5,
+                                      ui::Color::gray(), 5);
     auto self = core::sharedFrom(this);
     if (self) button_->addTarget(self, &MessageCodeRow::getMessage, ui::Control::TouchUpInside);
     row.addSubview(button_);
-    FormRows::FieldSpec spec{Util::get("PLACE_HOLDER_MESSAGE"), ui::KeyboardType::NumberPad,
-                             ui::ReturnKeyType::Default, false, kCodeFieldTag, false};
+    FormRows::FieldSpec spec{Util::get("PLACE_HOLDER_MESSAGE"),
+                             ui::KeyboardType::NumberPad,
+                             ui::ReturnKeyType::Default,
+                             false,
+                             kCodeFieldTag,
+                             false};
     ui::Rect frame(110 + 10, 5, w - 130, 40);
     field_ = form ? form->makeField(frame, spec) : FormRows::textField(frame, spec, {});
     row.addSubview(field_);

@@ -61,9 +61,15 @@ void RegisterViewController::viewDidLoad() {
 }
 
 std::vector<std::shared_ptr<IMView>> RegisterViewController::tableRows() const {
-    return {viewForMargin_,    viewForMobile_,      viewForMessage_,
-            viewForPassWord_,  viewForPassWord2_,   viewForChanelName_,
-            viewForChanleIntruduction_, viewForCatagory_, viewForAssignment_,
+    return {viewForMargin_,
+            viewForMobile_,
+            viewForMessage_,
+            viewForPassWord_,
+            viewForPassWord2_,
+            viewForChanelName_,
+            viewForChanleIntruduction_,
+            viewForCatagory_,
+            viewForAssignment_,
             viewForSend_};
 }
 
@@ -108,16 +114,15 @@ void RegisterViewController::createViewForAssignment() {
     auto& row = *viewForAssignment_;
     const double w = FormRows::screenWidth();
     const std::string agree = Util::get("TITLE_AGREE_LISENSE");
-    const double textWidth = static_cast<double>(
-        Util::getWidthOfString(agree, FormRows::font(), ui::Size{w - 95, 44}));
+    const double textWidth =
+        static_cast<double>(Util::getWidthOfString(agree, FormRows::font(), ui::Size{w - 95, 44}));
     const double g = textWidth + 20;
     const double m = (view()->bounds().width() - g - 60) / 2;
     auto self = core::sharedFrom(this);
     auto look = IMButton::initWithFrame(ui::Rect(m, 0, 60, 44), Util::get("TITLE_LOOK"),
-                                        FormRows::red(), Util::get("TITLE_LOOK"),
-                                        ui::Color::gray(), FormRows::font(), nullptr, nullptr,
-                                        nullptr, nullptr, ui::Color::clear(), 0,
-                                        ui::Color::clear(), 5);
+                                        FormRows::red(), Util::get("TITLE_LOOK"), ui::Color::gray(),
+                                        FormRows::font(), nullptr, nullptr, nullptr, nullptr,
+                                        ui::Color::clear(), 0, ui::Color::clear(), 5);
     if (self) look->addTarget(self, &RegisterViewController::look, ui::Control::TouchUpInside);
     row.addSubview(look);
     auto holder = ui::create<ui::View>(ui::Rect(m + 60, 0, g, 44));

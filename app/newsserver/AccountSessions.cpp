@@ -106,8 +106,8 @@ std::string AccountSessions::newToken(std::string_view kind) {
 
 std::optional<std::string> AccountSessions::cookieOf(const Request& request,
                                                      std::string_view name) {
-    for (std::string_view list : {std::string_view(request.cookieHeader),
-                                  std::string_view(request.cookieField)}) {
+    for (std::string_view list :
+         {std::string_view(request.cookieHeader), std::string_view(request.cookieField)}) {
         while (!list.empty()) {
             std::size_t end = list.find(';');
             std::string_view pair = list.substr(0, end);

@@ -29,10 +29,10 @@ public:
 
     struct Request {
         std::string path;
-        std::string mobile;                   // the "mobile" query parameter
-        std::optional<core::Dictionary> data; // the JSON of the form field "data"
-        std::string cookieHeader;             // the request's "Cookie" header
-        std::string cookieField;              // the form field "Cookie", if any
+        std::string mobile;                    // the "mobile" query parameter
+        std::optional<core::Dictionary> data;  // the JSON of the form field "data"
+        std::string cookieHeader;              // the request's "Cookie" header
+        std::string cookieField;               // the form field "Cookie", if any
         bool zh = false;
     };
     struct Answer {
@@ -83,7 +83,7 @@ private:
     std::filesystem::path fixtures_;
     mutable std::mutex mutex_;
     std::map<std::string, Account, std::less<>> accounts_;
-    std::map<std::string, SmsSession, std::less<>> smsSessions_;   // by cookie value
+    std::map<std::string, SmsSession, std::less<>> smsSessions_;    // by cookie value
     std::map<std::string, std::string, std::less<>> userSessions_;  // cookie value -> mobile
     std::map<std::string, std::string, std::less<>> lastCodes_;     // mobile -> code
     std::uint64_t counter_ = 0;

@@ -5,8 +5,8 @@
 #include <chrono>
 
 #include "accounts/AcountViewController.hpp"
-#include "accounts/FormChecks.hpp"
 #include "accounts/ForgetPasswordViewController.hpp"
+#include "accounts/FormChecks.hpp"
 #include "accounts/LoginViewController.hpp"
 #include "accounts/RegisterViewController.hpp"
 #include "frame/records/UserObject.hpp"
@@ -80,11 +80,10 @@ TEST_F(AccountSessionTest, SignOutRemovesTheWholeSession) {
 TEST_F(AccountSessionTest, AnAnswerWithoutARecordStoresNothingForIt) {
     core::Settings::standard().set("USER_INFO_VERSE", core::Dictionary{{"userId", 7}});
     core::Dictionary answer{{"code", 99},
-                            {"KEY_USER_INFO",
-                             core::Dictionary{{"userId", 5},
-                                              {"userName", "13800000000"},
-                                              {"password", "leaked1"},
-                                              {"code", "1234"}}}};
+                            {"KEY_USER_INFO", core::Dictionary{{"userId", 5},
+                                                               {"userName", "13800000000"},
+                                                               {"password", "leaked1"},
+                                                               {"code", "1234"}}}};
     AccountSession::signIn(answer, {});
     auto& settings = core::Settings::standard();
     auto stored = settings.dictionary("USER_INFO");
@@ -96,8 +95,7 @@ TEST_F(AccountSessionTest, AnAnswerWithoutARecordStoresNothingForIt) {
     EXPECT_FALSE(settings.contains("USER_INFO_VERSE"));
     EXPECT_FALSE(AppDelegate::shared()->userObjectVerse());
     // An answer without cookies archives an empty list.
-    auto list = core::Archive::decode(*settings.data("cookies"),
-                                      net::HttpCookie::archiveClasses());
+    auto list = core::Archive::decode(*settings.data("cookies"), net::HttpCookie::archiveClasses());
     ASSERT_TRUE(list && list->asArray());
     EXPECT_TRUE(list->asArray()->empty());
 

@@ -91,9 +91,8 @@ TEST_F(AccountsPicturesTest, SignInRegistrationAndAccountInBothLanguages) {
         auto user = AppDelegate::shared()->userObject();
         ASSERT_TRUE(user);
         user->setMediaName(suffix == "ug" ? "تەڭرىتاغ خەۋەرلىرى" : "天山新闻");
-        user->setMediaSummary(suffix == "ug"
-                                  ? "شىنجاڭنىڭ ھەر قايسى جايلىرىدىن ئەڭ يېڭى خەۋەرلەر"
-                                  : "来自新疆各地的最新消息");
+        user->setMediaSummary(suffix == "ug" ? "شىنجاڭنىڭ ھەر قايسى جايلىرىدىن ئەڭ يېڭى خەۋەرلەر"
+                                             : "来自新疆各地的最新消息");
         push<AcountViewController>(Util::get("ME"));
         advance(1);
         picture("account-" + suffix + ".png");

@@ -10,6 +10,8 @@
 #include "platform/core/Archive.hpp"
 #include "platform/core/Json.hpp"
 #include "platform/net/HttpCookie.hpp"
+#include "platform/ui/Keyboard.hpp"
+#include "platform/ui/ViewDump.hpp"
 #include "tests/accounts/AccountsTestSupport.hpp"
 #include "views/IMButton.hpp"
 
@@ -200,6 +202,19 @@ TEST_F(LoginViewControllerTest, TheFieldsHoldWhatTheLimitsAllow) {
     }
 }
 
+TEST_F(LoginViewControllerTest, ATapOnThePageEndsTheEditingAndKeepsTheText) {
+    auto login = push<LoginViewController>();
+    auto field = login->fieldWithTag(LoginViewController::kMobileTag);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    ui::EventInjector injector;
+    injector.type("138");
+    EXPECT_TRUE(ui::Keyboard::isVisible());
+    injector.tapAt({160, 420});
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_FALSE(ui::Keyboard::isVisible());
+    EXPECT_EQ(login->storedText(LoginViewController::kMobileTag), "138");
+}
+
 TEST_F(LoginViewControllerTest, TheButtonsOpenRegistrationAndRecovery) {
     auto login = push<LoginViewController>();
     login->topButton()->sendActionsForControlEvents(ui::Control::TouchUpInside);
@@ -214,6 +229,53 @@ TEST_F(LoginViewControllerTest, TheButtonsOpenRegistrationAndRecovery) {
     auto recovery = std::dynamic_pointer_cast<ForgetPasswordViewController>(top());
     ASSERT_TRUE(recovery);
     EXPECT_EQ(recovery->stringForTitle(), "");
+}
+
+// The page as it looks in each language: titles and the forgotten-password button at the
+// language's start, fields beside them, lines under them.
+TEST_F(LoginViewControllerTest, TheFormIsLaidOutForEachLanguage) {
+    struct Case {
+        const char* language;
+        const char* dump;
+    };
+    const Case cases[] = {
+        {"ug", R"(View (0,64,320,250)
+  View (0,20,320,40)
+    IMLabel (240,5,70,30) bg=#00000000 text="يانفون نومۇرى" font="UKIJ CJK",14
+    IMTextField (10,5,227,30) tag=20 radius=5 clips border=1,#00000000 text="" placeholder="يانفون نومۇرىنى كىرگۈزۈڭ" font="UKIJ CJK",14
+    View (10,45,300,1) bg=#c8c8c8
+  View (0,90,320,40)
+    IMLabel (240,5,70,30) bg=#00000000 text="پارول" font="UKIJ CJK",14
+    IMTextField (10,5,227,30) tag=21 radius=5 clips border=1,#00000000 text="" placeholder="پارولنى كىرگۈزۈڭ" secure font="UKIJ CJK",14
+    View (10,45,300,1) bg=#c8c8c8
+  View (0,170,320,40)
+    IMButton (10,0,300,40) bg=#cb0000 radius=5 clips title="كىرىش" font="UKIJ CJK",14 titleColor=#ffffff
+      Label (132.5,11.5,35,17) text="كىرىش" font="UKIJ CJK",14 textColor=#ffffff
+  IMButton (200,220,100,30) bg=#00000000 title="پارولنى قايتۇرۇش" font="UKIJ CJK",14 titleColor=#000000
+    Label (0,6.5,100,17) text="پارولنى قايتۇرۇش" font="UKIJ CJK",14
+)"},
+        {"zh-Hans", R"(View (0,64,320,250)
+  View (0,20,320,40)
+    IMLabel (10,5,70,30) bg=#00000000 text="手机号" align=right font="UKIJ CJK",14
+    IMTextField (80,5,230,30) tag=20 radius=5 clips border=1,#00000000 text="" placeholder="请输入手机号" font="UKIJ CJK",14
+    View (10,45,300,1) bg=#c8c8c8
+  View (0,90,320,40)
+    IMLabel (10,5,70,30) bg=#00000000 text="密码" align=right font="UKIJ CJK",14
+    IMTextField (80,5,230,30) tag=21 radius=5 clips border=1,#00000000 text="" placeholder="请输入密码" secure font="UKIJ CJK",14
+    View (10,45,300,1) bg=#c8c8c8
+  View (0,170,320,40)
+    IMButton (10,0,300,40) bg=#cb0000 radius=5 clips title="登录" font="UKIJ CJK",14 titleColor=#ffffff
+      Label (143,11.5,14,17) text="登录" font="UKIJ CJK",14 textColor=#ffffff
+  IMButton (20,220,100,30) bg=#00000000 title="忘记密码" font="UKIJ CJK",14 titleColor=#000000
+    Label (36,6.5,28,17) text="忘记密码" font="UKIJ CJK",14
+)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        showRoot(c.language);
+        auto login = push<LoginViewController>();
+        EXPECT_EQ(ui::ViewDump::dump(*login->mainView()), c.dump);
+    }
 }
 
 }  // namespace

@@ -97,8 +97,7 @@ TEST_F(MessageCodeRowTest, WhatEachAnswerLeavesOnTheButtonAndInTheArchive) {
         bool archived;
     };
     const Case cases[] = {
-        {"no number", "", NewsServer::Fault::None, Util::get("WARNING_MOBILE_BLANK"), false,
-         false},
+        {"no number", "", NewsServer::Fault::None, Util::get("WARNING_MOBILE_BLANK"), false, false},
         // The number has an account: the server refuses, yet its cookies (none) are archived.
         {"refused", "13899912345", NewsServer::Fault::None, "بۇ نومۇر تىزىملىتىلغان", true, true},
         {"not JSON", "13812345678", NewsServer::Fault::NotJson, "", true, true},

@@ -65,8 +65,8 @@ protected:
 };
 
 TEST_F(RegisterViewControllerTest, EachCheckStopsTheSendWithItsOwnToast) {
-    const Entries full{"13812345678", "1234", "123456", "123456", "قانال نامى",
-                       "قانالنىڭ تونۇشتۇرۇشى", true, 1};
+    const Entries full{"13812345678",          "1234", "123456", "123456", "قانال نامى",
+                       "قانالنىڭ تونۇشتۇرۇشى", true,   1};
     struct Case {
         Entries entries;
         const char* key;
@@ -140,7 +140,7 @@ TEST_F(RegisterViewControllerTest, ARegistrationWithTheServersCodeCreatesTheAcco
 
     // A wrong code is refused with the server's message, and the form stays filled.
     Entries entries{mobile, "0000", "secret9", "secret9", "يېڭى قانال", "قانالنىڭ تونۇشتۇرۇشى",
-                    true, 1};
+                    true,   1};
     navigation_->popViewController(false);
     settle();
     form = fill(entries);
