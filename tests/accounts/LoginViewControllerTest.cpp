@@ -111,6 +111,14 @@ TEST_F(LoginViewControllerTest, ASignInStoresTheSessionAndReturnsASecondLater) {
     EXPECT_EQ(top(), root_);
 }
 
+TEST_F(LoginViewControllerTest, TheDelayedReturnLeavesAScreenThatCameOnTopAlone) {
+    auto login = signInWith("13899912345", "secret1");
+    auto registration = push<RegisterViewController>();
+    advance(LoginViewController::kReturnDelay + SwipeNavigationController::kSlideDuration + 1);
+    EXPECT_EQ(top(), registration);
+    EXPECT_EQ(navigation_->viewControllers().size(), 3u);
+}
+
 TEST_F(LoginViewControllerTest, ARefusedSignInShowsTheServersMessageAndStoresNothing) {
     auto login = signInWith("13899912345", "wrong12");
     EXPECT_EQ(toast(), "نومۇر ياكى پارول خاتا");
