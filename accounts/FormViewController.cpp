@@ -71,7 +71,8 @@ std::shared_ptr<ui::TableViewCell> FormViewController::cellForRowAtIndexPath(
     if (!cell) {
         cell = ui::create<ui::TableViewCell>(ui::TableViewCellStyle::Default, identifier);
     }
-    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    cell->setSelectionStyle(rowHighlights(indexPath.row) ? ui::TableViewCellSelectionStyle::Default
+                                                         : ui::TableViewCellSelectionStyle::None);
     auto rows = tableRows();
     if (indexPath.row >= 0 && indexPath.row < static_cast<std::int64_t>(rows.size())) {
         cell->contentView()->addSubview(rows[static_cast<std::size_t>(indexPath.row)]);

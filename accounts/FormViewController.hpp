@@ -98,6 +98,11 @@ protected:
     virtual std::vector<std::shared_ptr<IMView>> tableRows() const { return {}; }
     // A row was tapped (after editing ended).
     virtual void rowSelected(std::int64_t row) { (void)row; }
+    // Whether a row shows the tap on it: only rows that open something.
+    virtual bool rowHighlights(std::int64_t row) const {
+        (void)row;
+        return false;
+    }
     // The table under the title bar, down to the foot of the screen, over the rows above.
     void createTable(double top);
     // The reuse identifier of row: "cellLine-<row>" unless a form says otherwise.

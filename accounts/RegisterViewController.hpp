@@ -56,6 +56,7 @@ public:
 protected:
     std::vector<std::shared_ptr<IMView>> tableRows() const override;
     void rowSelected(std::int64_t row) override;
+    bool rowHighlights(std::int64_t row) const override { return row == kCatagoryRow; }
     void postSucceeded(const std::optional<core::Value>& answer) override;
     void postFailed(const std::optional<core::Value>& answer) override;
 
