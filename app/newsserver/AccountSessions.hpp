@@ -51,7 +51,7 @@ public:
     // Whether mobile has an account, and whether password is its password now.
     bool hasAccount(std::string_view mobile) const;
     bool passwordIs(std::string_view mobile, std::string_view password) const;
-    // Signed-in sessions still accepted.
+    // Session cookies of sign-ins still accepted (two per sign-in).
     std::size_t sessionCount() const;
 
 private:
