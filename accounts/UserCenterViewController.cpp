@@ -1,7 +1,12 @@
 #include "accounts/UserCenterViewController.hpp"
 
+#include "accounts/AccountSession.hpp"
 #include "platform/ui/Color.hpp"
 
 void UserCenterViewController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::whiteColor());
+}
+
+void UserCenterViewController::logout() {
+    AccountSession::signOut();
 }

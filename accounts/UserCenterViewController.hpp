@@ -7,4 +7,6 @@
 class UserCenterViewController : public ui::ViewController {
 public:
     void viewDidLoad() override;
+    // Signs the user out: the whole session goes (AccountSession::signOut).
+    void logout();
 };

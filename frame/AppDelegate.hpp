@@ -13,6 +13,7 @@
 
 class AudioPlayer;
 class NewsModel;
+class UserObject;
 
 namespace ui {
 class Button;
@@ -32,6 +33,20 @@ public:
     static std::shared_ptr<AppDelegate> shared();
     // Drops the process-wide delegate with its player (tests).
     static void resetForTesting();
+
+    // --- The signed-in user ---
+
+    // The account signed in, and the second record of its sign-in answer (the same account in
+    // the other language); both null when nobody is signed in.
+    const std::shared_ptr<UserObject>& userObject() const { return userObject_; }
+    void setUserObject(std::shared_ptr<UserObject> user) { userObject_ = std::move(user); }
+    const std::shared_ptr<UserObject>& userObjectVerse() const { return userObjectVerse_; }
+    void setUserObjectVerse(std::shared_ptr<UserObject> user) {
+        userObjectVerse_ = std::move(user);
+    }
+    // Reads both records back from the settings keys named by "USER_INFO" and
+    // "USER_INFO_VERSE"; a record that is not stored stays null.
+    void restoreUserObjects();
 
     // --- Playback state ---
 
@@ -101,6 +116,8 @@ private:
     void radioListArrived(const std::string& body);
     void showRadioListFailure();
 
+    std::shared_ptr<UserObject> userObject_;
+    std::shared_ptr<UserObject> userObjectVerse_;
     std::vector<std::string> itemArray_;
     std::optional<std::vector<std::string>> radioArray_;
     std::int64_t playIndex_ = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Bundle.hpp"
+#include "platform/core/Object.hpp"
 #include "platform/core/Value.hpp"
 #include "platform/ui/Color.hpp"
 #include "platform/ui/Font.hpp"
@@ -106,7 +107,10 @@ public:
     // default centre: "HTTP_NOTIFICATION_SUCCESS" with the answer when its "code" is 99, else
     // "HTTP_NOTIFICATION_FAIL" with the answer (an object) or without (anything else, or no
     // answer; no answer also shows the network-failure toast). Never answered from a cache.
-    static void postJson(const core::Dictionary& parameters, std::string_view url);
+    // The notifications carry poster as their sender, so that a form observing only its own
+    // sender never acts on another form's answer; a poster gone by then sends none.
+    static void postJson(const core::Dictionary& parameters, std::string_view url,
+                         const std::shared_ptr<core::Object>& poster = nullptr);
     // The cookie list archived under "cookies" by the sign-in; nullopt when none is stored or it
     // cannot be read.
     static std::optional<std::vector<std::shared_ptr<net::HttpCookie>>> archivedCookies();

@@ -73,7 +73,8 @@ std::optional<net::HttpCookies> Util::archivedCookies() {
     return cookies;
 }
 
-void Util::postJson(const core::Dictionary& parameters, std::string_view url) {
+void Util::postJson(const core::Dictionary& parameters, std::string_view url,
+                    const std::shared_ptr<core::Object>& poster) {
     std::string data = core::Json::write(core::Value(parameters), /*pretty=*/true);
     std::string address = net::UrlFormat::escapeUrl(url);
     auto request = net::HttpRequest::create(address);
@@ -87,20 +88,32 @@ void Util::postJson(const core::Dictionary& parameters, std::string_view url) {
     }
     setUrlPost(*request, form);
 
-    request->setCompletion([](const net::HttpResponse& response) {
+    // Held weakly: a form that has gone does not wait for its answer, and gets none.
+    std::weak_ptr<core::Object> weakPoster = poster;
+    const bool hasPoster = poster != nullptr;
+    auto senderOf = [weakPoster, hasPoster]() -> std::optional<core::ObjectPtr> {
+        if (!hasPoster) return core::ObjectPtr();
+        if (auto sender = weakPoster.lock()) return sender;
+        return std::nullopt;
+    };
+    request->setCompletion([senderOf](const net::HttpResponse& response) {
+        auto sender = senderOf();
+        if (!sender) return;
         auto& center = core::NotificationCenter::defaultCenter();
         auto answer = core::Json::parse(response.body);
         if (!answer || !answer->asDictionary()) {
-            center.post("HTTP_NOTIFICATION_FAIL");
+            center.post("HTTP_NOTIFICATION_FAIL", *sender);
             return;
         }
         std::int64_t code = (*answer)["code"].toInteger().value_or(0);
         center.post(code == kSuccessCode ? "HTTP_NOTIFICATION_SUCCESS" : "HTTP_NOTIFICATION_FAIL",
-                    nullptr, std::move(*answer));
+                    *sender, std::move(*answer));
     });
-    request->setFailure([](const net::HttpError&) {
+    request->setFailure([senderOf](const net::HttpError&) {
         showNetworkFailureToast();
-        core::NotificationCenter::defaultCenter().post("HTTP_NOTIFICATION_FAIL");
+        auto sender = senderOf();
+        if (!sender) return;
+        core::NotificationCenter::defaultCenter().post("HTTP_NOTIFICATION_FAIL", *sender);
     });
     request->startAsynchronous();
 }

@@ -95,7 +95,7 @@ int socketOf(int localPort, int remotePort) {
 }
 
 struct Route {
-    enum class Kind { Json, Page, Manifest, Action, FormAction, Login, Sms };
+    enum class Kind { Json, Page, Manifest, Action, FormAction, Account };
     std::string_view path;
     Kind kind;
     std::string_view file;
@@ -130,21 +130,19 @@ constexpr Route kRoutes[] = {
     {"/api/unfollow", Route::Kind::Action, ""},
     {"/api/news/remove", Route::Kind::Action, ""},
     {"/api/news/like", Route::Kind::Action, ""},
-    {"/api/user/register", Route::Kind::FormAction, ""},
-    {"/api/user/forget", Route::Kind::FormAction, ""},
-    {"/api/user/password", Route::Kind::FormAction, ""},
     {"/api/user/identification", Route::Kind::FormAction, ""},
     {"/api/user/edit", Route::Kind::FormAction, ""},
     {"/api/news/publish", Route::Kind::FormAction, ""},
     {"/api/news/update", Route::Kind::FormAction, ""},
-    {"/api/user/login", Route::Kind::Login, ""},
-    {"/api/sms/register", Route::Kind::Sms, ""},
-    {"/api/sms/forget", Route::Kind::Sms, ""},
+    // Accounts: sign-in, SMS codes, registration, recovery and password change, answered with
+    // sessions by AccountSessions.
+    {"/api/user/login", Route::Kind::Account, ""},
+    {"/api/sms/register", Route::Kind::Account, ""},
+    {"/api/sms/forget", Route::Kind::Account, ""},
+    {"/api/user/register", Route::Kind::Account, ""},
+    {"/api/user/forget", Route::Kind::Account, ""},
+    {"/api/user/password", Route::Kind::Account, ""},
 };
-
-// The sample account that signs in successfully.
-constexpr std::string_view kSampleMobile = "13899912345";
-constexpr std::string_view kSamplePassword = "secret1";
 
 }  // namespace
 
@@ -153,7 +151,8 @@ public:
     std::atomic<std::size_t> connections{0};
 };
 
-NewsServer::NewsServer(fs::path fixtures) : fixtures_(std::move(fixtures)) {}
+NewsServer::NewsServer(fs::path fixtures)
+    : fixtures_(std::move(fixtures)), accounts_(std::make_unique<AccountSessions>(fixtures_)) {}
 
 NewsServer::~NewsServer() {
     stop();
@@ -324,8 +323,8 @@ void serveFile(const httplib::Request& req, httplib::Response& res, const fs::pa
 }
 
 void serveNormally(const fs::path& fixtures, const std::string& base,
-                   NewsServer::ManifestMode manifestMode, const httplib::Request& req,
-                   httplib::Response& res) {
+                   NewsServer::ManifestMode manifestMode, AccountSessions& accounts,
+                   const httplib::Request& req, httplib::Response& res) {
     const bool zh = req.get_param_value("lang") == "zh";
     const fs::path folder = fixtures / (zh ? "zh" : "ug");
     constexpr std::string_view kUpload = "/uploadfile/";
@@ -388,33 +387,19 @@ void serveNormally(const fs::path& fixtures, const std::string& base,
             res.set_content(envelope(99, zh ? "操作成功" : "مۇۋەپپەقىيەتلىك بولدى"), json);
             return;
         }
-        case Route::Kind::Sms:
-            res.set_header("Set-Cookie",
-                           "sms=" + etagOf(req.get_param_value("mobile")).substr(1, 16) +
-                               "; Path=/; HttpOnly");
-            res.set_content(envelope(99, zh ? "验证码已发送" : "دەلىللەش نومۇرى ئەۋەتىلدى"), json);
-            return;
-        case Route::Kind::Login: {
-            auto data = formData(req);
-            const core::Value* name = data ? data->find("userName") : nullptr;
-            const core::Value* password = data ? data->find("password") : nullptr;
-            if (!name || !password || name->description() != kSampleMobile ||
-                password->description() != kSamplePassword) {
-                res.set_content(envelope(1, zh ? "手机号或密码错误" : "نومۇر ياكى پارول خاتا"),
-                                json);
-                return;
+        case Route::Kind::Account: {
+            AccountSessions::Request request;
+            request.path = req.path;
+            request.mobile = req.get_param_value("mobile");
+            request.data = formData(req);
+            request.cookieHeader = req.get_header_value("Cookie");
+            request.cookieField = req.get_param_value("Cookie");
+            request.zh = zh;
+            AccountSessions::Answer answer = accounts.answer(request);
+            for (const std::string& cookie : answer.setCookies) {
+                res.set_header("Set-Cookie", cookie);
             }
-            auto user = readFile(folder / "user.json");
-            auto other = readFile(fixtures / (zh ? "ug" : "zh") / "user.json");
-            auto userValue = user ? core::Json::parse(*user) : std::nullopt;
-            auto otherValue = other ? core::Json::parse(*other) : std::nullopt;
-            core::Dictionary answer{{"code", 99},
-                                    {"msg", zh ? "登录成功" : "كىرىش مۇۋەپپەقىيەتلىك"}};
-            answer.set("KEY_USER_INFO", userValue ? *userValue : core::Value());
-            answer.set("KEY_USER_INFO_VERSE", otherValue ? *otherValue : core::Value());
-            res.set_header("Set-Cookie", "session=s3ss10n; Path=/; HttpOnly");
-            res.set_header("Set-Cookie", "remember=r3m3mb3r; Path=/; Max-Age=2592000");
-            res.set_content(core::Json::write(core::Value(std::move(answer))), json);
+            res.set_content(std::move(answer.body), json);
             return;
         }
     }
@@ -482,7 +467,7 @@ void NewsServer::install() {
             std::lock_guard lock(mutex_);
             manifestMode = manifestMode_;
         }
-        serveNormally(fixtures_, baseUrl(), manifestMode, req, res);
+        serveNormally(fixtures_, baseUrl(), manifestMode, *accounts_, req, res);
     };
     http.Get(R"(/.*)", handler);
     http.Post(R"(/.*)", handler);

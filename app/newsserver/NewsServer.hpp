@@ -12,6 +12,8 @@
 #include <string_view>
 #include <thread>
 
+#include "app/newsserver/AccountSessions.hpp"
+
 // The sample news server: answers every address that the strings tables' templates build, from
 // the fixture files in resources/newsserver, on loopback only. Tests start it in-process on an
 // ephemeral port; `varok-news-server` runs it for the application. Each path can be told to
@@ -68,6 +70,9 @@ public:
     // "current", "optional" or "forced"; nullopt for anything else.
     static std::optional<ManifestMode> manifestModeNamed(std::string_view name);
 
+    // The accounts, their SMS codes and sessions.
+    AccountSessions& accounts() { return *accounts_; }
+
     std::size_t connectionCount() const;
     std::size_t requestCount(const std::string& path) const;
     // The last request received for path.
@@ -87,6 +92,7 @@ private:
     void pause(std::chrono::milliseconds delay);
 
     std::filesystem::path fixtures_;
+    std::unique_ptr<AccountSessions> accounts_;
     std::unique_ptr<Http> http_;
     std::thread thread_;
     int port_ = 0;

@@ -220,11 +220,13 @@ TEST_F(HttpRequestTest, CookiesGoOnlyToTheirHostAndAnswersHandThemBack) {
     EXPECT_FALSE(signedIn.response->cookies[1]->isSessionOnly());
 
     // The session store now sends them back, until it is cleared.
+    const std::string session = "session=" + signedIn.response->cookies[0]->value();
+    const std::string remember = "remember=" + signedIn.response->cookies[1]->value();
     get("/api/data");
-    EXPECT_EQ(server.lastRequest("/api/data")->cookieHeader, "session=s3ss10n; remember=r3m3mb3r");
+    EXPECT_EQ(server.lastRequest("/api/data")->cookieHeader, session + "; " + remember);
     client.sessionCookies().removeSessionOnly();
     get("/api/data");
-    EXPECT_EQ(server.lastRequest("/api/data")->cookieHeader, "remember=r3m3mb3r");
+    EXPECT_EQ(server.lastRequest("/api/data")->cookieHeader, remember);
     client.clearSessionCookies();
     get("/api/data");
     EXPECT_EQ(server.lastRequest("/api/data")->cookieHeader, "");

@@ -1,0 +1,169 @@
+#pragma once
+
+// Set-up shared by the tests of the account screens: the virtual clock, a 320 × 480 screen, the
+// fake text measurer, the sample news server on loopback with its account sessions, and a
+// navigation in a key window whose root is the user centre, onto which the screens are pushed
+// as the user centre pushes them.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "accounts/FormViewController.hpp"
+#include "accounts/UserCenterViewController.hpp"
+#include "app/newsserver/NewsServer.hpp"
+#include "frame/AppDelegate.hpp"
+#include "frame/SwipeNavigationController.hpp"
+#include "frame/Util.hpp"
+#include "platform/core/RunLoop.hpp"
+#include "platform/core/Settings.hpp"
+#include "platform/net/HttpClient.hpp"
+#include "platform/ui/EventInjector.hpp"
+#include "platform/ui/Window.hpp"
+#include "tests/support/TestEnvironment.hpp"
+#include "views/IMTextField.hpp"
+#include "views/ToastView.hpp"
+
+namespace accountstest {
+
+constexpr double kScreenWidth = 320;
+constexpr double kScreenHeight = 480;
+
+// The texts of the toasts on screen (one at most, since each replaces the others).
+inline void collectToasts(const ui::View& view, std::vector<std::string>& out) {
+    if (auto toast = dynamic_cast<const ToastView*>(&view)) {
+        out.push_back(toast->textLabel() ? toast->textLabel()->text() : std::string());
+    }
+    for (const auto& child : view.subviews()) collectToasts(*child, out);
+}
+
+class AccountsFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.start());
+        core::Settings::standard().set("NewsServerAddress", server_.baseUrl());
+        Util::initUserLanguage("ug");
+    }
+
+    void TearDown() override {
+        navigation_.reset();
+        root_.reset();
+        if (window_) window_->resignVisible();
+        window_.reset();
+        // The client closes its connections before the server stops.
+        net::HttpClient::resetSharedForTesting();
+        server_.stop();
+    }
+
+    // The user centre shown as the root of the navigation, in language.
+    void showRoot(const char* language = "ug") {
+        Util::initUserLanguage(language);
+        root_ = ui::create<UserCenterViewController>();
+        navigation_ = ui::create<SwipeNavigationController>(root_);
+        window_ = ui::create<ui::Window>(ui::Rect(0, 0, kScreenWidth, kScreenHeight));
+        window_->setRootViewController(navigation_);
+        window_->makeKeyAndVisible();
+        window_->layoutIfNeeded();
+    }
+
+    // A form of class T pushed over what is shown, with the back title given.
+    template <class T>
+    std::shared_ptr<T> push(std::optional<std::string> backTitle = Util::get("ME")) {
+        if (!window_) showRoot();
+        auto form = ui::create<T>();
+        form->setStringForTitle(std::move(backTitle));
+        navigation_->pushViewController(form, false);
+        settle();
+        return form;
+    }
+
+    void settle() {
+        loop_->runUntilIdle();
+        window_->layoutIfNeeded();
+    }
+
+    // Past every slide and delay that is due within seconds.
+    void advance(double seconds) {
+        loop_->advance(core::seconds(seconds));
+        window_->layoutIfNeeded();
+    }
+
+    // Types text into the form's field of tag in place of what it held, as a user would, then
+    // ends the editing.
+    void enter(FormViewController& form, std::int64_t tag, const std::string& text) {
+        auto field = form.fieldWithTag(tag);
+        ASSERT_TRUE(field) << "no field " << tag;
+        ASSERT_TRUE(field->becomeFirstResponder());
+        field->setText("");
+        ui::EventInjector injector;
+        injector.type(text);
+        form.endEditing();
+    }
+
+    // Pastes text into the field of tag at once (one editing change), leaving it being edited.
+    std::shared_ptr<IMTextField> paste(FormViewController& form, std::int64_t tag,
+                                       const std::string& text) {
+        auto field = form.fieldWithTag(tag);
+        EXPECT_TRUE(field);
+        if (!field) return nullptr;
+        field->becomeFirstResponder();
+        field->setText(text);
+        field->sendActionsForControlEvents(ui::Control::EditingChanged);
+        return field;
+    }
+
+    std::vector<std::string> toasts() const {
+        std::vector<std::string> out;
+        if (window_) collectToasts(*window_, out);
+        return out;
+    }
+
+    // The one toast on screen, or "<none>" / "<several>".
+    std::string toast() const {
+        auto shown = toasts();
+        if (shown.empty()) return "<none>";
+        if (shown.size() > 1) return "<several>";
+        return shown.front();
+    }
+
+    ui::ViewControllerPtr top() const { return navigation_->topViewController(); }
+
+    // Signs the sample account in through the sign-in screen, which has returned afterwards.
+    void signIn(const std::string& password = "secret1");
+
+    // Taps a control as a finger would (its touch-up-inside actions).
+    static void press(ui::Control& control) {
+        control.sendActionsForControlEvents(ui::Control::TouchUpInside);
+    }
+
+    testsupport::TestEnvironment env{
+        {.text = testsupport::Text::Fake,
+         .device = {
+             .screenSize = {kScreenWidth, kScreenHeight}, .scale = 1, .systemVersion = "8.0"}}};
+    core::RunLoop* loop_ = &env.loop();
+    NewsServer server_;
+    std::shared_ptr<UserCenterViewController> root_;
+    std::shared_ptr<SwipeNavigationController> navigation_;
+    std::shared_ptr<ui::Window> window_;
+};
+
+}  // namespace accountstest
+
+#include "accounts/LoginViewController.hpp"
+#include "views/IMButton.hpp"
+
+namespace accountstest {
+
+inline void AccountsFixture::signIn(const std::string& password) {
+    auto login = push<LoginViewController>();
+    enter(*login, LoginViewController::kMobileTag, "13899912345");
+    enter(*login, LoginViewController::kPasswordTag, password);
+    press(*login->loginButton());
+    settle();
+    advance(LoginViewController::kReturnDelay + SwipeNavigationController::kSlideDuration);
+    ToastView::hideAlltoast(root_->view());
+}
+
+}  // namespace accountstest
