@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/newsserver/ListPages.hpp"
 #include "platform/core/Json.hpp"
 
 namespace fs = std::filesystem;
@@ -95,17 +96,13 @@ int socketOf(int localPort, int remotePort) {
 }
 
 struct Route {
-    enum class Kind { Json, Page, Manifest, Action, FormAction, Login, Sms };
+    enum class Kind { Json, Page, Manifest, Action, FormAction, Login, Sms, List };
     std::string_view path;
     Kind kind;
     std::string_view file;
 };
 
 constexpr Route kRoutes[] = {
-    {"/api/list", Route::Kind::Json, "list.json"},
-    {"/api/list/more", Route::Kind::Json, "list_more.json"},
-    {"/api/channels", Route::Kind::Json, "channels.json"},
-    {"/api/channels/more", Route::Kind::Json, "list_more.json"},
     {"/api/channel", Route::Kind::Json, "channel.json"},
     {"/api/radio/list", Route::Kind::Json, "radio_list.json"},
     // The live radio: a JSON array of paths under the upload folder (uploadfile/radio/*.wav).
@@ -140,6 +137,11 @@ constexpr Route kRoutes[] = {
     {"/api/user/login", Route::Kind::Login, ""},
     {"/api/sms/register", Route::Kind::Sms, ""},
     {"/api/sms/forget", Route::Kind::Sms, ""},
+    // Lists: pages of any length, numbered along the list, from the pools in lists.json.
+    {"/api/list", Route::Kind::List, ""},
+    {"/api/list/more", Route::Kind::List, ""},
+    {"/api/channels", Route::Kind::List, ""},
+    {"/api/channels/more", Route::Kind::List, ""},
 };
 
 // The sample account that signs in successfully.
@@ -386,6 +388,17 @@ void serveNormally(const fs::path& fixtures, const std::string& base,
                 return;
             }
             res.set_content(envelope(99, zh ? "操作成功" : "مۇۋەپپەقىيەتلىك بولدى"), json);
+            return;
+        }
+        case Route::Kind::List: {
+            std::map<std::string, std::string> params;
+            for (const auto& [key, value] : req.params) params[key] = value;
+            auto body = ListPages::answer(folder, req.path, params);
+            if (!body) {
+                res.status = 404;
+                return;
+            }
+            answerWithBody(req, res, std::move(*body), json);
             return;
         }
         case Route::Kind::Sms:
