@@ -284,9 +284,7 @@ TEST_F(ListEngineTest, EveryFaultToastsAndTheListRecovers) {
 }
 
 TEST_F(ListEngineTest, AutomaticDownloadDecidesWhetherAFirstPageFallsBackToTheCache) {
-    // Once a first page has gone through the cache, the shared cache stays the client's default,
-    // so the list without automatic download comes first.
-    for (bool automatic : {false, true}) {
+    for (bool automatic : {true, false}) {
         SCOPED_TRACE(automatic);
         core::Settings::standard().set(Util::get("download_automatic_content"), automatic);
         auto engine = newsList(channel(automatic ? 904 : 905))->engine();
