@@ -660,8 +660,10 @@ void ListEngine::next(std::int64_t index, std::uint64_t listGeneration) {
     if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return;
     auto item = items_[static_cast<std::size_t>(index)];
     auto delegate = AppDelegate::shared();
-    delegate->playAudioForIndex(index, item, true);
+    // Named before it plays: a silent item announces its end at once, and the advance past it
+    // checks that the item at the play index is the one playing.
     delegate->setAudioNews(item);
+    delegate->playAudioForIndex(index, item, true);
 }
 
 // --- Following ---

@@ -175,7 +175,8 @@ private:
     std::shared_ptr<ui::TableViewCell> typeCell_;
     ReadMarks readMarks_;
     core::Subscription idleObservation_;
-    std::optional<std::int64_t> userId_;
+    // The user the list was loaded for; 0 for nobody.
+    std::int64_t userId_ = 0;
     // Each first-page request is numbered; only the answer to the newest one is applied.
     std::uint64_t newestFirstRequest_ = 0;
     // Counts the lists shown; a further page or a delayed advance belongs to the list it was

@@ -95,6 +95,7 @@ protected:
         return screen;
     }
 
+public:
     // Lets answers arrive and their work run.
     void settle() {
         loop_->runUntilIdle();
@@ -106,6 +107,7 @@ protected:
         settle();
     }
 
+protected:
     // Scrolls so that d (the distance from the view's foot to the content's end) is as given.
     static void scrollTo(ListEngine& engine, double d) {
         auto& table = *engine.table();
