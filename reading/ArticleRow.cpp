@@ -38,6 +38,9 @@ void ArticleRow::init() {
         second_ = ui::create<ui::Label>();
         second_->setFont(rows::font(look_.second == SecondLabel::Time ? 13 : 14));
         second_->setTextColor(ui::Color::gray());
+        // A date reads left to right in either language.
+        if (look_.second == SecondLabel::Time)
+            second_->setBaseWritingDirection(ui::WritingDirection::LeftToRight);
     }
     play_ = ui::create<IMButton>();
 

@@ -442,9 +442,12 @@ std::shared_ptr<ui::TableViewCell> ListEngine::dataCell(ui::TableView& table) {
                                      : ui::Color::rgb(0, 120.0 / 255, 0);
         const std::string texts[] = {entry->name().value_or(""), entry->price().value_or(""), rate};
         for (int line = 0; line < 3; ++line) {
-            tile->addSubview(IMLabel::initWithFrame(
+            auto label = IMLabel::initWithFrame(
                 {0, line * 23.0, W / 3 - 6, 23}, texts[line], ui::TextAlignment::Center,
-                line == 0 ? ui::Color::black() : figure, rows::font(14), ui::Color::clear()));
+                line == 0 ? ui::Color::black() : figure, rows::font(14), ui::Color::clear());
+            // Figures keep their sign in front in either language.
+            if (line > 0) label->setBaseWritingDirection(ui::WritingDirection::LeftToRight);
+            tile->addSubview(label);
         }
         content->addSubview(tile);
         if (i + 1 < n) {

@@ -48,6 +48,25 @@ def channels(language):
     return out
 
 
+def data(language):
+    tiles = load(language, "data.json")["data"]
+    if language == "zh":
+        # The data fixture names its tiles in Uyghur in both languages.
+        for tile, name in zip(tiles, ("黄金", "美元", "石油")):
+            tile["name"] = name
+    return tiles
+
+
+def rooted(items):
+    # The rows join the upload base and a path with "/" or with nothing; a path that starts with
+    # "/" reaches the same file either way.
+    for item in items:
+        for key in ("thumbnail", "thumbnailBig"):
+            if item.get(key) and not item[key].startswith("/"):
+                item[key] = "/" + item[key]
+    return items
+
+
 def main():
     for language in ("ug", "zh"):
         first = load(language, "list.json")
@@ -73,9 +92,9 @@ def main():
                 dict(types[0], propId=42),
                 dict(types[2], propId=43, name=types[1]["name"]),
             ],
-            "data": load(language, "data.json")["data"],
-            "articles": pool(language),
-            "channels": channels(language),
+            "data": data(language),
+            "articles": rooted(pool(language)),
+            "channels": rooted(channels(language)),
         }
         (ROOT / language / "lists.json").write_text(
             json.dumps(lists, ensure_ascii=False, indent=1) + "\n", encoding="utf-8")

@@ -332,7 +332,11 @@ void serveNormally(const fs::path& fixtures, const std::string& base,
     const fs::path folder = fixtures / (zh ? "zh" : "ug");
     constexpr std::string_view kUpload = "/uploadfile/";
     if (req.path.rfind(kUpload, 0) == 0) {
-        serveFile(req, res, fixtures / "uploadfile", req.path.substr(kUpload.size()));
+        // The rows join the base and a path with "/" or with nothing; paths that start with "/"
+        // work both ways.
+        std::string_view rest = std::string_view(req.path).substr(kUpload.size());
+        while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+        serveFile(req, res, fixtures / "uploadfile", rest);
         return;
     }
     // The application's own pictures (the tab icons among them), from the resource folder.

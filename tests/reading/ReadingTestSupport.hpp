@@ -69,9 +69,10 @@ protected:
 
     // Shows screen in a window of its own and lets its first page arrive.
     void show(const ui::ViewControllerPtr& screen) {
+        const double height = windowHeight_;
         auto navigation = ui::create<ui::NavigationController>(screen);
         navigation->setNavigationBarHidden(true);
-        auto window = ui::create<ui::Window>(ui::Rect(0, 0, kWidth, kHeight));
+        auto window = ui::create<ui::Window>(ui::Rect(0, 0, kWidth, height));
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
         window->layoutIfNeeded();
@@ -127,6 +128,8 @@ protected:
          .device = {.screenSize = {kWidth, kHeight}, .scale = 1, .systemVersion = "8.0"}}};
     core::RunLoop* loop_ = &env.loop();
     NewsServer server_;
+    // The pictures use a taller screen, so that more rows show below the leading ones.
+    double windowHeight_ = kHeight;
     std::vector<std::shared_ptr<ChildrenModel>> children_;
     std::vector<std::shared_ptr<ui::Window>> windows_;
     std::vector<std::shared_ptr<media::FakeAudioStream>> streams_;

@@ -180,7 +180,7 @@ TEST_F(TabBarLookTest, HomeTabInChinese) {
                               IMImageView (0,69,320,0.8) bg=#00000000 image=#e3e3e5
                               ImageView (0,0,100,70) image=(4,4)
                               Label (105,0,205,62) text="阿克苏苹果采摘季开始，农民收入增加" lines=3 font="UKIJ CJK",13
-                              Label (105,57,180,12) text="2016-05-08 12:52" font="UKIJ CJK",13 textColor=#808080
+                              Label (105,57,180,12) text="2016-05-08 12:52" direction=ltr font="UKIJ CJK",13 textColor=#808080
                               IMButton (0,0,0,0) tag=1 bg=#00000000 image=sound_play@2x.gif
                                 ImageView (0,0,0,0) image=sound_play@2x.gif animated
                           NewsCell (0,207.78,320,70) bg=#ffffff clips reuse="news"
@@ -188,7 +188,7 @@ TEST_F(TabBarLookTest, HomeTabInChinese) {
                               IMImageView (0,69,320,0.8) bg=#00000000 image=#e3e3e5
                               ImageView (0,0,100,70) image=(4,4)
                               Label (105,0,180,62) text="新疆开通新年首趟旅游专列" lines=3 font="UKIJ CJK",13
-                              Label (105,57,180,12) text="2016-05-09 11:39" font="UKIJ CJK",13 textColor=#808080
+                              Label (105,57,180,12) text="2016-05-09 11:39" direction=ltr font="UKIJ CJK",13 textColor=#808080
                               IMButton (290,25,25,20) bg=#00000000 image=sound_play@2x.gif
                                 ImageView (1.5,0,22,20) image=sound_play@2x.gif animated
                           TableViewCell (0,177.78,320,30) bg=#cccccc clips reuse="button_cell_10"
