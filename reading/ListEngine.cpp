@@ -170,7 +170,7 @@ void ListEngine::getList(std::int64_t type) {
             self->showFailure();
             return;
         }
-        self->firstPageArrived(type, response);
+        self->firstPageArrived(type, response.body);
     });
     req->setFailure([weak, number](const net::HttpError&) {
         auto self = weak.lock();
@@ -194,10 +194,10 @@ void ListEngine::setKinds(const core::ValueArray& items) {
     }
 }
 
-void ListEngine::firstPageArrived(std::int64_t type, const net::HttpResponse& response) {
+void ListEngine::firstPageArrived(std::int64_t type, const std::string& body) {
     hideHUD();
     moreCount_ = 0;
-    listModel_ = core::Mapper::recordFromJson<ListModel>(response.body);
+    listModel_ = core::Mapper::recordFromJson<ListModel>(body);
     if (!listModel_) listModel_ = std::make_shared<ListModel>();
     ++listGeneration_;
     rowKind_ = settings_.rowKindOfAnswer ? settings_.rowKindOfAnswer(type, *listModel_)

@@ -95,6 +95,9 @@ public:
     void getList(std::int64_t type);
     void getMore(std::int64_t type);
     void reloadData();
+    // Shows body as the answer to a first page of type (a JSON list page; anything else reads
+    // as a page without items).
+    void firstPageArrived(std::int64_t type, const std::string& body);
     // The type of the chosen button, 0 before there is one.
     std::int64_t selectedType() const;
     void typePressed(ui::Button& button);
@@ -134,7 +137,6 @@ private:
     ListEngine(const std::shared_ptr<core::Object>& screen, ListSettings settings);
 
     net::HttpRequestPtr request(const std::string& address, bool firstPage);
-    void firstPageArrived(std::int64_t type, const net::HttpResponse& response);
     void furtherPageArrived(const net::HttpResponse& response);
     void showFailure();
     void finishRefresh();
