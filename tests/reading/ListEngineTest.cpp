@@ -213,13 +213,10 @@ TEST_F(ListEngineTest, OnlyTheAnswerToTheNewestTypePressIsShown) {
     server_.clearFaults();
     engine->typePressed(*engine->buttonArray().at(1));
     settle();
-    // Item ids do not tell types apart; the positions in the pool do.
-    auto expected = (9 + 32) % 9;
-    (void)expected;
     EXPECT_EQ(lastQuery("/api/list"), "GET catid=3&type=32&lang=ug");
     ASSERT_FALSE(engine->items().empty());
     EXPECT_EQ(server_.requestCount("/api/list"), 3u);
-    // Type 32 starts two items further into the pool than type 31.
+    // Item ids do not tell types apart, the items do: asking for type 32 again shows the same.
     std::string shown = engine->items().front()->title().value_or("");
     engine->typePressed(*engine->buttonArray().at(1));
     settle();

@@ -69,7 +69,8 @@ TEST_F(ListLookTest, NewsList) {
     Label (135,65,185,32) bg=#00000000 text="LABLE_TEXT_PULL_DOWN_REFRESH" font="UKIJ CJK",13
   IMLabel (0,971.78,320,40) text="يۈكلىنىۋاتىدۇ..." align=center font="UKIJ CJK",14
 )"},
-        {"zh-Hans", R"(TableView (0,0,320,346) bg=#ffffff clips offset=(0,0) contentSize=(320,1011.78)
+        {"zh-Hans",
+         R"(TableView (0,0,320,346) bg=#ffffff clips offset=(0,0) contentSize=(320,1011.78)
   NewsCell (0,277.78,320,70) bg=#ffffff clips reuse="news"
     View (0,0,320,70)
       IMImageView (0,69,320,0.8) bg=#00000000 image=#e3e3e5
@@ -160,7 +161,8 @@ TEST_F(ListLookTest, ChannelDirectory) {
     Label (135,65,185,32) bg=#00000000 text="LABLE_TEXT_PULL_DOWN_REFRESH" font="UKIJ CJK",13
   IMLabel (0,907.78,320,40) text="يۈكلىنىۋاتىدۇ..." align=center font="sans-serif",14
 )"},
-        {"zh-Hans", R"(TableView (0,0,320,346) bg=#ffffff clips offset=(0,0) contentSize=(320,947.78)
+        {"zh-Hans",
+         R"(TableView (0,0,320,346) bg=#ffffff clips offset=(0,0) contentSize=(320,947.78)
   ChanelCell (0,277.78,320,70) bg=#ffffff clips reuse="CHANEL_CELL"
     View (0,0,320,70)
       IMImageView (0,69,320,0.8) bg=#00000000 image=#e3e3e5
