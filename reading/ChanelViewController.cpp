@@ -1,7 +1,102 @@
 #include "reading/ChanelViewController.hpp"
 
+#include "frame/Util.hpp"
+#include "frame/records/MenuObject.hpp"
+#include "frame/records/NewsModel.hpp"
+#include "platform/core/Settings.hpp"
+#include "platform/net/UrlFormat.hpp"
 #include "platform/ui/Color.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "reading/WebViewController.hpp"
+#include "views/ViewsHost.hpp"
+
+namespace {
+
+// The signed-in user as the sign-in stored it; 0 for nobody.
+std::int64_t storedUserId() {
+    auto user = core::Settings::standard().dictionary(Util::get("USER_INFO"));
+    const core::Value* id = user ? user->find("userId") : nullptr;
+    return id ? id->toInteger().value_or(0) : 0;
+}
+
+// A channel type shows channel rows. Type 0 stands for the button first chosen: the last in
+// Uyghur, the first in Chinese.
+ListRowKind rowKindOf(std::int64_t type, const ListModel& answer) {
+    if (!answer.typeList() || answer.typeList()->empty()) return ListRowKind::Articles;
+    const core::ValueArray& types = *answer.typeList();
+    std::shared_ptr<MenuObject> entry;
+    if (type == 0) {
+        entry = (Util::userLanguageIsUyghurInApp() ? types.back() : types.front()).as<MenuObject>();
+    } else {
+        for (const core::Value& value : types) {
+            auto candidate = value.as<MenuObject>();
+            if (candidate && candidate->propId() == type) entry = candidate;
+        }
+    }
+    return entry && entry->isChannel() ? ListRowKind::Channels : ListRowKind::Articles;
+}
+
+}  // namespace
+
+ListSettings ChanelViewController::settings() {
+    auto weak = core::weakFrom(this);
+    auto child = [weak]() -> std::shared_ptr<ChildrenModel> {
+        auto self = weak.lock();
+        return self ? self->childModel() : nullptr;
+    };
+    auto channelId = [child]() -> long long { return child() ? child()->propId() : 0; };
+    ListSettings s;
+    s.firstPageAddress = [channelId](std::int64_t type) {
+        return net::UrlFormat::format(Util::get("API_LIST_CHANEL_CATID_CITYID"),
+                                      {channelId(), static_cast<long long>(type), kListKind});
+    };
+    s.furtherPageAddress = [channelId](std::int64_t lastId, std::int64_t type, std::int32_t page) {
+        return net::UrlFormat::format(
+            Util::get("API_GET_MORE_FOR_CHANEL"),
+            {channelId(), static_cast<long long>(lastId), static_cast<long long>(type),
+             static_cast<long long>(page), kListKind});
+    };
+    s.itemKind = [child]() -> std::uint64_t {
+        auto model = child();
+        if (!model) return 0;
+        if (model->isEnterprises()) return 4;
+        if (model->isEnrrepreneurs()) return 3;
+        return model->isVideo() ? 1 : 0;
+    };
+    s.rowKindOfAnswer = rowKindOf;
+    s.firstPageSendsStoredCookies = true;
+    s.spinnerOnEveryFirstPage = true;
+    s.headlineOpens = false;
+    s.retitleTypeButtons = true;
+    s.stopPlayerBeforeAdvancing = true;
+    s.footerFont = ViewsHost::appFont(14);
+    s.currentUserId = storedUserId;
+    s.didSelectItem = [weak, child](const std::shared_ptr<NewsModel>& item, ListRowKind kind) {
+        auto self = weak.lock();
+        if (!self || !item) return;
+        // A channel opens its own page, which is not built yet: the row is only marked read.
+        if (kind == ListRowKind::Channels && !item->isAdver()) return;
+        if (auto navigation = self->navigationController()) {
+            navigation->pushViewController(
+                WebViewController::initWithNews(item, child() ? child()->name().value_or("") : ""),
+                true);
+        }
+    };
+    return s;
+}
 
 void ChanelViewController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::whiteColor());
+    engine_ = ListEngine::create(core::sharedFrom(this), settings());
+    engine_->viewDidLoad(view());
+}
+
+void ChanelViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    if (engine_) engine_->viewWillAppear();
+}
+
+void ChanelViewController::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    if (engine_) engine_->viewWillDisappear();
 }

@@ -5,12 +5,15 @@
 
 #include "frame/records/ChildrenModel.hpp"
 #include "platform/ui/ViewController.hpp"
+#include "reading/ListEngine.hpp"
 
-// The channel directory page of the home tab.
-// Until the screen is built it shows a plain white view.
+// The channel directory page of the home tab: media accounts in groups chosen by the type
+// buttons; a channel type shows channel rows with follow buttons, any other type article rows.
 class ChanelViewController : public ui::ViewController {
 public:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
     // Not owned: the top navigation that the tab shell keeps alive holds it.
     std::shared_ptr<ChildrenModel> childModel() const { return childModel_.lock(); }
@@ -19,7 +22,15 @@ public:
     std::int64_t tag() const { return tag_; }
     void setTag(std::int64_t tag) { tag_ = tag; }
 
+    const std::shared_ptr<ListEngine>& engine() const { return engine_; }
+
+    // The directory's list kind, sent with every list request (the subscriptions send 2).
+    static constexpr long long kListKind = 1;
+
 private:
+    ListSettings settings();
+
     std::weak_ptr<ChildrenModel> childModel_;
     std::int64_t tag_ = 0;
+    std::shared_ptr<ListEngine> engine_;
 };

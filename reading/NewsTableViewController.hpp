@@ -5,12 +5,15 @@
 
 #include "frame/records/ChildrenModel.hpp"
 #include "platform/ui/ViewController.hpp"
+#include "reading/ListEngine.hpp"
 
-// A channel's news list, one page of the home tab.
-// Until the screen is built it shows a plain white view.
+// A channel's news list, one page of the home tab: the channel's articles in pages, with the
+// headline, the data tiles and the type buttons above them; a tap opens the article page.
 class NewsTableViewController : public ui::ViewController {
 public:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
     // Not owned: the top navigation that the tab shell keeps alive holds it.
     std::shared_ptr<ChildrenModel> childrenModel() const { return childrenModel_.lock(); }
@@ -19,7 +22,13 @@ public:
     std::int64_t tag() const { return tag_; }
     void setTag(std::int64_t tag) { tag_ = tag; }
 
+    // The list mechanics; made when the view loads.
+    const std::shared_ptr<ListEngine>& engine() const { return engine_; }
+
 private:
+    ListSettings settings();
+
     std::weak_ptr<ChildrenModel> childrenModel_;
     std::int64_t tag_ = 0;
+    std::shared_ptr<ListEngine> engine_;
 };

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/newsserver/ListPages.hpp"
 #include "platform/core/Json.hpp"
 
 namespace fs = std::filesystem;
@@ -95,17 +96,13 @@ int socketOf(int localPort, int remotePort) {
 }
 
 struct Route {
-    enum class Kind { Json, Page, Manifest, Action, FormAction, Account };
+    enum class Kind { Json, Page, Manifest, Action, FormAction, Account, List };
     std::string_view path;
     Kind kind;
     std::string_view file;
 };
 
 constexpr Route kRoutes[] = {
-    {"/api/list", Route::Kind::Json, "list.json"},
-    {"/api/list/more", Route::Kind::Json, "list_more.json"},
-    {"/api/channels", Route::Kind::Json, "channels.json"},
-    {"/api/channels/more", Route::Kind::Json, "list_more.json"},
     {"/api/channel", Route::Kind::Json, "channel.json"},
     {"/api/radio/list", Route::Kind::Json, "radio_list.json"},
     // The live radio: a JSON array of paths under the upload folder (uploadfile/radio/*.wav).
@@ -142,6 +139,11 @@ constexpr Route kRoutes[] = {
     {"/api/user/register", Route::Kind::Account, ""},
     {"/api/user/forget", Route::Kind::Account, ""},
     {"/api/user/password", Route::Kind::Account, ""},
+    // Lists: pages of any length, numbered along the list, from the pools in lists.json.
+    {"/api/list", Route::Kind::List, ""},
+    {"/api/list/more", Route::Kind::List, ""},
+    {"/api/channels", Route::Kind::List, ""},
+    {"/api/channels/more", Route::Kind::List, ""},
 };
 
 }  // namespace
@@ -329,7 +331,11 @@ void serveNormally(const fs::path& fixtures, const std::string& base,
     const fs::path folder = fixtures / (zh ? "zh" : "ug");
     constexpr std::string_view kUpload = "/uploadfile/";
     if (req.path.rfind(kUpload, 0) == 0) {
-        serveFile(req, res, fixtures / "uploadfile", req.path.substr(kUpload.size()));
+        // The rows join the base and a path with "/" or with nothing; paths that start with "/"
+        // work both ways.
+        std::string_view rest = std::string_view(req.path).substr(kUpload.size());
+        while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+        serveFile(req, res, fixtures / "uploadfile", rest);
         return;
     }
     // The application's own pictures (the tab icons among them), from the resource folder.
@@ -385,6 +391,17 @@ void serveNormally(const fs::path& fixtures, const std::string& base,
                 return;
             }
             res.set_content(envelope(99, zh ? "操作成功" : "مۇۋەپپەقىيەتلىك بولدى"), json);
+            return;
+        }
+        case Route::Kind::List: {
+            std::map<std::string, std::string> params;
+            for (const auto& [key, value] : req.params) params[key] = value;
+            auto body = ListPages::answer(folder, req.path, params);
+            if (!body) {
+                res.status = 404;
+                return;
+            }
+            answerWithBody(req, res, std::move(*body), json);
             return;
         }
         case Route::Kind::Account: {

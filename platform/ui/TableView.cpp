@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/ui/Animation.hpp"
 #include "platform/ui/ViewDump.hpp"
 
 namespace ui {
@@ -161,6 +162,177 @@ void TableView::setTableFooterView(ViewPtr view) {
     if (!loaded_) return;
     applyContentSize();
     tile();
+}
+
+// --- Changing rows without a reload ---
+
+double TableView::askRowHeight(const IndexPath& indexPath) {
+    auto del = delegate();
+    return std::max(
+        0.0,
+        (del ? del->heightForRowAtIndexPath(*this, indexPath) : std::nullopt).value_or(rowHeight_));
+}
+
+void TableView::restack(std::size_t sectionIndex, std::size_t row) {
+    if (sectionIndex >= sections_.size()) return;
+    Section& first = sections_[sectionIndex];
+    double y = row > 0 && row <= first.rowTops.size()
+                   ? first.rowTops[row - 1] + first.rowHeights[row - 1]
+                   : first.top + first.headerHeight;
+    for (std::size_t s = sectionIndex; s < sections_.size(); ++s) {
+        Section& section = sections_[s];
+        if (s != sectionIndex) {
+            section.top = y;
+            y += section.headerHeight;
+        }
+        for (std::size_t r = s == sectionIndex ? row : 0; r < section.rowTops.size(); ++r) {
+            section.rowTops[r] = y;
+            y += section.rowHeights[r];
+        }
+        section.footerTop = y;
+        y += section.footerHeight;
+    }
+    contentHeight_ = y + tableFooterHeight_;
+}
+
+void TableView::finishRowChange() {
+    placeTableHeaderAndFooter();
+    applyContentSize();
+    tile();
+}
+
+void TableView::insertRowsAtIndexPaths(std::vector<IndexPath> indexPaths,
+                                       TableViewRowAnimation animation) {
+    (void)animation;  // new rows simply appear where they belong
+    auto self = core::sharedFrom(this);
+    if (!loaded_ || tiling_) return reloadData();
+    std::sort(indexPaths.begin(), indexPaths.end());
+    indexPaths.erase(std::unique(indexPaths.begin(), indexPaths.end()), indexPaths.end());
+    auto source = dataSource();
+    std::map<std::int64_t, std::int64_t> added;
+    for (const IndexPath& path : indexPaths) ++added[path.section];
+    for (const auto& [section, count] : added) {
+        if (!source || section < 0 || section >= numberOfSections() ||
+            source->numberOfRowsInSection(*this, section) !=
+                numberOfRowsInSection(section) + count) {
+            return reloadData();
+        }
+    }
+    for (const IndexPath& path : indexPaths) {
+        Section& section = sections_[static_cast<std::size_t>(path.section)];
+        auto at = static_cast<std::size_t>(path.row);
+        if (path.row < 0 || at > section.rowHeights.size()) return reloadData();
+        section.rowHeights.insert(section.rowHeights.begin() + static_cast<std::ptrdiff_t>(at), 0);
+        section.rowTops.insert(section.rowTops.begin() + static_cast<std::ptrdiff_t>(at), 0);
+    }
+    for (const IndexPath& path : indexPaths) {
+        sections_[static_cast<std::size_t>(path.section)]
+            .rowHeights[static_cast<std::size_t>(path.row)] = askRowHeight(path);
+    }
+    // Old rows move down past every new row at or above them.
+    auto moved = [&](IndexPath path) {
+        for (const IndexPath& inserted : indexPaths) {
+            if (inserted.section == path.section && inserted.row <= path.row) ++path.row;
+        }
+        return path;
+    };
+    std::map<IndexPath, std::shared_ptr<TableViewCell>> cells;
+    for (auto& [path, cell] : visibleCells_) cells[moved(path)] = std::move(cell);
+    visibleCells_ = std::move(cells);
+    if (selected_) selected_ = moved(*selected_);
+    restack(static_cast<std::size_t>(indexPaths.front().section),
+            static_cast<std::size_t>(indexPaths.front().row));
+    finishRowChange();
+}
+
+void TableView::deleteRowsAtIndexPaths(std::vector<IndexPath> indexPaths,
+                                       TableViewRowAnimation animation) {
+    auto self = core::sharedFrom(this);
+    if (!loaded_ || tiling_) return reloadData();
+    std::sort(indexPaths.begin(), indexPaths.end());
+    indexPaths.erase(std::unique(indexPaths.begin(), indexPaths.end()), indexPaths.end());
+    if (indexPaths.empty()) return;
+    auto source = dataSource();
+    std::map<std::int64_t, std::int64_t> removed;
+    for (const IndexPath& path : indexPaths) {
+        if (!isRowValid(path)) return reloadData();
+        ++removed[path.section];
+    }
+    for (const auto& [section, count] : removed) {
+        if (!source || source->numberOfRowsInSection(*this, section) !=
+                           numberOfRowsInSection(section) - count) {
+            return reloadData();
+        }
+    }
+    std::map<IndexPath, std::shared_ptr<TableViewCell>> cells;
+    for (auto& [path, cell] : visibleCells_) {
+        if (std::binary_search(indexPaths.begin(), indexPaths.end(), path)) {
+            if (animation == TableViewRowAnimation::Fade) {
+                // The cell fades where it stood, above the rows closing the gap, and only then
+                // becomes reusable.
+                bringSubviewToFront(cell);
+                std::weak_ptr<TableView> weakTable = self;
+                Animation::animate(
+                    kRowAnimationDuration, [cell = cell] { cell->setAlpha(0); },
+                    [weakTable, cell = cell](bool) {
+                        cell->setAlpha(1);
+                        if (auto table = weakTable.lock()) {
+                            table->enqueue(cell);
+                        } else {
+                            cell->removeFromSuperview();
+                        }
+                    });
+            } else {
+                enqueue(cell);
+            }
+            continue;
+        }
+        IndexPath moved = path;
+        for (const IndexPath& gone : indexPaths) {
+            if (gone.section == path.section && gone.row < path.row) --moved.row;
+        }
+        cells[moved] = std::move(cell);
+    }
+    visibleCells_ = std::move(cells);
+    if (selected_) {
+        if (std::binary_search(indexPaths.begin(), indexPaths.end(), *selected_)) {
+            selected_.reset();
+        } else {
+            IndexPath moved = *selected_;
+            for (const IndexPath& gone : indexPaths) {
+                if (gone.section == moved.section && gone.row < selected_->row) --moved.row;
+            }
+            selected_ = moved;
+        }
+    }
+    for (auto it = indexPaths.rbegin(); it != indexPaths.rend(); ++it) {
+        Section& section = sections_[static_cast<std::size_t>(it->section)];
+        auto at = static_cast<std::ptrdiff_t>(it->row);
+        section.rowHeights.erase(section.rowHeights.begin() + at);
+        section.rowTops.erase(section.rowTops.begin() + at);
+    }
+    restack(static_cast<std::size_t>(indexPaths.front().section),
+            static_cast<std::size_t>(indexPaths.front().row));
+    finishRowChange();
+}
+
+void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths) {
+    auto self = core::sharedFrom(this);
+    if (!loaded_ || tiling_) return reloadData();
+    std::optional<IndexPath> first;
+    for (const IndexPath& path : indexPaths) {
+        if (!isRowValid(path)) continue;
+        sections_[static_cast<std::size_t>(path.section)]
+            .rowHeights[static_cast<std::size_t>(path.row)] = askRowHeight(path);
+        if (!first || path < *first) first = path;
+        if (auto it = visibleCells_.find(path); it != visibleCells_.end()) {
+            enqueue(it->second);
+            visibleCells_.erase(it);
+        }
+    }
+    if (!first) return;
+    restack(static_cast<std::size_t>(first->section), static_cast<std::size_t>(first->row));
+    finishRowChange();
 }
 
 // --- Cells in view ---

@@ -90,11 +90,15 @@ public:
 
 enum class TableViewSeparatorStyle { None, SingleLine };
 enum class TableViewScrollPosition { None, Top, Middle, Bottom };
+// How rows leave the table: at once, or fading out where they stood while the rows below close
+// the gap.
+enum class TableViewRowAnimation { None, Fade };
 
 // A vertical list of rows in sections (the plain style). It asks its data source only for the rows
 // in view: the cells of rows that leave the view go to a reuse queue by identifier, and rows that
 // come into view take cells from it. Heights are asked for every row at each reload, so the
-// content size is exact.
+// content size is exact; between reloads the table keeps them, and inserting, deleting or
+// reloading rows asks only for the rows named.
 class TableView : public ScrollView {
 public:
     explicit TableView(Rect frame = {});
@@ -131,6 +135,18 @@ public:
     // Asks the data source and delegate again for everything, drops the selection and shows the
     // rows at the current offset.
     void reloadData();
+    // The data source has gained these rows (index paths after the change, any order): only their
+    // heights are asked, the rows below move down, and the cells in view keep their rows.
+    // A data source whose counts do not match the change is loaded again as a whole.
+    void insertRowsAtIndexPaths(std::vector<IndexPath> indexPaths,
+                                TableViewRowAnimation animation = TableViewRowAnimation::None);
+    // The data source has lost these rows (index paths before the change); the rows below move up.
+    void deleteRowsAtIndexPaths(std::vector<IndexPath> indexPaths,
+                                TableViewRowAnimation animation = TableViewRowAnimation::None);
+    // Asks again for the height and the cell of these rows only (their content changed).
+    void reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths);
+    static constexpr double kRowAnimationDuration = 0.25;
+
     // A queued cell of that identifier, made ready for reuse; nullptr when none is queued.
     std::shared_ptr<TableViewCell> dequeueReusableCell(const std::string& identifier);
 
@@ -180,6 +196,11 @@ private:
     // A tap on a cell, from the cell's touch handling.
     void cellWasTapped(const TableViewCell& cell);
     void computeGeometry();
+    // Row tops from row of section on, and everything after it, from the kept heights.
+    void restack(std::size_t section, std::size_t row);
+    double askRowHeight(const IndexPath& indexPath);
+    // After a change of rows: size, headers and footers, cells for the rows now in view.
+    void finishRowChange();
     void placeTableHeaderAndFooter();
     // Moves everything below the table header by dy (a header or footer of another height).
     void shiftRows(double dy);

@@ -65,6 +65,47 @@ TEST_F(TabBarLookTest, HomeTabInUyghur) {
                   TableViewCell (0,320,453,320) bg=#ffffff reuse="ViewCell"
                     View (0,0,320,453) bg=#00000000
                       View (0,0,320,453) bg=#ffffff
+                        ProgressHUD (0,-13.5,320,480) alpha=0 bg=#00000000 mode=0
+                          View (121.5,201.5,77,77) bg=#000000cc radius=10
+                            Label (38.5,61,0,0) bg=#00000000 text="" align=center font="sans-serif",14 textColor=#ffffff
+                            Label (38.5,61,0,0) bg=#00000000 text="" align=center lines=0 font="sans-serif",12 textColor=#ffffff
+                            ActivityIndicatorView (20,20,37,37) animating color=#ffffff
+                        TableView (0,0,320,346) bg=#ffffff clips offset=(0,0) contentSize=(320,941.78)
+                          PersonCell (0,277.78,320,70) bg=#ffffff clips reuse="person"
+                            View (0,0,320,70)
+                              IMImageView (0,69,320,0.8) bg=#00000000 image=#e3e3e5
+                              ImageView (220,0,100,70) image=(4,4)
+                              Label (5,10,205,25) text="تۇرپان ئۈزۈم ساياھەت بايرىمى داغدۇغىلىق ئېچىلدى" align=right font="UKIJ CJK",15
+                              Label (5,40,205,25) text="مۇتەخەسسىسلەرنىڭ قارىشىچە، بۇ يىل ئىشلەپچىقىرىش ئۆتكەن يىلدىكىدىن ئون پىرسەنت ئاشىدۇ. يەرلىك ھۆكۈمەت بۇ تۈردىكى قۇرۇلۇشقا زور كۈچ چىقاردى." align=right font="UKIJ CJK",14 textColor=#808080
+                              IMButton (0,0,0,0) tag=1 bg=#00000000 image=sound_play@2x.gif
+                                ImageView (0,0,0,0) image=sound_play@2x.gif animated
+                          PersonCell (0,207.78,320,70) bg=#ffffff clips reuse="person"
+                            View (0,0,320,70)
+                              IMImageView (0,69,320,0.8) bg=#00000000 image=#e3e3e5
+                              ImageView (220,0,100,70) image=(4,4)
+                              Label (35,10,180,25) text="ئاقسۇدا ئالما يىغىش مەۋسۇمى باشلاندى، دېھقانلارنىڭ كىرىمى ئاشتى" align=right font="UKIJ CJK",15
+                              Label (35,40,180,25) text="مۇخبىرىمىز نەق مەيداندىن خەۋەر قىلىدۇ: پائالىيەتكە مىڭدىن ئارتۇق ئادەم قاتناشتى. مۇتەخەسسىسلەرنىڭ قارىشىچە، بۇ يىل ئىشلەپچىقىرىش ئۆتكەن يىلدىكىدىن ئون پىرسەنت ئاشىدۇ." align=right font="UKIJ CJK",14 textColor=#808080
+                              IMButton (5,25,25,20) bg=#00000000 image=sound_play@2x.gif
+                                ImageView (1.5,0,22,20) image=sound_play@2x.gif animated
+                          TableViewCell (0,177.78,320,30) bg=#cccccc clips reuse="button_cell_32"
+                            View (0,0,320,30)
+                              Button (0,0,106.67,30) tag=31 bg=#cccccc title="ئىچكى خەۋەر" font="UKIJ CJK",13 titleColor=#000000
+                                Label (17.33,7,72,16) text="ئىچكى خەۋەر" font="UKIJ CJK",13
+                              Button (106.67,0,106.67,30) tag=32 bg=#cccccc title="خەلقئارا" font="UKIJ CJK",13 titleColor=#000000
+                                Label (27.33,7,52,16) text="خەلقئارا" font="UKIJ CJK",13
+                              Button (213.33,0,106.67,30) tag=33 bg=#ffffff title="قاناللار" font="UKIJ CJK",13 titleColor=#000000
+                                Label (27.33,7,52,16) text="قاناللار" font="UKIJ CJK",13
+                          TableViewCell (0,177.78,320,0) bg=#ffffff clips reuse="data_cell"
+                            View (0,0,320,0) bg=#f5f5f5
+                          TopCell (0,0,320,177.78) bg=#ffffff clips reuse="top_cell"
+                            View (0,0,320,177.78)
+                              ImageView (0,0,320,177.78) image=(4,4)
+                              View (0,124.78,320,53) bg=#00000080
+                                Label (5,0,300,53) text="شىنجاڭدا يېڭى يىلنىڭ تۇنجى ساياھەت پويىزى يولغا چىقتى" align=center lines=2 font="UKIJ CJK",14 textColor=#ffffff
+                          RefreshTopView (0,-110,320,110) bg=#edededed
+                            ImageView (88,65,32,32) image=pull_refresh.png
+                            Label (135,65,185,32) bg=#00000000 text="LABLE_TEXT_PULL_DOWN_REFRESH" font="UKIJ CJK",13
+                          IMLabel (0,901.78,320,40) text="يۈكلىنىۋاتىدۇ..." align=center font="UKIJ CJK",14
   IMView (0,0,320,20) bg=#000000
   ImageView (0,431,320,49) bg=#000000
     TabBarButton (0,0,53.33,49) title="مەن" font="UKIJ CJK",10 titleColor=#6a6a6a image=user-gray
@@ -128,6 +169,47 @@ TEST_F(TabBarLookTest, HomeTabInChinese) {
                   TableViewCell (0,0,453,320) bg=#ffffff reuse="ViewCell"
                     View (0,0,320,453) bg=#00000000
                       View (0,0,320,453) bg=#ffffff
+                        ProgressHUD (0,-13.5,320,480) alpha=0 bg=#00000000 mode=0
+                          View (121.5,201.5,77,77) bg=#000000cc radius=10
+                            Label (38.5,61,0,0) bg=#00000000 text="" align=center font="sans-serif",14 textColor=#ffffff
+                            Label (38.5,61,0,0) bg=#00000000 text="" align=center lines=0 font="sans-serif",12 textColor=#ffffff
+                            ActivityIndicatorView (20,20,37,37) animating color=#ffffff
+                        TableView (0,0,320,346) bg=#ffffff clips offset=(0,0) contentSize=(320,941.78)
+                          NewsCell (0,277.78,320,70) bg=#ffffff clips reuse="news"
+                            View (0,0,320,70)
+                              IMImageView (0,69,320,0.8) bg=#00000000 image=#e3e3e5
+                              ImageView (0,0,100,70) image=(4,4)
+                              Label (105,0,205,62) text="阿克苏苹果采摘季开始，农民收入增加" lines=3 font="UKIJ CJK",13
+                              Label (105,57,180,12) text="2016-05-08 12:52" direction=ltr font="UKIJ CJK",13 textColor=#808080
+                              IMButton (0,0,0,0) tag=1 bg=#00000000 image=sound_play@2x.gif
+                                ImageView (0,0,0,0) image=sound_play@2x.gif animated
+                          NewsCell (0,207.78,320,70) bg=#ffffff clips reuse="news"
+                            View (0,0,320,70)
+                              IMImageView (0,69,320,0.8) bg=#00000000 image=#e3e3e5
+                              ImageView (0,0,100,70) image=(4,4)
+                              Label (105,0,180,62) text="新疆开通新年首趟旅游专列" lines=3 font="UKIJ CJK",13
+                              Label (105,57,180,12) text="2016-05-09 11:39" direction=ltr font="UKIJ CJK",13 textColor=#808080
+                              IMButton (290,25,25,20) bg=#00000000 image=sound_play@2x.gif
+                                ImageView (1.5,0,22,20) image=sound_play@2x.gif animated
+                          TableViewCell (0,177.78,320,30) bg=#cccccc clips reuse="button_cell_10"
+                            View (0,0,320,30)
+                              Button (0,0,106.67,30) tag=31 bg=#ffffff title="国内" font="UKIJ CJK",13 titleColor=#000000
+                                Label (46.83,7,13,16) text="国内" font="UKIJ CJK",13
+                              Button (106.67,0,106.67,30) tag=32 bg=#cccccc title="国际" font="UKIJ CJK",13 titleColor=#000000
+                                Label (46.83,7,13,16) text="国际" font="UKIJ CJK",13
+                              Button (213.33,0,106.67,30) tag=33 bg=#cccccc title="频道" font="UKIJ CJK",13 titleColor=#000000
+                                Label (46.83,7,13,16) text="频道" font="UKIJ CJK",13
+                          TableViewCell (0,177.78,320,0) bg=#ffffff clips reuse="data_cell"
+                            View (0,0,320,0) bg=#f5f5f5
+                          TopCell (0,0,320,177.78) bg=#ffffff clips reuse="top_cell"
+                            View (0,0,320,177.78)
+                              ImageView (0,0,320,177.78) image=(4,4)
+                              View (0,141.78,320,36) bg=#00000080
+                                Label (5,0,300,36) text="新疆开通新年首趟旅游专列" align=center lines=2 font="UKIJ CJK",14 textColor=#ffffff
+                          RefreshTopView (0,-110,320,110) bg=#edededed
+                            ImageView (88,65,32,32) image=pull_refresh.png
+                            Label (135,65,185,32) bg=#00000000 text="LABLE_TEXT_PULL_DOWN_REFRESH" font="UKIJ CJK",13
+                          IMLabel (0,901.78,320,40) text="正在加载..." align=center font="UKIJ CJK",14
   IMView (0,0,320,20) bg=#000000
   ImageView (0,431,320,49) bg=#000000
     TabBarButton (0,0,64,49) disabled title="首页" font="UKIJ CJK",10 titleColor=#ffffff image=home

@@ -31,6 +31,9 @@ public:
     double footerHeight = 0;
     int cellsMade = 0;
     int cellsAsked = 0;
+    std::vector<IndexPath> heightsAsked;
+    // What each row shows, when given; otherwise its index path.
+    std::vector<std::vector<std::string>> contents;
     std::vector<std::string> log;
 
     std::int64_t numberOfSectionsInTableView(TableView&) override {
@@ -47,10 +50,14 @@ public:
             ++cellsMade;
             cell = ui::create<TableViewCell>(ui::TableViewCellStyle::Default, "row");
         }
-        cell->textLabel()->setText(name(path));
+        cell->textLabel()->setText(contents.empty()
+                                       ? name(path)
+                                       : contents.at(static_cast<std::size_t>(path.section))
+                                             .at(static_cast<std::size_t>(path.row)));
         return cell;
     }
     std::optional<double> heightForRowAtIndexPath(TableView&, const IndexPath& path) override {
+        heightsAsked.push_back(path);
         return heights.at(static_cast<std::size_t>(path.section))
             .at(static_cast<std::size_t>(path.row));
     }
@@ -299,6 +306,136 @@ TEST_F(TableViewTest, AReloadAskedFromInsideADataSourceCallWaitsForThePassToEnd)
     table_->reloadData();
     EXPECT_TRUE(table_->visibleCells().empty());
     EXPECT_EQ(table_->contentSize().height, 0);
+}
+
+// Rows named by their content, so that a cell left showing another row after a change is caught.
+TEST_F(TableViewTest, InsertingAndDeletingRowsAsksOnlyForTheRowsChanged) {
+    struct Row {
+        std::string content;
+        double height;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Row> before;
+        std::vector<Row> after;
+        bool insert;
+        std::vector<IndexPath> paths;
+        double offset;
+        std::vector<std::string> visible;  // contents in view afterwards
+    };
+    auto page = [](int from, int to) {
+        std::vector<Row> rows;
+        for (int i = from; i < to; ++i) rows.push_back({"r" + std::to_string(i), 44});
+        return rows;
+    };
+    auto with = [](std::vector<Row> rows, std::size_t at, Row row) {
+        rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), row);
+        return rows;
+    };
+    const std::vector<Case> cases = {
+        // A further page appended at the end, seen from the end of the first one.
+        {"append",
+         page(0, 10),
+         page(0, 13),
+         true,
+         {{0, 10}, {0, 11}, {0, 12}},
+         300,
+         {"r6", "r7", "r8", "r9", "r10", "r11"}},
+        {"insert above the view",
+         page(0, 7),
+         with(page(0, 7), 0, {"new", 30}),
+         true,
+         {{0, 0}},
+         100,
+         {"r1", "r2", "r3", "r4", "r5", "r6"}},
+        {"delete in view",
+         page(0, 6),
+         with(page(2, 6), 0, {"r0", 44}),
+         false,
+         {{0, 1}},
+         0,
+         {"r0", "r2", "r3", "r4", "r5"}},
+        {"delete two apart",
+         {{"a", 44}, {"b", 10}, {"c", 44}, {"d", 20}, {"e", 44}},
+         {{"a", 44}, {"c", 44}, {"e", 44}},
+         false,
+         {{0, 3}, {0, 1}},
+         0,
+         {"a", "c", "e"}},
+    };
+    auto load = [&](const std::vector<Row>& rows) {
+        rows_->heights = {{}};
+        rows_->contents = {{}};
+        for (const Row& row : rows) {
+            rows_->heights[0].push_back(row.height);
+            rows_->contents[0].push_back(row.content);
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(c.before);
+        table_->reloadData();
+        table_->setContentOffset({0, c.offset});
+        load(c.after);
+        rows_->heightsAsked.clear();
+        int asked = rows_->cellsAsked;
+        if (c.insert) {
+            table_->insertRowsAtIndexPaths(c.paths);
+            EXPECT_EQ(rows_->heightsAsked.size(), c.paths.size());
+        } else {
+            table_->deleteRowsAtIndexPaths(c.paths);
+            EXPECT_TRUE(rows_->heightsAsked.empty());
+        }
+        double total = 0;
+        for (const Row& row : c.after) total += row.height;
+        EXPECT_EQ(table_->contentSize().height, total);
+        std::vector<std::string> shown;
+        for (const IndexPath& path : table_->indexPathsForVisibleRows()) {
+            auto cell = table_->cellForRowAtIndexPath(path);
+            EXPECT_EQ(cell->frame(), table_->rectForRowAtIndexPath(path));
+            shown.push_back(cell->textLabel()->text());
+        }
+        EXPECT_EQ(shown, c.visible);
+        // Cells already in view are not asked for again.
+        EXPECT_LE(rows_->cellsAsked - asked, 2);
+    }
+}
+
+TEST_F(TableViewTest, ADeletedRowFadesOutBeforeItsCellIsReused) {
+    rows_->heights = {std::vector<double>(4, 44)};
+    table_->reloadData();
+    auto doomed = table_->cellForRowAtIndexPath({0, 1});
+    table_->selectRowAtIndexPath({0, 2}, false, ui::TableViewScrollPosition::None);
+    rows_->heights = {std::vector<double>(3, 44)};
+    table_->deleteRowsAtIndexPaths({{0, 1}}, ui::TableViewRowAnimation::Fade);
+
+    EXPECT_EQ(doomed->superview(), table_);                           // still fading where it stood
+    EXPECT_EQ(table_->indexPathForSelectedRow(), (IndexPath{0, 1}));  // the selection moved up
+    EXPECT_EQ(table_->cellForRowAtIndexPath({0, 1})->textLabel()->text(), "0.2");
+    EXPECT_EQ(table_->dequeueReusableCell("row"), nullptr);
+    env.loop().advance(core::seconds(TableView::kRowAnimationDuration));
+    env.loop().runUntilIdle();
+    EXPECT_EQ(doomed->superview(), nullptr);
+    EXPECT_EQ(doomed->alpha(), 1);
+    EXPECT_EQ(table_->dequeueReusableCell("row"), doomed);
+}
+
+TEST_F(TableViewTest, ReloadingARowAsksForItsHeightAndCellOnly) {
+    rows_->heights = {{44, 44, 44}};
+    table_->reloadData();
+    auto kept = table_->cellForRowAtIndexPath({0, 2});
+    rows_->heights = {{44, 100, 44}};
+    rows_->heightsAsked.clear();
+    table_->reloadRowsAtIndexPaths({{0, 1}});
+    EXPECT_EQ(rows_->heightsAsked, (std::vector<IndexPath>{{0, 1}}));
+    EXPECT_EQ(table_->rectForRowAtIndexPath({0, 2}), Rect(0, 144, 320, 44));
+    EXPECT_EQ(table_->cellForRowAtIndexPath({0, 2}), kept);
+    EXPECT_EQ(kept->frame().y(), 144);
+
+    // A change the data source does not match is loaded again as a whole.
+    rows_->heights = {{44, 44, 44, 44, 44}};
+    table_->insertRowsAtIndexPaths({{0, 3}});
+    EXPECT_EQ(table_->numberOfRowsInSection(0), 5);
 }
 
 TEST(TableViewCellTest, DefaultStyleLaysOutTextAfterTheImageAndShowsTheSelection) {

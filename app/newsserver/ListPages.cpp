@@ -1,0 +1,107 @@
+#include "app/newsserver/ListPages.hpp"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Json.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<core::Value> readJson(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return core::Json::parse(bytes.str());
+}
+
+long long param(const std::map<std::string, std::string>& params, const std::string& name) {
+    auto it = params.find(name);
+    if (it == params.end()) return 0;
+    try {
+        return std::stoll(it->second);
+    } catch (...) {
+        return 0;
+    }
+}
+
+bool flag(const core::Dictionary& catalogue, std::string_view key) {
+    const core::Value* value = catalogue.find(key);
+    return value && value->toBool().value_or(false);
+}
+
+// Items from..to of a list numbered from firstId, cycling through the pool; the type shifts
+// where in the pool the list starts, so each type shows other items.
+core::ValueArray slice(const core::ValueArray& pool, long long firstId, long long type,
+                       long long from, long long to) {
+    core::ValueArray out;
+    if (pool.empty()) return out;
+    const auto size = static_cast<long long>(pool.size());
+    for (long long i = from; i < to; ++i) {
+        core::Value item = pool[static_cast<std::size_t>(((i + type) % size + size) % size)];
+        if (auto* fields = item.asDictionary()) fields->set("propId", core::Value(firstId + i));
+        out.push_back(std::move(item));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> ListPages::answer(const fs::path& languageFolder, std::string_view path,
+                                             const std::map<std::string, std::string>& params) {
+    const bool channelsPath = path.rfind("/api/channels", 0) == 0;
+    const bool further = path.ends_with("/more");
+    if (!channelsPath && path != "/api/list" && path != "/api/list/more") return std::nullopt;
+    auto lists = readJson(languageFolder / "lists.json");
+    const core::Dictionary* root = lists ? lists->asDictionary() : nullptr;
+    if (!root) return std::nullopt;
+    auto arrayOf = [&](std::string_view key) {
+        const core::Value* value = root->find(key);
+        const core::ValueArray* array = value ? value->asArray() : nullptr;
+        return array ? *array : core::ValueArray{};
+    };
+
+    const long long catid = param(params, "catid");
+    const long long type = param(params, "type");
+    const long long pageSize = (*lists)["pageSize"].toInteger().value_or(10);
+    core::Dictionary catalogue;
+    if (const auto* catalogues = (*lists)["catalogues"].asDictionary()) {
+        if (const auto* fallback = catalogues->find("default");
+            fallback && fallback->asDictionary())
+            catalogue = *fallback->asDictionary();
+        if (const auto* own = catalogues->find(std::to_string(catid)); own && own->asDictionary()) {
+            for (const auto& entry : *own->asDictionary()) catalogue.set(entry.key, entry.value);
+        }
+    }
+    const long long total =
+        catalogue.find("total") ? catalogue.find("total")->toInteger().value_or(0) : 0;
+
+    // The directory lists channels for a channel type, and for type 0, whose first choice in
+    // either language is one.
+    core::ValueArray types = arrayOf(channelsPath ? "channelTypeList" : "typeList");
+    bool channelRows = channelsPath && type == 0;
+    for (const core::Value& entry : types) {
+        if (channelsPath && entry["propId"].toInteger() == type)
+            channelRows = entry["isChannel"].toBool().value_or(false);
+    }
+    const core::ValueArray pool = arrayOf(channelRows ? "channels" : "articles");
+    const long long firstId = channelRows ? kFirstChannelId : kFirstArticleId;
+
+    if (further) {
+        const long long lastId = param(params, "lastid");
+        const long long from = lastId >= firstId ? lastId - firstId + 1 : total;
+        const long long to = std::min(total, from + pageSize);
+        auto items = from < to ? slice(pool, firstId, type, from, to) : core::ValueArray{};
+        return core::Json::write(core::Value(std::move(items)));
+    }
+    core::Dictionary page;
+    page.set("propId", core::Value(catid));
+    page.set("name", (*lists)["name"]);
+    if (flag(catalogue, "top")) page.set("topArticle", core::Value(arrayOf("topArticle")));
+    if (flag(catalogue, "types")) page.set("typeList", core::Value(std::move(types)));
+    if (flag(catalogue, "data")) page.set("data", core::Value(arrayOf("data")));
+    page.set("articleList", core::Value(slice(pool, firstId, type, 0, std::min(total, pageSize))));
+    return core::Json::write(core::Value(std::move(page)));
+}

@@ -1,0 +1,710 @@
+#include "reading/ListEngine.hpp"
+
+#include <algorithm>
+
+#include "frame/AppDelegate.hpp"
+#include "frame/AudioPlayer.hpp"
+#include "frame/Util.hpp"
+#include "frame/records/DataModel.hpp"
+#include "frame/records/MenuObject.hpp"
+#include "frame/records/NewsModel.hpp"
+#include "platform/core/Mapper.hpp"
+#include "platform/core/NotificationCenter.hpp"
+#include "platform/core/RunLoop.hpp"
+#include "platform/net/HttpClient.hpp"
+#include "platform/net/UrlFormat.hpp"
+#include "platform/ui/Application.hpp"
+#include "platform/ui/Window.hpp"
+#include "reading/AddCell.hpp"
+#include "reading/ArticleRow.hpp"
+#include "reading/ChanelCell.hpp"
+#include "reading/CompanyCell.hpp"
+#include "reading/FollowService.hpp"
+#include "reading/NewsCell.hpp"
+#include "reading/PersonCell.hpp"
+#include "reading/RowSupport.hpp"
+#include "reading/TVCell.hpp"
+#include "reading/TopCell.hpp"
+#include "views/IMLabel.hpp"
+#include "views/MySingletonClass.hpp"
+#include "views/ProgressHUDManager.hpp"
+#include "views/ToastView.hpp"
+#include "views/ViewsHost.hpp"
+
+namespace {
+
+const ui::Color kTypeGrey = ui::Color::white(0.8);
+
+bool isUyghurLayout() {
+    return Util::get("LANGUAGE") == "ug";
+}
+
+std::shared_ptr<NewsModel> newsAt(const core::ValueArray& list, std::size_t i) {
+    return i < list.size() ? list[i].as<NewsModel>() : nullptr;
+}
+
+void toastInWindow(const std::string& text) {
+    auto window = ViewsHost::applicationWindow();
+    ToastView::hideAlltoast(window);
+    ToastView::toastInView(window, text);
+}
+
+// A queued cell of the class's identifier, or a new one (fresh).
+template <class T>
+std::shared_ptr<T> reuse(ui::TableView& table, bool& fresh) {
+    auto cell = std::dynamic_pointer_cast<T>(table.dequeueReusableCell(T::kReuseIdentifier));
+    fresh = !cell;
+    return cell ? cell : ui::create<T>();
+}
+
+}  // namespace
+
+ListRowClass rowClassFor(const NewsModel& item, ListRowKind kind) {
+    if (item.isAdver()) return ListRowClass::Advert;
+    if (kind == ListRowKind::Channels) return ListRowClass::Channel;
+    if (item.isVideo() || item.newsType() == 1) return ListRowClass::Video;
+    if (item.newsType() == 4) return ListRowClass::Company;
+    if (item.newsType() == 3) return ListRowClass::Person;
+    return ListRowClass::News;
+}
+
+ListEngine::ListEngine(const std::shared_ptr<core::Object>& screen, ListSettings settings)
+    : screen_(screen), settings_(std::move(settings)) {}
+
+std::shared_ptr<ListEngine> ListEngine::create(const std::shared_ptr<core::Object>& screen,
+                                               ListSettings settings) {
+    return std::shared_ptr<ListEngine>(new ListEngine(screen, std::move(settings)));
+}
+
+// --- The screen's life ---
+
+void ListEngine::viewDidLoad(const ui::ViewPtr& view) {
+    view_ = view;
+    page_ = 1;
+    moreCount_ = 0;
+    readMarks_.load();
+    soundArray_.clear();
+    const double top = ui::Application::shared().applicationFrame().y();
+    table_ = ui::create<ui::TableView>(
+        ui::Rect{0, 0, view->bounds().width(), view->bounds().height() - top - kChromeHeight});
+    auto self = core::sharedFrom(this);
+    refreshControl_ = RefreshControl::initWithScrollView(table_, self);
+    refreshControl_->setTopEnabled(true);
+    refreshControl_->setBottomEnabled(false);
+    table_->setDelegate(self);
+    table_->setDataSource(self);
+    table_->setSeparatorStyle(ui::TableViewSeparatorStyle::None);
+    requestSended_ = false;
+    view->addSubview(table_);
+    getList(0);
+    HUDManager_ = ProgressHUDManager::initWithView(view);
+    showHUD();
+}
+
+void ListEngine::viewWillAppear() {
+    if (settings_.currentUserId) {
+        std::int64_t user = settings_.currentUserId();
+        if (userId_ != user) {
+            userId_ = user;
+            showHUD();
+            getList(0);
+        }
+    }
+    auto weak = core::weakFrom(this);
+    idleObservation_ = core::NotificationCenter::defaultCenter().addObserver(
+        this, "AudioPlayerStateIdle", nullptr, [weak](const core::Notification&) {
+            if (auto self = weak.lock()) self->playNext();
+        });
+    AppDelegate::shared()->setAudioController(screen_.lock());
+    readMarks_.load();
+    if (table_) table_->reloadData();
+    publishPlaylist();
+}
+
+void ListEngine::viewWillDisappear() {
+    ToastView::hideAlltoast(ViewsHost::applicationWindow());
+    idleObservation_.reset();
+}
+
+// --- Requests ---
+
+net::HttpRequestPtr ListEngine::request(const std::string& address, bool firstPage) {
+    auto& client = net::HttpClient::shared();
+    auto request = net::HttpRequest::create(net::UrlFormat::escapeUrl(address));
+    request->setBodyKind(net::BodyKind::Json);
+    // First pages go through the cache only under automatic download; further pages always, so
+    // that paging back through a list read before works offline. The cache is this request's
+    // alone: made the client's default it would also answer requests that must never be
+    // answered from a copy (the version check fell back to a stored error page).
+    if (!firstPage || Util::contentDownloadAutomatic()) {
+        if (!cache_) {
+            cache_ =
+                std::make_shared<net::ResponseCache>(net::ResponseCache::responseCacheFolder());
+        }
+        request->setResponseCache(cache_);
+        request->setCachePolicy(net::kAskServerIfModified | net::kFallbackToCacheIfLoadFails);
+    }
+    if (firstPage && settings_.firstPageSendsStoredCookies) {
+        auto cookies = Util::archivedCookies().value_or(net::HttpCookies{});
+        request->setRequestCookies(cookies);
+        core::Dictionary form;
+        if (!cookies.empty()) form.set("Cookie", net::HttpCookie::headerValue(cookies));
+        Util::setUrlPost(*request, form);
+    }
+    client.clearSessionCookies();
+    return request;
+}
+
+void ListEngine::getList(std::int64_t type) {
+    if (settings_.spinnerOnEveryFirstPage) showHUD();
+    auto address = settings_.firstPageAddress ? settings_.firstPageAddress(type) : std::nullopt;
+    if (!address) return;
+    auto req = request(*address, true);
+    const std::uint64_t number = ++newestFirstRequest_;
+    auto weak = core::weakFrom(this);
+    req->setCompletion([weak, number, type](const net::HttpResponse& response) {
+        auto self = weak.lock();
+        // An answer overtaken by a later request would show a list nobody asked for any more.
+        if (!self || number != self->newestFirstRequest_) return;
+        if (response.status != 200) {
+            self->showFailure();
+            return;
+        }
+        self->firstPageArrived(type, response.body);
+    });
+    req->setFailure([weak, number](const net::HttpError&) {
+        auto self = weak.lock();
+        if (!self || number != self->newestFirstRequest_) return;
+        self->showFailure();
+    });
+    req->startAsynchronous();
+}
+
+void ListEngine::showFailure() {
+    hideHUD();
+    // The pull-down closes on a failure too, so the old rows stay usable and can be pulled again.
+    finishRefresh();
+    toastInWindow(Util::get("content_canTload"));
+}
+
+void ListEngine::setKinds(const core::ValueArray& items) {
+    const std::uint64_t kind = settings_.itemKind ? settings_.itemKind() : 0;
+    for (const core::Value& value : items) {
+        if (auto item = value.as<NewsModel>()) item->setNewsType(kind);
+    }
+}
+
+void ListEngine::firstPageArrived(std::int64_t type, const std::string& body) {
+    hideHUD();
+    moreCount_ = 0;
+    listModel_ = core::Mapper::recordFromJson<ListModel>(body);
+    if (!listModel_) listModel_ = std::make_shared<ListModel>();
+    ++listGeneration_;
+    rowKind_ = settings_.rowKindOfAnswer ? settings_.rowKindOfAnswer(type, *listModel_)
+                                         : ListRowKind::Articles;
+    static const core::ValueArray kNone;
+    const core::ValueArray& articles =
+        listModel_->articleList() ? *listModel_->articleList() : kNone;
+    if (!articles.empty()) moreCount_ = kLeadingRows;
+    if (articles.size() < kPageSize) setFooterLable(Util::get("LABLE_TEXT_ALLLOADED"));
+    setKinds(articles);
+    items_.clear();
+    soundArray_.clear();
+    for (const core::Value& value : articles) {
+        auto item = value.as<NewsModel>();
+        if (!item) continue;
+        items_.push_back(item);
+        soundArray_.push_back(Util::isBlankString(item->sound()) ? "" : *item->sound());
+    }
+    if (auto view = view_.lock()) view->bringSubviewToFront(table_);
+    reloadData();
+    publishPlaylist();
+    if (!items_.empty()) setFooterViewForTableView();
+    MySingletonClass::hideHUD();
+}
+
+void ListEngine::getMore(std::int64_t type) {
+    if (items_.empty() || !settings_.furtherPageAddress) return;
+    // An advert's id means nothing to the server's paging: the article before it stands in.
+    std::size_t last = items_.size() - 1;
+    if (items_[last]->isAdver() && last > 0) --last;
+    auto address = settings_.furtherPageAddress(items_[last]->propId(), type, page_);
+    if (!address) return;
+    auto req = request(*address, false);
+    auto weak = core::weakFrom(this);
+    const std::uint64_t generation = listGeneration_;
+    req->setCompletion([weak, generation](const net::HttpResponse& response) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->requestSended_ = false;
+        // A page of the list shown before a refresh or a type change does not continue the new
+        // one.
+        if (generation != self->listGeneration_) return;
+        if (response.status != 200) {
+            toastInWindow(Util::get("content_canTload"));
+            return;
+        }
+        self->furtherPageArrived(response);
+    });
+    req->setFailure([weak](const net::HttpError&) {
+        auto self = weak.lock();
+        if (!self) return;
+        // Cleared, so that the next scroll into the band asks again.
+        self->requestSended_ = false;
+        toastInWindow(Util::get("content_canTload"));
+    });
+    req->startAsynchronous();
+}
+
+void ListEngine::furtherPageArrived(const net::HttpResponse& response) {
+    auto records = core::Mapper::recordsFromJson(NewsModel::classInfo(), response.body);
+    if (!records || records->empty()) {
+        setFooterLable(Util::get("LABLE_TEXT_ALLLOADED"));
+        return;
+    }
+    ++page_;
+    setKinds(*records);
+    const auto firstNew = static_cast<std::int64_t>(items_.size());
+    for (const core::Value& value : *records) {
+        auto item = value.as<NewsModel>();
+        if (!item) continue;
+        items_.push_back(item);
+        soundArray_.push_back(Util::isBlankString(item->sound()) ? "" : *item->sound());
+    }
+    listModel_->setArticleList(std::move(*records));
+    // Only the new rows are measured; the rows on screen stay as they are.
+    std::vector<ui::IndexPath> added;
+    for (auto i = firstNew; i < static_cast<std::int64_t>(items_.size()); ++i)
+        added.push_back({0, i + moreCount_});
+    table_->insertRowsAtIndexPaths(std::move(added));
+    finishRefresh();
+    publishPlaylist();
+}
+
+void ListEngine::reloadData() {
+    if (!table_) return;
+    table_->reloadData();
+    finishRefresh();
+}
+
+void ListEngine::finishRefresh() {
+    if (!refreshControl_) return;
+    switch (refreshControl_->refreshingDirection()) {
+        case RefreshingDirectionTop:
+            refreshControl_->finishRefreshingDirection(RefreshDirectionTop);
+            break;
+        case RefreshingDirectionBottom:
+            refreshControl_->finishRefreshingDirection(RefreshDirectionBottom);
+            break;
+        case RefreshingDirectionNone:
+            break;
+    }
+}
+
+void ListEngine::setFooterLable(const std::string& text) {
+    if (!footerLable_) {
+        footerLable_ = IMLabel::initWithFrame({0, 0, table_ ? table_->bounds().width() : 0, 40},
+                                              text, ui::TextAlignment::Center, ui::Color::black(),
+                                              settings_.footerFont, std::nullopt);
+        return;
+    }
+    footerLable_->setText(text);
+}
+
+void ListEngine::setFooterViewForTableView() {
+    setFooterLable(
+        Util::get(items_.size() >= kPageSize ? "LABLE_TEXT_LOADING" : "LABLE_TEXT_ALLLOADED"));
+    if (table_->tableFooterView() != footerLable_) table_->setTableFooterView(footerLable_);
+}
+
+std::int64_t ListEngine::selectedType() const {
+    auto button = selectedButton_.lock();
+    return button ? button->tag() : 0;
+}
+
+void ListEngine::typePressed(ui::Button& button) {
+    getList(button.tag());
+    if (auto previous = selectedButton_.lock()) previous->setBackgroundColor(kTypeGrey);
+    auto pressed = core::sharedFrom(&button);
+    selectedButton_ = pressed;
+    button.setBackgroundColor(ui::Color::whiteColor());
+}
+
+void ListEngine::scrollViewDidScroll(ui::ScrollView& scrollView) {
+    const double d = scrollView.contentSize().height -
+                     (scrollView.contentOffset().y + scrollView.bounds().height() -
+                      scrollView.contentInset().bottom);
+    if (d < kTriggerLow || d >= kTriggerHigh || requestSended_) return;
+    if (!footerLable_ || footerLable_->text() == Util::get("LABLE_TEXT_ALLLOADED")) return;
+    getMore(selectedType());
+    requestSended_ = true;
+}
+
+void ListEngine::refreshControl(RefreshControl& control, RefreshDirection direction) {
+    (void)control;
+    if (direction != RefreshDirectionTop) return;
+    getList(selectedType());
+}
+
+// --- HUD ---
+
+void ListEngine::showHUD() {
+    if (!HUDManager_) return;
+    HUDManager_->showIndeterminateWithMessage("");
+    if (auto hud = HUDManager_->HUD()) {
+        hud->setLabelFont(ViewsHost::appFont(14));
+        if (auto view = view_.lock()) view->bringSubviewToFront(hud);
+    }
+}
+
+void ListEngine::hideHUD() {
+    if (HUDManager_) HUDManager_->hide();
+}
+
+// --- Rows ---
+
+const core::ValueArray* ListEngine::topArticles() const {
+    if (!listModel_ || !listModel_->topArticle() || listModel_->topArticle()->empty())
+        return nullptr;
+    return &*listModel_->topArticle();
+}
+
+std::int64_t ListEngine::numberOfRowsInSection(ui::TableView& table, std::int64_t section) {
+    (void)table;
+    (void)section;
+    return items_.empty() ? 0 : static_cast<std::int64_t>(items_.size()) + moreCount_;
+}
+
+std::optional<double> ListEngine::heightForRowAtIndexPath(ui::TableView& table,
+                                                          const ui::IndexPath& path) {
+    switch (path.row) {
+        case 0:
+            return topArticles() ? rows::screenWidth() / TopCell::kAspect : 0;
+        case 1:
+            return listModel_ && listModel_->data() && !listModel_->data()->empty() ? kDataRowHeight
+                                                                                    : 0;
+        case 2:
+            return listModel_ && listModel_->typeList() && !listModel_->typeList()->empty()
+                       ? kTypeRowHeight
+                       : 0;
+        default:
+            break;
+    }
+    auto index = static_cast<std::size_t>(path.row - moreCount_);
+    if (index >= items_.size()) return 0;
+    return items_[index]->isAdver() ? table.bounds().width() / 5 : rows::kRowHeight;
+}
+
+std::shared_ptr<ui::TableViewCell> ListEngine::cellForRowAtIndexPath(ui::TableView& table,
+                                                                     const ui::IndexPath& path) {
+    switch (path.row) {
+        case 0:
+            return topCell(table);
+        case 1:
+            return dataCell(table);
+        case 2:
+            return typeCell();
+        default:
+            return itemCell(table, path.row - moreCount_);
+    }
+}
+
+std::shared_ptr<ui::TableViewCell> ListEngine::topCell(ui::TableView& table) {
+    auto cell =
+        std::dynamic_pointer_cast<TopCell>(table.dequeueReusableCell(TopCell::kReuseIdentifier));
+    if (!cell) cell = ui::create<TopCell>();
+    if (const auto* top = topArticles()) cell->setFrameWithObject(newsAt(*top, 0));
+    return cell;
+}
+
+std::shared_ptr<ui::TableViewCell> ListEngine::dataCell(ui::TableView& table) {
+    auto cell = table.dequeueReusableCell("data_cell");
+    if (!cell) cell = ui::create<ui::TableViewCell>(ui::TableViewCellStyle::Default, "data_cell");
+    cell->setClipsToBounds(true);
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    const ui::ViewPtr& content = cell->contentView();
+    for (const auto& view : std::vector<ui::ViewPtr>(content->subviews()))
+        view->removeFromSuperview();
+    content->setBackgroundColor(ui::Color::white(0.96));
+    if (!listModel_ || !listModel_->data()) return cell;
+    const double W = table.bounds().width();
+    const core::ValueArray& data = *listModel_->data();
+    const std::size_t n = std::min<std::size_t>(3, data.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        auto entry = data[i].as<DataModel>();
+        if (!entry) continue;
+        const double x = static_cast<double>(i) * W / 3 + 3;
+        auto tile = ui::create<ui::View>(ui::Rect{x, 0, W / 3 - 6, 70});
+        tile->setBackgroundColor(ui::Color::clear());
+        const std::string rate = entry->rate().value_or("");
+        const ui::Color figure = rate.find('-') == std::string::npos
+                                     ? ui::Color::redColor()
+                                     : ui::Color::rgb(0, 120.0 / 255, 0);
+        const std::string texts[] = {entry->name().value_or(""), entry->price().value_or(""), rate};
+        for (int line = 0; line < 3; ++line) {
+            auto label = IMLabel::initWithFrame(
+                {0, line * 23.0, W / 3 - 6, 23}, texts[line], ui::TextAlignment::Center,
+                line == 0 ? ui::Color::black() : figure, rows::font(14), ui::Color::clear());
+            // Figures keep their sign in front in either language.
+            if (line > 0) label->setBaseWritingDirection(ui::WritingDirection::LeftToRight);
+            tile->addSubview(label);
+        }
+        content->addSubview(tile);
+        if (i + 1 < n) {
+            auto line = ui::create<ui::View>(ui::Rect{x + W / 3 - 6 + 2, 5, 1, 60});
+            line->setBackgroundColor(ui::Color::rgb(0.5, 0.5, 0.5, 0.5));
+            content->addSubview(line);
+        }
+    }
+    return cell;
+}
+
+std::shared_ptr<ui::TableViewCell> ListEngine::typeCell() {
+    const core::ValueArray* types =
+        listModel_ && listModel_->typeList() && !listModel_->typeList()->empty()
+            ? &*listModel_->typeList()
+            : nullptr;
+    if (!typeCell_) {
+        typeCell_ = ui::create<ui::TableViewCell>(ui::TableViewCellStyle::Default,
+                                                  settings_.typeRowIdentifier);
+        typeCell_->setClipsToBounds(true);
+        typeCell_->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    }
+    if (!types) return typeCell_;
+    const double W = table_->bounds().width();
+    if (buttonArray_.empty()) {
+        // Made once, from the first type list; the buttons read left to right in both languages.
+        typeCell_->setBackgroundColor(kTypeGrey);
+        const auto n = static_cast<double>(types->size());
+        for (std::size_t i = 0; i < types->size(); ++i) {
+            auto entry = (*types)[i].as<MenuObject>();
+            auto button = ui::create<ui::Button>();
+            button->setFrame({static_cast<double>(i) * W / n, 0, W / n, kTypeRowHeight});
+            button->setTitle(entry ? entry->name().value_or("") : "", ui::Control::Normal);
+            button->setTitleColor(ui::Color::black(), ui::Control::Normal);
+            button->titleLabel()->setFont(rows::font(13));
+            button->setBackgroundColor(kTypeGrey);
+            button->setTag(entry ? entry->propId() : 0);
+            button->addTarget(core::sharedFrom(this), &ListEngine::typePressed,
+                              ui::Control::TouchUpInside);
+            typeCell_->contentView()->addSubview(button);
+            buttonArray_.push_back(button);
+        }
+        auto chosen =
+            Util::userLanguageIsUyghurInApp() ? buttonArray_.back() : buttonArray_.front();
+        selectedButton_ = chosen;
+        chosen->setBackgroundColor(ui::Color::whiteColor());
+    } else if (settings_.retitleTypeButtons) {
+        // A longer type list than the buttons made shows only as many types as there are buttons.
+        for (std::size_t i = 0; i < std::min(types->size(), buttonArray_.size()); ++i) {
+            if (auto entry = (*types)[i].as<MenuObject>()) {
+                buttonArray_[i]->setTitle(entry->name().value_or(""), ui::Control::Normal);
+                buttonArray_[i]->setTag(entry->propId());
+            }
+        }
+    }
+    return typeCell_;
+}
+
+std::shared_ptr<ui::TableViewCell> ListEngine::itemCell(ui::TableView& table, std::int64_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return nullptr;
+    const auto& item = items_[static_cast<std::size_t>(index)];
+    const bool uyghur = isUyghurLayout();
+    const bool read = readMarks_.contains(*item);
+    const ui::Color titleColor = read ? ui::Color::gray() : ui::Color::black();
+    auto self = core::sharedFrom(this);
+
+    bool fresh = false;
+    const ListRowClass rowClass = rowClassFor(*item, rowKind_);
+    switch (rowClass) {
+        case ListRowClass::Advert: {
+            auto cell = reuse<AddCell>(table, fresh);
+            rows::loadPicture(cell->addImage(),
+                              rows::uploadAddress(item->thumbnailBig().value_or("")), "");
+            return cell;
+        }
+        case ListRowClass::Video: {
+            auto cell = reuse<TVCell>(table, fresh);
+            cell->setValue(item, index);
+            if (uyghur) {
+                cell->setFrameForUg(*item);
+            } else {
+                cell->setFrameForZh(*item);
+            }
+            cell->lableForTitle()->setTextColor(titleColor);
+            return cell;
+        }
+        case ListRowClass::Channel: {
+            auto cell = reuse<ChanelCell>(table, fresh);
+            if (fresh) {
+                cell->buttonForFollow()->addTarget(self, &ListEngine::followAction,
+                                                   ui::Control::TouchUpInside);
+            }
+            cell->setValue(item, index);
+            cell->setFrameForCell(*item);
+            if (item->isFollow()) {
+                FollowService::showState(*cell->buttonForFollow(), true,
+                                         settings_.followedTitleKey);
+            }
+            cell->lableForTitle()->setTextColor(titleColor);
+            return cell;
+        }
+        case ListRowClass::Person:
+        case ListRowClass::Company:
+        case ListRowClass::News: {
+            std::shared_ptr<ArticleRow> cell;
+            if (rowClass == ListRowClass::Person) {
+                cell = reuse<PersonCell>(table, fresh);
+            } else if (rowClass == ListRowClass::Company) {
+                cell = reuse<CompanyCell>(table, fresh);
+            } else {
+                cell = reuse<NewsCell>(table, fresh);
+            }
+            if (fresh) {
+                cell->buttonForRadio()->addTarget(self, &ListEngine::radioAction,
+                                                  ui::Control::TouchUpInside);
+            }
+            cell->setValue(item, index);
+            if (uyghur) {
+                cell->setFrameForUg(*item);
+            } else {
+                cell->setFrameForZh(*item);
+            }
+            cell->lableForTitle()->setTextColor(titleColor);
+            return cell;
+        }
+    }
+    return nullptr;
+}
+
+void ListEngine::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
+    table.deselectRowAtIndexPath(path, false);
+    if (path.row == 0) {
+        const auto* top = topArticles();
+        if (!top) return;
+        if (settings_.headlineOpens && settings_.didSelectHeadline)
+            settings_.didSelectHeadline(newsAt(*top, 0));
+        readMarks_.write();
+        return;
+    }
+    if (path.row < moreCount_) return;
+    auto index = static_cast<std::size_t>(path.row - moreCount_);
+    if (index >= items_.size()) return;
+    auto item = items_[index];
+    readMarks_.markRead(*item);
+    if (settings_.didSelectItem) settings_.didSelectItem(item, rowKind_);
+}
+
+// --- Playback ---
+
+bool ListEngine::ownsPlaylist() const {
+    auto owner = AppDelegate::shared()->audioController();
+    auto screen = screen_.lock();
+    return owner && owner == screen;
+}
+
+void ListEngine::publishPlaylist() {
+    if (ownsPlaylist()) AppDelegate::shared()->setItemArray(soundArray_);
+}
+
+void ListEngine::resetVisiblePlayButtons() {
+    if (!table_) return;
+    for (const auto& cell : table_->visibleCells()) {
+        if (auto row = std::dynamic_pointer_cast<ArticleRow>(cell))
+            rows::showPlayImage(*row->buttonForRadio(), rows::kPlayImage);
+    }
+}
+
+void ListEngine::radioAction(ui::Button& button) {
+    const std::int64_t index = button.tag();
+    if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return;
+    auto delegate = AppDelegate::shared();
+    // The button that showed the state before learns first, so that no row keeps a stop image.
+    delegate->setStopImages();
+    resetVisiblePlayButtons();
+    rows::showPlayImage(button, rows::kStopImage);
+    delegate->setAudioButton(std::static_pointer_cast<ui::Button>(core::sharedFrom(&button)));
+    delegate->setAudioController(screen_.lock());
+    publishPlaylist();
+    const auto& item = items_[static_cast<std::size_t>(index)];
+    delegate->playAudioForIndex(index, item, false);
+    delegate->setAudioNews(item);
+}
+
+void ListEngine::playNext() {
+    resetVisiblePlayButtons();
+    auto delegate = AppDelegate::shared();
+    if (settings_.stopPlayerBeforeAdvancing && delegate->audioPlayer())
+        delegate->audioPlayer()->stop();
+    if (!ownsPlaylist()) return;
+    const std::int64_t index = delegate->playIndex();
+    // Only the list that holds the item that ended advances, and never past its end.
+    if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return;
+    auto playing = delegate->audioNews();
+    if (!playing || !items_[static_cast<std::size_t>(index)]->isEqual(playing)) return;
+    if (static_cast<std::size_t>(index + 1) >= items_.size()) return;
+
+    const ui::IndexPath nextRow{0, index + moreCount_ + 1};
+    if (auto row = std::dynamic_pointer_cast<ArticleRow>(table_->cellForRowAtIndexPath(nextRow))) {
+        rows::showPlayImage(*row->buttonForRadio(), rows::kLoadingImage);
+        delegate->setStopImages();
+        delegate->setAudioButton(row->buttonForRadio());
+    }
+    auto weak = core::weakFrom(this);
+    const std::uint64_t generation = listGeneration_;
+    core::RunLoop::main().postDelayed(core::seconds(kAdvanceDelay), [weak, index, generation] {
+        if (auto self = weak.lock()) self->next(index + 1, generation);
+    });
+}
+
+void ListEngine::next(std::int64_t index, std::uint64_t listGeneration) {
+    // The list may have been replaced or the playlist taken over during the delay.
+    if (listGeneration != listGeneration_ || !ownsPlaylist()) return;
+    if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return;
+    auto item = items_[static_cast<std::size_t>(index)];
+    auto delegate = AppDelegate::shared();
+    // Named before it plays: a silent item announces its end at once, and the advance past it
+    // checks that the item at the play index is the one playing.
+    delegate->setAudioNews(item);
+    delegate->playAudioForIndex(index, item, true);
+}
+
+// --- Following ---
+
+void ListEngine::followAction(ui::Button& button) {
+    const std::int64_t index = button.tag();
+    if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return;
+    auto item = items_[static_cast<std::size_t>(index)];
+    const bool follow = !item->isFollow();
+    if (follow && settings_.currentUserId && settings_.currentUserId() == 0) {
+        if (auto view = view_.lock()) {
+            ToastView::hideAlltoast(view);
+            ToastView::toastInView(view, Util::get("WARNING_NOT_LOGIN"));
+        }
+        return;
+    }
+    showHUD();
+    auto weak = core::weakFrom(this);
+    std::weak_ptr<ui::Button> weakButton =
+        std::static_pointer_cast<ui::Button>(core::sharedFrom(&button));
+    FollowService::send(follow, item->propId(),
+                        [weak, weakButton, item, follow](FollowService::Outcome outcome,
+                                                         const std::string& message) {
+                            auto self = weak.lock();
+                            if (!self) return;
+                            self->hideHUD();
+                            if (outcome == FollowService::Outcome::Failed) {
+                                toastInWindow(Util::get("content_canTload"));
+                                return;
+                            }
+                            if (outcome == FollowService::Outcome::Refused) {
+                                toastInWindow(message);
+                                return;
+                            }
+                            item->setIsFollow(follow);
+                            if (auto shown = weakButton.lock()) {
+                                FollowService::showState(*shown, follow,
+                                                         self->settings_.followedTitleKey);
+                            }
+                        });
+}

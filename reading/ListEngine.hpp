@@ -1,0 +1,187 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frame/records/ListModel.hpp"
+#include "platform/net/HttpRequest.hpp"
+#include "platform/net/ResponseCache.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Font.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/TableView.hpp"
+#include "reading/ReadMarks.hpp"
+#include "views/RefreshControl.hpp"
+
+class NewsModel;
+class ProgressHUDManager;
+class ChanelCell;
+
+// What the rows of an answer are: article rows, or the channel rows of a channel type.
+enum class ListRowKind { Articles, Channels };
+
+// The row classes of list items, chosen from the item alone (and the kind of its answer).
+enum class ListRowClass { Advert, Video, Person, Company, News, Channel };
+ListRowClass rowClassFor(const NewsModel& item, ListRowKind kind);
+
+// A list screen's own parameters for the engine. Addresses come back unescaped; nullopt when the
+// template cannot be filled.
+struct ListSettings {
+    std::function<std::optional<std::string>(std::int64_t type)> firstPageAddress;
+    std::function<std::optional<std::string>(std::int64_t lastId, std::int64_t type,
+                                             std::int32_t page)>
+        furtherPageAddress;
+    // The kind written on every item received (NewsModel::newsType).
+    std::function<std::uint64_t()> itemKind;
+    // What rows an answer to a first page of this type shows.
+    std::function<ListRowKind(std::int64_t type, const ListModel& answer)> rowKindOfAnswer;
+    // The first page goes as a form POST carrying the stored sign-in cookies.
+    bool firstPageSendsStoredCookies = false;
+    // The spinner shows for every first page, pull-downs and type presses included, not only the
+    // first one.
+    bool spinnerOnEveryFirstPage = false;
+    // A tap on the headline opens it; otherwise the tap only writes the read marks through.
+    bool headlineOpens = true;
+    // The type buttons take the titles of each new answer (never more than there are buttons).
+    bool retitleTypeButtons = false;
+    // Auto-advance stops the player before it looks for the next item.
+    bool stopPlayerBeforeAdvancing = false;
+    std::string typeRowIdentifier = "button_cell";
+    ui::Font footerFont = ui::Font::named("UKIJ CJK", 14);
+    // The signed-in user's id (0 for nobody); when given, a change reloads the list on appearance.
+    std::function<std::int64_t()> currentUserId;
+    // Selections: the screen pushes what an item opens.
+    std::function<void(const std::shared_ptr<NewsModel>& item, ListRowKind kind)> didSelectItem;
+    std::function<void(const std::shared_ptr<NewsModel>& headline)> didSelectHeadline;
+    // The title of a followed channel's button.
+    const char* followedTitleKey = "BUTTON_TITLE_FOLLOWED";
+};
+
+// The mechanics that every list screen shares: first and further pages, pull-down refresh, the
+// paging footer and its trigger band, the leading rows (headline, data tiles, type buttons), read
+// marks, a row's sound and the advance after it, following channels, the HUD and the failure
+// toasts. A screen has one, made in its viewDidLoad with its settings, and forwards its
+// appearance calls.
+class ListEngine : public core::Object,
+                   public ui::TableViewDataSource,
+                   public ui::TableViewDelegate,
+                   public RefreshControlDelegate {
+public:
+    static constexpr int kLeadingRows = 3;
+    static constexpr std::size_t kPageSize = 10;
+    // The load-more band: d = content height − (offset + height − bottom inset) in [−20, 50).
+    static constexpr double kTriggerLow = -20;
+    static constexpr double kTriggerHigh = 50;
+    static constexpr double kAdvanceDelay = 1.0;
+    static constexpr double kTypeRowHeight = 30;
+    static constexpr double kDataRowHeight = 70;
+    // Status bar excluded: the segment bar (5 + 60) and the tab bar (49) cover the rest.
+    static constexpr double kChromeHeight = 5 + 60 + 49;
+
+    // screen: the view controller that owns the engine and, while it plays, the playlist.
+    static std::shared_ptr<ListEngine> create(const std::shared_ptr<core::Object>& screen,
+                                              ListSettings settings);
+
+    // --- The screen's life ---
+    void viewDidLoad(const ui::ViewPtr& view);
+    void viewWillAppear();
+    void viewWillDisappear();
+
+    // --- Requests ---
+    void getList(std::int64_t type);
+    void getMore(std::int64_t type);
+    void reloadData();
+    // Shows body as the answer to a first page of type (a JSON list page; anything else reads
+    // as a page without items).
+    void firstPageArrived(std::int64_t type, const std::string& body);
+    // The type of the chosen button, 0 before there is one.
+    std::int64_t selectedType() const;
+    void typePressed(ui::Button& button);
+
+    // --- Playback ---
+    void radioAction(ui::Button& button);
+    void playNext();
+
+    // --- Following ---
+    void followAction(ui::Button& button);
+
+    // --- State ---
+    const std::shared_ptr<ui::TableView>& table() const { return table_; }
+    const std::shared_ptr<ListModel>& listModel() const { return listModel_; }
+    const std::vector<std::shared_ptr<NewsModel>>& items() const { return items_; }
+    int moreCount() const { return moreCount_; }
+    std::int32_t page() const { return page_; }
+    bool requestSended() const { return requestSended_; }
+    const std::vector<std::string>& soundArray() const { return soundArray_; }
+    const std::shared_ptr<ui::Label>& footerLable() const { return footerLable_; }
+    const std::vector<std::shared_ptr<ui::Button>>& buttonArray() const { return buttonArray_; }
+    ListRowKind rowKind() const { return rowKind_; }
+    ReadMarks& readMarks() { return readMarks_; }
+    const std::shared_ptr<RefreshControl>& refreshControl() const { return refreshControl_; }
+
+    // --- Table ---
+    std::int64_t numberOfRowsInSection(ui::TableView& table, std::int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table,
+                                                             const ui::IndexPath& path) override;
+    std::optional<double> heightForRowAtIndexPath(ui::TableView& table,
+                                                  const ui::IndexPath& path) override;
+    void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    void refreshControl(RefreshControl& control, RefreshDirection direction) override;
+
+private:
+    ListEngine(const std::shared_ptr<core::Object>& screen, ListSettings settings);
+
+    net::HttpRequestPtr request(const std::string& address, bool firstPage);
+    void furtherPageArrived(const net::HttpResponse& response);
+    void showFailure();
+    void finishRefresh();
+    void setFooterLable(const std::string& text);
+    void setFooterViewForTableView();
+    void setKinds(const core::ValueArray& items);
+    // Hands the playlist to the application, only while this screen owns it.
+    void publishPlaylist();
+    bool ownsPlaylist() const;
+    void resetVisiblePlayButtons();
+    void next(std::int64_t index, std::uint64_t listGeneration);
+    void showHUD();
+    void hideHUD();
+
+    std::shared_ptr<ui::TableViewCell> topCell(ui::TableView& table);
+    std::shared_ptr<ui::TableViewCell> dataCell(ui::TableView& table);
+    std::shared_ptr<ui::TableViewCell> typeCell();
+    std::shared_ptr<ui::TableViewCell> itemCell(ui::TableView& table, std::int64_t index);
+    const core::ValueArray* topArticles() const;
+
+    std::weak_ptr<core::Object> screen_;
+    ListSettings settings_;
+    std::weak_ptr<ui::View> view_;
+    std::shared_ptr<ui::TableView> table_;
+    std::shared_ptr<RefreshControl> refreshControl_;
+    std::shared_ptr<ProgressHUDManager> HUDManager_;
+    std::shared_ptr<net::ResponseCache> cache_;
+    std::shared_ptr<ListModel> listModel_;
+    std::vector<std::shared_ptr<NewsModel>> items_;
+    ListRowKind rowKind_ = ListRowKind::Articles;
+    int moreCount_ = 0;
+    std::int32_t page_ = 1;
+    bool requestSended_ = false;
+    std::vector<std::string> soundArray_;
+    std::shared_ptr<ui::Label> footerLable_;
+    std::vector<std::shared_ptr<ui::Button>> buttonArray_;
+    std::weak_ptr<ui::Button> selectedButton_;
+    std::shared_ptr<ui::TableViewCell> typeCell_;
+    ReadMarks readMarks_;
+    core::Subscription idleObservation_;
+    // The user the list was loaded for; 0 for nobody.
+    std::int64_t userId_ = 0;
+    // Each first-page request is numbered; only the answer to the newest one is applied.
+    std::uint64_t newestFirstRequest_ = 0;
+    // Counts the lists shown; a further page or a delayed advance belongs to the list it was
+    // started from.
+    std::uint64_t listGeneration_ = 0;
+};

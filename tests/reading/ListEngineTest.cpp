@@ -1,0 +1,300 @@
+// The list mechanics as the two list screens use them, against the sample news server.
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Archive.hpp"
+#include "platform/net/HttpCookie.hpp"
+#include "platform/ui/Button.hpp"
+#include "reading/ChanelCell.hpp"
+#include "reading/NewsCell.hpp"
+#include "tests/reading/ReadingTestSupport.hpp"
+
+namespace readingtest {
+namespace {
+
+using ui::IndexPath;
+
+class ListEngineTest : public ListFixture {
+protected:
+    static std::string footer(ListEngine& engine) {
+        return engine.footerLable() ? engine.footerLable()->text() : "";
+    }
+    std::int64_t rows(ListEngine& engine) {
+        return engine.numberOfRowsInSection(*engine.table(), 0);
+    }
+    void storeSignInCookies() {
+        auto session = std::make_shared<net::HttpCookie>("session", "s1", "127.0.0.1");
+        core::Settings::standard().set(
+            "cookies", core::Archive::encode(core::Value(core::ValueArray{session})));
+    }
+};
+
+// Each screen's addresses, methods and cookies for the first and the first further page.
+TEST_F(ListEngineTest, FirstAndFurtherPagesAskWhatEachScreenSends) {
+    struct Case {
+        const char* screen;
+        const char* language;
+        bool signedIn;
+        const char* firstPath;
+        std::string firstRequest;
+        const char* firstBody;
+        const char* morePath;
+        std::string moreRequest;
+    };
+    const std::vector<Case> cases = {
+        // The chosen type is the last button in Uyghur, the first in Chinese; the first page
+        // itself asks for type 0.
+        {"news", "ug", false, "/api/list", "GET catid=3&type=0&lang=ug", "", "/api/list/more",
+         "GET catid=3&lastid=100009&type=33&page=1&lang=ug"},
+        {"news", "zh-Hans", true, "/api/list", "GET catid=3&type=0&lang=zh", "", "/api/list/more",
+         "GET catid=3&lastid=100009&type=31&page=1&lang=zh"},
+        {"directory", "ug", false, "/api/channels", "POST catid=12&type=0&kind=1&lang=ug", "",
+         "/api/channels/more", "GET catid=12&lastid=200009&type=43&page=1&kind=1&lang=ug"},
+        {"directory", "zh-Hans", true, "/api/channels", "POST catid=12&type=0&kind=1&lang=zh",
+         "Cookie=session%3Ds1", "/api/channels/more",
+         "GET catid=12&lastid=200009&type=41&page=1&kind=1&lang=zh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + " " + c.language);
+        Util::initUserLanguage(c.language);
+        if (c.signedIn) {
+            storeSignInCookies();
+        } else {
+            core::Settings::standard().remove("cookies");
+        }
+        std::shared_ptr<ListEngine> engine;
+        if (std::string(c.screen) == "news") {
+            engine = newsList(channel(3))->engine();
+        } else {
+            engine = directory(channel(12))->engine();
+        }
+        EXPECT_EQ(lastQuery(c.firstPath), c.firstRequest);
+        EXPECT_EQ(server_.lastRequest(c.firstPath)->body, c.firstBody);
+        // The system's session cookies never go along.
+        EXPECT_EQ(server_.lastRequest(c.firstPath)->cookieHeader.find("sms="), std::string::npos);
+        scrollTo(*engine, 0);
+        settle();
+        EXPECT_EQ(lastQuery(c.morePath), c.moreRequest);
+        EXPECT_EQ(engine->items().size(), 20u);
+        EXPECT_EQ(engine->page(), 2);
+    }
+}
+
+TEST_F(ListEngineTest, TheTriggerBandAsksForOneFurtherPageAtATime) {
+    auto engine = newsList(channel(3))->engine();
+    struct Case {
+        double d;
+        bool asks;
+    };
+    const std::vector<Case> cases = {{50, false}, {49.9, true}, {-20.1, false}, {-20, true}};
+    std::size_t asked = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.d);
+        scrollTo(*engine, c.d);
+        EXPECT_EQ(engine->requestSended(), c.asks);
+        // While a page is on its way, scrolling in the band asks for no other.
+        if (c.asks) scrollTo(*engine, 10);
+        settle();
+        asked += c.asks ? 1 : 0;
+        EXPECT_EQ(server_.requestCount("/api/list/more"), asked);
+        EXPECT_FALSE(engine->requestSended());
+    }
+}
+
+// Catalogues of the sample server: 901 holds 10 items, 902 9, 903 none, 904 13.
+TEST_F(ListEngineTest, TheFooterFollowsThePageLengths) {
+    struct Case {
+        std::int64_t catalogue;
+        std::int64_t firstRows;
+        const char* firstFooter;
+        // After scrolling to the end once, then twice.
+        std::vector<std::int64_t> rowsAfter;
+        std::vector<const char*> footerAfter;
+        std::size_t furtherAsked;
+    };
+    const std::string loading = "LABLE_TEXT_LOADING", all = "LABLE_TEXT_ALLLOADED";
+    const std::vector<Case> cases = {
+        {901,
+         13,
+         "LABLE_TEXT_LOADING",
+         {13, 13},
+         {"LABLE_TEXT_ALLLOADED", "LABLE_TEXT_ALLLOADED"},
+         1},
+        {902,
+         12,
+         "LABLE_TEXT_ALLLOADED",
+         {12, 12},
+         {"LABLE_TEXT_ALLLOADED", "LABLE_TEXT_ALLLOADED"},
+         0},
+        {903,
+         0,
+         "LABLE_TEXT_ALLLOADED",
+         {0, 0},
+         {"LABLE_TEXT_ALLLOADED", "LABLE_TEXT_ALLLOADED"},
+         0},
+        // A short further page keeps paging on; only an empty one ends it.
+        {904,
+         13,
+         "LABLE_TEXT_LOADING",
+         {16, 16},
+         {"LABLE_TEXT_LOADING", "LABLE_TEXT_ALLLOADED"},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.catalogue);
+        auto before = server_.requestCount("/api/list/more");
+        auto engine = newsList(channel(c.catalogue))->engine();
+        EXPECT_EQ(rows(*engine), c.firstRows);
+        EXPECT_EQ(footer(*engine), Util::get(c.firstFooter));
+        EXPECT_EQ(engine->table()->numberOfRowsInSection(0), c.firstRows);
+        for (std::size_t step = 0; step < 2; ++step) {
+            scrollTo(*engine, 0);
+            settle();
+            EXPECT_EQ(rows(*engine), c.rowsAfter[step]);
+            EXPECT_EQ(engine->table()->numberOfRowsInSection(0), c.rowsAfter[step]);
+            EXPECT_EQ(footer(*engine), Util::get(c.footerAfter[step]));
+        }
+        EXPECT_EQ(server_.requestCount("/api/list/more") - before, c.furtherAsked);
+        EXPECT_EQ(engine->page(), c.catalogue == 904 ? 2 : 1);
+        // The playlist follows the list, one entry per item.
+        EXPECT_EQ(AppDelegate::shared()->itemArray().size(), engine->items().size());
+    }
+}
+
+TEST_F(ListEngineTest, LeadingRowsTakeTheirHeightOnlyWhenTheAnswerCarriesThem) {
+    struct Case {
+        std::int64_t catalogue;
+        std::vector<double> heights;  // rows 0 to 3
+    };
+    const std::vector<Case> cases = {
+        {905, {kWidth / 1.8, 70, 30, 70}},
+        {901, {0, 0, 0, 70}},
+        {904, {kWidth / 1.8, 0, 30, 70}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.catalogue);
+        auto engine = newsList(channel(c.catalogue))->engine();
+        for (std::size_t row = 0; row < c.heights.size(); ++row) {
+            EXPECT_DOUBLE_EQ(engine->table()
+                                 ->rectForRowAtIndexPath({0, static_cast<std::int64_t>(row)})
+                                 .height(),
+                             c.heights[row])
+                << "row " << row;
+        }
+        // Row 3 is the first item whatever the leading rows show.
+        auto cell = std::dynamic_pointer_cast<ArticleRow>(engine->table()->cellForRowAtIndexPath(
+            {0, engine->table()->numberOfRowsInSection(0) > 3 ? 3 : 0}));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->buttonForRadio()->tag(), 0);
+    }
+}
+
+TEST_F(ListEngineTest, AnAdvertAtTheEndLetsTheArticleBeforeItCarryThePaging) {
+    auto engine = newsList(channel(3))->engine();
+    // Type 32 puts an advert at the end of the first page.
+    auto middle = engine->buttonArray().at(1);
+    engine->typePressed(*middle);
+    settle();
+    ASSERT_TRUE(engine->items().back()->isAdver());
+    scrollTo(*engine, 0);
+    settle();
+    EXPECT_EQ(lastQuery("/api/list/more"), "GET catid=3&lastid=100008&type=32&page=1&lang=ug");
+    // The chosen button moved with the press.
+    EXPECT_EQ(middle->backgroundColor(), ui::Color::whiteColor());
+    EXPECT_EQ(engine->buttonArray().back()->backgroundColor(), ui::Color::white(0.8));
+}
+
+TEST_F(ListEngineTest, OnlyTheAnswerToTheNewestTypePressIsShown) {
+    auto engine = newsList(channel(3))->engine();
+    // The first press is answered late, after the second.
+    server_.setFault("/api/list", NewsServer::Fault::Delay, std::chrono::milliseconds(300));
+    engine->typePressed(*engine->buttonArray().at(0));
+    loop_->runUntilIdle();  // not yet: the delay holds the answer
+    server_.clearFaults();
+    engine->typePressed(*engine->buttonArray().at(1));
+    settle();
+    EXPECT_EQ(lastQuery("/api/list"), "GET catid=3&type=32&lang=ug");
+    ASSERT_FALSE(engine->items().empty());
+    EXPECT_EQ(server_.requestCount("/api/list"), 3u);
+    // Item ids do not tell types apart, the items do: asking for type 32 again shows the same.
+    std::string shown = engine->items().front()->title().value_or("");
+    engine->typePressed(*engine->buttonArray().at(1));
+    settle();
+    EXPECT_EQ(engine->items().front()->title().value_or(""), shown);
+}
+
+TEST_F(ListEngineTest, AFurtherPageOfAnEarlierListIsNotAppendedToANewerOne) {
+    auto engine = newsList(channel(3))->engine();
+    server_.setFault("/api/list/more", NewsServer::Fault::Delay, std::chrono::milliseconds(300));
+    scrollTo(*engine, 0);
+    // A pull-down refresh answers first.
+    engine->getList(0);
+    settle();
+    EXPECT_EQ(engine->items().size(), 10u);
+    EXPECT_FALSE(engine->requestSended());
+    server_.clearFaults();
+    scrollTo(*engine, 0);
+    settle();
+    EXPECT_EQ(engine->items().size(), 20u);
+}
+
+TEST_F(ListEngineTest, EveryFaultToastsAndTheListRecovers) {
+    using Fault = NewsServer::Fault;
+    struct Case {
+        Fault fault;
+        bool keepsRows;  // a 200 body that is not JSON reads as an empty answer
+    };
+    const std::vector<Case> cases = {{Fault::ServerError, true},
+                                     {Fault::CutShort, true},
+                                     {Fault::DropConnection, true},
+                                     {Fault::NotJson, false}};
+    core::Settings::standard().set(Util::get("download_automatic_content"), false);
+    auto engine = newsList(channel(3))->engine();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.fault));
+        ToastView::hideAlltoast(ViewsHost::applicationWindow());
+        server_.setFault("/api/list", c.fault);
+        const std::size_t shown = engine->items().size();
+        engine->refreshControl()->startRefreshingDirection(RefreshDirectionTop);
+        advance(RefreshControl::kAnimationSeconds);
+        EXPECT_EQ(engine->refreshControl()->refreshingDirection(), RefreshingDirectionNone);
+        EXPECT_EQ(engine->items().size(), c.keepsRows ? shown : 0u);
+        EXPECT_EQ(toasts(), c.keepsRows ? 1u : 0u);
+        server_.clearFaults();
+        advance(RefreshControl::kAnimationSeconds);
+        engine->getList(0);
+        settle();
+        EXPECT_EQ(engine->items().size(), 10u);
+
+        // A further page that fails can be asked for again.
+        server_.setFault("/api/list/more", c.fault);
+        scrollTo(*engine, 0);
+        settle();
+        EXPECT_FALSE(engine->requestSended());
+        server_.clearFaults();
+        scrollTo(*engine, 0);
+        settle();
+        EXPECT_EQ(engine->items().size(), c.keepsRows ? 20u : 10u);
+        // Each failure replaces the toasts shown before.
+        EXPECT_EQ(toasts(), c.keepsRows ? 1u : 0u);
+    }
+}
+
+TEST_F(ListEngineTest, AutomaticDownloadDecidesWhetherAFirstPageFallsBackToTheCache) {
+    for (bool automatic : {true, false}) {
+        SCOPED_TRACE(automatic);
+        core::Settings::standard().set(Util::get("download_automatic_content"), automatic);
+        auto engine = newsList(channel(automatic ? 904 : 905))->engine();
+        ASSERT_FALSE(engine->items().empty());
+        ToastView::hideAlltoast(ViewsHost::applicationWindow());
+        server_.setFault("/api/list", NewsServer::Fault::DropConnection);
+        engine->getList(0);
+        settle();
+        // With the cache the stored copy answers; without it the failure shows.
+        EXPECT_EQ(toasts(), automatic ? 0u : 1u);
+        server_.clearFaults();
+    }
+}
+
+}  // namespace
+}  // namespace readingtest

@@ -1,0 +1,157 @@
+// A row's sound, the advance to the next item after it ends, and the read marks that every list
+// shares.
+
+#include <gtest/gtest.h>
+
+#include "platform/core/NotificationCenter.hpp"
+#include "reading/ArticleRow.hpp"
+#include "reading/ReadMarks.hpp"
+#include "tests/reading/ReadingTestSupport.hpp"
+
+namespace readingtest {
+namespace {
+
+class ListPlaybackTest : public ListFixture {
+protected:
+    std::shared_ptr<ArticleRow> rowOf(ListEngine& engine, std::int64_t index) {
+        return std::dynamic_pointer_cast<ArticleRow>(
+            engine.table()->cellForRowAtIndexPath({0, index + engine.moreCount()}));
+    }
+    // The first item with a sound whose next item with a sound comes after a silent one.
+    static std::int64_t firstSpeaking(ListEngine& engine) {
+        for (std::size_t i = 0; i < engine.soundArray().size(); ++i) {
+            if (!engine.soundArray()[i].empty()) return static_cast<std::int64_t>(i);
+        }
+        return -1;
+    }
+    static std::int64_t engine_id(ListEngine& engine, std::size_t index) {
+        return engine.items().at(index)->propId();
+    }
+    static void itemEnded() {
+        core::NotificationCenter::defaultCenter().post("AudioPlayerStateIdle");
+    }
+};
+
+TEST_F(ListPlaybackTest, ARowsSoundAdvancesOnlyInTheListThatOwnsIt) {
+    struct Case {
+        const char* name;
+        // Runs after the item ended, before the delayed step.
+        std::function<void(ListPlaybackTest&, ListEngine&)> meddle;
+        bool advances;
+    };
+    const std::vector<Case> cases = {
+        {"plain", [](ListPlaybackTest&, ListEngine&) {}, true},
+        {"the list changed meanwhile",
+         [](ListPlaybackTest& test, ListEngine& engine) {
+             engine.typePressed(*engine.buttonArray().at(1));
+             test.settle();
+         },
+         false},
+        {"another screen took the playlist",
+         [](ListPlaybackTest&, ListEngine&) {
+             AppDelegate::shared()->setAudioController(std::make_shared<core::Object>());
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = newsList(channel(3));
+        auto& engine = *screen->engine();
+        const std::int64_t first = firstSpeaking(engine);
+        ASSERT_GE(first, 0);
+        auto row = rowOf(engine, first);
+        ASSERT_TRUE(row);
+        row->buttonForRadio()->sendActionsForControlEvents(ui::Control::TouchUpInside);
+        settle();
+        auto delegate = AppDelegate::shared();
+        EXPECT_EQ(delegate->playIndex(), first);
+        EXPECT_EQ(delegate->audioNews(), engine.items()[static_cast<std::size_t>(first)]);
+        EXPECT_EQ(delegate->audioButton(), row->buttonForRadio());
+        EXPECT_EQ(delegate->itemArray(), engine.soundArray());
+        const std::size_t streams = streams_.size();
+
+        itemEnded();
+        c.meddle(*this, engine);
+        // Silent items are passed over, each after its own delay.
+        advance(ListEngine::kAdvanceDelay);
+        advance(ListEngine::kAdvanceDelay);
+        if (c.advances) {
+            EXPECT_GT(delegate->playIndex(), first);
+            EXPECT_FALSE(
+                engine.soundArray()[static_cast<std::size_t>(delegate->playIndex())].empty());
+            EXPECT_EQ(streams_.size(), streams + 1);
+            EXPECT_EQ(delegate->audioNews(),
+                      engine.items()[static_cast<std::size_t>(delegate->playIndex())]);
+        } else {
+            EXPECT_EQ(delegate->playIndex(), first);
+            EXPECT_EQ(streams_.size(), streams);
+        }
+    }
+}
+
+TEST_F(ListPlaybackTest, NoAdvancePastTheEndOrForAnItemOfAnotherList) {
+    auto screen = newsList(channel(3));
+    auto& engine = *screen->engine();
+    auto delegate = AppDelegate::shared();
+    struct Case {
+        const char* name;
+        std::int64_t playIndex;
+        std::shared_ptr<NewsModel> playing;
+    };
+    auto foreign = std::make_shared<NewsModel>();
+    foreign->setPropId(1);
+    const std::vector<Case> cases = {
+        {"the last item", static_cast<std::int64_t>(engine.items().size()) - 1,
+         engine.items().back()},
+        {"an item of another list at the same index", 0, foreign},
+        // The list is shorter than the playlist that played.
+        {"an index past the list", 40, engine.items().front()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate->setAudioController(screen);
+        delegate->setPlayIndex(c.playIndex);
+        delegate->setAudioNews(c.playing);
+        itemEnded();
+        advance(ListEngine::kAdvanceDelay);
+        EXPECT_EQ(delegate->playIndex(), c.playIndex);
+        EXPECT_TRUE(streams_.empty());
+    }
+}
+
+TEST_F(ListPlaybackTest, ReadMarksAreSharedBetweenListsAndGoneAfterClearing) {
+    auto first = newsList(channel(3))->engine();
+    auto second = newsList(channel(3))->engine();
+    auto titleColour = [](ListEngine& engine, std::int64_t index) {
+        engine.table()->reloadData();
+        auto row = std::dynamic_pointer_cast<ArticleRow>(
+            engine.table()->cellForRowAtIndexPath({0, index + engine.moreCount()}));
+        return row ? row->lableForTitle()->textColor() : ui::Color::clear();
+    };
+    first->didSelectRowAtIndexPath(*first->table(), {0, 3});
+    EXPECT_EQ(titleColour(*first, 0), ui::Color::gray());
+    EXPECT_EQ(titleColour(*first, 1), ui::Color::black());
+
+    // The other list reads the marks again when it comes on screen, and keeps them when it
+    // writes its own.
+    second->viewWillAppear();
+    EXPECT_EQ(titleColour(*second, 0), ui::Color::gray());
+    second->didSelectRowAtIndexPath(*second->table(), {0, 4});
+    second->didSelectRowAtIndexPath(*second->table(), {0, 4});
+    first->didSelectRowAtIndexPath(*first->table(), {0, 0});  // the headline marks nothing
+    first->viewWillAppear();
+    EXPECT_EQ(titleColour(*first, 1), ui::Color::gray());
+    auto stored = core::Settings::standard().array(Util::get("haveReaded"));
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->size(), 2u);
+    EXPECT_EQ((*stored)[0]["propId"].toInteger(), engine_id(*first, 1));
+    EXPECT_EQ((*stored)[1]["propId"].toInteger(), engine_id(*first, 0));
+
+    ReadMarks::clear();
+    first->viewWillAppear();
+    EXPECT_EQ(titleColour(*first, 0), ui::Color::black());
+    EXPECT_EQ(first->readMarks().count(), 0u);
+}
+
+}  // namespace
+}  // namespace readingtest
