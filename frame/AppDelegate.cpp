@@ -6,6 +6,9 @@
 #include "frame/FixedAddresses.hpp"
 #include "frame/Util.hpp"
 #include "frame/records/NewsModel.hpp"
+#include "frame/records/UserObject.hpp"
+#include "platform/core/Mapper.hpp"
+#include "platform/core/Settings.hpp"
 #include "platform/core/Json.hpp"
 #include "platform/kits/Analytics.hpp"
 #include "platform/kits/QQKit.hpp"
@@ -52,6 +55,17 @@ bool isInside(std::int64_t index, std::size_t count) {
 AppDelegate::AppDelegate() = default;
 
 AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::restoreUserObjects() {
+    auto& settings = core::Settings::standard();
+    auto read = [&settings](const std::string& key) -> std::shared_ptr<UserObject> {
+        auto stored = settings.dictionary(key);
+        if (!stored) return nullptr;
+        return core::Mapper::recordFromValue<UserObject>(core::Value(*stored));
+    };
+    userObject_ = read(Util::get("USER_INFO"));
+    userObjectVerse_ = read(Util::get("USER_INFO_VERSE"));
+}
 
 std::shared_ptr<AppDelegate> AppDelegate::shared() {
     if (!instance()) instance() = std::make_shared<AppDelegate>();

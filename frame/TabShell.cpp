@@ -9,3 +9,19 @@ std::shared_ptr<TabShell> TabShell::find(const ui::NavigationController* navigat
     }
     return nullptr;
 }
+
+namespace {
+// Installed once per process by the shell's layer, like a link-time choice: nothing resets it.
+TabShell::Maker& maker() {
+    static TabShell::Maker installed;
+    return installed;
+}
+}  // namespace
+
+void TabShell::setMaker(Maker make) {
+    maker() = std::move(make);
+}
+
+std::shared_ptr<ui::ViewController> TabShell::make(const std::shared_ptr<NewsModel>& adImage) {
+    return maker() ? maker()(adImage) : nullptr;
+}

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/newsserver/StartupAnswers.hpp"
 #include "platform/core/Json.hpp"
 
 namespace fs = std::filesystem;
@@ -95,7 +96,7 @@ int socketOf(int localPort, int remotePort) {
 }
 
 struct Route {
-    enum class Kind { Json, Page, Manifest, Action, FormAction, Login, Sms };
+    enum class Kind { Json, Page, Manifest, Action, FormAction, Login, Sms, Splash, TopNavigation };
     std::string_view path;
     Kind kind;
     std::string_view file;
@@ -116,8 +117,6 @@ constexpr Route kRoutes[] = {
     {"/api/news", Route::Kind::Json, "news.json"},
     {"/api/news/edit", Route::Kind::Json, "news.json"},
     {"/api/industries", Route::Kind::Json, "industries.json"},
-    {"/api/ad", Route::Kind::Json, "ad.json"},
-    {"/api/topnav", Route::Kind::Json, "nav.json"},
     {"/api/about", Route::Kind::Json, "about.json"},
     {"/news/page", Route::Kind::Page, "page.html"},
     {"/news/share", Route::Kind::Page, "page.html"},
@@ -140,6 +139,10 @@ constexpr Route kRoutes[] = {
     {"/api/user/login", Route::Kind::Login, ""},
     {"/api/sms/register", Route::Kind::Sms, ""},
     {"/api/sms/forget", Route::Kind::Sms, ""},
+    // Start-up: the splash advertisements for the screen's pixel size ("width" and "height"),
+    // and the top navigation counted against the last-seen ids ("param").
+    {"/api/ad", Route::Kind::Splash, "splash.json"},
+    {"/api/topnav", Route::Kind::TopNavigation, "nav.json"},
 };
 
 // The sample account that signs in successfully.
@@ -386,6 +389,25 @@ void serveNormally(const fs::path& fixtures, const std::string& base,
                 return;
             }
             res.set_content(envelope(99, zh ? "操作成功" : "مۇۋەپپەقىيەتلىك بولدى"), json);
+            return;
+        }
+        case Route::Kind::Splash:
+        case Route::Kind::TopNavigation: {
+            auto bytes = readFile(folder / std::string(route->file));
+            if (!bytes) {
+                res.status = 404;
+                return;
+            }
+            for (std::size_t at = bytes->find("${UPLOAD}"); at != std::string::npos;
+                 at = bytes->find("${UPLOAD}", at)) {
+                bytes->replace(at, 9, base + "/uploadfile");
+            }
+            std::string body =
+                route->kind == Route::Kind::Splash
+                    ? StartupAnswers::splash(*bytes, std::atof(req.get_param_value("width").c_str()),
+                                             std::atof(req.get_param_value("height").c_str()))
+                    : StartupAnswers::topNavigation(*bytes, req.get_param_value("param"));
+            answerWithBody(req, res, std::move(body), json);
             return;
         }
         case Route::Kind::Sms:
