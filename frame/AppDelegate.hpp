@@ -188,6 +188,9 @@ public:
     void imagePressed();
     // The number from 1 to 100 that chooses the advertisement; tests fix it.
     static void setDrawForTesting(std::function<std::uint32_t()> draw);
+    // The time-out of each attempt of the splash and top-navigation requests, in place of
+    // theirs (tests wait for real time-outs of the network); nullopt restores them.
+    static void setRequestTimeoutForTesting(std::optional<double> seconds);
 
     // The advertisements of the splashes so far, in the order of their answers.
     const std::vector<std::shared_ptr<NewsModel>>& arrForAD() const { return arrForAD_; }
@@ -243,6 +246,7 @@ private:
     void navigationAnswered(const std::string& body, bool showAd);
     void showRetryOrQuit();
     std::string navigationUrl() const;
+    static core::Duration requestTimeout(double seconds);
 
     std::shared_ptr<ui::Window> window_;
     std::vector<std::shared_ptr<NewsModel>> arrForAD_;

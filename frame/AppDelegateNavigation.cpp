@@ -73,7 +73,7 @@ void AppDelegate::loadDataForInfo(bool showAd) {
     navigationIndicator_->startAnimating();
 
     requestInfo_ = net::HttpRequest::create(navigationUrl());
-    requestInfo_->setTimeout(core::seconds(kNavigationTimeout));
+    requestInfo_->setTimeout(requestTimeout(kNavigationTimeout));
     requestInfo_->setRetriesOnTimeout(kNavigationRetries);
     requestInfo_->setBodyKind(net::BodyKind::Json);
     std::weak_ptr<AppDelegate> weak = weakSelf();

@@ -50,7 +50,22 @@ std::vector<std::shared_ptr<NewsModel>> advertisementsOf(std::string_view body) 
     return core::recordsOf<NewsModel>(records);
 }
 
+std::optional<double>& timeoutOverride() {
+    [[maybe_unused]] static const bool registered = core::ProcessState::registerReset(
+        "AppDelegate request time-out", [] { AppDelegate::setRequestTimeoutForTesting({}); });
+    static std::optional<double> seconds;
+    return seconds;
+}
+
 }  // namespace
+
+void AppDelegate::setRequestTimeoutForTesting(std::optional<double> seconds) {
+    timeoutOverride() = seconds;
+}
+
+core::Duration AppDelegate::requestTimeout(double seconds) {
+    return core::seconds(timeoutOverride().value_or(seconds));
+}
 
 void AppDelegate::setDrawForTesting(std::function<std::uint32_t()> draw) {
     drawSource() = std::move(draw);
@@ -94,7 +109,7 @@ void AppDelegate::setAD() {
                                       {device.screenSize.width * device.scale,
                                        device.screenSize.height * device.scale});
     requestAD_ = net::HttpRequest::create(net::UrlFormat::escapeUrl(url.value_or("")));
-    requestAD_->setTimeout(core::seconds(kSplashTimeout));
+    requestAD_->setTimeout(requestTimeout(kSplashTimeout));
     requestAD_->setRetriesOnTimeout(kSplashRetries);
     requestAD_->setBodyKind(net::BodyKind::Json);
     const std::uint64_t run = splashRun_;

@@ -12,16 +12,20 @@ std::shared_ptr<TabShell> TabShell::find(const ui::NavigationController* navigat
 
 namespace {
 // Installed once per process by the shell's layer, like a link-time choice: nothing resets it.
-TabShell::Maker& maker() {
+TabShell::Maker& installedMaker() {
     static TabShell::Maker installed;
     return installed;
 }
 }  // namespace
 
 void TabShell::setMaker(Maker make) {
-    maker() = std::move(make);
+    installedMaker() = std::move(make);
+}
+
+const TabShell::Maker& TabShell::maker() {
+    return installedMaker();
 }
 
 std::shared_ptr<ui::ViewController> TabShell::make(const std::shared_ptr<NewsModel>& adImage) {
-    return maker() ? maker()(adImage) : nullptr;
+    return installedMaker() ? installedMaker()(adImage) : nullptr;
 }

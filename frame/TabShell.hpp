@@ -31,6 +31,7 @@ public:
     using Maker =
         std::function<std::shared_ptr<ui::ViewController>(const std::shared_ptr<NewsModel>& adImage)>;
     static void setMaker(Maker maker);
+    static const Maker& maker();
     // A new shell; null while no maker is installed.
     static std::shared_ptr<ui::ViewController> make(const std::shared_ptr<NewsModel>& adImage);
 };

@@ -493,6 +493,9 @@ void NewsServer::install() {
                                          });
                 return;
             }
+            case Fault::EmptyArray:
+                res.set_content("[]", "application/json; charset=utf-8");
+                return;
             case Fault::DropConnection: {
                 int fd = socketOf(port_, req.remote_port);
                 if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
