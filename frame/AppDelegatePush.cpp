@@ -57,10 +57,12 @@ void AppDelegate::retstate(const core::Dictionary& payload) {
     core::Dictionary record;
     if (const core::Value* aps = payload.find("aps")) {
         if (const core::Dictionary* entries = aps->asDictionary()) {
-            for (const auto& [key, value] : *entries) record.set(key, value);
+            // The platform's entries may not take the places of the record's own.
+            for (const auto& [key, value] : *entries) {
+                if (key != "id" && key != "state") record.set(key, value);
+            }
         }
     }
-    // Set after the platform's entries, which may not take their place.
     record.set("id", *id);
     switch (ui::Application::shared().applicationState()) {
         case ui::ApplicationState::Active:
@@ -70,7 +72,6 @@ void AppDelegate::retstate(const core::Dictionary& payload) {
             record.set("state", std::string("inactive"));
             break;
         case ui::ApplicationState::Background:
-            record.remove("state");
             break;
     }
     auto& settings = core::Settings::standard();
