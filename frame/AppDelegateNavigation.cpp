@@ -105,8 +105,10 @@ void AppDelegate::navigationAnswered(const std::string& body, bool showAd) {
     if (!settings.contains(lastKey)) {
         core::ValueArray pairs;
         for (const auto& channel : *channels) {
-            pairs.push_back(core::ValueArray{std::to_string(channel->propId()),
-                                             std::to_string(channel->newestId())});
+            core::ValueArray pair;
+            pair.emplace_back(std::to_string(channel->propId()));
+            pair.emplace_back(std::to_string(channel->newestId()));
+            pairs.emplace_back(std::move(pair));
         }
         settings.set(lastKey, std::move(pairs));
         settings.synchronize();

@@ -36,6 +36,15 @@ std::map<std::int64_t, std::int64_t> lastSeen(std::string_view param) {
     return seen;
 }
 
+bool integerField(const core::Dictionary& fields, std::string_view key, std::int64_t& out) {
+    const core::Value* value = fields.find(key);
+    if (!value) return false;
+    const auto integer = value->toInteger();
+    if (!integer) return false;
+    out = *integer;
+    return true;
+}
+
 }  // namespace
 
 StartupAnswers::PixelSize StartupAnswers::nearestSplashSize(double width, double height) {
@@ -75,14 +84,15 @@ std::string StartupAnswers::topNavigation(std::string_view fixture, std::string_
     for (core::Value& channel : *channels) {
         core::Dictionary* fields = channel.asDictionary();
         if (!fields) continue;
-        const core::Value* id = fields->find("propId");
-        const core::Value* newest = fields->find("newestId");
-        auto propId = id ? id->toInteger() : std::nullopt;
-        auto newestId = newest ? newest->toInteger() : std::nullopt;
-        if (!propId || !newestId) continue;
-        auto it = seen.find(*propId);
+        std::int64_t propId = 0;
+        std::int64_t newestId = 0;
+        if (!integerField(*fields, "propId", propId) ||
+            !integerField(*fields, "newestId", newestId)) {
+            continue;
+        }
+        auto it = seen.find(propId);
         if (it == seen.end()) continue;
-        fields->set("newsCount", std::max<std::int64_t>(0, *newestId - it->second));
+        fields->set("newsCount", std::max<std::int64_t>(0, newestId - it->second));
     }
     return core::Json::write(*value);
 }
