@@ -53,9 +53,8 @@ bool runProbe(std::vector<std::string> args) {
 // A home as an earlier start left it (the probe prepares it, outside the time measured).
 fs::path freshHome(const std::string& server) {
     static int count = 0;
-    fs::path home = fs::temp_directory_path() /
-                    ("varok-bench-startup-" + std::to_string(getpid()) + "-" +
-                     std::to_string(count++));
+    fs::path home = fs::temp_directory_path() / ("varok-bench-startup-" + std::to_string(getpid()) +
+                                                 "-" + std::to_string(count++));
     fs::remove_all(home);
     fs::create_directories(home);
     runProbe({"prepare", home.string(), server});

@@ -136,8 +136,7 @@ void AppDelegate::showRetryOrQuit() {
     auto alert = ui::create<ui::AlertView>(
         Util::get("alert"), Util::get("content_canTload"),
         std::weak_ptr<ui::AlertViewDelegate>(core::sharedFrom(this)),
-        std::string(uyghur ? "ياق" : "取消"),
-        std::vector<std::string>{uyghur ? "ھەئە" : "确定"});
+        std::string(uyghur ? "ياق" : "取消"), std::vector<std::string>{uyghur ? "ھەئە" : "确定"});
     retryAlert_ = alert;
     alert->show();
 }

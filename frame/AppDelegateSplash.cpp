@@ -92,7 +92,8 @@ void AppDelegate::setAD() {
     launchImageView_ =
         IMImageView::initWithFrame(bounds, getAppLaunchImage(), ui::Color::clear(), 0);
     if (window_) window_->addSubview(launchImageView_);
-    splashIndicator_ = ui::create<ui::ActivityIndicatorView>(ui::ActivityIndicatorView::Style::White);
+    splashIndicator_ =
+        ui::create<ui::ActivityIndicatorView>(ui::ActivityIndicatorView::Style::White);
     splashIndicator_->setFrame(ui::Rect(bounds.width() / 2 - kIndicatorSide / 2,
                                         bounds.height() - kIndicatorLift - kIndicatorSide / 2,
                                         kIndicatorSide, kIndicatorSide));
@@ -105,9 +106,9 @@ void AppDelegate::setAD() {
         requestAD_.reset();
     }
     const ui::Device& device = ui::Device::current();
-    auto url = net::UrlFormat::format(Util::get("API_ADD_7.0"),
-                                      {device.screenSize.width * device.scale,
-                                       device.screenSize.height * device.scale});
+    auto url = net::UrlFormat::format(
+        Util::get("API_ADD_7.0"),
+        {device.screenSize.width * device.scale, device.screenSize.height * device.scale});
     requestAD_ = net::HttpRequest::create(net::UrlFormat::escapeUrl(url.value_or("")));
     requestAD_->setTimeout(requestTimeout(kSplashTimeout));
     requestAD_->setRetriesOnTimeout(kSplashRetries);
@@ -249,12 +250,14 @@ void AppDelegate::endSplash(bool tapped) {
     core::RunLoop::main().cancelAll(this);
     std::weak_ptr<AppDelegate> weak = weakSelf();
     const std::uint64_t run = splashRun_;
-    ui::Animation::animate(kSplashEndDuration, [] {}, [weak, run, tapped](bool) {
-        auto self = weak.lock();
-        if (!self || self->splashRun_ != run) return;
-        self->removeLaunchImage(true);
-        self->loadDataForInfo(tapped);
-    });
+    ui::Animation::animate(
+        kSplashEndDuration, [] {},
+        [weak, run, tapped](bool) {
+            auto self = weak.lock();
+            if (!self || self->splashRun_ != run) return;
+            self->removeLaunchImage(true);
+            self->loadDataForInfo(tapped);
+        });
 }
 
 void AppDelegate::removeLaunchImage(bool fade) {

@@ -67,8 +67,8 @@ ui::ImagePtr AppDelegate::getAppLaunchImage() {
 }
 
 void AppDelegate::setAppUserLanguage() {
-    imageView_ = IMImageView::initWithFrame(window_->bounds(), getAppLaunchImage(),
-                                            ui::Color::clear(), 0);
+    imageView_ =
+        IMImageView::initWithFrame(window_->bounds(), getAppLaunchImage(), ui::Color::clear(), 0);
     window_->addSubview(imageView_);
     core::RunLoop::main().postDelayed(
         core::seconds(kLanguageSheetDelay),

@@ -28,8 +28,8 @@ public:
     // How the start-up makes the shell that becomes the root: the shell's own layer installs
     // the maker when the program starts. adImage is the splash advertisement the user tapped,
     // which the shell opens once it is on screen; null when none was tapped.
-    using Maker =
-        std::function<std::shared_ptr<ui::ViewController>(const std::shared_ptr<NewsModel>& adImage)>;
+    using Maker = std::function<std::shared_ptr<ui::ViewController>(
+        const std::shared_ptr<NewsModel>& adImage)>;
     static void setMaker(Maker maker);
     static const Maker& maker();
     // A new shell; null while no maker is installed.

@@ -404,7 +404,8 @@ void serveNormally(const fs::path& fixtures, const std::string& base,
             }
             std::string body =
                 route->kind == Route::Kind::Splash
-                    ? StartupAnswers::splash(*bytes, std::atof(req.get_param_value("width").c_str()),
+                    ? StartupAnswers::splash(*bytes,
+                                             std::atof(req.get_param_value("width").c_str()),
                                              std::atof(req.get_param_value("height").c_str()))
                     : StartupAnswers::topNavigation(*bytes, req.get_param_value("param"));
             answerWithBody(req, res, std::move(body), json);

@@ -68,7 +68,8 @@ std::string StartupAnswers::splash(std::string_view fixture, double width, doubl
     for (core::Value& ad : *ads) {
         core::Dictionary* fields = ad.asDictionary();
         if (!fields) return std::string(fixture);
-        if (const core::Value* picture = fields->find("thumbnailBig"); picture && picture->asText()) {
+        if (const core::Value* picture = fields->find("thumbnailBig");
+            picture && picture->asText()) {
             fields->set("thumbnailBig", *picture->asText() + suffix);
         }
     }

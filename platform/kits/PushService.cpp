@@ -70,9 +70,8 @@ void PushService::deliver(const core::Dictionary& payload) {
         delegate->didReceiveRemoteNotification(payload);
         return;
     }
-    delegate->didReceiveRemoteNotification(payload, [](int result) {
-        PushService::shared().fetchResults_.push_back(result);
-    });
+    delegate->didReceiveRemoteNotification(
+        payload, [](int result) { PushService::shared().fetchResults_.push_back(result); });
 }
 
 void PushService::open(const core::Dictionary& payload) {

@@ -13,8 +13,7 @@ void ShareKit::registerApp(std::string appKey) {
     KitJournal::record("ShareKit.registerApp");
 }
 
-void ShareKit::connectPlatform(ShareTarget target,
-                               std::map<std::string, std::string> credentials) {
+void ShareKit::connectPlatform(ShareTarget target, std::map<std::string, std::string> credentials) {
     platforms_[target] = std::move(credentials);
     KitJournal::record("ShareKit.connectPlatform " + std::to_string(static_cast<int>(target)));
 }

@@ -12,7 +12,7 @@ TEST(StartupAnswersTest, ASplashPictureIsChosenByTheScreensShape) {
     struct Case {
         double width, height;
         int pictureHeight;
-    } cases[] = {{320, 480, 960}, {640, 960, 960}, {640, 1136, 1136}, {750, 1334, 1136},
+    } cases[] = {{320, 480, 960},    {640, 960, 960},  {640, 1136, 1136}, {750, 1334, 1136},
                  {1242, 2208, 1136}, {768, 1024, 960}, {0, 0, 960}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));

@@ -54,8 +54,7 @@ TEST_F(StartupNavigationTest, ALaterDownloadSendsTheIdsSeenAndKeepsThem) {
     core::Settings::standard().set("nav_bar_item_last", seen);
     launchWithoutSplash();
     ASSERT_TRUE(shell());
-    EXPECT_EQ(server_.lastRequest("/api/topnav")->query,
-              "lang=ug&param=100%7C4990,102%7C5002");
+    EXPECT_EQ(server_.lastRequest("/api/topnav")->query, "lang=ug&param=100%7C4990,102%7C5002");
     EXPECT_EQ(storedPairs(), seen);
     // The server counted the items newer than those seen.
     auto stored = core::Json::parse(*storedText("nav_bar_item"));

@@ -31,8 +31,8 @@ protected:
         advance(TabBarViewController::kLogoStepDuration * 2);
     }
     static core::Dictionary payload(const char* id) {
-        return core::Dictionary{
-            {"id", id}, {"aps", core::Dictionary{{"alert", "خەۋەر"}, {"badgecount", 4}}}};
+        return core::Dictionary{{"id", id},
+                                {"aps", core::Dictionary{{"alert", "خەۋەر"}, {"badgecount", 4}}}};
     }
     static std::optional<core::Dictionary> stored() {
         return core::Settings::standard().dictionary("push");
@@ -131,8 +131,11 @@ TEST_F(StartupPushTest, AStartByATapStoresTheRecordSkipsTheAdvertisementTimeAndO
 TEST_F(StartupPushTest, APayloadWithoutAUsableIdIsNotHandedOver) {
     launch();
     kits::PushService& push = kits::PushService::shared();
-    const core::Value ids[] = {core::Value(), core::Value(583), core::Value(std::string("")),
-                               core::Value(std::string("58238")), core::Value(std::string("-3")),
+    const core::Value ids[] = {core::Value(),
+                               core::Value(583),
+                               core::Value(std::string("")),
+                               core::Value(std::string("58238")),
+                               core::Value(std::string("-3")),
                                core::Value(std::string("58238-")),
                                core::Value(std::string("a-3"))};
     for (const core::Value& id : ids) {
@@ -158,8 +161,9 @@ TEST_F(StartupPushTest, ThePayloadsEntriesCannotTakeTheRecordsOwnPlaces) {
     // nothing of the first.
     push.deliver(core::Dictionary{{"id", "3-4"}, {"aps", core::Value(std::string("x"))}});
     ASSERT_EQ(announced_.size(), 2u);
-    EXPECT_EQ(core::Value(announced_[0]),
-              core::Value(core::Dictionary{{"sound", "default"}, {"id", "1-2"}, {"state", "active"}}));
+    EXPECT_EQ(
+        core::Value(announced_[0]),
+        core::Value(core::Dictionary{{"sound", "default"}, {"id", "1-2"}, {"state", "active"}}));
     EXPECT_EQ(core::Value(*stored()), core::Value(core::Dictionary{{"id", "3-4"}}));
 }
 

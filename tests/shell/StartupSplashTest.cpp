@@ -35,7 +35,8 @@ TEST_P(StartupDrawTest, TheAdvertisementWhoseRangeHoldsTheNumberIsShown) {
     ASSERT_TRUE(image->image());
     EXPECT_EQ(image->image()->pixelWidth(), 640);
     EXPECT_EQ(image->image()->pixelHeight(), 960);
-    EXPECT_EQ(image->frame(), ui::Rect(0, 0, startuptest::kScreenWidth, startuptest::kScreenHeight));
+    EXPECT_EQ(image->frame(),
+              ui::Rect(0, 0, startuptest::kScreenWidth, startuptest::kScreenHeight));
     EXPECT_EQ(image->superview(), app()->window());
 }
 
@@ -117,6 +118,21 @@ TEST_F(StartupSplashTest, OfflineTheStoredAnswerIsDrawnFromAndKept) {
     EXPECT_EQ(navigationRequests(), 1u);
 }
 
+TEST_F(StartupSplashTest, ANumberNoRangeHoldsShowsNothingAndGoesStraightOn) {
+    const std::string stored =
+        R"([{"propId":1,"min":10,"max":20,"timer":5,"thumbnailBig":"splash/lake-640x960.png"}])";
+    core::Settings::standard().set("ad_info", core::Bytes(stored.begin(), stored.end()));
+    server_.setFault("/api/ad", NewsServer::Fault::DropConnection);
+    launchToSplashImage(50);
+    // No picture to wait for, and no timer: the navigation is already asked for.
+    EXPECT_GE(navigationRequests(), 1u);
+    ASSERT_TRUE(app()->imageV());
+    EXPECT_FALSE(app()->imageV()->image());
+    runStartUp();
+    ASSERT_TRUE(shell());
+    EXPECT_FALSE(shell()->adImage());
+}
+
 struct EmptyCase {
     NewsServer::Fault fault;
     bool launchImageStays;
@@ -145,17 +161,16 @@ TEST_P(StartupEmptySplashTest, AnswersWithoutAnAdvertisementSkipTheSplash) {
     EXPECT_EQ(!launchImagesOnScreen().empty(), c.launchImageStays);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, StartupEmptySplashTest,
-    ::testing::Values(
-        // No answer (the stored copy holds nothing either): the launch image stays under the
-        // navigation's indicator.
-        EmptyCase{NewsServer::Fault::DropConnection, true},
-        EmptyCase{NewsServer::Fault::Delay, true},
-        // An answer without advertisements: the launch image fades out.
-        EmptyCase{NewsServer::Fault::NotJson, false},
-        EmptyCase{NewsServer::Fault::EmptyArray, false},
-        EmptyCase{NewsServer::Fault::ServerError, false}));
+INSTANTIATE_TEST_SUITE_P(Faults, StartupEmptySplashTest,
+                         ::testing::Values(
+                             // No answer (the stored copy holds nothing either): the launch image
+                             // stays under the navigation's indicator.
+                             EmptyCase{NewsServer::Fault::DropConnection, true},
+                             EmptyCase{NewsServer::Fault::Delay, true},
+                             // An answer without advertisements: the launch image fades out.
+                             EmptyCase{NewsServer::Fault::NotJson, false},
+                             EmptyCase{NewsServer::Fault::EmptyArray, false},
+                             EmptyCase{NewsServer::Fault::ServerError, false}));
 
 TEST_F(StartupSplashTest, AnImageThatFailsEndsTheSplashAtOnceAndALateTapDoesNothing) {
     server_.setFault("/uploadfile/splash/lake-640x960.png", NewsServer::Fault::ServerError);

@@ -25,8 +25,8 @@ TEST_F(StartupTest, AFirstStartAsksForTheLanguageHalfASecondAfterTheLaunchImage)
     EXPECT_TRUE(window->isVisible());
     auto images = launchImagesOnScreen();
     ASSERT_EQ(images.size(), 1u);
-    EXPECT_EQ(images[0]->frame(), ui::Rect(0, 0, startuptest::kScreenWidth,
-                                           startuptest::kScreenHeight));
+    EXPECT_EQ(images[0]->frame(),
+              ui::Rect(0, 0, startuptest::kScreenWidth, startuptest::kScreenHeight));
     ASSERT_TRUE(images[0]->image());
 
     advance(0.49);
@@ -82,10 +82,10 @@ TEST_P(StartupSheetTest, EachButtonStoresItsLanguageThenTheSplashStarts) {
     EXPECT_EQ(firstImages[0]->superview(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, StartupSheetTest,
-                         ::testing::Values(SheetCase{false, "ug", "width=320.000000&height=480.000000"},
-                                           SheetCase{true, "zh-Hans",
-                                                     "width=320.000000&height=480.000000&lang=zh"}));
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, StartupSheetTest,
+    ::testing::Values(SheetCase{false, "ug", "width=320.000000&height=480.000000"},
+                      SheetCase{true, "zh-Hans", "width=320.000000&height=480.000000&lang=zh"}));
 
 struct LaterStartCase {
     const char* stored;
@@ -101,9 +101,10 @@ TEST_P(StartupLaterTest, LoadsTheStoredLanguageAndTheUserRecordsInOnePass) {
     auto& settings = core::Settings::standard();
     storeLanguage(c.stored);
     if (c.usersStored) {
-        settings.set("USER_INFO", core::Dictionary{{"userName", "13899912345"}, {"mediaName", "a"}});
-        settings.set("USER_INFO_VERSE", core::Dictionary{{"userName", "13899912345"},
-                                                         {"mediaName", "b"}});
+        settings.set("USER_INFO",
+                     core::Dictionary{{"userName", "13899912345"}, {"mediaName", "a"}});
+        settings.set("USER_INFO_VERSE",
+                     core::Dictionary{{"userName", "13899912345"}, {"mediaName", "b"}});
     }
     // Whatever the splash will answer, the records are in place before it does.
     server_.setFault("/api/ad", NewsServer::Fault::Delay, std::chrono::milliseconds(100));
@@ -142,12 +143,12 @@ TEST_F(StartupTest, SetsTheKitsUpInOrderWithTheirSettings) {
     launch();
     settle();
 
-    EXPECT_EQ(kits::KitJournal::entries(),
-              (std::vector<std::string>{"Analytics.start", "Analytics.sessionContinueSeconds",
-                                        "WeChatKit.registerApp", "ShareKit.registerApp",
-                                        "ShareKit.connectPlatform 1", "ShareKit.connectPlatform 6",
-                                        "ShareKit.connectPlatform 24", "PushService.register",
-                                        "PushService.setup"}));
+    EXPECT_EQ(
+        kits::KitJournal::entries(),
+        (std::vector<std::string>{
+            "Analytics.start", "Analytics.sessionContinueSeconds", "WeChatKit.registerApp",
+            "ShareKit.registerApp", "ShareKit.connectPlatform 1", "ShareKit.connectPlatform 6",
+            "ShareKit.connectPlatform 24", "PushService.register", "PushService.setup"}));
     const kits::Analytics& analytics = kits::Analytics::shared();
     EXPECT_EQ(analytics.appKey(), "K3Y0F4N4LYT1");
     EXPECT_EQ(analytics.channel(), "VAROk官网");
