@@ -67,6 +67,50 @@ TEST_F(StartupLookTest, TheLanguageSheetOverTheLaunchImage) {
 )");
 }
 
+struct LanguageLook {
+    const char* language;
+    const char* alert;
+};
+
+class StartupLanguageLookTest : public StartupLookTest,
+                                public ::testing::WithParamInterface<LanguageLook> {};
+
+// The splash's picture alone on the window, then the alert over it when nothing can be loaded.
+TEST_P(StartupLanguageLookTest, TheSplashAndTheRetryAlert) {
+    // The platform's alerts in the application's fonts, as the program installs them.
+    ViewsHost::setAppFontNameSource([] { return Util::get("font_app"); });
+    PlatformLook::install();
+    server_.setFault("/api/topnav", NewsServer::Fault::ServerError);
+    launchToSplashImage(41, GetParam().language);
+    advance(0.3);
+    EXPECT_EQ(dumpOf(*app()->window()), R"(Window (0,0,320,480) bg=#000000
+  ImageView (0,0,320,480) tag=1 image=(640,960)
+)");
+    advance(2.71);
+    ASSERT_TRUE(alertOnScreen());
+    EXPECT_EQ(dumpOf(*alertOnScreen()), GetParam().alert);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, StartupLanguageLookTest,
+    ::testing::Values(LanguageLook{"ug", R"(AlertView (0,0,320,480) bg=#00000066
+  View (25,171,270,138) bg=#f7f7f7
+    Label (16,16,238,22) text="ئەسكەرتىش" align=center lines=0 font="UKIJ CJK",18
+    Label (16,42,238,36) text="ئۇچۇرنى يۈكلىيەلمىدى، بىردەمدىن كېيىن قايتا سىناڭ" align=right lines=0 font="UKIJ CJK",15
+    Button (0,94,135,44) title="ياق" font="UKIJ CJK",15
+    Button (135,94,135,44) tag=1 title="ھەئە" font="UKIJ CJK",15
+)"},
+                      LanguageLook{"zh-Hans", R"(AlertView (0,0,320,480) bg=#00000066
+  View (25,180,270,120) bg=#f7f7f7
+    Label (16,16,238,22) text="提示" align=center lines=0 font="UKIJ CJK",18
+    Label (16,42,238,18) text="加载失败，请稍后再试" lines=0 font="UKIJ CJK",15
+    Button (0,76,135,44) title="取消" font="UKIJ CJK",15
+    Button (135,76,135,44) tag=1 title="确定" font="UKIJ CJK",15
+)"}),
+    [](const ::testing::TestParamInfo<LanguageLook>& info) {
+        return std::string(info.param.language) == "ug" ? std::string("ug") : std::string("zh");
+    });
+
 TEST_F(StartupLookTest, PicturesOfTheSheetTheSplashAndTheRetryAlert) {
     realLook();
     launch();

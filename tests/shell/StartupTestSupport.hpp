@@ -95,8 +95,8 @@ protected:
         settle();
     }
     // A later start that runs until the splash shows its image (the draw picks the advertisement).
-    void launchToSplashImage(std::uint32_t draw) {
-        storeLanguage("ug");
+    void launchToSplashImage(std::uint32_t draw, const char* language = "ug") {
+        storeLanguage(language);
         drawAlways(draw);
         launch();
         settle();
