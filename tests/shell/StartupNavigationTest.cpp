@@ -26,7 +26,12 @@ protected:
     }
     static core::ValueArray pairs(std::initializer_list<std::pair<const char*, const char*>> list) {
         core::ValueArray result;
-        for (const auto& [id, newest] : list) result.push_back(core::ValueArray{id, newest});
+        for (const auto& [id, newest] : list) {
+            core::ValueArray pair;
+            pair.emplace_back(std::string(id));
+            pair.emplace_back(std::string(newest));
+            result.emplace_back(std::move(pair));
+        }
         return result;
     }
     static std::string servedNavigation() {
