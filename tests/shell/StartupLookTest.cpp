@@ -2,6 +2,8 @@
 // the retry-or-quit alert in each language, as view dumps and as the documentation's pictures.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -71,6 +73,11 @@ struct LanguageLook {
     const char* language;
     const char* alert;
 };
+
+// Names the case in test listings, which would otherwise show its bytes.
+void PrintTo(const LanguageLook& c, std::ostream* os) {
+    *os << c.language;
+}
 
 class StartupLanguageLookTest : public StartupLookTest,
                                 public ::testing::WithParamInterface<LanguageLook> {};

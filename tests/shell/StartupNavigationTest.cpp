@@ -2,6 +2,8 @@
 // and the tab shell becoming the root, against each fault of the sample server.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "frame/TabShell.hpp"
 #include "platform/core/Json.hpp"
 #include "platform/ui/EventInjector.hpp"
@@ -83,6 +85,12 @@ struct FaultCase {
     bool storedCopy;
 };
 
+// Names the case in test listings, which would otherwise show its bytes.
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << startuptest::faultName(c.fault)
+        << (c.storedCopy ? " with a stored copy" : " without a stored copy");
+}
+
 class StartupNavigationFaultTest : public StartupNavigationTest,
                                    public ::testing::WithParamInterface<FaultCase> {};
 
@@ -151,6 +159,11 @@ struct AlertCase {
     const char* quit;
     const char* retry;
 };
+
+// Names the case in test listings, which would otherwise show its bytes.
+void PrintTo(const AlertCase& c, std::ostream* os) {
+    *os << c.language;
+}
 
 class StartupRetryTest : public StartupNavigationTest,
                          public ::testing::WithParamInterface<AlertCase> {};

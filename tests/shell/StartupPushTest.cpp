@@ -2,6 +2,8 @@
 // "LoadRequestFromAppDel", and the shell opening its article unless the reader was active.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/kits/PushService.hpp"
 #include "tests/shell/StartupTestSupport.hpp"
 
@@ -51,6 +53,11 @@ struct StateCase {
     const char* state;  // nullptr: no "state" entry
     int fetchResults;
 };
+
+// Names the case in test listings, which would otherwise show its bytes.
+void PrintTo(const StateCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StartupPushStateTest : public StartupPushTest,
                              public ::testing::WithParamInterface<StateCase> {};

@@ -2,6 +2,8 @@
 // and the answers that hold no advertisement; each ends the splash once.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/ui/EventInjector.hpp"
 #include "tests/shell/StartupTestSupport.hpp"
 
@@ -19,6 +21,11 @@ struct DrawCase {
     std::int64_t shown;
     const char* picture;
 };
+
+// Names the case in test listings, which would otherwise show its bytes.
+void PrintTo(const DrawCase& c, std::ostream* os) {
+    *os << "draw " << c.draw;
+}
 
 class StartupDrawTest : public StartupFixture, public ::testing::WithParamInterface<DrawCase> {};
 
@@ -137,6 +144,11 @@ struct EmptyCase {
     NewsServer::Fault fault;
     bool launchImageStays;
 };
+
+// Names the case in test listings, which would otherwise show its bytes.
+void PrintTo(const EmptyCase& c, std::ostream* os) {
+    *os << startuptest::faultName(c.fault);
+}
 
 class StartupEmptySplashTest : public StartupFixture,
                                public ::testing::WithParamInterface<EmptyCase> {};

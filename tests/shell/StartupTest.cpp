@@ -2,6 +2,8 @@
 // order of the kit calls, the life-cycle handlers and the orderly exit.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "frame/KitCredentials.hpp"
 #include "platform/core/Json.hpp"
 #include "platform/kits/Analytics.hpp"
@@ -51,6 +53,11 @@ struct SheetCase {
     const char* adQuery;
 };
 
+// Names the case in test listings, which would otherwise show its bytes.
+void PrintTo(const SheetCase& c, std::ostream* os) {
+    *os << c.language;
+}
+
 class StartupSheetTest : public StartupFixture, public ::testing::WithParamInterface<SheetCase> {};
 
 TEST_P(StartupSheetTest, EachButtonStoresItsLanguageThenTheSplashStarts) {
@@ -92,6 +99,11 @@ struct LaterStartCase {
     const char* language;
     bool usersStored;
 };
+
+// Names the case in test listings, which would otherwise show its bytes.
+void PrintTo(const LaterStartCase& c, std::ostream* os) {
+    *os << "stored \"" << c.stored << "\"" << (c.usersStored ? " with users" : "");
+}
 
 class StartupLaterTest : public StartupFixture,
                          public ::testing::WithParamInterface<LaterStartCase> {};

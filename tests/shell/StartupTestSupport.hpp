@@ -46,6 +46,27 @@ inline const char* kStoredNavigation = R"([
   {"propId":8,"name":"ئىككى","newsCount":0,"newestId":80}
 ])";
 
+// The fault's name, for the listings of tables of cases.
+inline const char* faultName(NewsServer::Fault fault) {
+    switch (fault) {
+        case NewsServer::Fault::None:
+            return "none";
+        case NewsServer::Fault::Delay:
+            return "delay past the time-out";
+        case NewsServer::Fault::ServerError:
+            return "500";
+        case NewsServer::Fault::CutShort:
+            return "cut short";
+        case NewsServer::Fault::NotJson:
+            return "not JSON";
+        case NewsServer::Fault::DropConnection:
+            return "dropped connection";
+        case NewsServer::Fault::EmptyArray:
+            return "empty array";
+    }
+    return "?";
+}
+
 class StartupFixture : public ::testing::Test {
 protected:
     void SetUp() override {
