@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,22 +10,39 @@
 #include "platform/core/Object.hpp"
 #include "platform/kits/WeChatKit.hpp"
 #include "platform/kits/WeiboKit.hpp"
+#include "platform/ui/AlertView.hpp"
 #include "platform/ui/Application.hpp"
+#include "platform/ui/Image.hpp"
+#include "views/ActionSheetView.hpp"
 
 class AudioPlayer;
 class NewsModel;
 class UserObject;
 
-namespace ui {
-class Button;
+namespace net {
+class HttpRequest;
 }
+namespace ui {
+class ActivityIndicatorView;
+class Button;
+class ImageView;
+class Window;
+}  // namespace ui
+class IMImageView;
 
 // The application's delegate and its process-wide state, which every screen reaches through
-// AppDelegate::shared(). For now it holds the playback state: the playlist of the list on screen,
-// the live radio list, the one player and the button that shows what plays.
+// AppDelegate::shared(). It starts the application (the language on a first start, the splash
+// advertisement, the top navigation, then the main tab shell as the window's root), hands push
+// notifications over to the screens, and holds the playback state: the playlist of the list on
+// screen, the live radio list, the one player and the button that shows what plays.
+//
+// The start-up is a chain of states, each entered only from the one before: language choice
+// (first start only), splash, top navigation (or the retry-or-quit alert), running.
 class AppDelegate : public ui::ApplicationDelegate,
                     public kits::WeChatDelegate,
-                    public kits::WeiboDelegate {
+                    public kits::WeiboDelegate,
+                    public ActionSheetViewDelegate,
+                    public ui::AlertViewDelegate {
 public:
     AppDelegate();
     ~AppDelegate() override;
@@ -111,6 +129,101 @@ public:
     void didReceiveWeiboResponse(const kits::WeiboResponse& response) override;
     void didReceiveWeiboRequest() override {}
 
+    // --- Start-up ---
+
+    // Seconds between a first start and the language sheet over the launch image.
+    static constexpr double kLanguageSheetDelay = 0.5;
+    // The splash request: time-out per attempt, and retries after a time-out.
+    static constexpr double kSplashTimeout = 5;
+    static constexpr int kSplashRetries = 1;
+    // The top-navigation request: time-out per attempt, and retries after a time-out.
+    static constexpr double kNavigationTimeout = 5;
+    static constexpr int kNavigationRetries = 2;
+    // The pause between the advertisement's image showing and its timer starting, and the
+    // pause between the splash's end and the top navigation, in seconds.
+    static constexpr double kSplashTimerDelay = 0.01;
+    static constexpr double kSplashEndDuration = 0.7;
+    // The window fades out over this many seconds before the process ends.
+    static constexpr double kExitFadeDuration = 1.0;
+    // A return after this many seconds in the background starts a new analytics session.
+    static constexpr int kAnalyticsSessionSeconds = 60;
+    static constexpr const char* kAnalyticsChannel = "VAROk官网";
+
+    // The launch: the kits, the window, the language (asked on a first start), then the splash
+    // and the user records. Always true.
+    bool didFinishLaunching(const core::Dictionary& options) override;
+    // Leaving the foreground clears the icon badge.
+    void willResignActive() override;
+    // Empties the shared URL cache; nothing else is freed.
+    void didReceiveMemoryWarning() override;
+
+    // The one full-screen window, black, made at launch.
+    const std::shared_ptr<ui::Window>& window() const { return window_; }
+
+    // The launch image for the screen: 640 × 960 pixels, a pad, or any other phone.
+    static ui::ImagePtr getAppLaunchImage();
+    // First start: the launch image over the window, and the language sheet after a moment.
+    void setAppUserLanguage();
+    void showTheActionSheet();
+    // The sheet's two buttons: the cancel row chooses Uyghur, the other one Chinese.
+    void actionSheetCancel(ActionSheetView& sheet) override;
+    void actionSheetClickedButtonAtIndex(ActionSheetView& sheet, std::int64_t index) override;
+
+    // Fades the window out, then ends the process through the application's exit hook.
+    void exitApplication();
+
+    // --- Splash advertisement ---
+
+    // Starts the splash: the launch image with an indicator, and the request for the
+    // advertisements of this screen's pixel size.
+    void setAD();
+    // The splash from the stored answer, or straight on to the top navigation without one.
+    void loadLocalBackgroundImage();
+    // Draws one advertisement by weight and shows its image.
+    void setAdImageView();
+    // The image is on screen: the advertisement's own time starts (none with a push waiting).
+    void TheAnimation();
+    // The splash ends by its timer, or by a tap on the advertisement.
+    void moveToUpSide();
+    void imagePressed();
+    // The number from 1 to 100 that chooses the advertisement; tests fix it.
+    static void setDrawForTesting(std::function<std::uint32_t()> draw);
+    // The time-out of each attempt of the splash and top-navigation requests, in place of
+    // theirs (tests wait for real time-outs of the network); nullopt restores them.
+    static void setRequestTimeoutForTesting(std::optional<double> seconds);
+
+    // The advertisements of the splashes so far, in the order of their answers.
+    const std::vector<std::shared_ptr<NewsModel>>& arrForAD() const { return arrForAD_; }
+    // The advertisement's image view while the splash shows one; its tag is the index in
+    // arrForAD of the advertisement shown.
+    const std::shared_ptr<ui::ImageView>& imageV() const { return imageV_; }
+    // The launch image under the splash, while it is there.
+    const std::shared_ptr<IMImageView>& launchImageView() const { return launchImageView_; }
+
+    // --- Top navigation ---
+
+    // Downloads the top navigation with the newest item seen in each channel, stores it and
+    // makes the tab shell the root; showAd hands the advertisement shown to the shell. Only the
+    // newest call's answer counts.
+    void loadDataForInfo(bool showAd);
+    // Launches from the stored navigation, or asks to retry or quit.
+    void loadTheLocalData(bool showAd);
+    // The retry-or-quit alert: quit (the cancel button) or retry.
+    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
+    // Shows the status bar and makes the tab shell the window's root.
+    void launch(bool showAd);
+    void changeRootViewController(bool showAd);
+
+    // --- Push hand-over ---
+
+    void didRegisterForRemoteNotifications(const core::Bytes& deviceToken) override;
+    void didReceiveRemoteNotification(const core::Dictionary& userInfo) override;
+    void didReceiveRemoteNotification(const core::Dictionary& userInfo,
+                                      const std::function<void(int)>& completion) override;
+    // Builds the hand-over record of payload, stores it under "push" and announces it as
+    // "LoadRequestFromAppDel". A payload without a usable "id" is not handed over.
+    void retstate(const core::Dictionary& payload);
+
 private:
     std::weak_ptr<AppDelegate> weakSelf();
     void radioListArrived(const std::string& body);
@@ -125,4 +238,31 @@ private:
     std::shared_ptr<AudioPlayer> audioPlayer_;
     std::weak_ptr<core::Object> audioController_;
     std::weak_ptr<ui::Button> audioButton_;
+
+    // Start-up.
+    void endSplash(bool tapped);
+    void removeLaunchImage(bool fade);
+    void splashAnswered(const std::string& body);
+    void navigationAnswered(const std::string& body, bool showAd);
+    void showRetryOrQuit();
+    std::string navigationUrl() const;
+    static core::Duration requestTimeout(double seconds);
+
+    std::shared_ptr<ui::Window> window_;
+    std::vector<std::shared_ptr<NewsModel>> arrForAD_;
+    std::shared_ptr<IMImageView> imageView_;
+    std::shared_ptr<IMImageView> launchImageView_;
+    std::shared_ptr<ui::ActivityIndicatorView> splashIndicator_;
+    std::shared_ptr<ui::ImageView> imageV_;
+    std::shared_ptr<net::HttpRequest> requestAD_;
+    std::shared_ptr<net::HttpRequest> requestInfo_;
+    std::shared_ptr<ui::ActivityIndicatorView> navigationIndicator_;
+    std::weak_ptr<ui::AlertView> retryAlert_;
+    // Which splash runs, so that whatever reports for an earlier one (an image, a timer, a tap)
+    // changes nothing; and whether this one has ended, so that it ends once.
+    std::uint64_t splashRun_ = 0;
+    bool splashEnded_ = false;
+    bool splashImageShown_ = false;
+    // Which top-navigation request is the newest.
+    std::uint64_t navigationRun_ = 0;
 };

@@ -47,6 +47,10 @@ std::string KitCredentials::qqAppKey() {
     return setting("KitQQAppKey", "AAAAAAAAAAAAAAAA");
 }
 
+std::string KitCredentials::analyticsKey() {
+    return setting("KitAnalyticsKey", "000000000000");
+}
+
 void KitCredentials::registerKits() {
     kits::WeChatKit::shared().registerApp(weChatAppId());
     kits::ShareKit& share = kits::ShareKit::shared();

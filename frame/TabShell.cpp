@@ -9,3 +9,23 @@ std::shared_ptr<TabShell> TabShell::find(const ui::NavigationController* navigat
     }
     return nullptr;
 }
+
+namespace {
+// Installed once per process by the shell's layer, like a link-time choice: nothing resets it.
+TabShell::Maker& installedMaker() {
+    static TabShell::Maker installed;
+    return installed;
+}
+}  // namespace
+
+void TabShell::setMaker(Maker make) {
+    installedMaker() = std::move(make);
+}
+
+const TabShell::Maker& TabShell::maker() {
+    return installedMaker();
+}
+
+std::shared_ptr<ui::ViewController> TabShell::make(const std::shared_ptr<NewsModel>& adImage) {
+    return installedMaker() ? installedMaker()(adImage) : nullptr;
+}

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
+class NewsModel;
 namespace ui {
 class NavigationController;
-}
+class ViewController;
+}  // namespace ui
 
 // What the pages pushed over the main tab shell ask of it. The shell lives in a layer above the
 // screens, so they reach it through this interface: it is found among the screens of the
@@ -21,4 +24,14 @@ public:
 
     // The shell among the navigation controller's screens, or none.
     static std::shared_ptr<TabShell> find(const ui::NavigationController* navigation);
+
+    // How the start-up makes the shell that becomes the root: the shell's own layer installs
+    // the maker when the program starts. adImage is the splash advertisement the user tapped,
+    // which the shell opens once it is on screen; null when none was tapped.
+    using Maker = std::function<std::shared_ptr<ui::ViewController>(
+        const std::shared_ptr<NewsModel>& adImage)>;
+    static void setMaker(Maker maker);
+    static const Maker& maker();
+    // A new shell; null while no maker is installed.
+    static std::shared_ptr<ui::ViewController> make(const std::shared_ptr<NewsModel>& adImage);
 };

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "app/newsserver/ListPages.hpp"
+#include "app/newsserver/StartupAnswers.hpp"
 #include "platform/core/Json.hpp"
 
 namespace fs = std::filesystem;
@@ -96,7 +97,17 @@ int socketOf(int localPort, int remotePort) {
 }
 
 struct Route {
-    enum class Kind { Json, Page, Manifest, Action, FormAction, Account, List };
+    enum class Kind {
+        Json,
+        Page,
+        Manifest,
+        Action,
+        FormAction,
+        Account,
+        List,
+        Splash,
+        TopNavigation
+    };
     std::string_view path;
     Kind kind;
     std::string_view file;
@@ -113,8 +124,6 @@ constexpr Route kRoutes[] = {
     {"/api/news", Route::Kind::Json, "news.json"},
     {"/api/news/edit", Route::Kind::Json, "news.json"},
     {"/api/industries", Route::Kind::Json, "industries.json"},
-    {"/api/ad", Route::Kind::Json, "ad.json"},
-    {"/api/topnav", Route::Kind::Json, "nav.json"},
     {"/api/about", Route::Kind::Json, "about.json"},
     {"/news/page", Route::Kind::Page, "page.html"},
     {"/news/share", Route::Kind::Page, "page.html"},
@@ -144,6 +153,10 @@ constexpr Route kRoutes[] = {
     {"/api/list/more", Route::Kind::List, ""},
     {"/api/channels", Route::Kind::List, ""},
     {"/api/channels/more", Route::Kind::List, ""},
+    // Start-up: the splash advertisements for the screen's pixel size ("width" and "height"),
+    // and the top navigation counted against the last-seen ids ("param").
+    {"/api/ad", Route::Kind::Splash, "splash.json"},
+    {"/api/topnav", Route::Kind::TopNavigation, "nav.json"},
 };
 
 }  // namespace
@@ -393,6 +406,26 @@ void serveNormally(const fs::path& fixtures, const std::string& base,
             res.set_content(envelope(99, zh ? "操作成功" : "مۇۋەپپەقىيەتلىك بولدى"), json);
             return;
         }
+        case Route::Kind::Splash:
+        case Route::Kind::TopNavigation: {
+            auto bytes = readFile(folder / std::string(route->file));
+            if (!bytes) {
+                res.status = 404;
+                return;
+            }
+            for (std::size_t at = bytes->find("${UPLOAD}"); at != std::string::npos;
+                 at = bytes->find("${UPLOAD}", at)) {
+                bytes->replace(at, 9, base + "/uploadfile");
+            }
+            std::string body =
+                route->kind == Route::Kind::Splash
+                    ? StartupAnswers::splash(*bytes,
+                                             std::atof(req.get_param_value("width").c_str()),
+                                             std::atof(req.get_param_value("height").c_str()))
+                    : StartupAnswers::topNavigation(*bytes, req.get_param_value("param"));
+            answerWithBody(req, res, std::move(body), json);
+            return;
+        }
         case Route::Kind::List: {
             std::map<std::string, std::string> params;
             for (const auto& [key, value] : req.params) params[key] = value;
@@ -473,6 +506,9 @@ void NewsServer::install() {
                                          });
                 return;
             }
+            case Fault::EmptyArray:
+                res.set_content("[]", "application/json; charset=utf-8");
+                return;
             case Fault::DropConnection: {
                 int fd = socketOf(port_, req.remote_port);
                 if (fd >= 0) ::shutdown(fd, SHUT_RDWR);

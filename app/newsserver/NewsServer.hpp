@@ -28,6 +28,7 @@ public:
         CutShort,        // promise a longer body than is sent, then close
         NotJson,         // answer 200 with a body that is not JSON
         DropConnection,  // close the connection without answering
+        EmptyArray,      // answer 200 with an empty JSON array
     };
 
     // Which answer the version manifests give: the version installed, a newer one that may be

@@ -1,9 +1,22 @@
 #include "platform/kits/ShareKit.hpp"
 
+#include <string>
+
 #include "platform/core/ProcessState.hpp"
 #include "platform/core/RunLoop.hpp"
+#include "platform/kits/KitJournal.hpp"
 
 namespace kits {
+
+void ShareKit::registerApp(std::string appKey) {
+    appKey_ = std::move(appKey);
+    KitJournal::record("ShareKit.registerApp");
+}
+
+void ShareKit::connectPlatform(ShareTarget target, std::map<std::string, std::string> credentials) {
+    platforms_[target] = std::move(credentials);
+    KitJournal::record("ShareKit.connectPlatform " + std::to_string(static_cast<int>(target)));
+}
 
 ShareKit& ShareKit::shared() {
     [[maybe_unused]] static const bool registered = core::ProcessState::registerReset(

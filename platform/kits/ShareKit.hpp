@@ -56,12 +56,10 @@ public:
 
     static ShareKit& shared();
 
-    void registerApp(std::string appKey) { appKey_ = std::move(appKey); }
+    void registerApp(std::string appKey);
     const std::string& appKey() const { return appKey_; }
     // The credentials of one target, as the application connects it.
-    void connectPlatform(ShareTarget target, std::map<std::string, std::string> credentials) {
-        platforms_[target] = std::move(credentials);
-    }
+    void connectPlatform(ShareTarget target, std::map<std::string, std::string> credentials);
     const std::map<ShareTarget, std::map<std::string, std::string>>& platforms() const {
         return platforms_;
     }

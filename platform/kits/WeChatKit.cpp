@@ -1,6 +1,7 @@
 #include "platform/kits/WeChatKit.hpp"
 
 #include "platform/core/ProcessState.hpp"
+#include "platform/kits/KitJournal.hpp"
 
 namespace kits {
 
@@ -14,6 +15,7 @@ WeChatKit& WeChatKit::shared() {
 bool WeChatKit::registerApp(std::string appId) {
     if (appId.empty()) return false;
     appId_ = std::move(appId);
+    KitJournal::record("WeChatKit.registerApp");
     return true;
 }
 

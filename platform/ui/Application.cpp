@@ -34,7 +34,9 @@ bool Application::launch(std::shared_ptr<ApplicationDelegate> delegate,
     delegate_ = std::move(delegate);
     if (!delegate_) return false;
     auto keep = delegate_;
+    state_ = ApplicationState::Inactive;
     bool result = keep->didFinishLaunching(options);
+    state_ = ApplicationState::Active;
     keep->didBecomeActive();
     return result;
 }
@@ -81,17 +83,22 @@ std::vector<std::shared_ptr<Window>> Application::windows() const {
 }
 
 void Application::enterBackground() {
-    if (auto d = delegate_) {
-        d->willResignActive();
-        d->didEnterBackground();
-    }
+    if (state_ == ApplicationState::Background) return;
+    auto d = delegate_;
+    state_ = ApplicationState::Inactive;
+    if (d) d->willResignActive();
+    state_ = ApplicationState::Background;
+    if (d) d->didEnterBackground();
 }
 
-void Application::enterForeground() {
-    if (auto d = delegate_) {
-        d->willEnterForeground();
-        d->didBecomeActive();
-    }
+void Application::enterForeground(const std::function<void()>& whileInactive) {
+    if (state_ == ApplicationState::Active) return;
+    auto d = delegate_;
+    state_ = ApplicationState::Inactive;
+    if (d) d->willEnterForeground();
+    if (whileInactive) whileInactive();
+    state_ = ApplicationState::Active;
+    if (d) d->didBecomeActive();
 }
 
 void Application::receiveMemoryWarning() {

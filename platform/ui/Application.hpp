@@ -34,7 +34,28 @@ public:
         (void)sourceApplication;
         return false;
     }
+    // The push service registered the device and hands over its token.
+    virtual void didRegisterForRemoteNotifications(const core::Bytes& deviceToken) {
+        (void)deviceToken;
+    }
+    // A push notification arrived; the first form while the application is on screen or coming
+    // to it, the second (which must call completion with a fetch result) in the background.
+    virtual void didReceiveRemoteNotification(const core::Dictionary& userInfo) { (void)userInfo; }
+    virtual void didReceiveRemoteNotification(const core::Dictionary& userInfo,
+                                              const std::function<void(int)>& completion) {
+        didReceiveRemoteNotification(userInfo);
+        completion(kFetchResultNoData);
+    }
+
+    // The fetch results a background delivery reports, as the platform numbers them.
+    static constexpr int kFetchResultNewData = 0;
+    static constexpr int kFetchResultNoData = 1;
+    static constexpr int kFetchResultFailed = 2;
 };
+
+// Where the application stands: on screen and taking touches, on screen but between states (while
+// it launches, leaves or comes back), or off screen.
+enum class ApplicationState { Active, Inactive, Background };
 
 // The process-wide application object. It owns its delegate for the life of the process (nothing
 // else keeps the delegate alive), tracks the icon badge and the status bar, opens web addresses
@@ -78,9 +99,16 @@ public:
     std::shared_ptr<Window> keyWindow() const;
     std::vector<std::shared_ptr<Window>> windows() const;
 
-    // What the system sends when the user leaves, comes back or memory runs low.
+    // What the system sends when the user leaves, comes back or memory runs low. Leaving makes
+    // the application inactive while the delegate hears it will resign, then background; coming
+    // back makes it inactive while the delegate hears it will enter the foreground, then active.
+    // Each does nothing when the application already stands where it would lead.
+    // whileInactive runs between the two steps of coming back (a tap on a notification delivers
+    // it there).
     void enterBackground();
-    void enterForeground();
+    void enterForeground(const std::function<void()>& whileInactive = {});
+    // Inactive until launch() has run the delegate's launch.
+    ApplicationState applicationState() const { return state_; }
     void receiveMemoryWarning();
     // Another application returned with a URL; the delegate's answer.
     bool handleOpenURL(const std::string& url, const std::string& sourceApplication);
@@ -100,6 +128,7 @@ private:
     std::optional<int> exitStatus_;
     bool running_ = false;
     bool statusBarHidden_ = false;
+    ApplicationState state_ = ApplicationState::Inactive;
 };
 
 }  // namespace ui

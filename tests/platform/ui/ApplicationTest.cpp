@@ -13,6 +13,7 @@
 namespace {
 
 using ui::Application;
+using ui::ApplicationState;
 
 class Delegate : public ui::ApplicationDelegate {
 public:
@@ -99,6 +100,42 @@ TEST_F(ApplicationTest, RunReturnsTheStatusOfExit) {
     loop_->postDelayed(core::seconds(1), [&] { app.exitProcess(7); });
     // On the virtual clock run() jumps from task to task until exit stops it.
     EXPECT_EQ(app.run(), 7);
+}
+
+// What the delegate sees of the application's state in each call, which is what the push
+// hand-over reads.
+class StateDelegate : public ui::ApplicationDelegate {
+public:
+    std::vector<std::string> seen;
+    void note(const char* call) {
+        static const char* const kNames[] = {"active", "inactive", "background"};
+        seen.push_back(std::string(call) + ":" +
+                       kNames[static_cast<int>(Application::shared().applicationState())]);
+    }
+    bool didFinishLaunching(const core::Dictionary&) override {
+        note("launch");
+        return true;
+    }
+    void willResignActive() override { note("resign"); }
+    void didEnterBackground() override { note("background"); }
+    void willEnterForeground() override { note("foreground"); }
+    void didBecomeActive() override { note("active"); }
+};
+
+TEST_F(ApplicationTest, TheStateFollowsTheLifeCycleAndRepeatsChangeNothing) {
+    auto& app = Application::shared();
+    EXPECT_EQ(app.applicationState(), ApplicationState::Inactive);
+    auto delegate = std::make_shared<StateDelegate>();
+    app.launch(delegate);
+    app.enterForeground();
+    app.enterBackground();
+    app.enterBackground();
+    app.enterForeground([&] { delegate->note("between"); });
+    EXPECT_EQ(delegate->seen,
+              (std::vector<std::string>{"launch:inactive", "active:active", "resign:inactive",
+                                        "background:background", "foreground:inactive",
+                                        "between:inactive", "active:active"}));
+    EXPECT_EQ(app.applicationState(), ApplicationState::Active);
 }
 
 TEST_F(ApplicationTest, DeliversLifeCycleToItsDelegate) {

@@ -1,0 +1,18 @@
+// Compiled into every program that links the shell (an interface source of varok_shell), so that
+// the start-up in frame/ can make the tab shell without knowing the layer above it.
+#include "frame/TabShell.hpp"
+#include "frame/records/NewsModel.hpp"
+#include "shell/TabBarViewController.hpp"
+
+namespace {
+
+[[maybe_unused]] const bool installed = [] {
+    TabShell::setMaker([](const std::shared_ptr<NewsModel>& adImage) {
+        auto shell = ui::create<TabBarViewController>();
+        if (adImage) shell->setAdImage(adImage);
+        return std::static_pointer_cast<ui::ViewController>(shell);
+    });
+    return true;
+}();
+
+}  // namespace
