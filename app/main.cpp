@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "app/PushDelivery.hpp"
 #include "app/newsserver/NewsServer.hpp"
 #include "app/runner/Runner.hpp"
 #include "app/runner/RunnerArguments.hpp"
 #include "frame/AppDelegate.hpp"
 #include "frame/Util.hpp"
+#include "platform/kits/PushService.hpp"
 #include "platform/core/Paths.hpp"
 #include "platform/core/Settings.hpp"
 #include "platform/ui/Application.hpp"
@@ -91,7 +91,10 @@ int main(int argc, char** argv) {
     PlatformLook::install();
 
     runner::Runner::Hooks hooks;
-    hooks.deliverPush = deliverPushPayload;
+    // A payload arrives as the push client hands one over, in the application's current state.
+    hooks.deliverPush = [](const core::Dictionary& payload) {
+        kits::PushService::shared().deliver(payload);
+    };
     hooks.enterBackground = [] { ui::Application::shared().enterBackground(); };
     hooks.enterForeground = [] { ui::Application::shared().enterForeground(); };
     runner::Runner runner(std::move(hooks), std::cout, std::cerr);
