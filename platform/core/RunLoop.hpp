@@ -190,8 +190,8 @@ private:
     // Set and read on the loop's thread; other threads reach it under sourceMutex_ to wake it.
     WaitSource* waitSource_ = nullptr;
     std::mutex sourceMutex_;
-    bool sourceSleeping_ = false;  // under mutex_: the loop sleeps in the source or in GLib
-    std::thread::id sleeper_;      // under mutex_: the thread that sleeps there
+    bool sourceSleeping_ = false;     // under mutex_: the loop sleeps in the source or in GLib
+    std::thread::id sleeper_;         // under mutex_: the thread that sleeps there
     std::unique_ptr<GlibPump> glib_;  // set under sourceMutex_, never unset before the end
     std::shared_ptr<const void> lifetime_ = std::make_shared<int>(0);
 };

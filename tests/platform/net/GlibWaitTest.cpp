@@ -83,7 +83,8 @@ TEST(GlibWaitTest, AnIdleLoopSleepsInsteadOfSpinning) {
     client.start(transfer, loop, [&](net::HttpClient::Result) { delivered = true; });
     loop.runUntilIdle();
     ASSERT_TRUE(delivered);
-    guint far = g_timeout_add_seconds(600, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr);
+    guint far = g_timeout_add_seconds(
+        600, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr);
 
     double before = threadCpuMilliseconds();
     loop.postDelayed(2s, [&] { loop.quit(); });
