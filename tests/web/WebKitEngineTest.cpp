@@ -5,10 +5,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/core/Json.hpp"
+#include "platform/ui/Label.hpp"
 #include "platform/ui/Renderer.hpp"
 #include "platform/ui/ScriptWebView.hpp"
 #include "platform/ui/Window.hpp"
@@ -40,8 +43,9 @@ TEST_F(WebEngineTest, TheServersPagesInBothLanguagesLoadAndShowTheirText) {
         EXPECT_EQ(web->url(), url);
         ASSERT_TRUE(waitFor([&] { return web->engine()->snapshot() != nullptr; }));
         ui::ImagePtr shot = web->engine()->snapshot();
-        EXPECT_EQ(shot->pixelWidth(), 320);
-        EXPECT_EQ(shot->pixelHeight(), 400);
+        // As sharp as the screen: two pixels a point.
+        EXPECT_EQ(shot->size(), (ui::Size{320, 400}));
+        EXPECT_EQ(shot->pixelWidth(), 640);
         // The page is white, with dark text in its upper part.
         EXPECT_GT(pixelsNear(*shot, kWhite, 0, 0, 320, 400), 320 * 200);
         EXPECT_GT(pixelsNear(*shot, Color::rgb(0, 0, 0), 0, 0, 320, 200, 0.3), 200);
@@ -150,9 +154,11 @@ TEST_F(WebEngineTest, ScriptsAnswerThroughTheirCompletionInOrder) {
 
 class AudioHandler : public ui::ScriptMessageHandler {
 public:
-    std::vector<std::string> bodies;
+    std::vector<std::string> names;
+    std::vector<core::Value> bodies;
     void didReceiveScriptMessage(ui::ScriptWebView&, const ui::ScriptMessage& message) override {
-        bodies.push_back(message.name + ":" + core::Json::write(message.body));
+        names.push_back(message.name);
+        bodies.push_back(message.body);
     }
 };
 
@@ -164,8 +170,13 @@ TEST_F(WebEngineTest, APageMessagesTheHandlerRegisteredUnderItsName) {
     run(*web, "window.webkit.messageHandlers.audio.postMessage('play')");
     run(*web, "window.webkit.messageHandlers.audio.postMessage({kind: 'playTV', at: 2})");
     ASSERT_TRUE(waitFor([&] { return audio->bodies.size() == 2; }));
-    EXPECT_THAT(audio->bodies,
-                ::testing::ElementsAre(R"(audio:"play")", R"(audio:{"kind":"playTV","at":2})"));
+    EXPECT_THAT(audio->names, ::testing::ElementsAre("audio", "audio"));
+    EXPECT_EQ(audio->bodies[0], core::Value("play"));
+    const core::Dictionary* body = audio->bodies[1].asDictionary();
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->size(), 2u);
+    EXPECT_EQ(*body->find("kind"), core::Value("playTV"));
+    EXPECT_EQ(*body->find("at"), core::Value(2));
     // A name nobody registered does not exist in the page; one removed is gone from it.
     EXPECT_THAT(run(*web, "window.webkit.messageHandlers.video.postMessage('x')"),
                 ::testing::StartsWith("error: "));
@@ -237,7 +248,7 @@ TEST_F(WebEngineTest, AScreenWithAWebViewShowsThePage) {
     screen->addSubview(web);
     ASSERT_TRUE(loadHTML(*web, kBilingualPage));
     ASSERT_TRUE(waitFor([&] { return web->engine()->snapshot() != nullptr; }));
-    ui::ImagePtr image = ui::Renderer::renderImage(*screen, 1);
+    ui::ImagePtr image = ui::Renderer::renderImage(*screen, 2);
     ASSERT_TRUE(image);
     // The page's paper fills the view's frame and nothing outside it.
     EXPECT_GT(pixelsNear(*image, kPaper, 20, 64, 300, 264, 0.02), 280 * 120);
@@ -245,6 +256,49 @@ TEST_F(WebEngineTest, AScreenWithAWebViewShowsThePage) {
     EXPECT_EQ(pixelsNear(*image, kPaper, 0, 264, 320, 480, 0.02), 0);
     EXPECT_EQ(pixelsNear(*image, kPaper, 0, 64, 20, 264, 0.02), 0);
     EXPECT_GT(pixelsNear(*image, kRed, 20, 64, 300, 264), 150);
+}
+
+// The pictures in docs/: the server's article page in a web view under a title bar.
+TEST_F(WebEngineTest, PicturesOfAnArticlePageInAScreen) {
+    struct Picture {
+        const char* language;
+        const char* title;
+        const char* font;
+    };
+    const Picture pictures[] = {{"ug", "خەۋەر", "UKIJ CJK"}, {"zh", "新闻", "FZHTJW--GB1-0"}};
+    // Set VAROK_DOCS_DIR to the repository's docs folder to refresh the committed pictures.
+    const char* docs = std::getenv("VAROK_DOCS_DIR");
+    testsupport::TemporaryFolder folder;
+    for (const Picture& p : pictures) {
+        SCOPED_TRACE(p.language);
+        auto screen = ui::create<ui::View>(Rect(0, 0, 320, 480));
+        screen->setBackgroundColor(Color::rgb255(240, 240, 240));
+        auto bar = ui::create<ui::View>(Rect(0, 0, 320, 64));
+        bar->setBackgroundColor(Color::rgb255(196, 30, 36));
+        auto title = ui::create<ui::Label>(Rect(10, 20, 300, 44));
+        title->setText(p.title);
+        title->setFont(ui::Font::named(p.font, 20));
+        title->setTextColor(kWhite);
+        title->setTextAlignment(ui::TextAlignment::Center);
+        bar->addSubview(title);
+        screen->addSubview(bar);
+        auto web = makeView(Rect(0, 64, 320, 416));
+        screen->addSubview(web);
+        ASSERT_TRUE(load(*web, server_->baseUrl() + "/news/page?lang=" + p.language));
+        ASSERT_TRUE(waitFor([&] { return web->engine()->snapshot() != nullptr; }));
+        screen->layoutIfNeeded();
+        ui::ImagePtr image = ui::Renderer::renderImage(*screen, 2);
+        ASSERT_TRUE(image);
+        // The page's white is below the bar only (above its title), with the dark text in it.
+        EXPECT_EQ(pixelsNear(*image, kWhite, 0, 0, 320, 20, 0.01), 0);
+        EXPECT_GT(pixelsNear(*image, kWhite, 0, 64, 320, 480, 0.01), 320 * 200);
+        EXPECT_GT(pixelsNear(*image, Color::rgb(0, 0, 0), 0, 64, 320, 480, 0.3), 200);
+        std::string name = std::string("web-page-") + p.language + ".png";
+        EXPECT_TRUE(image->writePng(folder.path() / name));
+        if (docs) {
+            EXPECT_TRUE(image->writePng(std::filesystem::path(docs) / name));
+        }
+    }
 }
 
 }  // namespace

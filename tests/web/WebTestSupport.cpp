@@ -99,11 +99,16 @@ std::string WebEngineTest::run(ui::ScriptWebView& view, const std::string& scrip
     return out;
 }
 
-int pixelsNear(const ui::Image& image, ui::Color colour, int left, int top, int right, int bottom,
-               double tolerance) {
+int pixelsNear(const ui::Image& image, ui::Color colour, double left, double top, double right,
+               double bottom, double tolerance) {
+    const double s = image.scale();
     int count = 0;
-    for (int y = std::max(0, top); y < std::min(bottom, image.pixelHeight()); ++y) {
-        for (int x = std::max(0, left); x < std::min(right, image.pixelWidth()); ++x) {
+    const int x0 = std::max(0, static_cast<int>(left * s));
+    const int x1 = std::min(static_cast<int>(right * s), image.pixelWidth());
+    const int y0 = std::max(0, static_cast<int>(top * s));
+    const int y1 = std::min(static_cast<int>(bottom * s), image.pixelHeight());
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
             ui::Color p = image.pixel(x, y);
             if (std::abs(p.red - colour.red) <= tolerance &&
                 std::abs(p.green - colour.green) <= tolerance &&
@@ -112,7 +117,8 @@ int pixelsNear(const ui::Image& image, ui::Color colour, int left, int top, int 
             }
         }
     }
-    return count;
+    // In points, as the rectangle is.
+    return static_cast<int>(count / (s * s));
 }
 
 }  // namespace webtest

@@ -67,8 +67,8 @@ protected:
     std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
 };
 
-// How many pixels of image (in rect, pixels) are close to colour.
-int pixelsNear(const ui::Image& image, ui::Color colour, int left, int top, int right, int bottom,
-               double tolerance = 0.15);
+// How many points' worth of pixels of image, inside the rectangle in points, are close to colour.
+int pixelsNear(const ui::Image& image, ui::Color colour, double left, double top, double right,
+               double bottom, double tolerance = 0.15);
 
 }  // namespace webtest

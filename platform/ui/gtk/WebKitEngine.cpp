@@ -12,6 +12,7 @@
 
 #include "platform/core/Json.hpp"
 #include "platform/core/RunLoop.hpp"
+#include "platform/ui/Device.hpp"
 #include "platform/ui/WebView.hpp"
 #include "platform/ui/gtk/GtkDisplay.hpp"
 
@@ -79,20 +80,20 @@ core::Value valueOf(JSCValue* value) {
 }
 
 // An image surface we own, whatever kind WebKit handed over.
-ImagePtr imageOf(cairo_surface_t* surface, Size size) {
+ImagePtr imageOf(cairo_surface_t* surface, Size size, double scale) {
     if (cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
         cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32) {
-        return Image::fromSurface(surface, 1);
+        return Image::fromSurface(surface, scale);
     }
-    int width = std::max(1, static_cast<int>(std::lround(size.width)));
-    int height = std::max(1, static_cast<int>(std::lround(size.height)));
+    int width = std::max(1, static_cast<int>(std::lround(size.width * scale)));
+    int height = std::max(1, static_cast<int>(std::lround(size.height * scale)));
     cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(copy);
     cairo_set_source_surface(cr, surface, 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
-    return Image::fromSurface(copy, 1);
+    return Image::fromSurface(copy, scale);
 }
 
 }  // namespace
@@ -118,6 +119,9 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     std::list<Handler> handlers;
 
     Size size{1, 1};
+    // Pixels a point: the page is drawn zoomed by it into a widget that much larger, so that it
+    // lays out at the view's width in points and its snapshots are as sharp as the screen.
+    double scale = std::max(1.0, std::round(Device::current().scale));
     Point scroll;
     ImagePtr latest;
     // Bumped by every navigation: events of one replaced or stopped since are dropped.
@@ -207,8 +211,9 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     }
 
     void applySize() {
-        int width = std::max(1, static_cast<int>(std::lround(size.width)));
-        int height = std::max(1, static_cast<int>(std::lround(size.height)));
+        int width = std::max(1, static_cast<int>(std::lround(size.width * scale)));
+        int height = std::max(1, static_cast<int>(std::lround(size.height * scale)));
+        webkit_web_view_set_zoom_level(view, scale);
         gtk_widget_set_size_request(GTK_WIDGET(view), width, height);
         if (offscreen) gtk_window_resize(GTK_WINDOW(offscreen), width, height);
     }
@@ -383,7 +388,7 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
             if (surface) cairo_surface_destroy(surface);
             return;
         }
-        ImagePtr image = surface ? imageOf(surface, impl->size) : nullptr;
+        ImagePtr image = surface ? imageOf(surface, impl->size, impl->scale) : nullptr;
         impl->post([image](Impl& self) {
             self.release();
             self.snapshotInFlight = false;
