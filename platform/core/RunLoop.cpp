@@ -245,10 +245,13 @@ void RunLoop::run() {
         quit_ = false;
     }
     for (;;) {
+        bool ran = false;
         while (runOneDueBy(now())) {
+            ran = true;
             std::lock_guard lock(mutex_);
-            if (quit_) return;
+            if (quit_) break;
         }
+        if (ran && turnObserver_) turnObserver_();
         std::unique_lock lock(mutex_);
         if (quit_) return;
         if (virtualClock_) {

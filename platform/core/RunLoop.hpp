@@ -150,6 +150,10 @@ public:
     void waitInGlibContext();
     bool waitsInGlibContext() const { return glib_ != nullptr; }
 
+    // Loop thread only. Called by run() after a turn that ran tasks, before the loop sleeps or
+    // returns: a window redraws what those tasks changed, once per turn. nullptr removes it.
+    void setTurnObserver(Task observer) { turnObserver_ = std::move(observer); }
+
 private:
     struct Entry {
         Task task;
@@ -193,6 +197,7 @@ private:
     bool sourceSleeping_ = false;     // under mutex_: the loop sleeps in the source or in GLib
     std::thread::id sleeper_;         // under mutex_: the thread that sleeps there
     std::unique_ptr<GlibPump> glib_;  // set under sourceMutex_, never unset before the end
+    Task turnObserver_;
     std::shared_ptr<const void> lifetime_ = std::make_shared<int>(0);
 };
 

@@ -122,6 +122,7 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     // Pixels a point: the page is drawn zoomed by it into a widget that much larger, so that it
     // lays out at the view's width in points and its snapshots are as sharp as the screen.
     double scale = std::max(1.0, std::round(Device::current().scale));
+    bool live = false;  // shown in a window's container rather than offscreen
     Point scroll;
     ImagePtr latest;
     // Bumped by every navigation: events of one replaced or stopped since are dropped.
@@ -211,9 +212,11 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     }
 
     void applySize() {
-        int width = std::max(1, static_cast<int>(std::lround(size.width * scale)));
-        int height = std::max(1, static_cast<int>(std::lround(size.height * scale)));
-        webkit_web_view_set_zoom_level(view, scale);
+        // Live in a window, GTK scales the widget for the display itself.
+        double s = live ? 1 : scale;
+        int width = std::max(1, static_cast<int>(std::lround(size.width * s)));
+        int height = std::max(1, static_cast<int>(std::lround(size.height * s)));
+        webkit_web_view_set_zoom_level(view, s);
         gtk_widget_set_size_request(GTK_WIDGET(view), width, height);
         if (offscreen) gtk_window_resize(GTK_WINDOW(offscreen), width, height);
     }
@@ -388,7 +391,9 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
             if (surface) cairo_surface_destroy(surface);
             return;
         }
-        ImagePtr image = surface ? imageOf(surface, impl->size, impl->scale) : nullptr;
+        double scale =
+            impl->live ? gtk_widget_get_scale_factor(GTK_WIDGET(impl->view)) : impl->scale;
+        ImagePtr image = surface ? imageOf(surface, impl->size, scale) : nullptr;
         impl->post([image](Impl& self) {
             self.release();
             self.snapshotInFlight = false;
@@ -499,6 +504,8 @@ void WebKitEngine::showIn(GtkWidget* container) {
     gtk_container_add(GTK_CONTAINER(target), widget);
     gtk_widget_show(widget);
     g_object_unref(widget);
+    impl_->live = container != nullptr;
+    impl_->applySize();
 }
 
 }  // namespace ui
