@@ -11,6 +11,7 @@ ScriptWebView::~ScriptWebView() = default;
 void ScriptWebView::evaluateJavaScript(const std::string& script, Completion completion) {
     if (WebEngine* page = engine()) {
         // The engine answers on the loop, and not once the view (and with it the engine) is gone.
+        noteScript(script);
         page->evaluate(script, std::move(completion));
         return;
     }

@@ -136,6 +136,8 @@ protected:
 
     // The answer to a script, for subclasses that evaluate in their own way.
     std::string answerScript(const std::string& script);
+    // Keeps script among those evaluated, for subclasses that hand it to the engine themselves.
+    void noteScript(const std::string& script) { evaluatedScripts_.push_back(script); }
 
 private:
     // False when the delegate refused it. A page's own navigation under an engine is already on

@@ -123,6 +123,8 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     // lays out at the view's width in points and its snapshots are as sharp as the screen.
     double scale = std::max(1.0, std::round(Device::current().scale));
     bool live = false;  // shown in a window's container rather than offscreen
+    // The engine is gone; a task already running finishes without calling the client.
+    bool detached = false;
     Point scroll;
     ImagePtr latest;
     // Bumped by every navigation: events of one replaced or stopped since are dropped.
@@ -201,7 +203,7 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
         if (loopAlive.expired()) return;
         std::weak_ptr<Impl> weak = weak_from_this();
         loop->post([weak, f = std::forward<F>(f)]() mutable {
-            if (auto impl = weak.lock()) f(*impl);
+            if (auto impl = weak.lock(); impl && !impl->detached) f(*impl);
         });
     }
 
@@ -309,7 +311,7 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
             self.releaseLoad();
             self.hasPage = true;
             self.client.engineDidFinishLoad();
-            self.requestSnapshot();
+            if (!self.detached) self.requestSnapshot();
         });
     }
 
@@ -359,7 +361,7 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
         impl->post([completion = std::move(call->completion), text, failure](Impl& self) {
             self.release();
             if (completion) completion(text, failure);
-            self.requestSnapshot();
+            if (!self.detached) self.requestSnapshot();
         });
     }
 
@@ -399,7 +401,7 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
             self.snapshotInFlight = false;
             if (image) self.latest = image;
             self.client.engineSnapshotChanged();
-            if (self.snapshotAgain) self.requestSnapshot();
+            if (self.snapshotAgain && !self.detached) self.requestSnapshot();
         });
     }
 
@@ -429,7 +431,9 @@ WebKitEngine::WebKitEngine(Client& client) : impl_(std::make_shared<Impl>(client
     impl_->start();
 }
 
-WebKitEngine::~WebKitEngine() = default;
+WebKitEngine::~WebKitEngine() {
+    impl_->detached = true;
+}
 
 void WebKitEngine::loadURL(const std::string& url) {
     impl_->beginOwnNavigation();
