@@ -70,6 +70,40 @@ TEST(GlibWaitTest, ATransferAGlibTimeoutATimerAndAPostFromAnotherThreadAllEndThe
     EXPECT_TRUE(fired.allOnLoopThread);
 }
 
+// Nothing else is due: only the post's wake-up can end the sleep early.
+TEST(GlibWaitTest, APostFromAnotherThreadWakesTheSleep) {
+    core::RunLoop loop;
+    loop.waitInGlibContext();
+    // A guard from GLib's side, so that a missed wake-up fails instead of hanging.
+    struct Guard {
+        core::RunLoop* loop;
+        bool fired = false;
+    } guard{&loop};
+    guint guardSource = g_timeout_add_seconds(
+        20,
+        [](gpointer data) {
+            auto* g = static_cast<Guard*>(data);
+            g->fired = true;
+            g->loop->quit();
+            return G_SOURCE_REMOVE;
+        },
+        &guard);
+    bool woken = false;
+    std::thread worker([&] {
+        // Late enough that the loop is asleep by then.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        loop.post([&] {
+            woken = true;
+            loop.quit();
+        });
+    });
+    loop.run();
+    worker.join();
+    if (!guard.fired) g_source_remove(guardSource);
+    EXPECT_TRUE(woken);
+    EXPECT_FALSE(guard.fired);
+}
+
 TEST(GlibWaitTest, AnIdleLoopSleepsInsteadOfSpinning) {
     NewsServer server;
     ASSERT_TRUE(server.start());
