@@ -51,7 +51,13 @@ void WebView::setEngineFactory(WebEngineFactory factory) {
 
 void WebView::useEngine(const WebEngineFactory& factory) {
     engine_ = factory ? factory(*this) : nullptr;
-    if (engine_) engine_->setSize(bounds().size);
+    scrollObservation_ = {};
+    if (!engine_) return;
+    engine_->setSize(bounds().size);
+    scrollObservation_ = scrollView_->addObserver(
+        ScrollProperty::ContentOffset, [this](ScrollView& scrollView, ScrollProperty, bool prior) {
+            if (!prior && engine_) engine_->scrollTo(scrollView.contentOffset());
+        });
 }
 
 bool WebView::pageMayNavigateTo(const std::string& url) {

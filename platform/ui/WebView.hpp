@@ -116,6 +116,7 @@ public:
     void setScriptEvaluator(ScriptEvaluator evaluator) { scriptEvaluator_ = std::move(evaluator); }
     void setPageLoader(PageLoader loader) { pageLoader_ = std::move(loader); }
 
+    // With an engine, setting its content offset scrolls the page there.
     const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
     bool scalesPageToFit() const { return scalesPageToFit_; }
     void setScalesPageToFit(bool on) { scalesPageToFit_ = on; }
@@ -151,6 +152,7 @@ private:
     std::weak_ptr<WebViewDelegate> delegate_;
     std::unique_ptr<WebEngine> engine_;
     std::shared_ptr<ScrollView> scrollView_;
+    core::Subscription scrollObservation_;  // the scroll view's offset moves the engine's page
     ScriptEvaluator scriptEvaluator_;
     PageLoader pageLoader_;
     std::vector<std::string> evaluatedScripts_;

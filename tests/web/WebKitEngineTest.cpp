@@ -240,6 +240,21 @@ TEST_F(WebEngineTest, AViewDestroyedMidLoadHearsNothingMore) {
     EXPECT_FALSE(answered);
 }
 
+TEST_F(WebEngineTest, TheScrollViewsOffsetScrollsThePage) {
+    auto web = makeView<ui::ScriptWebView>();
+    ASSERT_TRUE(loadHTML(*web,
+                         "<body style='margin:0'><div style='height:300px;background:#c80000'>"
+                         "</div><div style='height:3000px;background:#fffacd'></div></body>"));
+    ASSERT_TRUE(waitFor([&] { return web->engine()->snapshot() != nullptr; }));
+    EXPECT_GT(pixelsNear(*web->engine()->snapshot(), kRed, 0, 0, 320, 100), 320 * 90);
+
+    web->scrollView()->setContentOffset({0, 400});
+    env_.loop().runUntilIdle();  // the scroll and the snapshot that follows it
+    EXPECT_EQ(run(*web, "window.scrollY"), "400");
+    EXPECT_EQ(web->engine()->scrollPosition().y, 400);
+    EXPECT_EQ(pixelsNear(*web->engine()->snapshot(), kRed, 0, 0, 320, 400), 0);
+}
+
 // The renderer draws a web view from its engine's snapshot, in its place and clipped to it.
 TEST_F(WebEngineTest, AScreenWithAWebViewShowsThePage) {
     auto screen = ui::create<ui::View>(Rect(0, 0, 320, 480));
