@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/core/GlibPump.hpp"
 #include "platform/core/ProcessState.hpp"
 
 namespace core {
@@ -244,10 +245,13 @@ void RunLoop::run() {
         quit_ = false;
     }
     for (;;) {
+        bool ran = false;
         while (runOneDueBy(now())) {
+            ran = true;
             std::lock_guard lock(mutex_);
-            if (quit_) return;
+            if (quit_) break;
         }
+        if (ran && turnObserver_) turnObserver_();
         std::unique_lock lock(mutex_);
         if (quit_) return;
         if (virtualClock_) {
@@ -350,12 +354,17 @@ void RunLoop::notify(bool sourceSleeping) {
     // the loop is not sleeping on would only return early from its next wait.
     if (sourceSleeping) {
         std::lock_guard lock(sourceMutex_);
-        if (waitSource_) waitSource_->wake();
+        // GLib's wake-up descriptor is among those the source polls, so one call serves both.
+        if (glib_) {
+            glib_->wake();
+        } else if (waitSource_) {
+            waitSource_->wake();
+        }
     }
 }
 
 void RunLoop::waitOnce(std::unique_lock<std::mutex>& lock, std::optional<TimePoint> until) {
-    if (!waitSource_) {
+    if (!waitSource_ && !glib_) {
         if (until) {
             wake_.wait_until(lock, *until);
         } else {
@@ -369,7 +378,11 @@ void RunLoop::waitOnce(std::unique_lock<std::mutex>& lock, std::optional<TimePoi
     sourceSleeping_ = true;
     sleeper_ = std::this_thread::get_id();
     lock.unlock();
-    waitSource_->wait(timeout);
+    if (glib_) {
+        glib_->wait(waitSource_, timeout);
+    } else {
+        waitSource_->wait(timeout);
+    }
     lock.lock();
     sourceSleeping_ = false;
 }
@@ -377,6 +390,13 @@ void RunLoop::waitOnce(std::unique_lock<std::mutex>& lock, std::optional<TimePoi
 void RunLoop::setWaitSource(WaitSource* source) {
     std::lock_guard lock(sourceMutex_);
     waitSource_ = source;
+}
+
+void RunLoop::waitInGlibContext() {
+    if (glib_) return;
+    auto pump = std::make_unique<GlibPump>();
+    std::lock_guard lock(sourceMutex_);
+    glib_ = std::move(pump);
 }
 
 Timer::Timer(Timer&& other) noexcept

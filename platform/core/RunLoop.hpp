@@ -8,11 +8,16 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
+struct pollfd;
+
 namespace core {
+
+class GlibPump;
 
 using Duration = std::chrono::steady_clock::duration;
 using TimePoint = std::chrono::steady_clock::time_point;
@@ -68,6 +73,9 @@ public:
         // Blocks until the source has work, wake() is called or timeout passes (none: as long as
         // the source likes), and does the work it found.
         virtual void wait(std::optional<Duration> timeout) = 0;
+        // The same wait, which also ends when one of fds is ready (their revents say which), so
+        // that the GLib context's descriptors share the source's one sleep.
+        virtual void waitWith(std::span<pollfd> fds, std::optional<Duration> timeout) = 0;
         // Any thread: makes the wait() in progress, or else the next one, return promptly.
         virtual void wake() = 0;
     };
@@ -136,6 +144,16 @@ public:
     void setWaitSource(WaitSource* source);
     WaitSource* waitSource() const { return waitSource_; }
 
+    // Loop thread only. From now on the loop sleeps in GLib's default main context, which
+    // dispatches its own sources (the web engine's, the window's) on this thread; a wait source
+    // keeps working inside that sleep. Stays for the loop's life; calling it again does nothing.
+    void waitInGlibContext();
+    bool waitsInGlibContext() const { return glib_ != nullptr; }
+
+    // Loop thread only. Called by run() after a turn that ran tasks, before the loop sleeps or
+    // returns: a window redraws what those tasks changed, once per turn. nullptr removes it.
+    void setTurnObserver(Task observer) { turnObserver_ = std::move(observer); }
+
 private:
     struct Entry {
         Task task;
@@ -176,8 +194,10 @@ private:
     // Set and read on the loop's thread; other threads reach it under sourceMutex_ to wake it.
     WaitSource* waitSource_ = nullptr;
     std::mutex sourceMutex_;
-    bool sourceSleeping_ = false;  // under mutex_: the loop is inside waitSource_->wait()
-    std::thread::id sleeper_;      // under mutex_: the thread that sleeps there
+    bool sourceSleeping_ = false;     // under mutex_: the loop sleeps in the source or in GLib
+    std::thread::id sleeper_;         // under mutex_: the thread that sleeps there
+    std::unique_ptr<GlibPump> glib_;  // set under sourceMutex_, never unset before the end
+    Task turnObserver_;
     std::shared_ptr<const void> lifetime_ = std::make_shared<int>(0);
 };
 

@@ -1,6 +1,7 @@
 #include "platform/net/HttpClient.hpp"
 
 #include <curl/curl.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <atomic>
@@ -342,19 +343,32 @@ public:
         if (perform()) return;
         // Without a time-out the loop sleeps until a socket, a time-out of libcurl's own (which
         // shortens any wait) or a wake-up needs it: an idle application does not tick.
-        constexpr long long kLongest = std::numeric_limits<int>::max();
-        long long ms = kLongest;
-        if (timeout) {
-            ms = std::clamp<long long>(
-                std::chrono::ceil<std::chrono::milliseconds>(*timeout).count(), 0, kLongest);
+        curl_multi_poll(multi_, nullptr, 0, pollMilliseconds(timeout), nullptr);
+        perform();
+    }
+
+    void waitWith(std::span<pollfd> fds, std::optional<core::Duration> timeout) override {
+        if (perform()) return;
+        std::vector<curl_waitfd> extra(fds.size());
+        for (std::size_t i = 0; i < fds.size(); ++i) {
+            extra[i] = {fds[i].fd, fds[i].events, 0};
         }
-        curl_multi_poll(multi_, nullptr, 0, static_cast<int>(ms), nullptr);
+        curl_multi_poll(multi_, extra.data(), static_cast<unsigned>(extra.size()),
+                        pollMilliseconds(timeout), nullptr);
+        for (std::size_t i = 0; i < fds.size(); ++i) fds[i].revents = extra[i].revents;
         perform();
     }
 
     void wake() override { curl_multi_wakeup(multi_); }
 
 private:
+    static int pollMilliseconds(std::optional<core::Duration> timeout) {
+        constexpr long long kLongest = std::numeric_limits<int>::max();
+        if (!timeout) return static_cast<int>(kLongest);
+        return static_cast<int>(std::clamp<long long>(
+            std::chrono::ceil<std::chrono::milliseconds>(*timeout).count(), 0, kLongest));
+    }
+
     // Drives the transfers and queues the results of those that finished; true if any did.
     bool perform() {
         if (running_.empty()) return false;

@@ -9,6 +9,12 @@ ScriptWebView::ScriptWebView(Rect frame) : WebView(frame) {}
 ScriptWebView::~ScriptWebView() = default;
 
 void ScriptWebView::evaluateJavaScript(const std::string& script, Completion completion) {
+    if (WebEngine* page = engine()) {
+        // The engine answers on the loop, and not once the view (and with it the engine) is gone.
+        noteScript(script);
+        page->evaluate(script, std::move(completion));
+        return;
+    }
     std::string result = answerScript(script);
     if (!completion) return;
     std::weak_ptr<View> weak = core::sharedFrom(this);
@@ -21,11 +27,22 @@ void ScriptWebView::evaluateJavaScript(const std::string& script, Completion com
 
 void ScriptWebView::addScriptMessageHandler(std::weak_ptr<ScriptMessageHandler> handler,
                                             const std::string& name) {
+    if (WebEngine* page = engine(); page && !handlers_.count(name)) {
+        page->addScriptMessageHandler(name);
+    }
     handlers_[name] = std::move(handler);
 }
 
 void ScriptWebView::removeScriptMessageHandler(const std::string& name) {
+    if (WebEngine* page = engine(); page && handlers_.count(name)) {
+        page->removeScriptMessageHandler(name);
+    }
     handlers_.erase(name);
+}
+
+void ScriptWebView::engineDidReceiveScriptMessage(const std::string& name,
+                                                  const core::Value& body) {
+    postMessageFromPage(name, body);
 }
 
 bool ScriptWebView::hasScriptMessageHandler(const std::string& name) const {

@@ -52,6 +52,9 @@ public:
     // living handler is registered under that name (the page's script would see an error).
     bool postMessageFromPage(const std::string& name, const core::Value& body);
 
+protected:
+    void engineDidReceiveScriptMessage(const std::string& name, const core::Value& body) override;
+
 private:
     std::map<std::string, std::weak_ptr<ScriptMessageHandler>> handlers_;
 };

@@ -1,10 +1,31 @@
 #include "platform/ui/WebView.hpp"
 
+#include <algorithm>
+#include <cctype>
+#include <mutex>
 #include <utility>
 
+#include "platform/core/ProcessState.hpp"
+#include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/ViewDump.hpp"
 
 namespace ui {
+
+namespace {
+
+std::mutex factoryMutex;
+WebEngineFactory defaultFactory;
+
+WebEngineFactory& factorySlot() {
+    [[maybe_unused]] static const bool registered =
+        core::ProcessState::registerReset("ui::WebView::engineFactory", [] {
+            std::lock_guard lock(factoryMutex);
+            defaultFactory = nullptr;
+        });
+    return defaultFactory;
+}
+
+}  // namespace
 
 WebView::WebView(Rect frame) : View(frame) {}
 
@@ -15,37 +36,83 @@ void WebView::init() {
     scrollView_ = create<ScrollView>(bounds());
     scrollView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     addSubview(scrollView_);
+    WebEngineFactory factory;
+    {
+        std::lock_guard lock(factoryMutex);
+        factory = factorySlot();
+    }
+    if (factory) useEngine(factory);
+}
+
+void WebView::setEngineFactory(WebEngineFactory factory) {
+    std::lock_guard lock(factoryMutex);
+    factorySlot() = std::move(factory);
+}
+
+void WebView::useEngine(const WebEngineFactory& factory) {
+    engine_ = factory ? factory(*this) : nullptr;
+    scrollObservation_ = {};
+    if (!engine_) return;
+    engine_->setSize(bounds().size);
+    scrollObservation_ = scrollView_->addObserver(
+        ScrollProperty::ContentOffset, [this](ScrollView& scrollView, ScrollProperty, bool prior) {
+            if (!prior && engine_) engine_->scrollTo(scrollView.contentOffset());
+        });
+}
+
+bool WebView::pageMayNavigateTo(const std::string& url) {
+    if (url == "about:blank") return true;
+    std::size_t colon = url.find(':');
+    if (colon == std::string::npos) return false;
+    std::string scheme = url.substr(0, colon);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return scheme == "http" || scheme == "https" || scheme == "jsbridge";
 }
 
 void WebView::loadRequest(const std::string& url) {
-    startLoad(url, std::nullopt, WebNavigationType::Other);
+    startLoad(url, std::nullopt, WebNavigationType::Other, false);
 }
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
-    startLoad(baseURL.empty() ? "about:blank" : baseURL, html, WebNavigationType::Other);
+    startLoad(baseURL.empty() ? "about:blank" : baseURL, html, WebNavigationType::Other, false);
 }
 
 void WebView::navigateFromPage(const std::string& url, WebNavigationType type) {
-    startLoad(url, std::nullopt, type);
+    if (!pageMayNavigateTo(url)) return;
+    if (!startLoad(url, std::nullopt, type, true)) return;
+    // What the page asked for, the engine loads like any other address.
+    if (engine_) engine_->loadURL(url);
 }
 
-void WebView::startLoad(const std::string& url, std::optional<std::string> html,
-                        WebNavigationType type) {
+bool WebView::startLoad(const std::string& url, std::optional<std::string> html,
+                        WebNavigationType type, bool fromPage) {
     auto self = core::sharedFrom(this);
     if (auto d = delegate()) {
-        if (!d->webViewShouldStartLoad(*this, url, type)) return;
+        if (!d->webViewShouldStartLoad(*this, url, type)) return false;
     }
     cancelRunningLoad();
     ++loadGeneration_;
     url_ = url;
     pendingHtml_ = std::move(html);
     loading_ = true;
-    std::weak_ptr<WebView> weak = self;
-    // Loads end on a later turn of the run loop, as a real page's would.
-    loadTimer_.startOnce(core::Duration::zero(), [weak] {
-        if (auto view = weak.lock()) view->finishLoad();
-    });
+    if (engine_) {
+        if (!fromPage) {
+            if (pendingHtml_) {
+                engine_->loadHTML(*pendingHtml_, url);
+            } else {
+                engine_->loadURL(url);
+            }
+        }
+    } else {
+        std::weak_ptr<WebView> weak = self;
+        // Loads end on a later turn of the run loop, as a real page's would.
+        loadTimer_.startOnce(core::Duration::zero(), [weak] {
+            if (auto view = weak.lock()) view->finishLoad();
+        });
+    }
     if (auto d = delegate()) d->webViewDidStartLoad(*this);
+    return true;
 }
 
 void WebView::finishLoad() {
@@ -56,6 +123,10 @@ void WebView::finishLoad() {
     // An HTML string is already here; only addresses go to the loader.
     if (!pendingHtml_ && pageLoader_) error = pageLoader_(*this, url_);
     if (!loading_ || generation != loadGeneration_) return;  // the loader replaced or stopped it
+    endLoad(error);
+}
+
+void WebView::endLoad(const std::optional<WebError>& error) {
     loading_ = false;
     if (error) {
         pendingHtml_.reset();
@@ -77,17 +148,63 @@ void WebView::cancelRunningLoad() {
 
 void WebView::stopLoading() {
     auto self = core::sharedFrom(this);
+    bool wasLoading = loading_;
     cancelRunningLoad();
+    if (engine_ && wasLoading) engine_->stopLoading();
 }
 
 std::string WebView::answerScript(const std::string& script) {
     evaluatedScripts_.push_back(script);
+    if (engine_) {
+        engine_->evaluate(script, nullptr);
+        return {};
+    }
     return scriptEvaluator_ ? scriptEvaluator_(*this, script) : std::string();
 }
 
 std::string WebView::stringByEvaluatingJavaScript(const std::string& script) {
     auto self = core::sharedFrom(this);
     return answerScript(script);
+}
+
+bool WebView::engineShouldStartPageNavigation(const std::string& url, WebNavigationType type) {
+    if (!pageMayNavigateTo(url)) return false;
+    return startLoad(url, std::nullopt, type, true);
+}
+
+void WebView::engineDidFinishLoad() {
+    auto self = core::sharedFrom(this);
+    if (loading_) endLoad(std::nullopt);
+}
+
+void WebView::engineDidFailLoad(const WebError& error) {
+    auto self = core::sharedFrom(this);
+    // A load that another replaced was reported as cancelled when it was replaced.
+    if (loading_ && error.code != WebError::kCancelled) endLoad(error);
+}
+
+void WebView::engineDidReceiveScriptMessage(const std::string& name, const core::Value& body) {
+    (void)name;
+    (void)body;
+}
+
+void WebView::engineSnapshotChanged() {
+    setNeedsDisplay();
+}
+
+void WebView::layoutSubviews() {
+    View::layoutSubviews();
+    if (engine_) engine_->setSize(bounds().size);
+}
+
+void WebView::draw(GraphicsContext& context, Rect rect) {
+    View::draw(context, rect);
+    if (!engine_) return;
+    if (ImagePtr snapshot = engine_->snapshot()) {
+        Rect box = bounds();
+        context.drawImage(*snapshot,
+                          Rect(box.x(), box.y(), snapshot->size().width, snapshot->size().height));
+    }
 }
 
 void WebView::dumpAttributes(std::vector<std::string>& out) const {

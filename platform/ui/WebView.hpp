@@ -9,6 +9,7 @@
 
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/View.hpp"
+#include "platform/ui/WebEngine.hpp"
 
 namespace ui {
 
@@ -52,11 +53,19 @@ public:
     }
 };
 
-// A stand-in for a browser view: it renders nothing and runs no script. It keeps what it was asked
-// to load, goes through the delegate's load sequence on the main run loop, and hands every script
-// to a page model that the test or the embedding code installs, which answers it. The page side
-// starts navigations of its own with navigateFromPage (a link, or a script setting the location).
-class WebView : public View {
+// A browser view. Its page comes from a web engine (WebEngine) when it has one, and otherwise from
+// a stand-in that renders nothing and runs no script: it keeps what it was asked to load, goes
+// through the delegate's load sequence on the main run loop, and hands every script to a page
+// model that the test or the embedding code installs, which answers it. With either, the page
+// side's own navigations (a link, or a script setting the location) go through the delegate;
+// the stand-in's page starts them with navigateFromPage.
+//
+// Only http, https, about:blank and the article pages' bridge scheme "jsbridge" may be reached
+// from a page; a page's navigation to anything else (file:, data:, javascript:) is refused
+// before the delegate is asked. With an engine, a script evaluated synchronously runs in the
+// page in its turn after the scripts before it and answers "" at once: the engine runs scripts
+// asynchronously, and the screens rely only on their order.
+class WebView : public View, protected WebEngine::Client {
 public:
     // Answers a script as the page would: the result as text ("" for none).
     using ScriptEvaluator = std::function<std::string(WebView& webView, const std::string& script)>;
@@ -68,6 +77,17 @@ public:
     explicit WebView(Rect frame = {});
     ~WebView() override;
     void init() override;
+
+    // The engine that web views made from now on get; none (the stand-in) unless set, and again
+    // after the process state is reset.
+    static void setEngineFactory(WebEngineFactory factory);
+    // Gives this view its own engine from factory (nullptr: back to the stand-in), before it
+    // loads anything.
+    void useEngine(const WebEngineFactory& factory);
+    WebEngine* engine() const { return engine_.get(); }
+
+    // Whether a page may navigate to url at all (see above).
+    static bool pageMayNavigateTo(const std::string& url);
 
     std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -96,6 +116,7 @@ public:
     void setScriptEvaluator(ScriptEvaluator evaluator) { scriptEvaluator_ = std::move(evaluator); }
     void setPageLoader(PageLoader loader) { pageLoader_ = std::move(loader); }
 
+    // With an engine, setting its content offset scrolls the page there.
     const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
     bool scalesPageToFit() const { return scalesPageToFit_; }
     void setScalesPageToFit(bool on) { scalesPageToFit_ = on; }
@@ -103,18 +124,35 @@ public:
     void setOpaque(bool on) { opaque_ = on; }
 
     void dumpAttributes(std::vector<std::string>& out) const override;
+    void layoutSubviews() override;
+    // The engine's latest snapshot of the page, fitted to the bounds.
+    void draw(GraphicsContext& context, Rect rect) override;
 
 protected:
+    bool engineShouldStartPageNavigation(const std::string& url, WebNavigationType type) override;
+    void engineDidFinishLoad() override;
+    void engineDidFailLoad(const WebError& error) override;
+    void engineDidReceiveScriptMessage(const std::string& name, const core::Value& body) override;
+    void engineSnapshotChanged() override;
+
     // The answer to a script, for subclasses that evaluate in their own way.
     std::string answerScript(const std::string& script);
+    // Keeps script among those evaluated, for subclasses that hand it to the engine themselves.
+    void noteScript(const std::string& script) { evaluatedScripts_.push_back(script); }
 
 private:
-    void startLoad(const std::string& url, std::optional<std::string> html, WebNavigationType type);
+    // False when the delegate refused it. A page's own navigation under an engine is already on
+    // its way in the engine.
+    bool startLoad(const std::string& url, std::optional<std::string> html, WebNavigationType type,
+                   bool fromPage);
     void finishLoad();
+    void endLoad(const std::optional<WebError>& error);
     void cancelRunningLoad();
 
     std::weak_ptr<WebViewDelegate> delegate_;
+    std::unique_ptr<WebEngine> engine_;
     std::shared_ptr<ScrollView> scrollView_;
+    core::Subscription scrollObservation_;  // the scroll view's offset moves the engine's page
     ScriptEvaluator scriptEvaluator_;
     PageLoader pageLoader_;
     std::vector<std::string> evaluatedScripts_;

@@ -45,6 +45,9 @@ public:
         woken_.wait_for(lock, timeout.value_or(std::chrono::seconds(5)), [&] { return pending_; });
         pending_ = false;
     }
+    void waitWith(std::span<pollfd>, std::optional<core::Duration> timeout) override {
+        wait(timeout);
+    }
     void wake() override {
         {
             std::lock_guard lock(mutex_);

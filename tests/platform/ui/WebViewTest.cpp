@@ -59,6 +59,27 @@ TEST_F(WebViewTest, AnHTMLStringLoadsUnderItsBaseAddressOnALaterTurn) {
     EXPECT_EQ(ui::ViewDump::line(*web_), "WebView (0,64,320,400) url=\"http://127.0.0.1/page/\"");
 }
 
+// A page reaches web addresses, about:blank and the bridge only; anything else it asks for is
+// refused before the delegate hears of it, whatever letter case the scheme is in.
+TEST_F(WebViewTest, APageNavigatesOnlyToWebAddressesBlankAndTheBridge) {
+    struct Case {
+        const char* url;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1/a", true}, {"HTTPS://127.0.0.1/a", true}, {"about:blank", true},
+        {"jsbridge://play", true},    {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
+        {"data:text/html,x", false},  {"about:srcdoc", false},       {"no scheme", false},
+    };
+    for (const Case& c : cases) {
+        recorder_->log.clear();
+        web_->navigateFromPage(c.url);
+        EXPECT_EQ(!recorder_->log.empty(), c.asked) << c.url;
+        EXPECT_EQ(ui::WebView::pageMayNavigateTo(c.url), c.asked) << c.url;
+        loop_->runUntilIdle();
+    }
+}
+
 TEST_F(WebViewTest, TheDelegateDecidesAndThePageLoaderFinishesOrFails) {
     web_->setPageLoader([](WebView&, const std::string& url) -> std::optional<ui::WebError> {
         if (url == "http://127.0.0.1/missing") return ui::WebError{404, "not found"};

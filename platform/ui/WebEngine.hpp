@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/Value.hpp"
+#include "platform/ui/Geometry.hpp"
+#include "platform/ui/Image.hpp"
+
+namespace ui {
+
+enum class WebNavigationType;
+struct WebError;
+
+// The browser engine that draws and runs a web view's page. A web view without one keeps its
+// stand-in page model, which the virtual-clock tests use; a view gets an engine from the factory
+// in force when it is made, or from the one it is given. The engine reports to its client (the
+// view) only on the main run loop's thread, in tasks of that loop, and never after it is
+// destroyed.
+class WebEngine {
+public:
+    class Client {
+    public:
+        virtual ~Client() = default;
+        // A navigation the page starts itself (a link, a form, a script setting the location);
+        // the answer is what the engine does with it. Navigations the view asked for are not
+        // asked about again.
+        virtual bool engineShouldStartPageNavigation(const std::string& url,
+                                                     WebNavigationType type) = 0;
+        // The page being loaded, asked for or accepted above, has finished or failed.
+        virtual void engineDidFinishLoad() = 0;
+        virtual void engineDidFailLoad(const WebError& error) = 0;
+        // The page posted body to the handler registered under name.
+        virtual void engineDidReceiveScriptMessage(const std::string& name,
+                                                   const core::Value& body) = 0;
+        // A newer snapshot of the page is there.
+        virtual void engineSnapshotChanged() = 0;
+    };
+
+    // The script's result as text (a string as it is, anything else as JSON), or its error.
+    using ScriptCompletion = std::function<void(const std::optional<std::string>& result,
+                                                const std::optional<WebError>& error)>;
+
+    virtual ~WebEngine() = default;
+
+    virtual void loadURL(const std::string& url) = 0;
+    virtual void loadHTML(const std::string& html, const std::string& baseURL) = 0;
+    virtual void stopLoading() = 0;
+    // Scripts run in the page in the order they are given, each after the ones before it.
+    virtual void evaluate(const std::string& script, ScriptCompletion completion) = 0;
+    virtual void addScriptMessageHandler(const std::string& name) = 0;
+    virtual void removeScriptMessageHandler(const std::string& name) = 0;
+
+    // The view's size in points; the page is laid out at this width.
+    virtual void setSize(Size size) = 0;
+    // The page's scroll position in points, as of the latest snapshot; scrolling moves it.
+    virtual Point scrollPosition() const = 0;
+    virtual void scrollTo(Point position) = 0;
+    // The visible part of the page as last drawn, at the engine's scale; nullptr before the first.
+    virtual ImagePtr snapshot() const = 0;
+};
+
+using WebEngineFactory = std::function<std::unique_ptr<WebEngine>(WebEngine::Client& client)>;
+
+}  // namespace ui

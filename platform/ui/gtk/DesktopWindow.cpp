@@ -1,0 +1,313 @@
+#include "platform/ui/gtk/DesktopWindow.hpp"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/RunLoop.hpp"
+#include "platform/ui/Animation.hpp"
+#include "platform/ui/Application.hpp"
+#include "platform/ui/Device.hpp"
+#include "platform/ui/GraphicsContext.hpp"
+#include "platform/ui/Renderer.hpp"
+#include "platform/ui/ScrollView.hpp"
+#include "platform/ui/ViewDump.hpp"
+#include "platform/ui/WebView.hpp"
+#include "platform/ui/Window.hpp"
+#include "platform/ui/gtk/GtkDisplay.hpp"
+#include "platform/ui/gtk/WebKitEngine.hpp"
+
+namespace ui {
+
+namespace {
+
+// How far one notch of a wheel without smooth scrolling moves, in points.
+constexpr double kWheelStep = 40;
+
+std::string treeOf(const std::vector<std::shared_ptr<Window>>& windows) {
+    std::string text;
+    for (const auto& window : windows) text += ViewDump::dump(*window);
+    return text;
+}
+
+bool animating(const View& view) {
+    if (Animation::isAnimating(view)) return true;
+    return std::any_of(view.subviews().begin(), view.subviews().end(),
+                       [](const ViewPtr& child) { return animating(*child); });
+}
+
+// The web views shown (their view and every superview visible), top of the tree last.
+void collectWebViews(const ViewPtr& view, std::vector<std::shared_ptr<WebView>>& out) {
+    if (view->isHidden()) return;
+    if (auto web = std::dynamic_pointer_cast<WebView>(view)) out.push_back(web);
+    for (const ViewPtr& child : view->subviews()) collectWebViews(child, out);
+}
+
+WebKitEngine* webKitOf(const WebView& view) {
+    return dynamic_cast<WebKitEngine*>(view.engine());
+}
+
+}  // namespace
+
+// GTK's signals, each handed to the window they were connected for.
+struct DesktopWindow::Signals {
+    static gboolean draw(GtkWidget*, cairo_t* cr, gpointer self) {
+        static_cast<DesktopWindow*>(self)->draw(cr);
+        return TRUE;
+    }
+    static gboolean press(GtkWidget* widget, GdkEventButton* event, gpointer self) {
+        if (event->button != 1 || event->type != GDK_BUTTON_PRESS) return FALSE;
+        gtk_widget_grab_focus(widget);
+        static_cast<DesktopWindow*>(self)->pointerPressed({event->x, event->y});
+        return TRUE;
+    }
+    static gboolean motion(GtkWidget*, GdkEventMotion* event, gpointer self) {
+        static_cast<DesktopWindow*>(self)->pointerMoved({event->x, event->y});
+        return TRUE;
+    }
+    static gboolean release(GtkWidget*, GdkEventButton* event, gpointer self) {
+        if (event->button != 1) return FALSE;
+        static_cast<DesktopWindow*>(self)->pointerReleased({event->x, event->y});
+        return TRUE;
+    }
+    static gboolean scroll(GtkWidget*, GdkEventScroll* event, gpointer self) {
+        Point delta;
+        switch (event->direction) {
+            case GDK_SCROLL_UP:
+                delta.y = -kWheelStep;
+                break;
+            case GDK_SCROLL_DOWN:
+                delta.y = kWheelStep;
+                break;
+            case GDK_SCROLL_LEFT:
+                delta.x = -kWheelStep;
+                break;
+            case GDK_SCROLL_RIGHT:
+                delta.x = kWheelStep;
+                break;
+            case GDK_SCROLL_SMOOTH:
+                delta = {event->delta_x * kWheelStep, event->delta_y * kWheelStep};
+                break;
+        }
+        static_cast<DesktopWindow*>(self)->wheel({event->x, event->y}, delta);
+        return TRUE;
+    }
+    static gboolean key(GtkWidget* window, GdkEventKey* event, gpointer self) {
+        auto* host = static_cast<DesktopWindow*>(self);
+        // A page's own widget takes its own keys.
+        GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+        if (focus && focus != host->drawing_) return FALSE;
+        host->keyPressed(event->keyval);
+        return TRUE;
+    }
+    static gboolean close(GtkWidget*, GdkEvent*, gpointer) {
+        Application::shared().exitProcess(0);
+        return TRUE;
+    }
+    static gboolean tick(GtkWidget*, GdkFrameClock*, gpointer self) {
+        auto* host = static_cast<DesktopWindow*>(self);
+        host->queueRedraw();
+        if (host->anyAnimating()) return G_SOURCE_CONTINUE;
+        host->tick_ = 0;
+        return G_SOURCE_REMOVE;
+    }
+};
+
+bool DesktopWindow::available() {
+    return GtkDisplay::open();
+}
+
+int DesktopWindow::run(Application& application) {
+    DesktopWindow host;
+    host.present();
+    return application.run();
+}
+
+DesktopWindow::DesktopWindow() {
+    GtkDisplay::open();
+    Size screen = Device::current().screenSize;
+    int width = std::max(1, static_cast<int>(std::lround(screen.width)));
+    int height = std::max(1, static_cast<int>(std::lround(screen.height)));
+
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    g_object_ref_sink(window_);
+    gtk_window_set_title(GTK_WINDOW(window_), "varok");
+    gtk_window_set_resizable(GTK_WINDOW(window_), FALSE);
+    gtk_window_set_default_size(GTK_WINDOW(window_), width, height);
+    layer_ = gtk_fixed_new();
+    drawing_ = gtk_drawing_area_new();
+    gtk_widget_set_size_request(drawing_, width, height);
+    gtk_widget_set_can_focus(drawing_, TRUE);
+    gtk_widget_add_events(drawing_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                        GDK_POINTER_MOTION_MASK | GDK_SCROLL_MASK |
+                                        GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK);
+    gtk_fixed_put(GTK_FIXED(layer_), drawing_, 0, 0);
+    gtk_container_add(GTK_CONTAINER(window_), layer_);
+
+    g_signal_connect(drawing_, "draw", G_CALLBACK(&Signals::draw), this);
+    g_signal_connect(drawing_, "button-press-event", G_CALLBACK(&Signals::press), this);
+    g_signal_connect(drawing_, "motion-notify-event", G_CALLBACK(&Signals::motion), this);
+    g_signal_connect(drawing_, "button-release-event", G_CALLBACK(&Signals::release), this);
+    g_signal_connect(drawing_, "scroll-event", G_CALLBACK(&Signals::scroll), this);
+    g_signal_connect(window_, "key-press-event", G_CALLBACK(&Signals::key), this);
+    g_signal_connect(window_, "delete-event", G_CALLBACK(&Signals::close), this);
+
+    core::RunLoop::main().setTurnObserver([this] { viewTreeMayHaveChanged(); });
+}
+
+DesktopWindow::~DesktopWindow() {
+    *alive_ = false;
+    core::RunLoop::main().setTurnObserver(nullptr);
+    for (const auto& weak : placed_) {
+        if (auto web = weak.lock()) {
+            if (WebKitEngine* engine = webKitOf(*web)) engine->showIn(nullptr);
+        }
+    }
+    if (tick_) gtk_widget_remove_tick_callback(drawing_, tick_);
+    g_signal_handlers_disconnect_by_data(drawing_, this);
+    g_signal_handlers_disconnect_by_data(window_, this);
+    gtk_widget_destroy(window_);
+    g_object_unref(window_);
+}
+
+void DesktopWindow::present() {
+    gtk_widget_show_all(window_);
+    gtk_widget_grab_focus(drawing_);
+    viewTreeMayHaveChanged();
+    queueRedraw();
+}
+
+void DesktopWindow::pointerPressed(Point location) {
+    pressed_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    core::RunLoop::main().post([this, alive, location] {
+        if (!alive.expired()) injector_.touchDown(location);
+    });
+}
+
+void DesktopWindow::pointerMoved(Point location) {
+    // Only a pressed button drags: a mouse moving over the screen is no finger.
+    if (!pressed_) return;
+    std::weak_ptr<bool> alive = alive_;
+    core::RunLoop::main().post([this, alive, location] {
+        if (!alive.expired()) injector_.touchMove(location);
+    });
+}
+
+void DesktopWindow::pointerReleased(Point location) {
+    if (!pressed_) return;
+    pressed_ = false;
+    std::weak_ptr<bool> alive = alive_;
+    core::RunLoop::main().post([this, alive, location] {
+        if (alive.expired()) return;
+        injector_.touchMove(location);
+        injector_.touchUp();
+    });
+}
+
+void DesktopWindow::keyPressed(unsigned keyval) {
+    std::string text;
+    if (keyval == GDK_KEY_Return || keyval == GDK_KEY_KP_Enter) {
+        text = "\n";
+    } else if (keyval == GDK_KEY_BackSpace) {
+        text = "\b";
+    } else if (gunichar c = gdk_keyval_to_unicode(keyval); c != 0 && g_unichar_isprint(c)) {
+        char utf8[8] = {};
+        text.assign(utf8, static_cast<std::size_t>(g_unichar_to_utf8(c, utf8)));
+    }
+    if (text.empty()) return;
+    std::weak_ptr<bool> alive = alive_;
+    core::RunLoop::main().post([this, alive, text] {
+        if (!alive.expired()) injector_.type(text);
+    });
+}
+
+void DesktopWindow::wheel(Point location, Point delta) {
+    core::RunLoop::main().post([location, delta] {
+        std::vector<std::shared_ptr<Window>> windows = Window::windows();
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+            ViewPtr hit = (*it)->hitTest((*it)->convertPointFrom(location, nullptr), nullptr);
+            if (!hit) continue;
+            for (ViewPtr view = hit; view; view = view->superview()) {
+                auto scroll = std::dynamic_pointer_cast<ScrollView>(view);
+                if (!scroll) continue;
+                Size content = scroll->contentSize();
+                Size visible = scroll->bounds().size;
+                Point offset = scroll->contentOffset();
+                offset.x = std::clamp(offset.x + delta.x, 0.0,
+                                      std::max(0.0, content.width - visible.width));
+                offset.y = std::clamp(offset.y + delta.y, 0.0,
+                                      std::max(0.0, content.height - visible.height));
+                scroll->setContentOffset(offset);
+                return;
+            }
+            return;
+        }
+    });
+}
+
+void DesktopWindow::viewTreeMayHaveChanged() {
+    std::vector<std::shared_ptr<Window>> windows = Window::windows();
+    bool moving = std::any_of(windows.begin(), windows.end(),
+                              [](const auto& window) { return animating(*window); });
+    if (moving || treeOf(windows) != drawnTree_) queueRedraw();
+    if (moving && !tick_) {
+        // While something animates, every frame of the display is drawn.
+        tick_ = gtk_widget_add_tick_callback(drawing_, &Signals::tick, this, nullptr);
+    }
+    placeWebViews();
+}
+
+bool DesktopWindow::anyAnimating() const {
+    std::vector<std::shared_ptr<Window>> windows = Window::windows();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](const auto& window) { return animating(*window); });
+}
+
+void DesktopWindow::queueRedraw() {
+    redrawQueued_ = true;
+    gtk_widget_queue_draw(drawing_);
+}
+
+void DesktopWindow::placeWebViews() {
+    std::vector<std::shared_ptr<WebView>> shown;
+    for (const auto& window : Window::windows()) collectWebViews(window, shown);
+    std::vector<std::weak_ptr<WebView>> placed;
+    for (const auto& web : shown) {
+        WebKitEngine* engine = webKitOf(*web);
+        if (!engine) continue;
+        Rect frame = web->convertRectTo(web->bounds(), nullptr);
+        engine->showIn(layer_);
+        gtk_fixed_move(GTK_FIXED(layer_), engine->widget(), static_cast<int>(frame.x()),
+                       static_cast<int>(frame.y()));
+        placed.push_back(web);
+    }
+    // Those no longer shown go back offscreen; those destroyed took their widget with them.
+    for (const auto& weak : placed_) {
+        auto web = weak.lock();
+        if (!web) continue;
+        bool still = std::any_of(placed.begin(), placed.end(),
+                                 [&](const auto& other) { return other.lock() == web; });
+        if (still) continue;
+        if (WebKitEngine* engine = webKitOf(*web)) engine->showIn(nullptr);
+    }
+    placed_ = std::move(placed);
+}
+
+void DesktopWindow::draw(void* cr) {
+    std::vector<std::shared_ptr<Window>> windows = Window::windows();
+    for (const auto& window : windows) window->layoutIfNeeded();
+    drawnTree_ = treeOf(windows);
+    redrawQueued_ = false;
+    ++drawCount_;
+    GraphicsContext context(static_cast<cairo_t*>(cr));
+    context.setFillColor(Color::black());
+    Size screen = Device::current().screenSize;
+    context.fillRect(Rect(0, 0, screen.width, screen.height));
+    for (const auto& window : windows) {
+        Renderer::drawHierarchy(*window, context, window->frame());
+    }
+}
+
+}  // namespace ui

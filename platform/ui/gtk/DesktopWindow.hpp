@@ -1,0 +1,85 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/EventInjector.hpp"
+#include "platform/ui/Geometry.hpp"
+
+typedef struct _GtkWidget GtkWidget;
+
+namespace ui {
+
+class Application;
+class WebView;
+
+// The application's windows shown in a GTK window on the desktop, the device's screen size in
+// points (GTK scales it on a high-density display, two pixels a point). The screens are drawn by
+// the renderer; the web views are WebKit's own widgets, placed live over the drawing at their
+// views' frames. A mouse press, drag and release become one finger's touch through the same
+// path as EventInjector, typed keys go to the first responder, and the wheel scrolls the scroll
+// view under the pointer. Input runs as tasks of the main run loop; after a turn of the loop that
+// ran tasks, the window redraws if the view tree changed (or an animation runs), never on a timer
+// of its own. Closing the window exits the application with status 0.
+class DesktopWindow {
+public:
+    // Whether a display can be opened. Main thread.
+    static bool available();
+    // Shows the application's windows until the application exits, and returns its exit status
+    // (Application::run()). Call it after launching, once the key window exists; false from
+    // available() means there is nothing to show them on.
+    static int run(Application& application);
+
+    DesktopWindow();
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    // Shows the GTK window and draws the application's windows in it.
+    void present();
+
+    // What the GTK window's events become, in screen points; each runs as a task of the main
+    // run loop.
+    void pointerPressed(Point location);
+    void pointerMoved(Point location);
+    void pointerReleased(Point location);
+    // A key by GDK key value: text goes to the first responder, Return is "\n", BackSpace "\b".
+    void keyPressed(unsigned keyval);
+    // Scrolls the scroll view under location by delta points.
+    void wheel(Point location, Point delta);
+
+    // Compares the view tree with the one drawn last and queues a redraw if it changed; places
+    // the web views' widgets. The run loop calls it after each turn that ran tasks.
+    void viewTreeMayHaveChanged();
+
+    // Drawn so far, and whether a redraw is queued.
+    int drawCount() const { return drawCount_; }
+    bool redrawQueued() const { return redrawQueued_; }
+    GtkWidget* window() const { return window_; }
+    GtkWidget* drawingArea() const { return drawing_; }
+    // The container the web views' widgets are placed in.
+    GtkWidget* layer() const { return layer_; }
+
+private:
+    struct Signals;
+    friend struct Signals;
+    void queueRedraw();
+    void placeWebViews();
+    bool anyAnimating() const;
+    void draw(void* cr);
+
+    GtkWidget* window_ = nullptr;
+    GtkWidget* layer_ = nullptr;    // a GtkFixed over the whole window
+    GtkWidget* drawing_ = nullptr;  // where the screens are drawn
+    EventInjector injector_;
+    bool pressed_ = false;
+    std::string drawnTree_;
+    int drawCount_ = 0;
+    bool redrawQueued_ = false;
+    unsigned tick_ = 0;  // the frame clock's callback while animations run
+    std::vector<std::weak_ptr<WebView>> placed_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace ui

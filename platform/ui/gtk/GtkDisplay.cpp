@@ -1,0 +1,21 @@
+#include "platform/ui/gtk/GtkDisplay.hpp"
+
+#include <gtk/gtk.h>
+
+#include <mutex>
+
+#include "platform/core/RunLoop.hpp"
+
+namespace ui {
+
+bool GtkDisplay::open() {
+    static std::once_flag once;
+    static bool opened = false;
+    std::call_once(once, [] { opened = gtk_init_check(nullptr, nullptr); });
+    // Every loop that runs GTK's parts sleeps where their events arrive; loops replaced by tests
+    // ask again through here.
+    if (opened) core::RunLoop::main().waitInGlibContext();
+    return opened;
+}
+
+}  // namespace ui

@@ -1,0 +1,515 @@
+#include "platform/ui/gtk/WebKitEngine.hpp"
+
+#include <cairo.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <list>
+#include <string>
+#include <utility>
+
+#include "platform/core/Json.hpp"
+#include "platform/core/RunLoop.hpp"
+#include "platform/ui/Device.hpp"
+#include "platform/ui/WebView.hpp"
+#include "platform/ui/gtk/GtkDisplay.hpp"
+
+namespace ui {
+
+namespace {
+
+// One context for every page: ephemeral, so nothing of a page's cookies or cache reaches the
+// disk, and sandboxed.
+WebKitWebContext* sharedContext() {
+    static WebKitWebContext* context = [] {
+        WebKitWebContext* made = webkit_web_context_new_ephemeral();
+        webkit_web_context_set_sandbox_enabled(made, TRUE);
+        webkit_web_context_set_cache_model(made, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+        return made;
+    }();
+    return context;
+}
+
+// A page kept for the process's life, so that every page made after it shares its web process
+// instead of starting one of its own.
+WebKitWebView* processKeeper() {
+    static WebKitWebView* keeper = [] {
+        auto* view = WEBKIT_WEB_VIEW(
+            g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", sharedContext(), nullptr));
+        g_object_ref_sink(view);
+        webkit_web_view_load_uri(view, "about:blank");
+        return view;
+    }();
+    return keeper;
+}
+
+WebNavigationType navigationTypeOf(WebKitNavigationType type) {
+    switch (type) {
+        case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+            return WebNavigationType::LinkClicked;
+        case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+            return WebNavigationType::FormSubmitted;
+        case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
+            return WebNavigationType::BackForward;
+        case WEBKIT_NAVIGATION_TYPE_RELOAD:
+            return WebNavigationType::Reload;
+        case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+            return WebNavigationType::FormResubmitted;
+        case WEBKIT_NAVIGATION_TYPE_OTHER:
+            break;
+    }
+    return WebNavigationType::Other;
+}
+
+// A string as it is, nothing as "", anything else as JSON.
+std::string textOf(JSCValue* value) {
+    if (jsc_value_is_undefined(value) || jsc_value_is_null(value)) return {};
+    gchar* text =
+        jsc_value_is_string(value) ? jsc_value_to_string(value) : jsc_value_to_json(value, 0);
+    std::string out = text ? text : "";
+    g_free(text);
+    return out;
+}
+
+core::Value valueOf(JSCValue* value) {
+    if (jsc_value_is_string(value)) return core::Value(textOf(value));
+    if (jsc_value_is_undefined(value) || jsc_value_is_null(value)) return core::Value();
+    return core::Json::parse(textOf(value)).value_or(core::Value());
+}
+
+// An image surface we own, whatever kind WebKit handed over.
+ImagePtr imageOf(cairo_surface_t* surface, Size size, double scale) {
+    if (cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
+        cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32) {
+        return Image::fromSurface(surface, scale);
+    }
+    int width = std::max(1, static_cast<int>(std::lround(size.width * scale)));
+    int height = std::max(1, static_cast<int>(std::lround(size.height * scale)));
+    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(copy);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return Image::fromSurface(copy, scale);
+}
+
+}  // namespace
+
+struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
+    struct Handler {
+        Impl* impl;
+        std::string name;
+    };
+    // What an asynchronous call of WebKit comes back to; it outlives the engine if need be.
+    struct Call {
+        std::weak_ptr<Impl> impl;
+        ScriptCompletion completion;
+    };
+
+    Client& client;
+    core::RunLoop* loop = &core::RunLoop::main();
+    std::weak_ptr<const void> loopAlive = loop->lifetime();
+    GtkWidget* offscreen = nullptr;
+    WebKitWebView* view = nullptr;
+    WebKitUserContentManager* content = nullptr;
+    GCancellable* cancellable = g_cancellable_new();
+    std::list<Handler> handlers;
+
+    Size size{1, 1};
+    // Pixels a point: the page is drawn zoomed by it into a widget that much larger, so that it
+    // lays out at the view's width in points and its snapshots are as sharp as the screen.
+    double scale = std::max(1.0, std::round(Device::current().scale));
+    bool live = false;  // shown in a window's container rather than offscreen
+    // The engine is gone; a task already running finishes without calling the client.
+    bool detached = false;
+    Point scroll;
+    ImagePtr latest;
+    // Bumped by every navigation: events of one replaced or stopped since are dropped.
+    std::uint64_t navigation = 0;
+    // The next navigation decision is our own load's, already agreed to.
+    bool ownNavigation = false;
+    bool failed = false;
+    unsigned httpStatus = 0;
+    bool hasPage = false;
+    bool snapshotInFlight = false;
+    bool snapshotAgain = false;
+    // What the loop counts as pending on our behalf.
+    bool loadHeld = false;
+    int held = 0;
+
+    explicit Impl(Client& c) : client(c) {}
+
+    void start() {
+        content = webkit_user_content_manager_new();
+        view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", processKeeper(),
+                                            "user-content-manager", content, nullptr));
+        g_object_ref_sink(view);
+        WebKitSettings* settings = webkit_web_view_get_settings(view);
+        webkit_settings_set_enable_developer_extras(settings, FALSE);
+        webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+        g_signal_connect(view, "decide-policy", G_CALLBACK(&Impl::onDecidePolicy), this);
+        g_signal_connect(view, "load-changed", G_CALLBACK(&Impl::onLoadChanged), this);
+        g_signal_connect(view, "load-failed", G_CALLBACK(&Impl::onLoadFailed), this);
+        offscreen = gtk_offscreen_window_new();
+        g_object_ref_sink(offscreen);
+        gtk_container_add(GTK_CONTAINER(offscreen), GTK_WIDGET(view));
+        applySize();
+        gtk_widget_show_all(offscreen);
+    }
+
+    ~Impl() {
+        g_cancellable_cancel(cancellable);
+        g_signal_handlers_disconnect_by_data(view, this);
+        for (Handler& h : handlers) g_signal_handlers_disconnect_by_data(content, &h);
+        webkit_web_view_stop_loading(view);
+        gtk_widget_destroy(GTK_WIDGET(view));
+        gtk_widget_destroy(offscreen);
+        g_object_unref(view);
+        g_object_unref(offscreen);
+        g_object_unref(content);
+        g_object_unref(cancellable);
+        if (loadHeld) ++held;
+        if (!loopAlive.expired()) {
+            for (; held > 0; --held) loop->endExternalWork();
+        }
+    }
+
+    void hold() {
+        ++held;
+        if (!loopAlive.expired()) loop->beginExternalWork();
+    }
+    void release() {
+        if (held == 0) return;
+        --held;
+        if (!loopAlive.expired()) loop->endExternalWork();
+    }
+    void holdLoad() {
+        if (loadHeld) return;
+        loadHeld = true;
+        if (!loopAlive.expired()) loop->beginExternalWork();
+    }
+    void releaseLoad() {
+        if (!loadHeld) return;
+        loadHeld = false;
+        if (!loopAlive.expired()) loop->endExternalWork();
+    }
+
+    // Runs what WebKit reported as a task of the loop, while the engine is still there.
+    template <typename F>
+    void post(F&& f) {
+        if (loopAlive.expired()) return;
+        std::weak_ptr<Impl> weak = weak_from_this();
+        loop->post([weak, f = std::forward<F>(f)]() mutable {
+            if (auto impl = weak.lock(); impl && !impl->detached) f(*impl);
+        });
+    }
+
+    void beginOwnNavigation() {
+        ++navigation;
+        ownNavigation = true;
+        holdLoad();
+    }
+
+    void applySize() {
+        // Live in a window, GTK scales the widget for the display itself.
+        double s = live ? 1 : scale;
+        int width = std::max(1, static_cast<int>(std::lround(size.width * s)));
+        int height = std::max(1, static_cast<int>(std::lround(size.height * s)));
+        webkit_web_view_set_zoom_level(view, s);
+        gtk_widget_set_size_request(GTK_WIDGET(view), width, height);
+        if (offscreen) gtk_window_resize(GTK_WINDOW(offscreen), width, height);
+    }
+
+    void evaluate(const std::string& script, ScriptCompletion completion) {
+        hold();
+        auto* call = new Call{weak_from_this(), std::move(completion)};
+        webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, cancellable,
+                                            &Impl::onScriptDone, call);
+    }
+
+    void requestSnapshot() {
+        if (!hasPage) return;
+        if (snapshotInFlight) {
+            snapshotAgain = true;
+            return;
+        }
+        snapshotInFlight = true;
+        snapshotAgain = false;
+        hold();
+        // Where the page is scrolled to, then what it shows there.
+        auto* call = new Call{weak_from_this(), {}};
+        webkit_web_view_evaluate_javascript(view, "[window.scrollX, window.scrollY]", -1, nullptr,
+                                            nullptr, cancellable, &Impl::onScrollRead, call);
+    }
+
+    static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer data) {
+        auto* impl = static_cast<Impl*>(data);
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+            auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+            if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+                return FALSE;
+            }
+            guint status = webkit_uri_response_get_status_code(
+                webkit_response_policy_decision_get_response(response));
+            if (status < 400) return FALSE;
+            // An error page is a failed load, not a page.
+            impl->httpStatus = status;
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        auto* navigationDecision = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+        WebKitNavigationAction* action =
+            webkit_navigation_policy_decision_get_navigation_action(navigationDecision);
+        bool newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+        if (!newWindow && (impl->ownNavigation || webkit_navigation_action_is_redirect(action))) {
+            impl->ownNavigation = false;
+            webkit_policy_decision_use(decision);
+            return TRUE;
+        }
+        std::string url = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        WebNavigationType kind =
+            navigationTypeOf(webkit_navigation_action_get_navigation_type(action));
+        // The view answers on the loop; WebKit waits for the decision meanwhile.
+        g_object_ref(decision);
+        impl->hold();
+        impl->post([decision, url, kind, newWindow](Impl& self) {
+            self.release();
+            bool go = self.client.engineShouldStartPageNavigation(url, kind);
+            if (go && newWindow) {
+                // A page opens no windows here: what it would open, this view shows.
+                webkit_policy_decision_ignore(decision);
+                self.beginOwnNavigation();
+                webkit_web_view_load_uri(self.view, url.c_str());
+            } else if (go) {
+                ++self.navigation;
+                self.holdLoad();
+                webkit_policy_decision_use(decision);
+            } else {
+                webkit_policy_decision_ignore(decision);
+            }
+            g_object_unref(decision);
+        });
+        return TRUE;
+    }
+
+    static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+        auto* impl = static_cast<Impl*>(data);
+        if (event == WEBKIT_LOAD_STARTED) {
+            impl->ownNavigation = false;
+            impl->failed = false;
+            impl->httpStatus = 0;
+            return;
+        }
+        if (event != WEBKIT_LOAD_FINISHED || impl->failed) return;
+        std::uint64_t navigation = impl->navigation;
+        impl->post([navigation](Impl& self) {
+            if (navigation != self.navigation) return;
+            self.releaseLoad();
+            self.hasPage = true;
+            self.client.engineDidFinishLoad();
+            if (!self.detached) self.requestSnapshot();
+        });
+    }
+
+    static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error,
+                                 gpointer data) {
+        auto* impl = static_cast<Impl*>(data);
+        impl->failed = true;
+        WebError failure;
+        if (impl->httpStatus != 0) {
+            failure.code = static_cast<int>(impl->httpStatus);
+            failure.description = "HTTP status " + std::to_string(impl->httpStatus);
+        } else if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
+            // Replaced or stopped: the view said so already.
+            return TRUE;
+        } else {
+            failure.code = error->code;
+            failure.description = error->message;
+        }
+        std::uint64_t navigation = impl->navigation;
+        impl->post([navigation, failure](Impl& self) {
+            if (navigation != self.navigation) return;
+            self.releaseLoad();
+            self.client.engineDidFailLoad(failure);
+        });
+        // No error page: the view keeps what it showed.
+        return TRUE;
+    }
+
+    static void onScriptDone(GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Call> call(static_cast<Call*>(data));
+        GError* error = nullptr;
+        JSCValue* value =
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        std::optional<std::string> text;
+        std::optional<WebError> failure;
+        if (value) {
+            text = textOf(value);
+            g_object_unref(value);
+        } else {
+            failure =
+                WebError{error ? error->code : -1, error ? error->message : "the script failed"};
+        }
+        bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        if (error) g_error_free(error);
+        auto impl = call->impl.lock();
+        if (!impl || cancelled) return;
+        impl->post([completion = std::move(call->completion), text, failure](Impl& self) {
+            self.release();
+            if (completion) completion(text, failure);
+            if (!self.detached) self.requestSnapshot();
+        });
+    }
+
+    static void onScrollRead(GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Call> call(static_cast<Call*>(data));
+        JSCValue* value =
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+        auto impl = call->impl.lock();
+        if (impl && value && jsc_value_is_array(value)) {
+            JSCValue* x = jsc_value_object_get_property_at_index(value, 0);
+            JSCValue* y = jsc_value_object_get_property_at_index(value, 1);
+            impl->scroll = {jsc_value_to_double(x), jsc_value_to_double(y)};
+            g_object_unref(x);
+            g_object_unref(y);
+        }
+        if (value) g_object_unref(value);
+        if (!impl || g_cancellable_is_cancelled(impl->cancellable)) return;
+        webkit_web_view_get_snapshot(impl->view, WEBKIT_SNAPSHOT_REGION_VISIBLE,
+                                     WEBKIT_SNAPSHOT_OPTIONS_NONE, impl->cancellable,
+                                     &Impl::onSnapshot, call.release());
+    }
+
+    static void onSnapshot(GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Call> call(static_cast<Call*>(data));
+        cairo_surface_t* surface =
+            webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+        auto impl = call->impl.lock();
+        if (!impl) {
+            if (surface) cairo_surface_destroy(surface);
+            return;
+        }
+        double scale =
+            impl->live ? gtk_widget_get_scale_factor(GTK_WIDGET(impl->view)) : impl->scale;
+        ImagePtr image = surface ? imageOf(surface, impl->size, scale) : nullptr;
+        impl->post([image](Impl& self) {
+            self.release();
+            self.snapshotInFlight = false;
+            if (image) self.latest = image;
+            self.client.engineSnapshotChanged();
+            if (self.snapshotAgain && !self.detached) self.requestSnapshot();
+        });
+    }
+
+    static void onMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                          gpointer data) {
+        auto* handler = static_cast<Handler*>(data);
+        core::Value body = valueOf(webkit_javascript_result_get_js_value(result));
+        handler->impl->post([name = handler->name, body](Impl& self) {
+            self.client.engineDidReceiveScriptMessage(name, body);
+        });
+    }
+};
+
+bool WebKitEngine::available() {
+    return GtkDisplay::open();
+}
+
+WebEngineFactory WebKitEngine::factory() {
+    return [](Client& client) -> std::unique_ptr<WebEngine> {
+        if (!available()) return nullptr;
+        return std::make_unique<WebKitEngine>(client);
+    };
+}
+
+WebKitEngine::WebKitEngine(Client& client) : impl_(std::make_shared<Impl>(client)) {
+    GtkDisplay::open();
+    impl_->start();
+}
+
+WebKitEngine::~WebKitEngine() {
+    impl_->detached = true;
+}
+
+void WebKitEngine::loadURL(const std::string& url) {
+    impl_->beginOwnNavigation();
+    webkit_web_view_load_uri(impl_->view, url.c_str());
+}
+
+void WebKitEngine::loadHTML(const std::string& html, const std::string& baseURL) {
+    impl_->beginOwnNavigation();
+    webkit_web_view_load_html(impl_->view, html.c_str(), baseURL.c_str());
+}
+
+void WebKitEngine::stopLoading() {
+    ++impl_->navigation;
+    impl_->releaseLoad();
+    webkit_web_view_stop_loading(impl_->view);
+}
+
+void WebKitEngine::evaluate(const std::string& script, ScriptCompletion completion) {
+    impl_->evaluate(script, std::move(completion));
+}
+
+void WebKitEngine::addScriptMessageHandler(const std::string& name) {
+    Impl::Handler& handler = impl_->handlers.emplace_back(Impl::Handler{impl_.get(), name});
+    std::string signal = "script-message-received::" + name;
+    g_signal_connect(impl_->content, signal.c_str(), G_CALLBACK(&Impl::onMessage), &handler);
+    webkit_user_content_manager_register_script_message_handler(impl_->content, name.c_str());
+}
+
+void WebKitEngine::removeScriptMessageHandler(const std::string& name) {
+    webkit_user_content_manager_unregister_script_message_handler(impl_->content, name.c_str());
+    impl_->handlers.remove_if([&](Impl::Handler& handler) {
+        if (handler.name != name) return false;
+        g_signal_handlers_disconnect_by_data(impl_->content, &handler);
+        return true;
+    });
+}
+
+void WebKitEngine::setSize(Size size) {
+    if (size == impl_->size) return;
+    impl_->size = size;
+    impl_->applySize();
+    impl_->requestSnapshot();
+}
+
+Point WebKitEngine::scrollPosition() const {
+    return impl_->scroll;
+}
+
+void WebKitEngine::scrollTo(Point position) {
+    impl_->scroll = position;
+    impl_->evaluate(
+        "window.scrollTo(" + std::to_string(position.x) + ", " + std::to_string(position.y) + ");",
+        nullptr);
+}
+
+ImagePtr WebKitEngine::snapshot() const {
+    return impl_->latest;
+}
+
+GtkWidget* WebKitEngine::widget() const {
+    return GTK_WIDGET(impl_->view);
+}
+
+void WebKitEngine::showIn(GtkWidget* container) {
+    GtkWidget* widget = GTK_WIDGET(impl_->view);
+    GtkWidget* target = container ? container : impl_->offscreen;
+    if (gtk_widget_get_parent(widget) == target) return;
+    g_object_ref(widget);
+    if (GtkWidget* parent = gtk_widget_get_parent(widget)) {
+        gtk_container_remove(GTK_CONTAINER(parent), widget);
+    }
+    gtk_container_add(GTK_CONTAINER(target), widget);
+    gtk_widget_show(widget);
+    g_object_unref(widget);
+    impl_->live = container != nullptr;
+    impl_->applySize();
+}
+
+}  // namespace ui

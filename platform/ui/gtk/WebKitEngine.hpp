@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/ui/WebEngine.hpp"
+
+typedef struct _GtkWidget GtkWidget;
+
+namespace ui {
+
+// The web engine on WebKitGTK. All pages of the process share one ephemeral web context, with
+// WebKit's sandbox on, and one web process. A page is laid out in an offscreen GTK window of the
+// view's size until a desktop window shows its widget live; snapshots of its visible part follow
+// every load, script and scroll. WebKit's events reach the view as tasks of the main run loop,
+// which counts a load, a script or a snapshot in flight as pending work, so runUntilIdle() waits
+// for them.
+//
+// The page's answers: the main document's HTTP status of 400 or more fails the load with that
+// status as the code; WebKit's network errors keep WebKit's codes; a load replaced by another is
+// cancelled (WebError::kCancelled).
+class WebKitEngine final : public WebEngine {
+public:
+    // Whether the engine can run here: GTK opens a display. Main thread.
+    static bool available();
+    // Engines for WebView::setEngineFactory or useEngine.
+    static WebEngineFactory factory();
+
+    explicit WebKitEngine(Client& client);
+    ~WebKitEngine() override;
+    WebKitEngine(const WebKitEngine&) = delete;
+    WebKitEngine& operator=(const WebKitEngine&) = delete;
+
+    void loadURL(const std::string& url) override;
+    void loadHTML(const std::string& html, const std::string& baseURL) override;
+    void stopLoading() override;
+    void evaluate(const std::string& script, ScriptCompletion completion) override;
+    void addScriptMessageHandler(const std::string& name) override;
+    void removeScriptMessageHandler(const std::string& name) override;
+    void setSize(Size size) override;
+    Point scrollPosition() const override;
+    void scrollTo(Point position) override;
+    ImagePtr snapshot() const override;
+
+    // The page's widget, for a window that shows it live. Put it into a container with
+    // showIn(container) and back offscreen with showIn(nullptr).
+    GtkWidget* widget() const;
+    void showIn(GtkWidget* container);
+
+    struct Impl;
+
+private:
+    std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace ui

@@ -1,0 +1,181 @@
+// The desktop window: its input becomes the screens' touches, keys and scrolling, it redraws when
+// the view tree changes, and web views are WebKit's live widgets at their frames.
+
+#include "platform/ui/gtk/DesktopWindow.hpp"
+
+#include <gdk/gdk.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/Label.hpp"
+#include "platform/ui/ScrollView.hpp"
+#include "platform/ui/TextField.hpp"
+#include "platform/ui/Window.hpp"
+#include "platform/ui/gtk/WebKitEngine.hpp"
+#include "tests/web/WebTestSupport.hpp"
+
+namespace {
+
+using ui::Point;
+using ui::Rect;
+
+// Logs the touches it receives, in its own coordinates.
+class TouchLog : public ui::View {
+public:
+    using View::View;
+    std::vector<std::string> log;
+    void touchesBegan(const std::vector<ui::Touch>& t, const ui::Event&) override {
+        note("began", t);
+    }
+    void touchesMoved(const std::vector<ui::Touch>& t, const ui::Event&) override {
+        note("moved", t);
+    }
+    void touchesEnded(const std::vector<ui::Touch>& t, const ui::Event&) override {
+        note("ended", t);
+    }
+
+private:
+    void note(const char* phase, const std::vector<ui::Touch>& touches) {
+        Point p = touches.front().locationIn(this);
+        log.push_back(std::string(phase) + " " + std::to_string(static_cast<int>(p.x)) + "," +
+                      std::to_string(static_cast<int>(p.y)));
+    }
+};
+
+class DesktopWindowTest : public webtest::WebEngineTest {
+protected:
+    void SetUp() override {
+        WebEngineTest::SetUp();
+        window_ = ui::create<ui::Window>(Rect(0, 0, 375, 667));
+        window_->setBackgroundColor(ui::Color::whiteColor());
+        window_->makeKeyAndVisible();
+    }
+    // One turn of the main loop, as the running application takes it.
+    void turn() {
+        env_.loop().post([] {});
+        env_.loop().run();
+    }
+    // Sends a button or motion event to the drawing area the way GTK delivers it.
+    void send(GdkEventType type, Point at) {
+        GdkEvent* event = gdk_event_new(type);
+        if (type == GDK_MOTION_NOTIFY) {
+            event->motion.x = at.x;
+            event->motion.y = at.y;
+        } else {
+            event->button.x = at.x;
+            event->button.y = at.y;
+            event->button.button = 1;
+        }
+        event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(host_->drawingArea())));
+        gtk_widget_event(host_->drawingArea(), event);
+        gdk_event_free(event);
+    }
+
+    std::shared_ptr<ui::Window> window_;
+    std::unique_ptr<ui::DesktopWindow> host_ = std::make_unique<ui::DesktopWindow>();
+};
+
+TEST_F(DesktopWindowTest, PressDragAndReleaseAreOneFingersTouch) {
+    auto target = ui::create<TouchLog>(Rect(100, 200, 150, 150));
+    window_->addSubview(target);
+    host_->present();
+    send(GDK_MOTION_NOTIFY, {5, 5});  // no button down: no finger
+    send(GDK_BUTTON_PRESS, {110, 220});
+    send(GDK_MOTION_NOTIFY, {130, 240});
+    send(GDK_BUTTON_RELEASE, {140, 250});
+    turn();
+    EXPECT_THAT(target->log,
+                ::testing::ElementsAre("began 10,20", "moved 30,40", "moved 40,50", "ended 40,50"));
+}
+
+TEST_F(DesktopWindowTest, KeysTypeIntoTheFirstResponder) {
+    auto field = ui::create<ui::TextField>(Rect(20, 100, 300, 40));
+    window_->addSubview(field);
+    host_->present();
+    ASSERT_TRUE(field->becomeFirstResponder());
+    for (unsigned key : {unsigned{GDK_KEY_a}, unsigned{GDK_KEY_b}, unsigned{GDK_KEY_BackSpace},
+                         unsigned{GDK_KEY_c}, unsigned{GDK_KEY_Shift_L}}) {
+        host_->keyPressed(key);
+    }
+    host_->keyPressed(gdk_unicode_to_keyval(0x0626));  // an Uyghur letter: ئ
+    turn();
+    EXPECT_EQ(field->text(), "ac\u0626");
+}
+
+TEST_F(DesktopWindowTest, TheWheelScrollsTheScrollViewUnderThePointerWithinItsContent) {
+    auto scroll = ui::create<ui::ScrollView>(Rect(0, 100, 375, 300));
+    scroll->setContentSize({375, 500});
+    window_->addSubview(scroll);
+    host_->present();
+    struct Step {
+        Point at;
+        Point delta;
+        double offset;  // expected afterwards
+    };
+    const Step steps[] = {
+        {{50, 200}, {0, 120}, 120},  // down
+        {{50, 200}, {0, 500}, 200},  // no further than the content's end
+        {{50, 50}, {0, -80}, 200},   // not over the scroll view: nothing moves
+        {{50, 390}, {0, -300}, 0},   // no further than its start
+    };
+    for (const Step& s : steps) {
+        host_->wheel(s.at, s.delta);
+        turn();
+        EXPECT_EQ(scroll->contentOffset().y, s.offset);
+    }
+}
+
+TEST_F(DesktopWindowTest, ARedrawFollowsAChangeOfTheViewTreeOnly) {
+    auto label = ui::create<ui::Label>(Rect(20, 100, 300, 40));
+    label->setText("one");
+    window_->addSubview(label);
+    host_->present();
+    ASSERT_TRUE(waitFor([&] { return host_->drawCount() > 0 && !host_->redrawQueued(); }, false));
+
+    turn();  // tasks that change nothing
+    EXPECT_FALSE(host_->redrawQueued());
+
+    env_.loop().post([&] { label->setText("two"); });
+    env_.loop().run();
+    EXPECT_TRUE(host_->redrawQueued());
+    int drawn = host_->drawCount();
+    ASSERT_TRUE(waitFor([&] { return host_->drawCount() > drawn; }, false));
+    EXPECT_FALSE(host_->redrawQueued());
+}
+
+TEST_F(DesktopWindowTest, AWebViewIsWebKitsWidgetAtItsFrame) {
+    auto web = makeView(Rect(10, 80, 300, 200));
+    window_->addSubview(web);
+    ASSERT_TRUE(loadHTML(*web, "<p>live</p>"));
+    host_->present();
+    auto* engine = dynamic_cast<ui::WebKitEngine*>(web->engine());
+    ASSERT_TRUE(engine);
+    EXPECT_EQ(gtk_widget_get_parent(engine->widget()), host_->layer());
+    int x = -1;
+    int y = -1;
+    gtk_container_child_get(GTK_CONTAINER(host_->layer()), engine->widget(), "x", &x, "y", &y,
+                            nullptr);
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(y, 80);
+
+    // Hidden, it goes back offscreen; shown again, it returns.
+    web->setHidden(true);
+    turn();
+    EXPECT_NE(gtk_widget_get_parent(engine->widget()), host_->layer());
+    web->setHidden(false);
+    turn();
+    EXPECT_EQ(gtk_widget_get_parent(engine->widget()), host_->layer());
+    // A page of a view destroyed while shown takes its widget along.
+    web->removeFromSuperview();
+    web.reset();
+    turn();
+    GList* children = gtk_container_get_children(GTK_CONTAINER(host_->layer()));
+    EXPECT_EQ(g_list_length(children), 1u) << "only the drawing area";
+    g_list_free(children);
+}
+
+}  // namespace

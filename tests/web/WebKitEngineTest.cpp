@@ -1,0 +1,319 @@
+// The web view on the WebKit engine, against the sample news server on loopback.
+
+#include "platform/ui/gtk/WebKitEngine.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/core/Json.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/Renderer.hpp"
+#include "platform/ui/ScriptWebView.hpp"
+#include "platform/ui/Window.hpp"
+#include "tests/web/WebTestSupport.hpp"
+
+namespace {
+
+using ui::Color;
+using ui::Rect;
+using webtest::pixelsNear;
+using webtest::WebEngineTest;
+
+constexpr Color kWhite = Color::rgb(1, 1, 1);
+constexpr Color kRed = Color::rgb255(200, 0, 0);
+constexpr Color kPaper = Color::rgb255(255, 250, 205);
+
+// Uyghur and Chinese side by side, in red on a pale yellow page.
+const char* const kBilingualPage =
+    "<!DOCTYPE html><html><head><meta charset='utf-8'><title>bilingual</title><style>"
+    "body{margin:0;background:rgb(255,250,205);color:rgb(200,0,0);font:40px 'UKIJ CJK'}"
+    "</style></head><body><p dir='rtl'>ئۇيغۇرچە خەۋەرلەر</p><p>中文新闻</p></body></html>";
+
+TEST_F(WebEngineTest, TheServersPagesInBothLanguagesLoadAndShowTheirText) {
+    for (const char* language : {"ug", "zh"}) {
+        SCOPED_TRACE(language);
+        auto web = makeView();
+        std::string url = server_->baseUrl() + "/news/page?lang=" + language;
+        ASSERT_TRUE(load(*web, url));
+        EXPECT_EQ(web->url(), url);
+        ASSERT_TRUE(waitFor([&] { return web->engine()->snapshot() != nullptr; }));
+        ui::ImagePtr shot = web->engine()->snapshot();
+        // As sharp as the screen: two pixels a point.
+        EXPECT_EQ(shot->size(), (ui::Size{320, 400}));
+        EXPECT_EQ(shot->pixelWidth(), 640);
+        // The page is white, with dark text in its upper part.
+        EXPECT_GT(pixelsNear(*shot, kWhite, 0, 0, 320, 400), 320 * 200);
+        EXPECT_GT(pixelsNear(*shot, Color::rgb(0, 0, 0), 0, 0, 320, 200, 0.3), 200);
+    }
+}
+
+TEST_F(WebEngineTest, TheSnapshotHasThePagesColoursWhereItsTextIs) {
+    auto web = makeView();
+    ASSERT_TRUE(loadHTML(*web, kBilingualPage));
+    ASSERT_TRUE(waitFor([&] { return web->engine()->snapshot() != nullptr; }));
+    ui::ImagePtr shot = web->engine()->snapshot();
+    // Both lines of text are red ink on the page's paper colour; below them is paper only.
+    EXPECT_GT(pixelsNear(*shot, kRed, 0, 0, 320, 90), 150) << "the Uyghur line";
+    EXPECT_GT(pixelsNear(*shot, kRed, 0, 90, 320, 180), 150) << "the Chinese line";
+    EXPECT_EQ(pixelsNear(*shot, kRed, 0, 250, 320, 400), 0);
+    EXPECT_GT(pixelsNear(*shot, kPaper, 0, 0, 320, 400, 0.02), 320 * 250);
+    // The Uyghur line runs right to left: its ink hugs the right edge.
+    EXPECT_GT(pixelsNear(*shot, kRed, 240, 0, 320, 90), 0);
+}
+
+// A page's own navigations reach the delegate with their type; a refused one leaves the page, and
+// one to a scheme no page may reach is refused before the delegate is asked.
+TEST_F(WebEngineTest, APagesOwnNavigationsGoThroughTheDelegate) {
+    struct Case {
+        const char* name;
+        std::string script;  // run in the page; "TARGET" stands for the next page's address
+        const char* target;
+        const char* asked;  // what the delegate is asked, "" for nothing
+        bool leaves;
+    };
+    const std::string next = server_->baseUrl() + "/news/share?lang=zh";
+    const std::string refused = server_->baseUrl() + "/news/share?refuse";
+    const Case cases[] = {
+        {"link tap", "document.getElementById('go').click()", "next", "link", true},
+        {"refused link tap", "document.getElementById('go').click()", "refused", "link", false},
+        {"script location", "location.href = 'TARGET'", "next", "other", true},
+        {"refused script location", "location.href = 'TARGET'", "refused", "other", false},
+        {"bridge address", "location.href = 'jsbridge://NotificationReady'", "", "other", false},
+        {"file address", "location.href = 'file:///etc/hostname'", "", "", false},
+        {"data address", "location.href = 'data:text/html,<p>x</p>'", "", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto web = makeView<ui::ScriptWebView>();
+        std::string target = std::string(c.target) == "next"      ? next
+                             : std::string(c.target) == "refused" ? refused
+                                                                  : "";
+        std::string page = "<html><head><title>first</title></head><body><a id='go' href='" +
+                           target + "'>go</a></body></html>";
+        ASSERT_TRUE(loadHTML(*web, page));
+        recorder_->log.clear();
+        recorder_->refused = std::string(c.target).empty() ? "jsbridge:" : "refuse";
+        std::string script = c.script;
+        if (auto at = script.find("TARGET"); at != std::string::npos) {
+            script.replace(at, 6, target);
+        }
+        int finished = recorder_->finished;
+        web->evaluateJavaScript(script);
+        if (c.leaves) {
+            ASSERT_TRUE(waitFor([&] { return recorder_->finished > finished; }));
+            EXPECT_EQ(recorder_->log.front(), std::string("should ") + c.asked + " " + target);
+            EXPECT_EQ(web->url(), target);
+            EXPECT_NE(run(*web, "document.title"), "first");
+            continue;
+        }
+        // The page is still the first one once a script run after the navigation answers.
+        if (*c.asked) {
+            ASSERT_TRUE(waitFor([&] { return !recorder_->log.empty(); }));
+        }
+        EXPECT_EQ(run(*web, "document.title"), "first");
+        EXPECT_EQ(run(*web, "document.readyState"), "complete");
+        if (*c.asked) {
+            ASSERT_FALSE(recorder_->log.empty());
+            EXPECT_THAT(recorder_->log.front(),
+                        ::testing::StartsWith(std::string("should ") + c.asked + " "));
+            EXPECT_THAT(recorder_->log.front(), ::testing::EndsWith(" refused"));
+        }
+        EXPECT_EQ(recorder_->log.size(), *c.asked ? 1u : 0u)
+            << ::testing::PrintToString(recorder_->log);
+        EXPECT_FALSE(web->isLoading());
+    }
+}
+
+TEST_F(WebEngineTest, ScriptsAnswerThroughTheirCompletionInOrder) {
+    auto web = makeView<ui::ScriptWebView>();
+    ASSERT_TRUE(loadHTML(*web, "<html><head><title>t</title></head><body></body></html>"));
+    struct Case {
+        const char* script;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"6 * 7", "42"},
+        {"document.title", "t"},
+        {"({a: [1, 'b']})", R"({"a":[1,"b"]})"},
+        {"undefined", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run(*web, c.script), c.result) << c.script;
+    EXPECT_THAT(run(*web, "throw new Error('broken')"), ::testing::StartsWith("error: "));
+
+    // Scripts run in the order given, the synchronous form's too (which answers "" at once).
+    EXPECT_EQ(web->stringByEvaluatingJavaScript("window.seen = ['sync'];"), "");
+    web->evaluateJavaScript("window.seen.push('async');");
+    EXPECT_EQ(web->stringByEvaluatingJavaScript("window.seen.push('sync again');"), "");
+    EXPECT_EQ(run(*web, "window.seen.join()"), "sync,async,sync again");
+}
+
+class AudioHandler : public ui::ScriptMessageHandler {
+public:
+    std::vector<std::string> names;
+    std::vector<core::Value> bodies;
+    void didReceiveScriptMessage(ui::ScriptWebView&, const ui::ScriptMessage& message) override {
+        names.push_back(message.name);
+        bodies.push_back(message.body);
+    }
+};
+
+TEST_F(WebEngineTest, APageMessagesTheHandlerRegisteredUnderItsName) {
+    auto web = makeView<ui::ScriptWebView>();
+    auto audio = std::make_shared<AudioHandler>();
+    web->addScriptMessageHandler(audio, "audio");
+    ASSERT_TRUE(loadHTML(*web, "<p>audio</p>"));
+    run(*web, "window.webkit.messageHandlers.audio.postMessage('play')");
+    run(*web, "window.webkit.messageHandlers.audio.postMessage({kind: 'playTV', at: 2})");
+    ASSERT_TRUE(waitFor([&] { return audio->bodies.size() == 2; }));
+    EXPECT_THAT(audio->names, ::testing::ElementsAre("audio", "audio"));
+    EXPECT_EQ(audio->bodies[0], core::Value("play"));
+    const core::Dictionary* body = audio->bodies[1].asDictionary();
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->size(), 2u);
+    EXPECT_EQ(*body->find("kind"), core::Value("playTV"));
+    EXPECT_EQ(*body->find("at"), core::Value(2));
+    // A name nobody registered does not exist in the page; one removed is gone from it.
+    EXPECT_THAT(run(*web, "window.webkit.messageHandlers.video.postMessage('x')"),
+                ::testing::StartsWith("error: "));
+    web->removeScriptMessageHandler("audio");
+    EXPECT_THAT(run(*web, "window.webkit.messageHandlers.audio.postMessage('play')"),
+                ::testing::StartsWith("error: "));
+    EXPECT_EQ(audio->bodies.size(), 2u);
+}
+
+TEST_F(WebEngineTest, FailedLoadsReachTheFailureCallBack) {
+    struct Case {
+        const char* name;
+        NewsServer::Fault fault;
+        std::string url;
+        int code;  // 0: any code but a cancellation
+    };
+    const std::string page = server_->baseUrl() + "/news/page";
+    const Case cases[] = {
+        {"server error", NewsServer::Fault::ServerError, page, 500},
+        {"dropped connection", NewsServer::Fault::DropConnection, page, 0},
+        // A name too long to look up, so the failure happens here and not at a name server.
+        {"unknown host", NewsServer::Fault::None,
+         "http://" + std::string(70, 'a') + ".test/news/page", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_->setFault("/news/page", c.fault);
+        auto web = makeView();
+        int failed = recorder_->failed;
+        EXPECT_FALSE(load(*web, c.url));
+        EXPECT_EQ(recorder_->failed, failed + 1);
+        EXPECT_NE(recorder_->lastError.code, ui::WebError::kCancelled);
+        if (c.code) {
+            EXPECT_EQ(recorder_->lastError.code, c.code);
+        }
+        EXPECT_FALSE(web->isLoading());
+        server_->clearFaults();
+    }
+}
+
+TEST_F(WebEngineTest, AViewDestroyedMidLoadHearsNothingMore) {
+    server_->setFault("/news/page", NewsServer::Fault::Delay, std::chrono::milliseconds(300));
+    auto doomed = makeView<ui::ScriptWebView>();
+    auto doomedRecorder = std::make_shared<webtest::Recorder>();
+    doomed->setDelegate(doomedRecorder);
+    std::size_t requested = server_->requestCount("/news/page");
+    doomed->loadRequest(server_->baseUrl() + "/news/page");
+    // Only GLib's events meanwhile: running the loop would wait for the whole load.
+    ASSERT_TRUE(waitFor([&] { return server_->requestCount("/news/page") > requested; }, false));
+    bool answered = false;
+    doomed->evaluateJavaScript("6 * 7", [&](auto&, auto&) { answered = true; });
+    doomed.reset();
+
+    // Another view's slower load of the same kind ends after the doomed one's would have.
+    server_->setFault("/news/share", NewsServer::Fault::Delay, std::chrono::milliseconds(600));
+    auto other = makeView();
+    ASSERT_TRUE(load(*other, server_->baseUrl() + "/news/share"));
+    EXPECT_EQ(env_.loop().pendingTaskCount(), 0u);
+    EXPECT_THAT(doomedRecorder->log, ::testing::ElementsAre(::testing::StartsWith("should"),
+                                                            ::testing::StartsWith("start")));
+    EXPECT_FALSE(answered);
+}
+
+TEST_F(WebEngineTest, TheScrollViewsOffsetScrollsThePage) {
+    auto web = makeView<ui::ScriptWebView>();
+    ASSERT_TRUE(loadHTML(*web,
+                         "<body style='margin:0'><div style='height:300px;background:#c80000'>"
+                         "</div><div style='height:3000px;background:#fffacd'></div></body>"));
+    ASSERT_TRUE(waitFor([&] { return web->engine()->snapshot() != nullptr; }));
+    EXPECT_GT(pixelsNear(*web->engine()->snapshot(), kRed, 0, 0, 320, 100), 320 * 90);
+
+    web->scrollView()->setContentOffset({0, 400});
+    env_.loop().runUntilIdle();  // the scroll and the snapshot that follows it
+    EXPECT_EQ(run(*web, "window.scrollY"), "400");
+    EXPECT_EQ(web->engine()->scrollPosition().y, 400);
+    EXPECT_EQ(pixelsNear(*web->engine()->snapshot(), kRed, 0, 0, 320, 400), 0);
+}
+
+// The renderer draws a web view from its engine's snapshot, in its place and clipped to it.
+TEST_F(WebEngineTest, AScreenWithAWebViewShowsThePage) {
+    auto screen = ui::create<ui::View>(Rect(0, 0, 320, 480));
+    screen->setBackgroundColor(Color::rgb255(30, 30, 30));
+    auto web = makeView(Rect(20, 64, 280, 200));
+    screen->addSubview(web);
+    ASSERT_TRUE(loadHTML(*web, kBilingualPage));
+    ASSERT_TRUE(waitFor([&] { return web->engine()->snapshot() != nullptr; }));
+    ui::ImagePtr image = ui::Renderer::renderImage(*screen, 2);
+    ASSERT_TRUE(image);
+    // The page's paper fills the view's frame and nothing outside it.
+    EXPECT_GT(pixelsNear(*image, kPaper, 20, 64, 300, 264, 0.02), 280 * 120);
+    EXPECT_EQ(pixelsNear(*image, kPaper, 0, 0, 320, 64, 0.02), 0);
+    EXPECT_EQ(pixelsNear(*image, kPaper, 0, 264, 320, 480, 0.02), 0);
+    EXPECT_EQ(pixelsNear(*image, kPaper, 0, 64, 20, 264, 0.02), 0);
+    EXPECT_GT(pixelsNear(*image, kRed, 20, 64, 300, 264), 150);
+}
+
+// The pictures in docs/: the server's article page in a web view under a title bar.
+TEST_F(WebEngineTest, PicturesOfAnArticlePageInAScreen) {
+    struct Picture {
+        const char* language;
+        const char* title;
+        const char* font;
+    };
+    const Picture pictures[] = {{"ug", "خەۋەر", "UKIJ CJK"}, {"zh", "新闻", "FZHTJW--GB1-0"}};
+    // Set VAROK_DOCS_DIR to the repository's docs folder to refresh the committed pictures.
+    const char* docs = std::getenv("VAROK_DOCS_DIR");
+    testsupport::TemporaryFolder folder;
+    for (const Picture& p : pictures) {
+        SCOPED_TRACE(p.language);
+        auto screen = ui::create<ui::View>(Rect(0, 0, 320, 480));
+        screen->setBackgroundColor(Color::rgb255(240, 240, 240));
+        auto bar = ui::create<ui::View>(Rect(0, 0, 320, 64));
+        bar->setBackgroundColor(Color::rgb255(196, 30, 36));
+        auto title = ui::create<ui::Label>(Rect(10, 20, 300, 44));
+        title->setText(p.title);
+        title->setFont(ui::Font::named(p.font, 20));
+        title->setTextColor(kWhite);
+        title->setTextAlignment(ui::TextAlignment::Center);
+        bar->addSubview(title);
+        screen->addSubview(bar);
+        auto web = makeView(Rect(0, 64, 320, 416));
+        screen->addSubview(web);
+        ASSERT_TRUE(load(*web, server_->baseUrl() + "/news/page?lang=" + p.language));
+        ASSERT_TRUE(waitFor([&] { return web->engine()->snapshot() != nullptr; }));
+        screen->layoutIfNeeded();
+        ui::ImagePtr image = ui::Renderer::renderImage(*screen, 2);
+        ASSERT_TRUE(image);
+        // The page's white is below the bar only (above its title), with the dark text in it.
+        EXPECT_EQ(pixelsNear(*image, kWhite, 0, 0, 320, 20, 0.01), 0);
+        EXPECT_GT(pixelsNear(*image, kWhite, 0, 64, 320, 480, 0.01), 320 * 200);
+        EXPECT_GT(pixelsNear(*image, Color::rgb(0, 0, 0), 0, 64, 320, 480, 0.3), 200);
+        std::string name = std::string("web-page-") + p.language + ".png";
+        EXPECT_TRUE(image->writePng(folder.path() / name));
+        if (docs) {
+            EXPECT_TRUE(image->writePng(std::filesystem::path(docs) / name));
+        }
+    }
+}
+
+}  // namespace

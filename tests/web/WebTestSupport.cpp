@@ -1,0 +1,124 @@
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include "tests/web/WebTestSupport.hpp"
+
+#include <cmath>
+
+#include "platform/core/RunLoop.hpp"
+#include "platform/ui/gtk/WebKitEngine.hpp"
+
+namespace webtest {
+
+bool Recorder::webViewShouldStartLoad(ui::WebView&, const std::string& url,
+                                      ui::WebNavigationType type) {
+    bool go = url.find(refused) == std::string::npos;
+    log.push_back(std::string("should ") + typeName(type) + " " + url + (go ? "" : " refused"));
+    return go;
+}
+
+const char* typeName(ui::WebNavigationType type) {
+    switch (type) {
+        case ui::WebNavigationType::LinkClicked:
+            return "link";
+        case ui::WebNavigationType::FormSubmitted:
+            return "form";
+        case ui::WebNavigationType::BackForward:
+            return "back";
+        case ui::WebNavigationType::Reload:
+            return "reload";
+        case ui::WebNavigationType::FormResubmitted:
+            return "resubmit";
+        case ui::WebNavigationType::Other:
+            break;
+    }
+    return "other";
+}
+
+NewsServer* WebEngineTest::server_ = nullptr;
+
+void WebEngineTest::SetUpTestSuite() {
+    server_ = new NewsServer;
+    ASSERT_TRUE(server_->start());
+}
+
+void WebEngineTest::TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+}
+
+void WebEngineTest::SetUp() {
+    ASSERT_TRUE(ui::WebKitEngine::available()) << "no display: run under xvfb-run";
+    server_->clearFaults();
+    ui::WebView::setEngineFactory(ui::WebKitEngine::factory());
+}
+
+bool WebEngineTest::waitFor(const std::function<bool()>& done, bool runTasks) {
+    bool guardFired = false;
+    guint guard = g_timeout_add_seconds(
+        20,
+        [](gpointer fired) {
+            *static_cast<bool*>(fired) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &guardFired);
+    for (;;) {
+        if (runTasks) env_.loop().runUntilIdle();
+        if (done() || guardFired) break;
+        g_main_context_iteration(nullptr, TRUE);
+    }
+    if (!guardFired) g_source_remove(guard);
+    return done();
+}
+
+bool WebEngineTest::load(ui::WebView& view, const std::string& url) {
+    int finished = recorder_->finished;
+    int failed = recorder_->failed;
+    view.loadRequest(url);
+    waitFor([&] { return recorder_->finished > finished || recorder_->failed > failed; });
+    return recorder_->finished > finished;
+}
+
+bool WebEngineTest::loadHTML(ui::WebView& view, const std::string& html) {
+    int finished = recorder_->finished;
+    int failed = recorder_->failed;
+    view.loadHTMLString(html, server_->baseUrl() + "/");
+    waitFor([&] { return recorder_->finished > finished || recorder_->failed > failed; });
+    return recorder_->finished > finished;
+}
+
+std::string WebEngineTest::run(ui::ScriptWebView& view, const std::string& script) {
+    bool answered = false;
+    std::string out;
+    view.evaluateJavaScript(script, [&](const std::optional<std::string>& result,
+                                        const std::optional<ui::WebError>& error) {
+        answered = true;
+        out = result ? *result : "error: " + (error ? error->description : std::string());
+    });
+    waitFor([&] { return answered; });
+    return out;
+}
+
+int pixelsNear(const ui::Image& image, ui::Color colour, double left, double top, double right,
+               double bottom, double tolerance) {
+    const double s = image.scale();
+    int count = 0;
+    const int x0 = std::max(0, static_cast<int>(left * s));
+    const int x1 = std::min(static_cast<int>(right * s), image.pixelWidth());
+    const int y0 = std::max(0, static_cast<int>(top * s));
+    const int y1 = std::min(static_cast<int>(bottom * s), image.pixelHeight());
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            ui::Color p = image.pixel(x, y);
+            if (std::abs(p.red - colour.red) <= tolerance &&
+                std::abs(p.green - colour.green) <= tolerance &&
+                std::abs(p.blue - colour.blue) <= tolerance) {
+                ++count;
+            }
+        }
+    }
+    // In points, as the rectangle is.
+    return static_cast<int>(count / (s * s));
+}
+
+}  // namespace webtest

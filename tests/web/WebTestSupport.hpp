@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/newsserver/NewsServer.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/ScriptWebView.hpp"
+#include "platform/ui/WebView.hpp"
+#include "tests/support/TestEnvironment.hpp"
+
+namespace webtest {
+
+// Logs what a web view tells its delegate; refuses addresses that contain refused.
+class Recorder : public ui::WebViewDelegate {
+public:
+    std::vector<std::string> log;
+    std::string refused = "refuse";
+    int finished = 0;
+    int failed = 0;
+    ui::WebError lastError;
+
+    bool webViewShouldStartLoad(ui::WebView&, const std::string& url,
+                                ui::WebNavigationType type) override;
+    void webViewDidStartLoad(ui::WebView& w) override { log.push_back("start " + w.url()); }
+    void webViewDidFinishLoad(ui::WebView& w) override {
+        ++finished;
+        log.push_back("finish " + w.url());
+    }
+    void webViewDidFailLoad(ui::WebView& w, const ui::WebError& e) override {
+        ++failed;
+        lastError = e;
+        log.push_back("fail " + w.url() + " " + std::to_string(e.code));
+    }
+};
+
+const char* typeName(ui::WebNavigationType type);
+
+// A virtual-clock environment whose web views get the WebKit engine, and the sample news server.
+class WebEngineTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+
+    // Runs the loop, and GLib's events when the loop has nothing to wait for, until done() holds;
+    // false if it still does not after a generous guard (a fault, not a timing).
+    // With runTasks false, only GLib's events are handled: what they post to the loop waits.
+    bool waitFor(const std::function<bool()>& done, bool runTasks = true);
+    // A web view of frame with the recorder as its delegate.
+    template <typename View = ui::WebView>
+    std::shared_ptr<View> makeView(ui::Rect frame = ui::Rect(0, 0, 320, 400)) {
+        auto view = ui::create<View>(frame);
+        view->setDelegate(recorder_);
+        return view;
+    }
+    // Loads and waits for the load to end; true when it finished.
+    bool load(ui::WebView& view, const std::string& url);
+    bool loadHTML(ui::WebView& view, const std::string& html);
+    // The result of script, run through the script-capable view's completion.
+    std::string run(ui::ScriptWebView& view, const std::string& script);
+
+    static NewsServer* server_;
+    testsupport::TestEnvironment env_;
+    std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
+};
+
+// How many points' worth of pixels of image, inside the rectangle in points, are close to colour.
+int pixelsNear(const ui::Image& image, ui::Color colour, double left, double top, double right,
+               double bottom, double tolerance = 0.15);
+
+}  // namespace webtest
