@@ -21,6 +21,9 @@
 #include "platform/core/Paths.hpp"
 #include "platform/core/Settings.hpp"
 #include "platform/ui/Application.hpp"
+#include "platform/ui/WebView.hpp"
+#include "platform/ui/gtk/DesktopWindow.hpp"
+#include "platform/ui/gtk/WebKitEngine.hpp"
 #include "views/PlatformLook.hpp"
 #include "views/ViewsHost.hpp"
 
@@ -104,10 +107,21 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, interrupt);
     std::signal(SIGTERM, interrupt);
 
+    // A display shows the application in a window, with pages in the real web engine; opening
+    // it moves the main loop's wait into GLib's.
+    const bool windowed = (!arguments.script || arguments.window) && ui::DesktopWindow::available();
+    if (windowed) ui::WebView::setEngineFactory(ui::WebKitEngine::factory());
+
     runner.launch(AppDelegate::shared());
+    std::unique_ptr<ui::DesktopWindow> scriptWindow;
+    if (windowed && arguments.script) {
+        scriptWindow = std::make_unique<ui::DesktopWindow>();
+        scriptWindow->present();
+    }
     int status = 0;
     if (!arguments.script) {
-        status = runner.runUntilExit();
+        status = windowed ? ui::DesktopWindow::run(ui::Application::shared())
+                          : runner.runUntilExit();
     } else if (*arguments.script == "-") {
         status = runner.runScript(std::cin, "-", standardInputReady);
     } else {

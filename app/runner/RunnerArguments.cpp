@@ -21,6 +21,11 @@ RunnerArguments RunnerArguments::parse(const std::vector<std::string>& args) {
             arguments.action = Action::ShowUsage;
             return arguments;
         }
+        if (arg == "--window") {
+            if (arguments.window) return failure(arg + " is given twice");
+            arguments.window = true;
+            continue;
+        }
         if (arg != "--home" && arg != "--script" && arg != "--shots") {
             return failure(arg.starts_with("-") ? "unknown option \"" + arg + "\""
                                                 : "unexpected argument \"" + arg + "\"");
@@ -49,14 +54,16 @@ RunnerArguments RunnerArguments::parse(const std::vector<std::string>& args) {
 }
 
 std::string RunnerArguments::usage() {
-    return "usage: varok [--home DIR] [--script FILE|-] [--shots DIR]\n"
-           "Runs the application headless on the real clock against $VAROK_SERVER, else against\n"
-           "the sample news server started on a free loopback port.\n"
+    return "usage: varok [--home DIR] [--script FILE|-] [--shots DIR] [--window]\n"
+           "Runs the application on the real clock against $VAROK_SERVER, else against the\n"
+           "sample news server started on a free loopback port: in a window when a display is\n"
+           "present, headless with a script or without a display.\n"
            "  --home DIR       keep documents, caches and settings under DIR\n"
            "  --script FILE    run the commands of FILE, one a line (-: standard input); the\n"
            "                   end of the script quits. Without a script the application runs\n"
            "                   until it ends or is interrupted.\n"
            "  --shots DIR      where `shot` writes its pictures (default: the current folder)\n"
+           "  --window         with --script: show the walk in a window as it runs\n"
            "  -h, --help       show this text\n"
            "\n"
            "Script commands (texts in double quotes, with \\\" \\\\ \\n \\t \\b; points X,Y in\n"

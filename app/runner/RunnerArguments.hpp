@@ -7,8 +7,8 @@
 
 namespace runner {
 
-// What the command line of varok asks for: `[--home DIR] [--script FILE|-] [--shots DIR]`, or
-// `--help`.
+// What the command line of varok asks for: `[--home DIR] [--script FILE|-] [--shots DIR]
+// [--window]`, or `--help`.
 struct RunnerArguments {
     enum class Action {
         Run,        // run the application
@@ -23,6 +23,9 @@ struct RunnerArguments {
     std::optional<std::string> script = std::nullopt;
     // Where `shot` writes its pictures; none: the current folder.
     std::optional<std::filesystem::path> shots = std::nullopt;
+    // Show a scripted walk in a desktop window as it runs (without a script the window shows
+    // whenever a display is present).
+    bool window = false;
     // Why the arguments were refused, for Fail.
     std::string error = {};
 

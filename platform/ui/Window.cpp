@@ -20,7 +20,9 @@ struct Screen {
 Screen& screen() {
     [[maybe_unused]] static const bool registered =
         core::ProcessState::registerReset("ui::Window", &Window::resetForTesting);
-    static Screen instance;
+    // Never destroyed: windows held by other statics (the application delegate's) are destroyed
+    // at exit after any registry of ours would be, and still forget themselves here.
+    static Screen& instance = *new Screen;
     return instance;
 }
 

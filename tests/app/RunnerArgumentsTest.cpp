@@ -9,15 +9,16 @@ using Action = RunnerArguments::Action;
 
 TEST(RunnerArgumentsTest, OptionsAreTakenInAnyOrder) {
     RunnerArguments all = RunnerArguments::parse(
-        {"--shots", "out/shots", "--script", "-", "--home", "/tmp/fresh home"});
+        {"--shots", "out/shots", "--window", "--script", "-", "--home", "/tmp/fresh home"});
     EXPECT_EQ(all.action, Action::Run);
+    EXPECT_TRUE(all.window);
     EXPECT_EQ(all.home, std::filesystem::path("/tmp/fresh home"));
     EXPECT_EQ(all.script, "-");
     EXPECT_EQ(all.shots, std::filesystem::path("out/shots"));
 
     RunnerArguments none = RunnerArguments::parse({});
     EXPECT_EQ(none.action, Action::Run);
-    EXPECT_FALSE(none.home || none.script || none.shots);
+    EXPECT_FALSE(none.home || none.script || none.shots || none.window);
 
     EXPECT_EQ(RunnerArguments::parse({"--home", "h", "--help"}).action, Action::ShowUsage);
     EXPECT_EQ(RunnerArguments::parse({"-h"}).action, Action::ShowUsage);
@@ -33,6 +34,7 @@ TEST(RunnerArgumentsTest, WhatCannotBeUsedIsRefusedWithTheReason) {
         {{"--script", "--home", "h"}, "--script needs a value"},
         {{"--shots", ""}, "--shots needs a value"},
         {{"--home", "a", "--home", "b"}, "--home is given twice"},
+        {{"--window", "--window"}, "--window is given twice"},
         {{"--verbose"}, "unknown option \"--verbose\""},
         {{"walk.txt"}, "unexpected argument \"walk.txt\""},
     };
