@@ -133,15 +133,12 @@ net::HttpRequestPtr ListEngine::request(const std::string& address, bool firstPa
     auto request = net::HttpRequest::create(net::UrlFormat::escapeUrl(address));
     request->setBodyKind(net::BodyKind::Json);
     // First pages go through the cache only under automatic download; further pages always, so
-    // that paging back through a list read before works offline. The cache is this request's
-    // alone: made the client's default it would also answer requests that must never be
-    // answered from a copy (the version check fell back to a stored error page).
+    // that paging back through a list read before works offline. The cache is the one download
+    // cache, set on each list request: made the client's default it would also answer requests
+    // that must never be answered from a copy (the version check fell back to a stored error
+    // page).
     if (!firstPage || Util::contentDownloadAutomatic()) {
-        if (!cache_) {
-            cache_ =
-                std::make_shared<net::ResponseCache>(net::ResponseCache::responseCacheFolder());
-        }
-        request->setResponseCache(cache_);
+        request->setResponseCache(net::ResponseCache::sharedDownloadCache());
         request->setCachePolicy(net::kAskServerIfModified | net::kFallbackToCacheIfLoadFails);
     }
     if (firstPage && settings_.firstPageSendsStoredCookies) {

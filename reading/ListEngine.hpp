@@ -163,7 +163,6 @@ private:
     std::shared_ptr<ui::TableView> table_;
     std::shared_ptr<RefreshControl> refreshControl_;
     std::shared_ptr<ProgressHUDManager> HUDManager_;
-    std::shared_ptr<net::ResponseCache> cache_;
     std::shared_ptr<ListModel> listModel_;
     std::vector<std::shared_ptr<NewsModel>> items_;
     ListRowKind rowKind_ = ListRowKind::Articles;
