@@ -39,7 +39,7 @@ protected:
 private:
     void createMainView();
     void createViewForRow(std::shared_ptr<IMView>& row, const std::string& title,
-                          const FormRows::FieldSpec& spec);
+                          const FormRows::FieldLook& fieldLook);
 
     std::shared_ptr<IMView> viewForMargin_;
     std::shared_ptr<IMView> viewForMobile_;

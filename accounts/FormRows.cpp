@@ -57,17 +57,17 @@ double FormRows::titleLabel(ui::View& row, const std::string& title, bool isCent
     return ug ? x : x + width;
 }
 
-std::shared_ptr<IMTextField> FormRows::textField(ui::Rect frame, const FieldSpec& spec,
+std::shared_ptr<IMTextField> FormRows::textField(ui::Rect frame, const FieldLook& fieldLook,
                                                  std::weak_ptr<ui::TextFieldDelegate> delegate) {
     auto field = IMTextField::initWithFrame(
-        frame, std::move(delegate), ui::TextField::BorderStyle::None, spec.keyboard, spec.returnKey,
-        spec.secure, false, false, spec.placeholder, ui::Color::black(), font(), "",
-        ui::Color::clear(), !uyghur());
-    if (spec.boxed) {
+        frame, std::move(delegate), ui::TextField::BorderStyle::None, fieldLook.keyboard,
+        fieldLook.returnKey, fieldLook.secure, false, false, fieldLook.placeholder,
+        ui::Color::black(), font(), "", ui::Color::clear(), !uyghur());
+    if (fieldLook.boxed) {
         field->setBackgroundColor(ui::Color::whiteColor());
         IMView::applyBorder(*field, 0, ui::Color::clear(), 5);
     }
-    field->setTag(spec.tag);
+    field->setTag(fieldLook.tag);
     return field;
 }
 

@@ -43,7 +43,7 @@ public:
     static double titleLabel(ui::View& row, const std::string& title, bool isCenter,
                              double width = 95, double rightGap = 5);
 
-    struct FieldSpec {
+    struct FieldLook {
         std::string placeholder;
         ui::KeyboardType keyboard = ui::KeyboardType::Default;
         ui::ReturnKeyType returnKey = ui::ReturnKeyType::Done;
@@ -54,7 +54,7 @@ public:
     };
     // A borderless field in the form font with the given settings; its text follows the
     // language. The caller adds it and wires its events.
-    static std::shared_ptr<IMTextField> textField(ui::Rect frame, const FieldSpec& spec,
+    static std::shared_ptr<IMTextField> textField(ui::Rect frame, const FieldLook& fieldLook,
                                                   std::weak_ptr<ui::TextFieldDelegate> delegate);
     // The field's frame beside a title whose inner edge is edge: in Uyghur from x 10 to 3 points
     // short of the title; in Chinese from the title's edge plus zhGap to W - 10, at zhY.

@@ -46,9 +46,9 @@ void FormViewController::textFieldDidChange(ui::TextField& textField) {
 }
 
 std::shared_ptr<IMTextField> FormViewController::makeField(ui::Rect frame,
-                                                           const FormRows::FieldSpec& spec) {
+                                                           const FormRows::FieldLook& fieldLook) {
     auto self = core::sharedFrom(this);
-    auto field = FormRows::textField(frame, spec, std::weak_ptr<ui::TextFieldDelegate>(self));
+    auto field = FormRows::textField(frame, fieldLook, std::weak_ptr<ui::TextFieldDelegate>(self));
     if (self) {
         field->addTarget(self, &FormViewController::textFieldDidChange,
                          ui::Control::EditingChanged);

@@ -71,7 +71,7 @@ public:
     void hideHUD();
 
     // A field made by the shared row builder, wired to this form.
-    std::shared_ptr<IMTextField> makeField(ui::Rect frame, const FormRows::FieldSpec& spec);
+    std::shared_ptr<IMTextField> makeField(ui::Rect frame, const FormRows::FieldLook& fieldLook);
 
     const std::shared_ptr<ui::TableView>& table() const { return table_; }
     // The field of tag among the form's views, if any.

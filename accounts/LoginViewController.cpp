@@ -58,11 +58,11 @@ void LoginViewController::createTopLeftView() {
     view()->addSubview(topButton_);
 }
 
-std::shared_ptr<ui::View> LoginViewController::createViewForRows(double y, const std::string& title,
-                                                                 const FormRows::FieldSpec& spec) {
+std::shared_ptr<ui::View> LoginViewController::createViewForRows(
+    double y, const std::string& title, const FormRows::FieldLook& fieldLook) {
     auto row = ui::create<ui::View>(ui::Rect(0, y, FormRows::screenWidth(), kRowHeight));
     const double edge = FormRows::titleLabel(*row, title, true, 70, 10);
-    auto field = makeField(FormRows::fieldFrame(edge, kRowHeight), spec);
+    auto field = makeField(FormRows::fieldFrame(edge, kRowHeight), fieldLook);
     row->addSubview(field);
     FormRows::line(*row, field->frame().maxY() + 10);
     mainView_->addSubview(row);

@@ -49,7 +49,7 @@ private:
     void createTopLeftView();
     void createMainView();
     std::shared_ptr<ui::View> createViewForRows(double y, const std::string& title,
-                                                const FormRows::FieldSpec& spec);
+                                                const FormRows::FieldLook& fieldLook);
     void cancelRequest();
     void answered(const net::HttpResponse& response);
     void failed();

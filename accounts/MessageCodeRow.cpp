@@ -48,14 +48,14 @@ void MessageCodeRow::build(IMView& row) {
     auto self = core::sharedFrom(this);
     if (self) button_->addTarget(self, &MessageCodeRow::getMessage, ui::Control::TouchUpInside);
     row.addSubview(button_);
-    FormRows::FieldSpec spec{Util::get("PLACE_HOLDER_MESSAGE"),
-                             ui::KeyboardType::NumberPad,
-                             ui::ReturnKeyType::Default,
-                             false,
-                             kCodeFieldTag,
-                             false};
+    FormRows::FieldLook fieldLook{Util::get("PLACE_HOLDER_MESSAGE"),
+                                  ui::KeyboardType::NumberPad,
+                                  ui::ReturnKeyType::Default,
+                                  false,
+                                  kCodeFieldTag,
+                                  false};
     ui::Rect frame(110 + 10, 5, w - 130, 40);
-    field_ = form ? form->makeField(frame, spec) : FormRows::textField(frame, spec, {});
+    field_ = form ? form->makeField(frame, fieldLook) : FormRows::textField(frame, fieldLook, {});
     row.addSubview(field_);
     setState(state_);
 }

@@ -75,10 +75,10 @@ std::vector<std::shared_ptr<IMView>> RegisterViewController::tableRows() const {
 
 void RegisterViewController::createViewForRow(std::shared_ptr<IMView>& row,
                                               const std::string& title,
-                                              const FormRows::FieldSpec& spec) {
+                                              const FormRows::FieldLook& fieldLook) {
     FormRows::prepareRow(row, kFieldRowHeight);
     const double edge = FormRows::titleLabel(*row, title, true);
-    row->addSubview(makeField(FormRows::fieldFrame(edge, kFieldRowHeight, 0, 2), spec));
+    row->addSubview(makeField(FormRows::fieldFrame(edge, kFieldRowHeight, 0, 2), fieldLook));
     FormRows::bottomLine(*row);
 }
 

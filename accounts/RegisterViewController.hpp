@@ -62,7 +62,7 @@ protected:
 
 private:
     void createViewForRow(std::shared_ptr<IMView>& row, const std::string& title,
-                          const FormRows::FieldSpec& spec);
+                          const FormRows::FieldLook& fieldLook);
     void createViewForChanleIntruduction();
     void createViewForCatagory();
     void createViewForAssignment();
