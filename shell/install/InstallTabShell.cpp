@@ -1,7 +1,9 @@
 // Compiled into every program that links the shell (an interface source of varok_shell), so that
 // the start-up in frame/ can make the tab shell without knowing the layer above it.
+#include "frame/ScreenMakers.hpp"
 #include "frame/TabShell.hpp"
 #include "frame/records/NewsModel.hpp"
+#include "reading/ReadMarks.hpp"
 #include "shell/TabBarViewController.hpp"
 
 namespace {
@@ -12,6 +14,12 @@ namespace {
         if (adImage) shell->setAdImage(adImage);
         return std::static_pointer_cast<ui::ViewController>(shell);
     });
+    return true;
+}();
+
+// The clearing of the caches (accounts/) forgets the lists' articles read (reading/).
+[[maybe_unused]] const bool forgetsReadMarks = [] {
+    CachedSettings::setForgetter([] { ReadMarks::clear(); });
     return true;
 }();
 
