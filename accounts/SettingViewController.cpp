@@ -146,11 +146,14 @@ std::shared_ptr<ui::TableViewCell> SettingViewController::cellForRowAtIndexPath(
     cell->iViewForNewApp()->setHidden(true);
     cell->labelForResult()->setHidden(false);
     cell->labelForResult()->setText("");
+    cell->imageViewForEnter()->setHidden(false);
     cell->setSwitchChanged(nullptr);
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
 
     auto showSwitch = [&](bool on, const char* key) {
         cell->labelForResult()->setHidden(true);
+        // The switch is the row's control: no arrow beside it suggests a page behind.
+        cell->imageViewForEnter()->setHidden(true);
         cell->smallSwitch()->setHidden(false);
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
         cell->smallSwitch()->setOn(on, true);

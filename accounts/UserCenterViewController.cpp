@@ -163,8 +163,11 @@ void UserCenterViewController::createViewForRow(IMView& row, const std::string& 
     const double w = FormRows::screenWidth();
     const double h = row.frame().height();
     const bool ug = FormRows::uyghur();
+    // A row without a value gives its title the room up to the arrow, so that a long title
+    // (the sign-out's) is not cut.
+    const double titleWidth = value.empty() ? w - 45 : 80;
     auto titleLabel = IMLabel::initWithFrame(
-        ug ? ui::Rect(w - 90, 0, 80, h) : ui::Rect(10, 0, 80, h), title,
+        ug ? ui::Rect(w - 10 - titleWidth, 0, titleWidth, h) : ui::Rect(10, 0, titleWidth, h), title,
         ug ? alignment : ui::TextAlignment::Left, ui::Color::black(), FormRows::font(),
         ui::Color::clear());
     auto arrow = IMImageView::initWithFrame(

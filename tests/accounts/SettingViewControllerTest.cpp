@@ -116,6 +116,7 @@ TEST_F(SettingViewControllerTest, TheSwitchesAreStoredAsTheReadersReadThem) {
     ASSERT_TRUE(noImage && download);
     EXPECT_FALSE(noImage->smallSwitch()->isHidden());
     EXPECT_TRUE(noImage->labelForResult()->isHidden());
+    EXPECT_TRUE(noImage->imageViewForEnter()->isHidden());
     EXPECT_FALSE(noImage->smallSwitch()->isOn());
     EXPECT_TRUE(download->smallSwitch()->isOn());
 
@@ -137,6 +138,7 @@ TEST_F(SettingViewControllerTest, TheSwitchesAreStoredAsTheReadersReadThem) {
     EXPECT_EQ(value(table, 1, 0), "ئوتتۇرا");
     EXPECT_EQ(value(table, 2, 0), "V" + core::Bundle::shortVersion());
     EXPECT_EQ(value(table, 2, 1), "");
+    EXPECT_FALSE(cell(table, 2, 1)->imageViewForEnter()->isHidden());
 
     ASSERT_TRUE(input.tap(*cell(table, 1, 1)->smallSwitch()));
     EXPECT_FALSE(Util::contentHaveNoImage());
