@@ -74,9 +74,9 @@ void IntroductionViewController::createTopView() {
         core::Bundle::shortVersion() + " " + (ug ? "نەشىرى" : "版本"), ui::TextAlignment::Center,
         ui::Color(159 / 255.0, 159 / 255.0, 159 / 255.0, 1), appFont(18), ui::Color::clear()));
 
-    labelForAbout_ = IMLabel::initWithFrame(
-        ui::Rect(), "", ug ? ui::TextAlignment::Right : ui::TextAlignment::Left, ui::Color::black(),
-        appFont(16), ui::Color::clear());
+    labelForAbout_ = IMLabel::initWithFrame(ui::Rect(), "",
+                                            ug ? ui::TextAlignment::Right : ui::TextAlignment::Left,
+                                            ui::Color::black(), appFont(16), ui::Color::clear());
     labelForAbout_->setNumberOfLines(0);
     scrollView_->addSubview(labelForAbout_);
 
@@ -93,7 +93,8 @@ void IntroductionViewController::createTopView() {
 }
 
 void IntroductionViewController::viewWillAppear(bool animated) {
-    if (labelForAbout_ && Util::isBlankString(std::string_view(labelForAbout_->text()))) loadDataForInfo();
+    if (labelForAbout_ && Util::isBlankString(std::string_view(labelForAbout_->text())))
+        loadDataForInfo();
     BaseViewController::viewWillAppear(animated);
 }
 
@@ -125,8 +126,8 @@ void IntroductionViewController::loadDataForInfo() {
     }
     spinner_->startAnimating();
     // Each part is looked up twice: the first text names the key of the second.
-    const std::string address = Util::get(Util::get("url_varokmedia_test")) +
-                                Util::get(Util::get("url_about_varokmedia"));
+    const std::string address =
+        Util::get(Util::get("url_varokmedia_test")) + Util::get(Util::get("url_about_varokmedia"));
     requestInfo_ = net::HttpRequest::create(net::UrlFormat::escapeUrl(address));
     requestInfo_->setTimeout(core::seconds(kTimeout));
     requestInfo_->setRetriesOnTimeout(kRetries);
@@ -153,8 +154,8 @@ void IntroductionViewController::loadDataForInfo() {
 
 void IntroductionViewController::answered(const std::string& body) {
     auto json = core::Json::parse(body);
-    const core::Value* about = json && json->asDictionary() ? json->asDictionary()->find("about")
-                                                            : nullptr;
+    const core::Value* about =
+        json && json->asDictionary() ? json->asDictionary()->find("about") : nullptr;
     // Without a text the answer is as good as none: the stored text stays and shows.
     if (!about || about->isNull() || Util::isBlankString(*about)) {
         loadTheLocalData();

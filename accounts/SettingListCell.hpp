@@ -32,7 +32,9 @@ public:
     const std::shared_ptr<IMImageView>& iViewForNewApp() const { return iViewForNewApp_; }
 
     // What a change of the switch does, with its new state; nothing until a screen sets it.
-    void setSwitchChanged(std::function<void(bool)> changed) { switchChanged_ = std::move(changed); }
+    void setSwitchChanged(std::function<void(bool)> changed) {
+        switchChanged_ = std::move(changed);
+    }
 
 private:
     void switchValueChanged();

@@ -10,9 +10,10 @@
 
 class VersionCheck;
 
-// The settings: the language and the article font size (each chosen in a SingleSelectionController),
-// the no-image and automatic-download switches, the size of the caches with their clearing, the
-// version check and the about page. Every value is read again each time the screen shows.
+// The settings: the language and the article font size (each chosen in a
+// SingleSelectionController), the no-image and automatic-download switches, the size of the caches
+// with their clearing, the version check and the about page. Every value is read again each time
+// the screen shows.
 class SettingViewController : public BaseViewController,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate {

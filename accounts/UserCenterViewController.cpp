@@ -47,8 +47,8 @@ void UserCenterViewController::viewDidLoad() {
     createTable(top);
     // The tab bar lies over the foot of the screen.
     const ui::Rect frame = table()->frame();
-    table()->setFrame(ui::Rect(0, top, frame.width(),
-                               frame.height() - ui::TabBarController::kTabBarHeight));
+    table()->setFrame(
+        ui::Rect(0, top, frame.width(), frame.height() - ui::TabBarController::kTabBarHeight));
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
     tap->setCancelsTouchesInView(false);
     tap->addAction([weak = core::weakFrom(this)](ui::GestureRecognizer&) {
@@ -78,14 +78,15 @@ void UserCenterViewController::createViewForHeader() {
     IMView& header = prepare(viewForHeader_, kHeaderHeight);
     const double w = FormRows::screenWidth();
     auto logo = ui::Image::named("varok_logo");
-    avatar_ = IMImageView::initWithFrame(ui::Rect((w - kAvatarSide) / 2, 0, kAvatarSide, kAvatarSide),
-                                         logo, ui::Color::clear(), 0);
+    avatar_ = IMImageView::initWithFrame(
+        ui::Rect((w - kAvatarSide) / 2, 0, kAvatarSide, kAvatarSide), logo, ui::Color::clear(), 0);
     avatar_->setBackgroundColor(headerGrey());
     header.addSubview(avatar_);
     auto user = AppDelegate::shared()->userObject();
     if (user && !Util::isBlankString(user->avatar())) {
-        kits::RemoteImageLoader::shared().setImage(avatar_, Util::get("UPLOAD_FILE") + *user->avatar(),
-                                                   logo, kits::kRemoteImageRefreshCached);
+        kits::RemoteImageLoader::shared().setImage(avatar_,
+                                                   Util::get("UPLOAD_FILE") + *user->avatar(), logo,
+                                                   kits::kRemoteImageRefreshCached);
     }
     const double y = avatar_->frame().maxY();
     auto self = core::sharedFrom(this);
@@ -98,8 +99,8 @@ void UserCenterViewController::createViewForHeader() {
             std::nullopt, ui::Color::gray(), FormRows::font(), nullptr, nullptr, nullptr, nullptr,
             ui::Color::clear(), 0, ui::Color::clear(), 0);
         if (self) {
-            buttonForIdentification_->addTarget(self, &UserCenterViewController::identificationAction,
-                                                ui::Control::TouchUpInside);
+            buttonForIdentification_->addTarget(
+                self, &UserCenterViewController::identificationAction, ui::Control::TouchUpInside);
         }
         // Verified (2) or under review (1) in the language shown: nothing left to ask for.
         if (user) {
@@ -167,17 +168,17 @@ void UserCenterViewController::createViewForRow(IMView& row, const std::string& 
     // (the sign-out's) is not cut.
     const double titleWidth = value.empty() ? w - 45 : 80;
     auto titleLabel = IMLabel::initWithFrame(
-        ug ? ui::Rect(w - 10 - titleWidth, 0, titleWidth, h) : ui::Rect(10, 0, titleWidth, h), title,
-        ug ? alignment : ui::TextAlignment::Left, ui::Color::black(), FormRows::font(),
+        ug ? ui::Rect(w - 10 - titleWidth, 0, titleWidth, h) : ui::Rect(10, 0, titleWidth, h),
+        title, ug ? alignment : ui::TextAlignment::Left, ui::Color::black(), FormRows::font(),
         ui::Color::clear());
     auto arrow = IMImageView::initWithFrame(
         ug ? ui::Rect(3, 7, 27, 26) : ui::Rect(w - 35, 7, 27, 26),
         ui::Image::named(ug ? "CELL_ACCESSORY_LEFT" : "CELL_ACCESSORY_RIGHT"), ui::Color::clear(),
         0);
-    auto valueLabel = IMLabel::initWithFrame(
-        ug ? ui::Rect(35, 0, w - 135, h) : ui::Rect(100, 0, w - 150, h), value,
-        ug ? ui::TextAlignment::Left : ui::TextAlignment::Right, ui::Color::black(),
-        FormRows::font(), ui::Color::clear());
+    auto valueLabel =
+        IMLabel::initWithFrame(ug ? ui::Rect(35, 0, w - 135, h) : ui::Rect(100, 0, w - 150, h),
+                               value, ug ? ui::TextAlignment::Left : ui::TextAlignment::Right,
+                               ui::Color::black(), FormRows::font(), ui::Color::clear());
     row.addSubview(titleLabel);
     row.addSubview(arrow);
     row.addSubview(valueLabel);
@@ -192,9 +193,8 @@ void UserCenterViewController::createLineView(IMView& view) {
 }
 
 std::vector<std::shared_ptr<IMView>> UserCenterViewController::tableRows() const {
-    std::vector<std::shared_ptr<IMView>> rows = {viewForMargin_, viewForHeader_,
-                                                 viewForCollection_, viewForAcount_,
-                                                 viewForSettings_};
+    std::vector<std::shared_ptr<IMView>> rows = {viewForMargin_, viewForHeader_, viewForCollection_,
+                                                 viewForAcount_, viewForSettings_};
     if (AppDelegate::shared()->userObject()) rows.push_back(viewForLogout_);
     return rows;
 }

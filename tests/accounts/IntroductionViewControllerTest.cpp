@@ -42,7 +42,7 @@ TEST_F(IntroductionViewControllerTest, TheServersTextShowsAndIsKept) {
         EXPECT_EQ(label.frame().y(), page->topView()->frame().maxY() + 1);
         EXPECT_EQ(page->scrollView()->contentSize().height, label.frame().maxY() + 10);
         EXPECT_EQ(label.textAlignment(), std::string(language) == "ug" ? ui::TextAlignment::Right
-                                                                      : ui::TextAlignment::Left);
+                                                                       : ui::TextAlignment::Left);
         EXPECT_EQ(toast(), "<none>");
         // Shown again with a text, the page does not ask again.
         const std::size_t asked = server_.requestCount(kAboutPath);

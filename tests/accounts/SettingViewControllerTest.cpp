@@ -100,8 +100,12 @@ TEST_F(SettingViewControllerTest, TheCacheSizeShowsInKilobytesBelowAMegabyte) {
         float bytes;
         const char* text;
     };
-    const Case cases[] = {{0, "0.00K"},        {512, "0.50K"},           {1048575, "1024.00K"},
-                          {1048576, "1.00M"},  {5.5f * 1048576, "5.50M"}, {10240, "10.00K"}};
+    const Case cases[] = {{0, "0.00K"},
+                          {512, "0.50K"},
+                          {1048575, "1024.00K"},
+                          {1048576, "1.00M"},
+                          {5.5f * 1048576, "5.50M"},
+                          {10240, "10.00K"}};
     for (const Case& c : cases) {
         EXPECT_EQ(SettingViewController::cacheSizeText(c.bytes), c.text) << c.bytes;
     }

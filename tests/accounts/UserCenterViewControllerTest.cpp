@@ -96,7 +96,8 @@ TEST_F(UserCenterViewControllerTest, AVisitorSeesTheWayInAndNoAccount) {
     EXPECT_EQ(registration->stringForTitle(), Util::get("ME"));
 }
 
-TEST_F(UserCenterViewControllerTest, TheVerificationButtonShowsUntilTheLanguagesStatusIsUnderwayOrDone) {
+TEST_F(UserCenterViewControllerTest,
+       TheVerificationButtonShowsUntilTheLanguagesStatusIsUnderwayOrDone) {
     struct Case {
         const char* language;
         std::int64_t statusUG;
@@ -104,8 +105,9 @@ TEST_F(UserCenterViewControllerTest, TheVerificationButtonShowsUntilTheLanguages
         bool shown;
     };
     const Case cases[] = {
-        {"ug", 0, 2, true},  {"ug", 1, 0, false}, {"ug", 2, 0, false}, {"ug", 3, 2, true},
-        {"zh-Hans", 2, 0, true}, {"zh-Hans", 0, 1, false}, {"zh-Hans", 0, 2, false},
+        {"ug", 0, 2, true},       {"ug", 1, 0, false},     {"ug", 2, 0, false},
+        {"ug", 3, 2, true},       {"zh-Hans", 2, 0, true}, {"zh-Hans", 0, 1, false},
+        {"zh-Hans", 0, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.statusUG) + "/" +

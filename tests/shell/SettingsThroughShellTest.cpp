@@ -40,7 +40,8 @@ protected:
         tabs.showUserCenter();
         auto center = userCenter(tabs);
         if (!center) return nullptr;
-        center->didSelectRowAtIndexPath(*center->table(), {0, UserCenterViewController::kSettingsRow});
+        center->didSelectRowAtIndexPath(*center->table(),
+                                        {0, UserCenterViewController::kSettingsRow});
         advance(SwipeNavigationController::kSlideDuration);
         return std::dynamic_pointer_cast<SettingViewController>(
             tabs.navigationController()->topViewController());
@@ -118,8 +119,7 @@ TEST_F(SettingsThroughShellTest, TheOtherLanguageRebuildsTheRootAndKeepsTheUserS
     ASSERT_TRUE(center);
     center->viewWillAppear(false);
     EXPECT_EQ(center->table()->numberOfRowsInSection(0), 6);
-    auto value =
-        std::dynamic_pointer_cast<IMLabel>(center->viewForAcount()->subviews().at(2));
+    auto value = std::dynamic_pointer_cast<IMLabel>(center->viewForAcount()->subviews().at(2));
     ASSERT_TRUE(value);
     EXPECT_EQ(value->text(), "已认证");
     EXPECT_EQ(value->frame(), ui::Rect(100, 0, 170, 40));
