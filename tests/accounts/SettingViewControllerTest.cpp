@@ -279,6 +279,51 @@ TEST_F(SettingViewControllerTest, TheUsersVersionCheckAnswersOnEachPage) {
     }
 }
 
+TEST_F(SettingViewControllerTest, TheAlertsButtonsEndOrStayAndOpenOnlySecureAddresses) {
+    struct Case {
+        Mode mode;
+        int button;  // 0 cancel, 1 update
+        const char* downloadUrl;
+        bool exits;
+        const char* opened;  // nullptr: nothing opened
+    };
+    const Case cases[] = {
+        {Mode::NewerOptional, 0, nullptr, false, nullptr},
+        {Mode::NewerForced, 0, nullptr, true, nullptr},
+        {Mode::NewerOptional, 1, nullptr, true,
+         "https://download.varokmedia.example/varok-1.10.0.tar.gz"},
+        // Whatever the manifest names, only a secure web address is opened; the end comes alike.
+        {Mode::NewerForced, 1, "http://download.example/varok.tar.gz", true, nullptr},
+        {Mode::NewerForced, 1, "javascript:alert(1)", true, nullptr},
+        {Mode::NewerForced, 1, "", true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) + " button " +
+                     std::to_string(c.button) + " " + (c.downloadUrl ? c.downloadUrl : "-"));
+        ui::Application::resetForTesting();
+        server_.setManifestMode(c.mode);
+        auto settings = showSettings();
+        settings->checkAppVersion(true);
+        settle();
+        auto alert = alertOnScreen();
+        ASSERT_TRUE(alert);
+        const auto& check = *settings->versionCheck();
+        if (c.downloadUrl)
+            check.arrForUpdation().front()->setDownloadUrl(std::string(c.downloadUrl));
+        ui::EventInjector input;
+        ASSERT_TRUE(input.tap(*alert->buttonAtIndex(c.button)));
+        EXPECT_FALSE(alertOnScreen());
+        // The window fades out over a second before the process ends.
+        advance(VersionCheck::kExitFadeDuration / 2);
+        EXPECT_FALSE(ui::Application::shared().exitStatus());
+        advance(VersionCheck::kExitFadeDuration);
+        EXPECT_EQ(ui::Application::shared().exitStatus(),
+                  c.exits ? std::optional<int>(0) : std::nullopt);
+        EXPECT_EQ(ui::Application::shared().openedURLs(),
+                  c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{});
+    }
+}
+
 TEST_F(SettingViewControllerTest, LeavingAPageMidCheckHidesItsHUDAndHearsNothing) {
     server_.setManifestMode(Mode::NewerForced);
     for (bool about : {false, true}) {
