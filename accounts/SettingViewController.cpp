@@ -7,6 +7,7 @@
 #include "accounts/SettingListCell.hpp"
 #include "accounts/SingleSelectionController.hpp"
 #include "frame/FixedAddresses.hpp"
+#include "frame/FontSizeLabels.hpp"
 #include "frame/ScreenMakers.hpp"
 #include "frame/ToolClearCaches.hpp"
 #include "frame/Util.hpp"
@@ -164,8 +165,7 @@ std::shared_ptr<ui::TableViewCell> SettingViewController::cellForRowAtIndexPath(
     } else if (indexPath.section == kContentSection) {
         switch (indexPath.row) {
             case kFontRow:
-                cell->labelForResult()->setText(
-                    SingleSelectionController::fontSizeName(Util::fontOfApp()));
+                cell->labelForResult()->setText(FontSizeLabels::nameOf(Util::fontOfApp()));
                 break;
             case kNoImageRow:
                 showSwitch(Util::contentHaveNoImage(), "img_no_content");

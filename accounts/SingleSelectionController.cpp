@@ -3,6 +3,7 @@
 #include "accounts/SettingListCell.hpp"
 #include "frame/AppDelegate.hpp"
 #include "frame/AudioPlayer.hpp"
+#include "frame/FontSizeLabels.hpp"
 #include "frame/Util.hpp"
 #include "platform/core/Settings.hpp"
 #include "platform/ui/Application.hpp"
@@ -24,19 +25,10 @@ std::string twice(const char* key) {
 }
 
 std::string fontSizeKey() {
-    return twice("font_size");
+    return FontSizeLabels::settingsKey();
 }
 
 }  // namespace
-
-std::string SingleSelectionController::fontSizeName(const std::string& label) {
-    // The stored labels are the same in both languages, so a size outlives a language switch;
-    // each language shows them by names of its own.
-    for (const char* key : {"font_size_big", "font_size_normal", "font_size_small"}) {
-        if (label == twice(key)) return Util::get(std::string("title_") + key);
-    }
-    return label;
-}
 
 std::string SingleSelectionController::languageCode(const std::string& choice) {
     return choice == kUyghurName ? "ug" : "zh-Hans";
@@ -50,7 +42,7 @@ void SingleSelectionController::viewDidLoad() {
         arrForList_ = {kChineseName, kUyghurName};
         createNavBar(twice("system_language"), twice("title_navigationbar_settingvc"));
     } else if (mode_ == kFontSizeMode) {
-        arrForList_ = {twice("font_size_big"), twice("font_size_normal"), twice("font_size_small")};
+        arrForList_ = FontSizeLabels::labels();
         createNavBar(twice("font_size_content"), twice("title_navigationbar_settingvc"));
     }
     createMainUI();
@@ -105,7 +97,7 @@ std::shared_ptr<ui::TableViewCell> SingleSelectionController::cellForRowAtIndexP
     auto cell = std::dynamic_pointer_cast<SettingListCell>(tableView.dequeueReusableCell("Cell"));
     if (!cell) cell = ui::create<SettingListCell>(ui::TableViewCellStyle::Default, "Cell");
     const std::string& choice = arrForList_.at(static_cast<std::size_t>(indexPath.row));
-    cell->labelForName()->setText(mode_ == kFontSizeMode ? fontSizeName(choice) : choice);
+    cell->labelForName()->setText(mode_ == kFontSizeMode ? FontSizeLabels::nameOf(choice) : choice);
     cell->iViewForNewApp()->setHidden(true);
     cell->smallSwitch()->setHidden(true);
     cell->labelForResult()->setHidden(true);

@@ -29,9 +29,6 @@ public:
 
     void viewDidLoad() override;
 
-    // The name a stored font-size label is shown by in the current language; a label that is
-    // none of the three shows as it is.
-    static std::string fontSizeName(const std::string& label);
     // The language code of a row's text: "ug" for "ئۇيغۇرچە", "zh-Hans" for "中文".
     static std::string languageCode(const std::string& choice);
 
