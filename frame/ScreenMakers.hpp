@@ -8,14 +8,15 @@ class ViewController;
 }  // namespace ui
 
 // Screens that a screen opens but whose classes live beside it or above it (the favourites of
-// reading/, the verification and account editing of accounts/ that other screens own): the
-// shell's layer installs a maker for each, so the libraries stay a stack without cycles.
+// reading/ for the user centre, the verification and account editing of accounts/ that other
+// screens own, the about page of accounts/ for the article pages): the shell's layer installs a
+// maker for each, so the libraries stay a stack without cycles.
 // Installed once per process, like a link-time choice; a test installs its own and removes it.
 class ScreenMakers {
 public:
     ScreenMakers() = delete;
 
-    enum class Screen { Favourites, Identification, AccountEditing };
+    enum class Screen { Favourites, Identification, AccountEditing, About };
     using Maker = std::function<std::shared_ptr<ui::ViewController>()>;
 
     static void setMaker(Screen screen, Maker maker);

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "accounts/IntroductionViewController.hpp"
 #include "accounts/SettingViewController.hpp"
 #include "accounts/SingleSelectionController.hpp"
 #include "accounts/UserCenterViewController.hpp"
+#include "frame/ScreenMakers.hpp"
 #include "platform/core/Mapper.hpp"
 #include "reading/ReadMarks.hpp"
 #include "tests/shell/StartupTestSupport.hpp"
@@ -59,6 +61,11 @@ protected:
         app()->restoreUserObjects();
     }
 };
+
+TEST_F(SettingsThroughShellTest, TheArticlePagesReachTheAboutPage) {
+    EXPECT_TRUE(std::dynamic_pointer_cast<IntroductionViewController>(
+        ScreenMakers::make(ScreenMakers::Screen::About)));
+}
 
 TEST_F(SettingsThroughShellTest, ClearingTheCachesForgetsTheArticlesRead) {
     auto tabs = started("ug");
