@@ -86,9 +86,9 @@ void ListEngine::viewDidLoad(const ui::ViewPtr& view) {
     soundArray_.clear();
     const double top = ui::Application::shared().applicationFrame().y();
     table_ = ui::create<ui::TableView>(
-        settings_.tableFrame
-            ? settings_.tableFrame(*view)
-            : ui::Rect{0, 0, view->bounds().width(), view->bounds().height() - top - kChromeHeight});
+        settings_.tableFrame ? settings_.tableFrame(*view)
+                             : ui::Rect{0, 0, view->bounds().width(),
+                                        view->bounds().height() - top - kChromeHeight});
     auto self = core::sharedFrom(this);
     refreshControl_ = RefreshControl::initWithScrollView(table_, self);
     refreshControl_->setTopEnabled(true);

@@ -34,11 +34,10 @@ ListSettings RadioTableViewController::settings() {
         auto self = weak.lock();
         if (!self || self->engine_->items().size() < 2) return std::nullopt;
         const auto& items = self->engine_->items();
-        return net::UrlFormat::format(
-            Util::get("API_RADIO_LIST"),
-            {static_cast<long long>(items[items.size() - 2]->catid()),
-             static_cast<long long>(lastId), static_cast<long long>(type),
-             static_cast<long long>(page)});
+        return net::UrlFormat::format(Util::get("API_RADIO_LIST"),
+                                      {static_cast<long long>(items[items.size() - 2]->catid()),
+                                       static_cast<long long>(lastId), static_cast<long long>(type),
+                                       static_cast<long long>(page)});
     };
     s.tableFrame = reading::tabTableFrame;
     s.hasSpinner = false;
@@ -107,19 +106,19 @@ std::shared_ptr<ui::TableViewCell> RadioTableViewController::playerBar(ui::Table
     play_ = button({(table.bounds().width() - 90) / 2, (barHeight - 90) / 2, 90, 90}, kPlayImage);
     play_->setTag(-2);
     play_->addTarget(self, &RadioTableViewController::play, ui::Control::TouchUpInside);
-    auto previous =
-        button({play_->frame().x() - 70, (barHeight - 60) / 2, 60, 60}, "PREVIUS");
+    auto previous = button({play_->frame().x() - 70, (barHeight - 60) / 2, 60, 60}, "PREVIUS");
     previous->addTarget(self, &RadioTableViewController::previus, ui::Control::TouchUpInside);
     auto following = button({play_->frame().maxX() + 10, (barHeight - 60) / 2, 60, 60}, "NEXT");
     following->addTarget(self, &RadioTableViewController::playNext, ui::Control::TouchUpInside);
-    for (const auto& view : {previous, play_, following}) playerBar_->contentView()->addSubview(view);
+    for (const auto& view : {previous, play_, following})
+        playerBar_->contentView()->addSubview(view);
     return playerBar_;
 }
 
 std::shared_ptr<ui::TableViewCell> RadioTableViewController::radioRow(
     ui::TableView& table, const std::shared_ptr<NewsModel>& item, std::int64_t index) {
-    auto cell =
-        std::dynamic_pointer_cast<RadioCell>(table.dequeueReusableCell(RadioCell::kReuseIdentifier));
+    auto cell = std::dynamic_pointer_cast<RadioCell>(
+        table.dequeueReusableCell(RadioCell::kReuseIdentifier));
     if (!cell) cell = ui::create<RadioCell>();
     cell->setClipsToBounds(true);
     cell->setValueWithNews(*item);
@@ -154,8 +153,8 @@ std::shared_ptr<RadioCell> RadioTableViewController::setFramesWithCell(std::int6
 std::shared_ptr<RadioCell> RadioTableViewController::setCellFrame(std::int64_t row,
                                                                   ui::Color colour) {
     // A row off screen has no cell; an advertisement's row keeps its look.
-    auto cell = std::dynamic_pointer_cast<RadioCell>(
-        engine_->table()->cellForRowAtIndexPath({0, row}));
+    auto cell =
+        std::dynamic_pointer_cast<RadioCell>(engine_->table()->cellForRowAtIndexPath({0, row}));
     setFramesWithCelll(cell.get(), colour, nullptr);
     return cell;
 }
@@ -186,7 +185,8 @@ void RadioTableViewController::rowTapped(std::int64_t row) {
     if (row < moreCount || row - moreCount >= static_cast<std::int64_t>(items.size())) return;
     idleLookForVisibleRows();
     currentIndex_ = row;
-    auto cell = std::dynamic_pointer_cast<RadioCell>(engine_->table()->cellForRowAtIndexPath({0, row}));
+    auto cell =
+        std::dynamic_pointer_cast<RadioCell>(engine_->table()->cellForRowAtIndexPath({0, row}));
     auto selected = selectedCell_.lock();
     if (selected && playerIsPlaying() && selected == cell) {
         // The same row again: the call below pauses it.

@@ -14,8 +14,8 @@
 #include <sstream>
 
 #include "app/newsserver/ListPages.hpp"
-#include "app/newsserver/TabLists.hpp"
 #include "app/newsserver/StartupAnswers.hpp"
+#include "app/newsserver/TabLists.hpp"
 #include "platform/core/Json.hpp"
 
 namespace fs = std::filesystem;
@@ -524,10 +524,10 @@ void NewsServer::install() {
                 res.set_content("[]", "application/json; charset=utf-8");
                 return;
             case Fault::Refused:
-                res.set_content(envelope(1, req.get_param_value("lang") == "zh"
-                                                ? "操作失败"
-                                                : "مەشغۇلات مەغلۇپ بولدى"),
-                                "application/json; charset=utf-8");
+                res.set_content(
+                    envelope(1, req.get_param_value("lang") == "zh" ? "操作失败"
+                                                                    : "مەشغۇلات مەغلۇپ بولدى"),
+                    "application/json; charset=utf-8");
                 return;
             case Fault::DropConnection: {
                 int fd = socketOf(port_, req.remote_port);

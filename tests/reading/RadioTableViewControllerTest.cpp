@@ -24,8 +24,8 @@ protected:
     }
     // The title colour of a programme's row (red while it is highlighted); clear off screen.
     static ui::Color colourOf(RadioTableViewController& radio, std::int64_t index) {
-        auto cell = std::dynamic_pointer_cast<RadioCell>(
-            radio.engine()->table()->cellForRowAtIndexPath(
+        auto cell =
+            std::dynamic_pointer_cast<RadioCell>(radio.engine()->table()->cellForRowAtIndexPath(
                 {0, index + radio.engine()->moreCount()}));
         return cell ? cell->lableForTitle()->textColor() : ui::Color::clear();
     }
@@ -36,8 +36,8 @@ protected:
     // The player bar's buttons: previous, play, next.
     static std::shared_ptr<ui::Button> barButton(RadioTableViewController& radio, int which) {
         auto bar = radio.engine()->table()->cellForRowAtIndexPath({0, 0});
-        return std::dynamic_pointer_cast<ui::Button>(bar->contentView()->subviews().at(
-            static_cast<std::size_t>(which)));
+        return std::dynamic_pointer_cast<ui::Button>(
+            bar->contentView()->subviews().at(static_cast<std::size_t>(which)));
     }
     // The stream of the newest playback, now playing.
     void heard() {
@@ -72,9 +72,9 @@ TEST_F(RadioTabTest, PagesAndRows) {
     scrollTo(engine, 0);
     settle();
     const auto& before = engine.items();
-    EXPECT_EQ(lastQuery("/api/radio/list"),
-              "GET catid=" + std::to_string(before[8]->catid()) +
-                  "&lastid=" + std::to_string(before[9]->propId()) + "&type=33&page=1");
+    EXPECT_EQ(lastQuery("/api/radio/list"), "GET catid=" + std::to_string(before[8]->catid()) +
+                                                "&lastid=" + std::to_string(before[9]->propId()) +
+                                                "&type=33&page=1");
     EXPECT_EQ(engine.items().size(), 14u);
     EXPECT_EQ(AppDelegate::shared()->itemArray(), engine.soundArray());
 
