@@ -68,6 +68,21 @@ ListRowClass rowClassFor(const NewsModel& item, ListRowKind kind) {
     return ListRowClass::News;
 }
 
+ListRowKind rowKindOfTypes(std::int64_t type, const ListModel& answer) {
+    if (!answer.typeList() || answer.typeList()->empty()) return ListRowKind::Articles;
+    const core::ValueArray& types = *answer.typeList();
+    std::shared_ptr<MenuObject> entry;
+    if (type == 0) {
+        entry = (Util::userLanguageIsUyghurInApp() ? types.back() : types.front()).as<MenuObject>();
+    } else {
+        for (const core::Value& value : types) {
+            auto candidate = value.as<MenuObject>();
+            if (candidate && candidate->propId() == type) entry = candidate;
+        }
+    }
+    return entry && entry->isChannel() ? ListRowKind::Channels : ListRowKind::Articles;
+}
+
 ListEngine::ListEngine(const std::shared_ptr<core::Object>& screen, ListSettings settings)
     : screen_(screen), settings_(std::move(settings)) {}
 

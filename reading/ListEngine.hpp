@@ -27,6 +27,9 @@ enum class ListRowKind { Articles, Channels };
 // The row classes of list items, chosen from the item alone (and the kind of its answer).
 enum class ListRowClass { Advert, Video, Person, Company, News, Channel };
 ListRowClass rowClassFor(const NewsModel& item, ListRowKind kind);
+// The rows of a channel-family answer: channel rows when its type is a channel type. Type 0
+// stands for the button first chosen: the last in Uyghur, the first in Chinese.
+ListRowKind rowKindOfTypes(std::int64_t type, const ListModel& answer);
 
 // A list screen's own parameters for the engine. Addresses come back unescaped; nullopt when the
 // template cannot be filled.
