@@ -25,8 +25,9 @@ TEST_F(PictureTabTest, TitleRequestsAndRowHeights) {
     struct Case {
         const char* language;
         const char* title;
+        const char* lang;  // sent with the requests
     };
-    for (const Case& c : {Case{"ug", "رەسىم"}, Case{"zh-Hans", "图片"}}) {
+    for (const Case& c : {Case{"ug", "رەسىم", "ug"}, Case{"zh-Hans", "图片", "zh"}}) {
         SCOPED_TRACE(c.language);
         Util::initUserLanguage(c.language);
         auto tab = pictureTab();
@@ -35,7 +36,8 @@ TEST_F(PictureTabTest, TitleRequestsAndRowHeights) {
         EXPECT_NE(ui::ViewDump::dump(*tab->view()).find(std::string("text=\"") + c.title + "\""),
                   std::string::npos);
         EXPECT_EQ(table.frame(), ui::Rect(0, 64, kWidth, kHeight - 64 - 49));
-        EXPECT_EQ(lastQuery("/api/picture/list"), "GET catid=0&lastid=0&type=0&page=0");
+        EXPECT_EQ(lastQuery("/api/picture/list"),
+                  std::string("GET catid=0&lastid=0&type=0&page=0&lang=") + c.lang);
         ASSERT_EQ(engine.items().size(), 10u);
         struct Row {
             std::int64_t row;
@@ -57,7 +59,7 @@ TEST_F(PictureTabTest, TitleRequestsAndRowHeights) {
         EXPECT_EQ(lastQuery("/api/picture/list"),
                   "GET catid=" + std::to_string(items[8]->catid()) +
                       "&lastid=" + std::to_string(items[9]->propId()) +
-                      "&type=" + std::to_string(engine.selectedType()) + "&page=1");
+                      "&type=" + std::to_string(engine.selectedType()) + "&page=1&lang=" + c.lang);
         EXPECT_EQ(items.size(), 14u);
     }
 }

@@ -27,7 +27,7 @@ TEST_F(VideoTabTest, RequestsAndRows) {
     auto& engine = *tab->engine();
     auto& table = *engine.table();
     EXPECT_EQ(table.frame(), ui::Rect(0, 64, kWidth, kHeight - 64 - 49));
-    EXPECT_EQ(lastQuery("/api/video/list"), "GET catid=0&lastid=0&type=0&page=0");
+    EXPECT_EQ(lastQuery("/api/video/list"), "GET catid=0&lastid=0&type=0&page=0&lang=ug");
     const auto& items = engine.items();
     ASSERT_EQ(items.size(), 10u);
     ASSERT_FALSE(items[2]->isVideo());
@@ -51,7 +51,7 @@ TEST_F(VideoTabTest, RequestsAndRows) {
     EXPECT_EQ(lastQuery("/api/video/list"), "GET catid=" + std::to_string(items[8]->catid()) +
                                                 "&lastid=" + std::to_string(items[9]->propId()) +
                                                 "&type=" + std::to_string(engine.selectedType()) +
-                                                "&page=1");
+                                                "&page=1&lang=ug");
 }
 
 TEST_F(VideoTabTest, ATapStopsTheSoundAndOpensTheArticlePageOfTheSystemVersion) {
