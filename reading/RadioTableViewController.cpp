@@ -299,7 +299,9 @@ void RadioTableViewController::nextLater(std::int64_t row, double seconds) {
         auto self = weak.lock();
         auto expected = item.lock();
         if (!self || !expected) return;
-        // The list may have been reloaded meanwhile: only the programme asked for plays.
+        // The live radio or another list may have taken over, or the list been reloaded,
+        // meanwhile: only the programme asked for plays, and only while playback is this tab's.
+        if (!self->playsHere()) return;
         const auto& items = self->engine_->items();
         const std::int64_t index = row - self->engine_->moreCount();
         if (index < 0 || index >= static_cast<std::int64_t>(items.size()) ||

@@ -183,6 +183,41 @@ TEST_F(RadioTabTest, ThePlayerBarStepsThroughTheListPassingAdvertisementsOver) {
     EXPECT_EQ(streams_.size(), streams);
 }
 
+TEST_F(RadioTabTest, AStepDueLaterPlaysOnlyIfNothingTookOverMeanwhile) {
+    struct Case {
+        const char* name;
+        std::function<void(RadioTabTest&, RadioTableViewController&)> meddle;
+        bool plays;
+    };
+    const std::vector<Case> cases = {
+        {"nothing meddles", [](RadioTabTest&, RadioTableViewController&) {}, true},
+        {"the live radio took over",
+         [](RadioTabTest&, RadioTableViewController&) {
+             AppDelegate::shared()->setAudioController(nullptr);
+         },
+         false},
+        {"the list was reloaded",
+         [](RadioTabTest& test, RadioTableViewController& radio) {
+             radio.engine()->typePressed(*radio.engine()->buttonArray().at(0));
+             test.settle();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto radio = radioTab();
+        auto& engine = *radio->engine();
+        engine.didSelectRowAtIndexPath(*engine.table(), {0, engine.moreCount()});
+        settle();
+        heard();
+        const std::size_t streams = streams_.size();
+        press(*barButton(*radio, 2));
+        c.meddle(*this, *radio);
+        advance(RadioTableViewController::kStepDelay);
+        EXPECT_EQ(streams_.size(), streams + (c.plays ? 1 : 0));
+    }
+}
+
 TEST_F(RadioTabTest, AProgrammeThatEndsDoesNotStartTheNext) {
     auto radio = radioTab();
     press(*radio->playButton());
