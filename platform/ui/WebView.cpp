@@ -94,8 +94,9 @@ bool WebView::startLoad(const std::string& url, std::optional<std::string> html,
     // The bridge scheme only signals to the delegate: there is nothing to load, and the page
     // shown stays, whatever the delegate answered.
     if (fromPage && url.size() > 9 && url[8] == ':' &&
-        std::equal(url.begin(), url.begin() + 8, "jsbridge",
-                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; })) {
+        std::equal(url.begin(), url.begin() + 8, "jsbridge", [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == b;
+        })) {
         return false;
     }
     cancelRunningLoad();
