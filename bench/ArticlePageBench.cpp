@@ -156,7 +156,8 @@ BENCHMARK(BM_ArticlePageFromTheResponseCache)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 
-// The lower bound: the same article's HTML loaded as a string into a web view on the engine.
+// The lower bound: the same article's HTML loaded as a string into a web view on the engine;
+// with argument 1 into a new web view each time.
 void BM_ArticleHtmlIntoTheEngine(benchmark::State& state) {
     if (!ui::WebKitEngine::available()) {
         state.SkipWithError("no display: run under xvfb-run");
@@ -188,11 +189,21 @@ void BM_ArticleHtmlIntoTheEngine(benchmark::State& state) {
     web->loadHTMLString(html, FixedAddresses::articlePageBase());
     core::RunLoop::main().run();
     for (auto _ : state) {
+        if (state.range(0) != 0) {
+            // A page of its own for each article, as each tap makes one.
+            state.PauseTiming();
+            web.reset();
+            state.ResumeTiming();
+            web = ui::create<ui::WebView>(ui::Rect(0, 64, 320, 367));
+            web->setDelegate(delegate);
+        }
         web->loadHTMLString(html, FixedAddresses::articlePageBase());
         core::RunLoop::main().run();
     }
 }
 BENCHMARK(BM_ArticleHtmlIntoTheEngine)
+    ->Arg(0)
+    ->Arg(1)
     ->UseRealTime()
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);

@@ -87,5 +87,11 @@
     tell('playTV');
   };
 
-  signal('NotificationReady');
+  // Once the page has loaded: a signal's frame started while the page loads would hold its load
+  // open until the application has refused the frame's address.
+  if (document.readyState === 'complete') {
+    signal('NotificationReady');
+  } else {
+    window.addEventListener('load', function () { signal('NotificationReady'); });
+  }
 })();
