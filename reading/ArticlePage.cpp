@@ -3,6 +3,10 @@
 #include "accounts/PublishNewsViewController.hpp"
 #include "frame/AppDelegate.hpp"
 #include "frame/AudioPlayer.hpp"
+#include "frame/ScreenMakers.hpp"
+#include "frame/SettingCell.hpp"
+#include "views/IMImageView.hpp"
+#include "views/IMLabel.hpp"
 #include "frame/ShareManager.hpp"
 #include "frame/Util.hpp"
 #include "platform/core/Bundle.hpp"
@@ -47,7 +51,6 @@ constexpr double kFloatAlpha = 0.7;
 constexpr double kShareViewBottom = 44 + 170;
 constexpr double kRadioViewBottom = 44 + 115;
 constexpr double kMenuRowHeight = 44;
-constexpr double kMenuFontSize = 15;
 constexpr std::int64_t kSuccessCode = 99;
 constexpr int kPlaybackButtonTag = -2;
 constexpr int kRadioControlTag = -1;
@@ -415,6 +418,13 @@ void ArticlePage::playNextForTab() {
 // --- Bottom bar ---
 
 void ArticlePage::actionForAbout(ui::Button&) {
+    // The classic page pushes the about page; the script-capable one returns to the user centre.
+    if (!isScriptCapable()) {
+        auto navigation = navigationController();
+        auto about = ScreenMakers::make(ScreenMakers::Screen::About);
+        if (navigation && about) navigation->pushViewController(about, true);
+        return;
+    }
     ArticlePageSupport::actionForAbout(*this);
 }
 
@@ -496,36 +506,20 @@ std::shared_ptr<ui::TableViewCell> ArticlePage::cellForRowAtIndexPath(ui::TableV
                                                                       const ui::IndexPath& path) {
     const auto row = static_cast<std::size_t>(path.row);
     if (row >= menuTitles_.size()) return nullptr;
-    auto cell = ui::create<ui::TableViewCell>(ui::TableViewCellStyle::Default, "Cell");
-    const double width = table.bounds().width();
-    const bool ug = uyghur();
-    auto content = cell->contentView();
-    content->setBackgroundColor(ui::Color::whiteColor());
-    // Icon, then text, from the reading side.
-    auto icon =
-        content->addNewSubview<ui::ImageView>(ui::Rect(ug ? width - 15 - 24 : 15, 10, 24, 24));
-    icon->setImage(ui::Image::named(menuImages_[row]));
-    icon->setContentMode(ui::ContentMode::Center);
-    auto label = content->addNewSubview<ui::Label>(
-        ui::Rect(ug ? width - 50 - 140 : 50, 0, 140, kMenuRowHeight));
-    label->setText(menuTitles_[row]);
-    label->setFont(ui::Font::named("UKIJ CJK", kMenuFontSize));
-    label->setTextAlignment(ug ? ui::TextAlignment::Right : ui::TextAlignment::Left);
-    if (row == 0) {
+    auto cell = std::dynamic_pointer_cast<SettingCell>(table.dequeueReusableCell("Cell"));
+    if (!cell) cell = ui::create<SettingCell>(ui::TableViewCellStyle::Default, "Cell");
+    cell->img()->setImage(ui::Image::named(menuImages_[row]));
+    cell->labelForName()->setText(menuTitles_[row]);
+    // Only the first row, the font size, shows the size strip.
+    const auto& segment = cell->segmentView();
+    if (row == 0 && segment) {
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-        const std::vector<std::string> titles =
-            ug ? std::vector<std::string>{"چوڭ", "ئوتتۇرا", "كىچىك"}
-               : std::vector<std::string>{"大", "中", "小"};
-        auto segment =
-            SegmentView::initWithFrame(ui::Rect(ug ? 12 : width - 12 - 150, 7, 150, 30), titles);
-        if (segment) {
-            segment->setTintColor(ui::Color::rgb255(158, 2, 2));
-            segment->chooseItemWithIndex(getIndex());
-            segment->setDelegate(std::weak_ptr<SegmentViewDelegate>(core::sharedFrom(this)));
-            content->addSubview(segment);
-        }
+        segment->setHidden(false);
+        segment->setDelegate(std::weak_ptr<SegmentViewDelegate>(core::sharedFrom(this)));
+        segment->chooseItemWithIndex(getIndex());
     } else {
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
+        if (segment) segment->setHidden(true);
     }
     return cell;
 }

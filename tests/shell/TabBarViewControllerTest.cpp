@@ -7,6 +7,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "accounts/IntroductionViewController.hpp"
 #include "accounts/PublishNewsViewController.hpp"
 #include "accounts/UserCenterViewController.hpp"
 #include "frame/LandscapeTableView.hpp"
@@ -510,12 +511,20 @@ TEST_F(TabBarHandOverTest, ArticlePageButtonsReturnToTheHomeFrontAndTheUserCentr
         ASSERT_TRUE(inner);
         EXPECT_EQ(inner->currentIndex(), ug ? 1 : 0);
 
+        page = ui::create<WebKitViewController>();
+        navigation_->pushViewController(page, false);
+        page->actionForAbout(*shell->share());
+        advance(1);
+        EXPECT_EQ(navigation_->topViewController(), shell);
+        EXPECT_EQ(kindOf(shell->selectedViewController()), "user");
+
+        // The classic page pushes the about page over itself instead.
         auto classic = WebViewController::initWithNews(nullptr, "x");
         navigation_->pushViewController(classic, false);
         classic->actionForAbout(*shell->share());
         advance(1);
-        EXPECT_EQ(navigation_->topViewController(), shell);
-        EXPECT_EQ(kindOf(shell->selectedViewController()), "user");
+        EXPECT_TRUE(std::dynamic_pointer_cast<IntroductionViewController>(
+            navigation_->topViewController()));
     }
 }
 
