@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what varok needs, builds it, and walks the application through a first start in each
-# language on a fresh home (scripts/walk/): the language sheet, the splash advertisement, the
-# home tab, an article. It prints each walk's commands and screen dumps and leaves the pictures
-# in build/walk/. The application runs headless against the sample news server, which it starts
-# itself on a free loopback port (or against $VAROK_SERVER).
+# Installs what varok needs, builds it, and runs every walk of scripts/walk/ on a fresh home: first
+# the first start in each language (the language sheet, the splash advertisement, the home tab, an
+# article), then the walks through the other screens. It prints each walk's commands and screen
+# dumps and leaves the pictures in build/walk/. The application runs in a window (a virtual one
+# when there is no display) against the sample news server, which it starts itself on a free
+# loopback port (or against $VAROK_SERVER).
 #
 # With arguments, runs varok with them instead of the walks:
 #   bash scripts/run.sh --script my.walk --home /tmp/varok-home --shots /tmp/shots
@@ -21,13 +22,22 @@ fi
 shots=build/walk
 rm -rf "$shots"
 mkdir -p "$shots"
+# The walks run in a window, so that the web engine draws the articles; without a display, in a
+# virtual one.
+window=(--window)
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    window_runner=(xvfb-run -a)
+else
+    window_runner=()
+fi
 failed=()
-for language in ug zh; do
+# The first starts first, then the walks through the other screens.
+for walk in scripts/walk/first-start-*.walk $(ls scripts/walk/*.walk | grep -v /first-start-); do
     home=$(mktemp -d)
-    echo "== First start in $language (home $home)"
-    if ! "$varok" --home "$home" --script "scripts/walk/first-start-$language.walk" \
+    echo "== $walk (home $home)"
+    if ! "${window_runner[@]}" "$varok" "${window[@]}" --home "$home" --script "$walk" \
         --shots "$shots"; then
-        failed+=("$language")
+        failed+=("$walk")
     fi
     rm -rf "$home"
 done
@@ -35,6 +45,6 @@ done
 echo "== Pictures in $shots/:"
 ls "$shots"
 if [ ${#failed[@]} -gt 0 ]; then
-    echo "The walk stopped early in: ${failed[*]}" >&2
+    echo "These walks stopped early: ${failed[*]}" >&2
     exit 1
 fi
