@@ -182,12 +182,9 @@ void AcountViewController::createViewForHeader() {
 
 void AcountViewController::createViewForRow(std::shared_ptr<IMView>& row, const std::string& title,
                                             const std::string& placeholder, std::int64_t tag) {
-    FormRows::prepareRow(row, kFieldRowHeight);
-    const double edge = FormRows::titleLabel(*row, title, true);
-    row->addSubview(
-        makeField(FormRows::fieldFrame(edge, kFieldRowHeight, 3, 5),
-                  {placeholder, ui::KeyboardType::Default, ui::ReturnKeyType::Done, true, tag}));
-    FormRows::bottomLine(*row);
+    FormViewController::createViewForRow(
+        row, title, {placeholder, ui::KeyboardType::Default, ui::ReturnKeyType::Done, true, tag},
+        {kFieldRowHeight, 3, 5});
 }
 
 void AcountViewController::createViewForSend() {

@@ -9,12 +9,6 @@
 #include "views/IMButton.hpp"
 #include "views/ToastView.hpp"
 
-namespace {
-
-constexpr double kFieldRowHeight = 50;
-
-}  // namespace
-
 void ForgetPasswordViewController::init() {
     FormViewController::init();
     setFieldRule(kMobileTag, {11, true, Util::get("ERROR_MESSAGE_MOBILE_INCORRECT")});
@@ -54,15 +48,6 @@ void ForgetPasswordViewController::createMainView() {
                         ui::Control::TouchUpInside);
     }
     viewForSend_->addSubview(send);
-}
-
-void ForgetPasswordViewController::createViewForRow(std::shared_ptr<IMView>& row,
-                                                    const std::string& title,
-                                                    const FormRows::FieldLook& fieldLook) {
-    FormRows::prepareRow(row, kFieldRowHeight);
-    const double edge = FormRows::titleLabel(*row, title, true);
-    row->addSubview(makeField(FormRows::fieldFrame(edge, kFieldRowHeight, 0, 2), fieldLook));
-    FormRows::bottomLine(*row);
 }
 
 std::vector<std::shared_ptr<IMView>> ForgetPasswordViewController::tableRows() const {

@@ -56,6 +56,18 @@ std::shared_ptr<IMTextField> FormViewController::makeField(ui::Rect frame,
     return field;
 }
 
+std::shared_ptr<IMTextField> FormViewController::createViewForRow(
+    std::shared_ptr<IMView>& row, const std::string& title, const FormRows::FieldLook& fieldLook,
+    FieldRowShape shape) {
+    FormRows::prepareRow(row, shape.height);
+    const double edge = FormRows::titleLabel(*row, title, true);
+    auto field = makeField(FormRows::fieldFrame(edge, shape.height, shape.zhGap, shape.zhY),
+                           fieldLook);
+    row->addSubview(field);
+    FormRows::bottomLine(*row);
+    return field;
+}
+
 std::int64_t FormViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
     return static_cast<std::int64_t>(tableRows().size());
 }

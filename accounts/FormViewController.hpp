@@ -73,6 +73,25 @@ public:
     // A field made by the shared row builder, wired to this form.
     std::shared_ptr<IMTextField> makeField(ui::Rect frame, const FormRows::FieldLook& fieldLook);
 
+    // Where a field row puts its field: the row's height and, in Chinese, the gap after the
+    // title and the field's top (FormRows::fieldFrame).
+    struct FieldRowShape {
+        double height = 50;
+        double zhGap = 0;
+        double zhY = 2;
+    };
+    // The row of a text field: made or emptied, the centred title, the field wired to this form
+    // and the line at its foot. Answers the field.
+    std::shared_ptr<IMTextField> createViewForRow(std::shared_ptr<IMView>& row,
+                                                  const std::string& title,
+                                                  const FormRows::FieldLook& fieldLook,
+                                                  FieldRowShape shape);
+    std::shared_ptr<IMTextField> createViewForRow(std::shared_ptr<IMView>& row,
+                                                  const std::string& title,
+                                                  const FormRows::FieldLook& fieldLook) {
+        return createViewForRow(row, title, fieldLook, FieldRowShape{});
+    }
+
     const std::shared_ptr<ui::TableView>& table() const { return table_; }
     // The field of tag among the form's views, if any.
     std::shared_ptr<IMTextField> fieldWithTag(std::int64_t tag) const;

@@ -14,12 +14,6 @@
 #include "views/IMTextView.hpp"
 #include "views/ToastView.hpp"
 
-namespace {
-
-constexpr double kFieldRowHeight = 50;
-
-}  // namespace
-
 void RegisterViewController::init() {
     FormViewController::init();
     setFieldRule(kMobileTag, {11, true, Util::get("ERROR_MESSAGE_MOBILE_INCORRECT")});
@@ -71,15 +65,6 @@ std::vector<std::shared_ptr<IMView>> RegisterViewController::tableRows() const {
             viewForCatagory_,
             viewForAssignment_,
             viewForSend_};
-}
-
-void RegisterViewController::createViewForRow(std::shared_ptr<IMView>& row,
-                                              const std::string& title,
-                                              const FormRows::FieldLook& fieldLook) {
-    FormRows::prepareRow(row, kFieldRowHeight);
-    const double edge = FormRows::titleLabel(*row, title, true);
-    row->addSubview(makeField(FormRows::fieldFrame(edge, kFieldRowHeight, 0, 2), fieldLook));
-    FormRows::bottomLine(*row);
 }
 
 void RegisterViewController::createViewForChanleIntruduction() {

@@ -61,8 +61,6 @@ protected:
     void postFailed(const std::optional<core::Value>& answer) override;
 
 private:
-    void createViewForRow(std::shared_ptr<IMView>& row, const std::string& title,
-                          const FormRows::FieldLook& fieldLook);
     void createViewForChanleIntruduction();
     void createViewForCatagory();
     void createViewForAssignment();
