@@ -9,6 +9,8 @@
 #include "views/IMTextField.hpp"
 #include "views/ProgressHUDManager.hpp"
 #include "views/ToastView.hpp"
+#include "platform/ui/Window.hpp"
+#include "views/ViewsHost.hpp"
 
 std::string FormViewController::storedText(std::int64_t tag) const {
     auto it = stored_.find(tag);
@@ -156,6 +158,12 @@ void FormViewController::showToast(std::string_view text) {
     ToastView::toastInView(root, text);
 }
 
+void FormViewController::showWindowToast(std::string_view text) {
+    ui::ViewPtr window = ViewsHost::applicationWindow();
+    ToastView::hideAlltoast(window);
+    ToastView::toastInView(window, text);
+}
+
 void FormViewController::createHUDManager() {
     HUDManager_ = ProgressHUDManager::initWithView(view());
 }
@@ -206,7 +214,11 @@ void FormViewController::removeObserver() {
 }
 
 void FormViewController::postJson(const core::Dictionary& parameters, std::string_view addressKey) {
-    Util::postJson(parameters, Util::get(addressKey), core::sharedFrom<core::Object>(this));
+    postJsonTo(parameters, Util::get(addressKey));
+}
+
+void FormViewController::postJsonTo(const core::Dictionary& parameters, std::string_view url) {
+    Util::postJson(parameters, url, core::sharedFrom<core::Object>(this));
 }
 
 std::string FormViewController::messageOf(const std::optional<core::Value>& answer) {

@@ -66,6 +66,8 @@ public:
     void endEditing();
     // Removes every toast over the form's view and shows text.
     void showToast(std::string_view text);
+    // The same over the application window, which is there also when the form is not.
+    static void showWindowToast(std::string_view text);
 
     void showHUD();
     void hideHUD();
@@ -130,6 +132,8 @@ protected:
     // Posts parameters as JSON to the address of key; the answer comes back to postSucceeded or
     // postFailed only, and only while the form is shown.
     void postJson(const core::Dictionary& parameters, std::string_view addressKey);
+    // The same to an address made already.
+    void postJsonTo(const core::Dictionary& parameters, std::string_view url);
     virtual void postSucceeded(const std::optional<core::Value>& answer) { (void)answer; }
     virtual void postFailed(const std::optional<core::Value>& answer) { (void)answer; }
     // The answer's "msg", else the load failure text (no answer, or one that was not JSON).
