@@ -1,6 +1,7 @@
 #include "accounts/ForgetPasswordViewController.hpp"
 
 #include "accounts/FormChecks.hpp"
+#include "accounts/LisenseViewController.hpp"
 #include "accounts/MessageCodeRow.hpp"
 #include "frame/Util.hpp"
 #include "frame/records/UserObject.hpp"
@@ -62,10 +63,11 @@ void ForgetPasswordViewController::textViewDidChange(ui::TextView& textView) {
 }
 
 void ForgetPasswordViewController::look() {
-    // The agreement page is another screen's; until it exists the button opens nothing.
+    LisenseViewController::openFrom(core::sharedFrom<ui::ViewController>(this));
 }
 
 void ForgetPasswordViewController::sendAction() {
+    if (isPosting()) return;
     endEditing();
     UserObject user;
     const std::string mobile = storedText(kMobileTag);

@@ -188,7 +188,7 @@ void FormViewController::viewWillAppear(bool animated) {
 
 void FormViewController::viewWillDisappear(bool animated) {
     BaseViewController::viewWillDisappear(animated);
-    removeObserver();
+    if (!posting_) removeObserver();
 }
 
 void FormViewController::addObserver() {
@@ -199,13 +199,17 @@ void FormViewController::addObserver() {
     const core::Object* sender = this;
     observations_.push_back(center.addObserver(this, "HTTP_NOTIFICATION_SUCCESS", sender,
                                                [weak](const core::Notification& n) {
-                                                   if (auto self = weak.lock())
-                                                       self->postSucceeded(n.userInfo);
+                                                   auto self = weak.lock();
+                                                   if (!self) return;
+                                                   self->posting_ = false;
+                                                   self->postSucceeded(n.userInfo);
                                                }));
     observations_.push_back(center.addObserver(this, "HTTP_NOTIFICATION_FAIL", sender,
                                                [weak](const core::Notification& n) {
-                                                   if (auto self = weak.lock())
-                                                       self->postFailed(n.userInfo);
+                                                   auto self = weak.lock();
+                                                   if (!self) return;
+                                                   self->posting_ = false;
+                                                   self->postFailed(n.userInfo);
                                                }));
 }
 
@@ -218,6 +222,7 @@ void FormViewController::postJson(const core::Dictionary& parameters, std::strin
 }
 
 void FormViewController::postJsonTo(const core::Dictionary& parameters, std::string_view url) {
+    posting_ = true;
     Util::postJson(parameters, url, core::sharedFrom<core::Object>(this));
 }
 

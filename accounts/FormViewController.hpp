@@ -99,7 +99,12 @@ public:
     std::shared_ptr<IMTextField> fieldWithTag(std::int64_t tag) const;
 
     void viewWillAppear(bool animated) override;
+    // Stops listening for answers, unless a post is on its way: its answer still reaches the
+    // form, so that its spinner goes and its outcome is shown even after the user moved on.
     void viewWillDisappear(bool animated) override;
+
+    // Whether a post of this form is on its way; a send meanwhile sends nothing.
+    bool isPosting() const { return posting_; }
 
     // The fixed text of a mobile number that the sign-in refuses while typing.
     static constexpr std::string_view kMobileIncorrect = "手机号格式不正确";
@@ -154,4 +159,5 @@ private:
     std::shared_ptr<ProgressHUDManager> HUDManager_;
     std::vector<core::Subscription> observations_;
     core::Timer goBackTimer_;
+    bool posting_ = false;
 };

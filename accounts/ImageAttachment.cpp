@@ -6,6 +6,7 @@
 #include "platform/core/AtomicFile.hpp"
 #include "platform/core/Base64.hpp"
 #include "platform/core/Paths.hpp"
+#include "platform/kits/RemoteImageLoader.hpp"
 #include "platform/ui/TapGestureRecognizer.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "views/IMButton.hpp"
@@ -32,11 +33,24 @@ ui::Rect ImageAttachment::previewFrame(double edge, double y) {
     return ui::Rect(x, y, kSide, kSide);
 }
 
+void ImageAttachment::makePreview() {
+    if (preview_) return;
+    preview_ = IMImageView::initWithFrame(ui::Rect(0, 0, kSide, kSide), nullptr, look_.background, 0);
+    picked_ = false;
+}
+
+void ImageAttachment::loadPicture(const std::string& url) {
+    makePreview();
+    auto weak = weak_from_this();
+    kits::RemoteImageLoader::shared().setImage(
+        preview_, url, nullptr, 0, [weak](const kits::RemoteImageResult& result) {
+            auto self = weak.lock();
+            if (self && result.image && self->cameraButton_) self->cameraButton_->setHidden(true);
+        });
+}
+
 void ImageAttachment::placeIn(ui::View& row, ui::Rect frame, ui::View* tapTarget) {
-    if (!preview_) {
-        preview_ = IMImageView::initWithFrame(frame, nullptr, look_.background, 0);
-        picked_ = false;
-    }
+    makePreview();
     preview_->setFrame(frame);
     row.addSubview(preview_);
 

@@ -57,6 +57,9 @@ public:
     void placeIn(ui::View& row, ui::Rect frame, ui::View* tapTarget = nullptr);
     // A fresh preview, empty, with a visible camera button, at the next placeIn.
     void forgetPicture();
+    // Loads the picture at url into the preview, as if it had been picked, but not counting as
+    // a pick; the camera button goes when it has come.
+    void loadPicture(const std::string& url);
 
     // The sheet over the form: camera, album or cancel.
     void pressButtonForImg();
@@ -93,6 +96,7 @@ public:
 private:
     void presentPicker(ui::ImagePickerController::SourceType source);
     void showPicture(const ui::ImagePtr& image);
+    void makePreview();
 
     Look look_;
     std::weak_ptr<ui::ViewController> form_;

@@ -32,6 +32,17 @@ ui::Font barFont(double size) {
 
 }  // namespace
 
+void MultiLevelMultiSelection::pushFrom(
+    const std::shared_ptr<ui::ViewController>& form,
+    const std::shared_ptr<MultiLevelMultiSelectDelegate>& delegate) {
+    auto navigation = form ? form->navigationController() : nullptr;
+    if (!navigation) return;
+    auto chooser = ui::create<MultiLevelMultiSelection>();
+    chooser->setStringForTitle(Util::get("TITLE_CATAGORY"));
+    chooser->setDelegate(delegate);
+    navigation->pushViewController(chooser, true);
+}
+
 void MultiLevelMultiSelection::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     createTopBar();

@@ -30,6 +30,11 @@ public:
     static constexpr double kBarHeight = 64;
     static constexpr double kRowHeight = 44;
 
+    // The chooser titled "TITLE_CATAGORY" as the forms open it, pushed over form, reporting to
+    // delegate.
+    static void pushFrom(const std::shared_ptr<ui::ViewController>& form,
+                         const std::shared_ptr<MultiLevelMultiSelectDelegate>& delegate);
+
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

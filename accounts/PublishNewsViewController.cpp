@@ -10,7 +10,6 @@
 #include "frame/records/NewsModel.hpp"
 #include "platform/core/Json.hpp"
 #include "platform/core/Mapper.hpp"
-#include "platform/kits/RemoteImageLoader.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/net/HttpRequest.hpp"
 #include "platform/net/HttpResponse.hpp"
@@ -55,22 +54,6 @@ void PublishNewsViewController::viewDidLoad() {
     table()->setFrame(ui::Rect(0, top, screen.width, screen.height - top - kTabBarHeight));
     getNews();
     createHUDManager();
-}
-
-void PublishNewsViewController::viewWillAppear(bool animated) {
-    shown_ = true;
-    FormViewController::viewWillAppear(animated);
-}
-
-void PublishNewsViewController::viewWillDisappear(bool animated) {
-    shown_ = false;
-    // A post on its way keeps the form listening for its answer, so that the spinner goes and
-    // the form is reset even after the user has gone to another tab.
-    if (sending_) {
-        BaseViewController::viewWillDisappear(animated);
-        return;
-    }
-    FormViewController::viewWillDisappear(animated);
 }
 
 void PublishNewsViewController::createMainView() {
@@ -204,9 +187,7 @@ void PublishNewsViewController::getNews() {
         self->industries_ = core::recordsOf<BaseModel>(self->news_->industries());
         self->createMainView();
         if (const auto& thumbnail = self->news_->thumbnail(); thumbnail && !thumbnail->empty()) {
-            kits::RemoteImageLoader::shared().setImage(
-                self->imageAttachment_->preview(), Util::get("UPLOAD_FILE") + "/" + *thumbnail,
-                nullptr);
+            self->imageAttachment_->loadPicture(Util::get("UPLOAD_FILE") + "/" + *thumbnail);
         }
         if (self->table()) self->table()->reloadData();
     });
@@ -218,13 +199,8 @@ void PublishNewsViewController::getNews() {
 
 void PublishNewsViewController::rowSelected(std::int64_t row) {
     if (row != kTypeRow) return;
-    auto navigation = navigationController();
-    if (!navigation) return;
-    auto chooser = ui::create<MultiLevelMultiSelection>();
-    chooser->setStringForTitle(Util::get("TITLE_CATAGORY"));
-    chooser->setDelegate(
-        std::weak_ptr<MultiLevelMultiSelectDelegate>(core::sharedFrom(this)));
-    navigation->pushViewController(chooser, true);
+    auto self = core::sharedFrom(this);
+    MultiLevelMultiSelection::pushFrom(self, self);
 }
 
 void PublishNewsViewController::saveValue(const std::vector<std::shared_ptr<BaseModel>>& list,
@@ -251,7 +227,7 @@ void PublishNewsViewController::textViewDidEndEditing(ui::TextView& textView) {
 }
 
 void PublishNewsViewController::sendAction() {
-    if (sending_) return;
+    if (isPosting()) return;
     endEditing();
     NewsModel news;
     const std::string title = storedText(kTitleTag);
@@ -277,7 +253,6 @@ void PublishNewsViewController::sendAction() {
     };
     if (!FormChecks::run(checks, view())) return;
     showHUD();
-    sending_ = true;
     if (propId_ == 0) {
         postJson(core::Mapper::dictionaryOf(news), "API_PUBLISH_NEWS");
     } else {
@@ -290,14 +265,8 @@ void PublishNewsViewController::sendAction() {
     ImageAttachment::removeCopy();
 }
 
-void PublishNewsViewController::endSending() {
-    sending_ = false;
-    hideHUD();
-    if (!shown_) removeObserver();
-}
-
 void PublishNewsViewController::postSucceeded(const std::optional<core::Value>& answer) {
-    endSending();
+    hideHUD();
     showWindowToast(messageOf(answer));
     if (propId_ != 0) {
         goBackAfter(kReturnDelay);
@@ -313,6 +282,6 @@ void PublishNewsViewController::postSucceeded(const std::optional<core::Value>& 
 }
 
 void PublishNewsViewController::postFailed(const std::optional<core::Value>& answer) {
-    endSending();
+    hideHUD();
     showWindowToast(failureText(answer));
 }

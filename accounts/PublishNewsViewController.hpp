@@ -36,8 +36,6 @@ public:
 
     void init() override;
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
 
     // Fetches the item (an empty record for a new one) and fills the rows from it.
     void getNews();
@@ -57,8 +55,6 @@ public:
     const std::string& contentText() const { return stringForContent_; }
     const std::shared_ptr<IMView>& viewForSend() const { return viewForSend_; }
     const std::vector<std::shared_ptr<BaseModel>>& chosenIndustries() const { return industries_; }
-    // Whether a post is on its way.
-    bool isSending() const { return sending_; }
 
 protected:
     std::vector<std::shared_ptr<IMView>> tableRows() const override;
@@ -75,16 +71,12 @@ private:
     void createViewForImage();
     void createViewForType();
     void createViewForSend();
-    // The answer came: the HUD goes, and a form no longer on screen stops listening.
-    void endSending();
 
     std::int64_t propId_ = 0;
     std::int64_t catId_ = 0;
     std::shared_ptr<NewsModel> news_;
     std::vector<std::shared_ptr<BaseModel>> industries_;
     std::string stringForContent_;
-    bool sending_ = false;
-    bool shown_ = false;
     std::shared_ptr<net::HttpRequest> fetch_;
     std::shared_ptr<ImageAttachment> imageAttachment_;
     std::shared_ptr<IMTextView> contentView_;
