@@ -62,7 +62,7 @@ std::shared_ptr<IMTextField> FormViewController::createViewForRow(
     std::shared_ptr<IMView>& row, const std::string& title, const FormRows::FieldLook& fieldLook,
     FieldRowShape shape) {
     FormRows::prepareRow(row, shape.height);
-    const double edge = FormRows::titleLabel(*row, title, true);
+    const double edge = FormRows::titleLabel(*row, title, true, shape.titleWidth);
     auto field = makeField(FormRows::fieldFrame(edge, shape.height, shape.zhGap, shape.zhY),
                            fieldLook);
     row->addSubview(field);

@@ -76,11 +76,12 @@ public:
     std::shared_ptr<IMTextField> makeField(ui::Rect frame, const FormRows::FieldLook& fieldLook);
 
     // Where a field row puts its field: the row's height and, in Chinese, the gap after the
-    // title and the field's top (FormRows::fieldFrame).
+    // title and the field's top (FormRows::fieldFrame); the title's width.
     struct FieldRowShape {
         double height = 50;
         double zhGap = 0;
         double zhY = 2;
+        double titleWidth = 95;
     };
     // The row of a text field: made or emptied, the centred title, the field wired to this form
     // and the line at its foot. Answers the field.

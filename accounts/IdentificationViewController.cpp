@@ -148,7 +148,7 @@ void IdentificationViewController::createViewForField(Row row, const char* title
     }
     auto field = createViewForRow(rows_[row], Util::get(titleKey),
                                   {.placeholder = Util::get(placeholderKey), .tag = row},
-                                  {kFieldRowHeight, 0, 2});
+                                  {kFieldRowHeight, 0, 2, kTitleWidth});
     field->setText(storedText(row));
 }
 
@@ -190,14 +190,14 @@ void IdentificationViewController::createViewForImage(Row which, const char* tit
         const double height = static_cast<double>(
             Util::getHeightOfString(note, FormRows::font(), ui::Size{width, 2000}) + 2);
         auto label = IMLabel::initWithFrame(
-            ui::Rect(ug ? 10 : edge, 115, width, height), note,
+            ui::Rect(ug ? 10 : edge, 110, width, height), note,
             ug ? ui::TextAlignment::Right : ui::TextAlignment::Left, ui::Color::gray(),
             FormRows::font(), ui::Color::clear());
         label->setNumberOfLines(0);
         label->setLineBreakMode(ui::LineBreakMode::WordWrap);
         row.addSubview(label);
         ui::Rect frame = row.frame();
-        row.setFrame(ui::Rect(frame.x(), frame.y(), frame.width(), 120 + height));
+        row.setFrame(ui::Rect(frame.x(), frame.y(), frame.width(), 115 + height));
     }
     FormRows::bottomLine(row);
 }

@@ -27,10 +27,6 @@ namespace {
 // The entries have no length limit of their own; the rule only makes the form keep their texts.
 constexpr std::size_t kUnlimited = std::numeric_limits<std::size_t>::max();
 
-std::string valueOr(const std::optional<std::string>& text) {
-    return text.value_or("");
-}
-
 }  // namespace
 
 void PublishNewsViewController::init() {
@@ -57,11 +53,19 @@ void PublishNewsViewController::viewDidLoad() {
 }
 
 void PublishNewsViewController::createMainView() {
-    // A buffer takes the record's value where it has one; an entry the user cleared stays clear.
+    // An entry takes the record's value where the record has one and the user has not written
+    // one yet: a record that arrives late never overwrites what was typed meanwhile.
     if (news_) {
-        if (!Util::isBlankString(news_->title())) setStoredText(kTitleTag, *news_->title());
-        if (!Util::isBlankString(news_->source())) setStoredText(kSourceTag, *news_->source());
-        if (!Util::isBlankString(news_->content())) stringForContent_ = *news_->content();
+        auto take = [](std::string& entry, const std::optional<std::string>& value) {
+            if (FormChecks::isBlank(entry) && !Util::isBlankString(value)) entry = *value;
+        };
+        std::string title = storedText(kTitleTag);
+        std::string source = storedText(kSourceTag);
+        take(title, news_->title());
+        take(source, news_->source());
+        take(stringForContent_, news_->content());
+        setStoredText(kTitleTag, title);
+        setStoredText(kSourceTag, source);
     }
     createViewForTitle();
     createViewForSource();
@@ -81,7 +85,7 @@ void PublishNewsViewController::createViewForTitle() {
                                   {.placeholder = Util::get("PLASE_HOLDER_NEWS_TITLE"),
                                    .tag = kTitleTag},
                                   {40, 0, 2});
-    field->setText(valueOr(news_ ? news_->title() : std::nullopt));
+    field->setText(storedText(kTitleTag));
 }
 
 void PublishNewsViewController::createViewForSource() {
@@ -89,7 +93,7 @@ void PublishNewsViewController::createViewForSource() {
                                   {.placeholder = Util::get("PLASE_HOLDER_NEWS_SOURCE"),
                                    .tag = kSourceTag},
                                   {40, 0, 2});
-    field->setText(valueOr(news_ ? news_->source() : std::nullopt));
+    field->setText(storedText(kSourceTag));
     // The note under the field makes the row as tall as it needs; its line moves to the foot.
     auto& row = *viewForSource_;
     row.subviews().back()->removeFromSuperview();
@@ -115,7 +119,7 @@ void PublishNewsViewController::createViewForContent() {
     const double w = FormRows::screenWidth();
     const bool ug = FormRows::uyghur();
     const double edge = FormRows::titleLabel(row, Util::get("TITLE_NEWS_CONTENT"), false);
-    const std::string content = valueOr(news_ ? news_->content() : std::nullopt);
+    const std::string& content = stringForContent_;
     const bool blank = FormChecks::isBlank(content);
     contentView_ = IMTextView::initWithFrame(
         ug ? ui::Rect(10, 5, edge - 10, 100) : ui::Rect(edge, 10, w - edge - 10, 100),
@@ -133,8 +137,8 @@ void PublishNewsViewController::createViewForImage() {
     FormRows::prepareRow(viewForImage_, 120);
     auto& row = *viewForImage_;
     const double edge = FormRows::titleLabel(row, Util::get("TITLE_NEWS_IMAGE"), false);
-    // Every build shows a fresh picture row: a picked picture lasts until the next one.
-    imageAttachment_->forgetPicture();
+    // A fresh picture row, unless the user has picked a picture for this item already.
+    if (!imageAttachment_->hasPick()) imageAttachment_->forgetPicture();
     imageAttachment_->placeIn(row, ImageAttachment::previewFrame(edge, 10));
     FormRows::bottomLine(row);
 }
@@ -184,9 +188,12 @@ void PublishNewsViewController::getNews() {
         if (!answer || !answer->asDictionary()) return;
         self->news_ = core::Mapper::recordFromValue<NewsModel>(*answer);
         if (!self->news_) return;
-        self->industries_ = core::recordsOf<BaseModel>(self->news_->industries());
+        if (self->industries_.empty()) {
+            self->industries_ = core::recordsOf<BaseModel>(self->news_->industries());
+        }
         self->createMainView();
-        if (const auto& thumbnail = self->news_->thumbnail(); thumbnail && !thumbnail->empty()) {
+        const auto& thumbnail = self->news_->thumbnail();
+        if (thumbnail && !thumbnail->empty() && !self->imageAttachment_->hasPick()) {
             self->imageAttachment_->loadPicture(Util::get("UPLOAD_FILE") + "/" + *thumbnail);
         }
         if (self->table()) self->table()->reloadData();
@@ -277,6 +284,7 @@ void PublishNewsViewController::postSucceeded(const std::optional<core::Value>& 
     setStoredText(kSourceTag, "");
     stringForContent_.clear();
     industries_.clear();
+    imageAttachment_->forgetPicture();
     createMainView();
     if (table()) table()->reloadData();
 }

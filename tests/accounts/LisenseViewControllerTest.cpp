@@ -39,10 +39,10 @@ TEST_F(LisenseViewControllerTest, TheAgreementKeepsItsTitleAndOpensLinksInPlace)
     EXPECT_NE(page->web()->url().find("lang=zh"), std::string::npos);
     EXPECT_FALSE(page->activity()->isAnimating()) << "loaded";
 
-    page->web()->navigateFromPage(server_.baseUrl() + "/page/agreement?lang=zh#part2");
+    page->web()->navigateFromPage(server_.baseUrl() + "/page/agreement?lang=zh#rules");
     EXPECT_TRUE(page->activity()->isAnimating());
     settle();
-    EXPECT_EQ(page->web()->url(), server_.baseUrl() + "/page/agreement?lang=zh#part2");
+    EXPECT_EQ(page->web()->url(), server_.baseUrl() + "/page/agreement?lang=zh#rules");
     EXPECT_FALSE(page->activity()->isAnimating());
     EXPECT_EQ(toast(), "<none>");
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "accounts/LocationStyleCell.hpp"
+#include "accounts/MultiLevelSingleSelectionTable.hpp"
 #include "accounts/MultiSelectCell.hpp"
 #include "accounts/RegisterViewController.hpp"
 #include "frame/records/BaseModel.hpp"
@@ -151,6 +153,27 @@ TEST_F(MultiLevelMultiSelectionTest, AnEmptyListReturnsAtOnceAndALeftChooserHear
     navigation_->popViewController(false);
     settle();
     EXPECT_TRUE(chooser->arrayForList().empty());
+}
+
+TEST_F(MultiLevelMultiSelectionTest, TheSingleChoiceTableListsTheGivenItemsFirstAndReportsItsValue) {
+    auto given = std::make_shared<BaseModel>();
+    given->setPropId(100);
+    given->setPropName("given");
+    auto table = MultiLevelSingleSelectionTable::initWithList({given}, 2, recorder_, 7, "T", true);
+    navigation_->pushViewController(table, false);
+    settle();
+    table->viewDidAppear(false);
+    settle();
+    ASSERT_EQ(table->arrayForList().size(), 4u) << "the given item and the server's three, once";
+    EXPECT_EQ(*table->arrayForList().front()->propName(), "given");
+    auto cell = std::dynamic_pointer_cast<LocationStyleCell>(
+        table->cellForRowAtIndexPath(*table->table(), ui::IndexPath{0, 1}));
+    EXPECT_EQ(cell->lableForTitle()->text(), "ساياھەت");
+    EXPECT_TRUE(cell->viewForArrow()->isHidden());
+    press(*table->sureButton());
+    advance(1);
+    EXPECT_EQ(recorder_->reports, (std::vector<std::string>{"/7"}));
+    EXPECT_EQ(top(), recorder_);
 }
 
 TEST_F(MultiLevelMultiSelectionTest, TheFormsOpenItOnTheirCategoryRow) {

@@ -5,6 +5,7 @@
 
 #include "accounts/AccountSession.hpp"
 #include "accounts/ImageAttachment.hpp"
+#include "accounts/MultiLevelMultiSelection.hpp"
 #include "frame/records/BaseModel.hpp"
 #include "platform/core/Paths.hpp"
 #include "platform/ui/TabBarController.hpp"
@@ -194,6 +195,30 @@ TEST_F(PublishNewsViewControllerTest, AnEditFillsFromTheServerAndSendsNoPictureI
     EXPECT_FALSE(received->data.contains("thumbnail"));
     advance(PublishNewsViewController::kReturnDelay + SwipeNavigationController::kSlideDuration);
     EXPECT_EQ(top(), root_);
+}
+
+TEST_F(PublishNewsViewControllerTest, EntriesOutliveThePickerTheChooserAndALateRecord) {
+    auto form = open();
+    fill(*form, {});
+    auto file = env.home() / "photo.jpg";
+    accountstest::writeTurnedPhoto(file);
+    attach(*form->imageAttachment(), file);
+    form->didSelectRowAtIndexPath(*form->table(),
+                                  ui::IndexPath{0, PublishNewsViewController::kTypeRow});
+    advance(1);
+    auto chooser = std::dynamic_pointer_cast<MultiLevelMultiSelection>(top());
+    ASSERT_TRUE(chooser);
+    chooser->didSelectRowAtIndexPath(*chooser->table(), ui::IndexPath{0, 0});
+    press(*chooser->saveButton());
+    advance(1);
+    ASSERT_EQ(top(), form);
+    // A record that comes late fills only what the user left empty.
+    form->getNews();
+    settle();
+    EXPECT_EQ(form->fieldWithTag(PublishNewsViewController::kTitleTag)->text(), "يېڭى خەۋەر");
+    EXPECT_EQ(form->contentView()->text(), "خەۋەرنىڭ مەزمۇنى");
+    EXPECT_TRUE(form->imageAttachment()->image());
+    EXPECT_EQ(form->getTypeString(), "ساياھەت");
 }
 
 TEST_F(PublishNewsViewControllerTest, RefusalsAndFaultsKeepTheEntriesAndSayWhy) {
