@@ -55,7 +55,9 @@ TEST_F(AgreementPageTest, TheAgreementShowsTheServersPageUnderItsFixedTitle) {
         const std::string name =
             std::string("agreement-") + (std::string(language) == "ug" ? "ug" : "zh") + ".png";
         EXPECT_TRUE(image->writePng(folder.path() / name));
-        if (docs) EXPECT_TRUE(image->writePng(std::filesystem::path(docs) / name));
+        if (docs) {
+            EXPECT_TRUE(image->writePng(std::filesystem::path(docs) / name));
+        }
         window->resignVisible();
     }
 }
