@@ -52,10 +52,9 @@ void EditAcountViewController::viewWillDisappear(bool animated) {
 void EditAcountViewController::createMainView() {
     FormRows::prepareRow(viewForMargin_, 15);
     createViewForHeader();
-    auto field = createViewForRow(viewForChanelName_, Util::get("TITLE_CHANEL_NAME"),
-                                  {.placeholder = Util::get("PLASE_HOLDER_CHANEL_NAME"),
-                                   .tag = kChanelNameTag},
-                                  {50, 0, 2});
+    auto field = createViewForRow(
+        viewForChanelName_, Util::get("TITLE_CHANEL_NAME"),
+        {.placeholder = Util::get("PLASE_HOLDER_CHANEL_NAME"), .tag = kChanelNameTag}, {50, 0, 2});
     field->setText(storedText(kChanelNameTag));
     createViewForChanelIntruduction();
     createViewForSend();

@@ -132,10 +132,13 @@ std::shared_ptr<IMImageView> FormRows::agreementRow(ui::View& row, double formWi
     const double m = (formWidth - g - 60) / 2;
     auto button = IMButton::initWithFrame(ui::Rect(m, 0, 60, 44), Util::get("TITLE_LOOK"), red(),
                                           Util::get("TITLE_LOOK"), ui::Color::gray(), font(),
-                                          nullptr, nullptr, nullptr, nullptr, ui::Color::clear(),
-                                          0, ui::Color::clear(), 5);
+                                          nullptr, nullptr, nullptr, nullptr, ui::Color::clear(), 0,
+                                          ui::Color::clear(), 5);
     button->addTarget(
-        button, [look = std::move(look)](ui::Control&) { if (look) look(); },
+        button,
+        [look = std::move(look)](ui::Control&) {
+            if (look) look();
+        },
         ui::Control::TouchUpInside);
     row.addSubview(button);
     auto holder = ui::create<ui::View>(ui::Rect(m + 60, 0, g, 44));

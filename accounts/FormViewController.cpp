@@ -6,10 +6,10 @@
 #include "platform/ui/Device.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/TableViewCell.hpp"
+#include "platform/ui/Window.hpp"
 #include "views/IMTextField.hpp"
 #include "views/ProgressHUDManager.hpp"
 #include "views/ToastView.hpp"
-#include "platform/ui/Window.hpp"
 #include "views/ViewsHost.hpp"
 
 std::string FormViewController::storedText(std::int64_t tag) const {
@@ -63,8 +63,8 @@ std::shared_ptr<IMTextField> FormViewController::createViewForRow(
     FieldRowShape shape) {
     FormRows::prepareRow(row, shape.height);
     const double edge = FormRows::titleLabel(*row, title, true, shape.titleWidth);
-    auto field = makeField(FormRows::fieldFrame(edge, shape.height, shape.zhGap, shape.zhY),
-                           fieldLook);
+    auto field =
+        makeField(FormRows::fieldFrame(edge, shape.height, shape.zhGap, shape.zhY), fieldLook);
     row->addSubview(field);
     FormRows::bottomLine(*row);
     return field;

@@ -189,10 +189,10 @@ void IdentificationViewController::createViewForImage(Row which, const char* tit
         const double width = ug ? edge - 10 : w - edge - 10;
         const double height = static_cast<double>(
             Util::getHeightOfString(note, FormRows::font(), ui::Size{width, 2000}) + 2);
-        auto label = IMLabel::initWithFrame(
-            ui::Rect(ug ? 10 : edge, 110, width, height), note,
-            ug ? ui::TextAlignment::Right : ui::TextAlignment::Left, ui::Color::gray(),
-            FormRows::font(), ui::Color::clear());
+        auto label =
+            IMLabel::initWithFrame(ui::Rect(ug ? 10 : edge, 110, width, height), note,
+                                   ug ? ui::TextAlignment::Right : ui::TextAlignment::Left,
+                                   ui::Color::gray(), FormRows::font(), ui::Color::clear());
         label->setNumberOfLines(0);
         label->setLineBreakMode(ui::LineBreakMode::WordWrap);
         row.addSubview(label);

@@ -35,18 +35,20 @@ ui::Rect ImageAttachment::previewFrame(double edge, double y) {
 
 void ImageAttachment::makePreview() {
     if (preview_) return;
-    preview_ = IMImageView::initWithFrame(ui::Rect(0, 0, kSide, kSide), nullptr, look_.background, 0);
+    preview_ =
+        IMImageView::initWithFrame(ui::Rect(0, 0, kSide, kSide), nullptr, look_.background, 0);
     picked_ = false;
 }
 
 void ImageAttachment::loadPicture(const std::string& url) {
     makePreview();
     auto weak = weak_from_this();
-    kits::RemoteImageLoader::shared().setImage(
-        preview_, url, nullptr, 0, [weak](const kits::RemoteImageResult& result) {
-            auto self = weak.lock();
-            if (self && result.image && self->cameraButton_) self->cameraButton_->setHidden(true);
-        });
+    kits::RemoteImageLoader::shared().setImage(preview_, url, nullptr, 0,
+                                               [weak](const kits::RemoteImageResult& result) {
+                                                   auto self = weak.lock();
+                                                   if (self && result.image && self->cameraButton_)
+                                                       self->cameraButton_->setHidden(true);
+                                               });
 }
 
 void ImageAttachment::placeIn(ui::View& row, ui::Rect frame, ui::View* tapTarget) {
@@ -60,9 +62,11 @@ void ImageAttachment::placeIn(ui::View& row, ui::Rect frame, ui::View* tapTarget
         preview_->bounds(), std::nullopt, ui::Color::whiteColor(), std::nullopt, ui::Color::gray(),
         ui::Font::named(Util::get("font_app"), 12), ui::Image::named(look_.buttonImage), nullptr,
         nullptr, nullptr, ui::Color::clear(), 0, ui::Color::clear(), 0);
-    if (const auto& icon = cameraButton_->imageView()) icon->setContentMode(ui::ContentMode::Center);
+    if (const auto& icon = cameraButton_->imageView())
+        icon->setContentMode(ui::ContentMode::Center);
     cameraButton_->addTarget(
-        shared_from_this(), [weak](ui::Control&) {
+        shared_from_this(),
+        [weak](ui::Control&) {
             if (auto self = weak.lock()) self->pressButtonForImg();
         },
         ui::Control::TouchUpInside);
@@ -140,7 +144,8 @@ void ImageAttachment::imagePickerController(ui::ImagePickerController& picker,
         if (!image) return;
         if (self->look_.keepsCopy) {
             // Only a copy: a failed write changes nothing in the form.
-            if (auto jpeg = image->jpegData(kJpegQuality)) core::AtomicFile::write(copyPath(), *jpeg);
+            if (auto jpeg = image->jpegData(kJpegQuality))
+                core::AtomicFile::write(copyPath(), *jpeg);
         }
         self->picked_ = true;
         self->showPicture(image);

@@ -19,8 +19,7 @@ void LisenseViewController::viewDidLoad() {
     view()->addSubview(web_);
     activity_ = ui::create<ui::ActivityIndicatorView>(ui::ActivityIndicatorView::Style::Gray);
     const ui::Rect bounds = web_->bounds();
-    activity_->setFrame(
-        ui::Rect((bounds.width() - 50) / 2, (bounds.height() - 50) / 2, 50, 50));
+    activity_->setFrame(ui::Rect((bounds.width() - 50) / 2, (bounds.height() - 50) / 2, 50, 50));
     activity_->setBackgroundColor(ui::Color::clear());
     activity_->setColor(ui::Color::black());
     web_->addSubview(activity_);

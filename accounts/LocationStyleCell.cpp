@@ -11,13 +11,12 @@ LocationStyleCell::LocationStyleCell()
 void LocationStyleCell::init() {
     ui::TableViewCell::init();
     const double w = FormRows::screenWidth();
-    lableForTitle_ = IMLabel::initWithFrame(ui::Rect(), "", ui::TextAlignment::Left,
-                                            ui::Color::black(), FormRows::font(16),
-                                            ui::Color::clear());
+    lableForTitle_ =
+        IMLabel::initWithFrame(ui::Rect(), "", ui::TextAlignment::Left, ui::Color::black(),
+                               FormRows::font(16), ui::Color::clear());
     contentView()->addSubview(lableForTitle_);
-    viewForArrow_ = IMImageView::initWithFrame(ui::Rect(w - 33, 7, 27, 26),
-                                               ui::Image::named("CELL_ACCESSORY_RIGHT"),
-                                               std::nullopt, 0);
+    viewForArrow_ = IMImageView::initWithFrame(
+        ui::Rect(w - 33, 7, 27, 26), ui::Image::named("CELL_ACCESSORY_RIGHT"), std::nullopt, 0);
     contentView()->addSubview(viewForArrow_);
     contentView()->addSubview(IMImageView::initWithFrame(
         ui::Rect(0, 43, w, 0.8), Util::createImageWithColor(ui::Color::rgb255(227, 227, 227)),

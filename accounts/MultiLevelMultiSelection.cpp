@@ -16,12 +16,12 @@
 #include "platform/ui/Device.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/NavigationController.hpp"
+#include "platform/ui/Window.hpp"
 #include "views/IMButton.hpp"
 #include "views/IMLabel.hpp"
 #include "views/ProgressHUD.hpp"
 #include "views/ProgressHUDManager.hpp"
 #include "views/ToastView.hpp"
-#include "platform/ui/Window.hpp"
 #include "views/ViewsHost.hpp"
 
 namespace {

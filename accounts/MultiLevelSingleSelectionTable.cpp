@@ -51,10 +51,10 @@ void MultiLevelSingleSelectionTable::viewDidLoad() {
     view()->addSubview(bar);
     auto self = core::sharedFrom(this);
     const ui::Font font = ui::Font::named("UKIJ CJK", 14);
-    auto back = IMButton::initWithFrame(ui::Rect(5, 21, 35, 42), std::nullopt, std::nullopt,
-                                        std::nullopt, std::nullopt, font,
-                                        ui::Image::named(Util::get("return")), nullptr, nullptr,
-                                        nullptr, ui::Color::clear(), 0, ui::Color::clear(), 0);
+    auto back =
+        IMButton::initWithFrame(ui::Rect(5, 21, 35, 42), std::nullopt, std::nullopt, std::nullopt,
+                                std::nullopt, font, ui::Image::named(Util::get("return")), nullptr,
+                                nullptr, nullptr, ui::Color::clear(), 0, ui::Color::clear(), 0);
     if (self) {
         back->addTarget(self, &MultiLevelSingleSelectionTable::backAction,
                         ui::Control::TouchUpInside);
@@ -63,10 +63,9 @@ void MultiLevelSingleSelectionTable::viewDidLoad() {
     bar->addSubview(IMLabel::initWithFrame(ui::Rect((w - 200) / 2, 20, 200, 44), stringForTitle_,
                                            ui::TextAlignment::Center, ui::Color::whiteColor(),
                                            ui::Font::named("UKIJ CJK", 16), ui::Color::clear()));
-    sureButton_ = IMButton::initWithFrame(ui::Rect(w - 60, 21, 60, 42), "确定",
-                                          ui::Color::whiteColor(), std::nullopt, std::nullopt,
-                                          font, nullptr, nullptr, nullptr, nullptr,
-                                          ui::Color::clear(), 0, ui::Color::clear(), 0);
+    sureButton_ = IMButton::initWithFrame(
+        ui::Rect(w - 60, 21, 60, 42), "确定", ui::Color::whiteColor(), std::nullopt, std::nullopt,
+        font, nullptr, nullptr, nullptr, nullptr, ui::Color::clear(), 0, ui::Color::clear(), 0);
     if (self) {
         sureButton_->addTarget(self, &MultiLevelSingleSelectionTable::sureAction,
                                ui::Control::TouchUpInside);

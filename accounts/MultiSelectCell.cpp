@@ -5,21 +5,22 @@
 #include "views/IMImageView.hpp"
 #include "views/IMLabel.hpp"
 
-MultiSelectCell::MultiSelectCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kIdentifier) {}
+MultiSelectCell::MultiSelectCell()
+    : ui::TableViewCell(ui::TableViewCellStyle::Default, kIdentifier) {}
 
 void MultiSelectCell::init() {
     ui::TableViewCell::init();
     const double w = FormRows::screenWidth();
-    lableForTitle_ = IMLabel::initWithFrame(ui::Rect(), "", ui::TextAlignment::Left,
-                                            ui::Color::black(), FormRows::font(16),
-                                            ui::Color::clear());
+    lableForTitle_ =
+        IMLabel::initWithFrame(ui::Rect(), "", ui::TextAlignment::Left, ui::Color::black(),
+                               FormRows::font(16), ui::Color::clear());
     contentView()->addSubview(lableForTitle_);
     viewForSelected_ =
         IMImageView::initWithFrame(ui::Rect(), ui::Image::named("SELECTION1"), std::nullopt, 0);
     contentView()->addSubview(viewForSelected_);
-    auto line = IMImageView::initWithFrame(ui::Rect(0, 43, w, 0.8),
-                                           Util::createImageWithColor(ui::Color::rgb255(227, 227, 227)),
-                                           std::nullopt, 0);
+    auto line = IMImageView::initWithFrame(
+        ui::Rect(0, 43, w, 0.8), Util::createImageWithColor(ui::Color::rgb255(227, 227, 227)),
+        std::nullopt, 0);
     contentView()->addSubview(line);
 }
 

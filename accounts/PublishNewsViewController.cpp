@@ -81,18 +81,16 @@ std::vector<std::shared_ptr<IMView>> PublishNewsViewController::tableRows() cons
 }
 
 void PublishNewsViewController::createViewForTitle() {
-    auto field = createViewForRow(viewForTitle_, Util::get("TITLE_NEWS_TITLE"),
-                                  {.placeholder = Util::get("PLASE_HOLDER_NEWS_TITLE"),
-                                   .tag = kTitleTag},
-                                  {40, 0, 2});
+    auto field = createViewForRow(
+        viewForTitle_, Util::get("TITLE_NEWS_TITLE"),
+        {.placeholder = Util::get("PLASE_HOLDER_NEWS_TITLE"), .tag = kTitleTag}, {40, 0, 2});
     field->setText(storedText(kTitleTag));
 }
 
 void PublishNewsViewController::createViewForSource() {
-    auto field = createViewForRow(viewForSource_, Util::get("TITLE_NEWS_SOURCE"),
-                                  {.placeholder = Util::get("PLASE_HOLDER_NEWS_SOURCE"),
-                                   .tag = kSourceTag},
-                                  {40, 0, 2});
+    auto field = createViewForRow(
+        viewForSource_, Util::get("TITLE_NEWS_SOURCE"),
+        {.placeholder = Util::get("PLASE_HOLDER_NEWS_SOURCE"), .tag = kSourceTag}, {40, 0, 2});
     field->setText(storedText(kSourceTag));
     // The note under the field makes the row as tall as it needs; its line moves to the foot.
     auto& row = *viewForSource_;
@@ -103,8 +101,8 @@ void PublishNewsViewController::createViewForSource() {
         Util::getHeightOfString(note, FormRows::font(), ui::Size{w - 30, 2000}) + 10);
     auto label = IMLabel::initWithFrame(
         ui::Rect(15, 40, w - 30, height), note,
-        FormRows::uyghur() ? ui::TextAlignment::Right : ui::TextAlignment::Left,
-        ui::Color::black(), FormRows::font(), ui::Color::clear());
+        FormRows::uyghur() ? ui::TextAlignment::Right : ui::TextAlignment::Left, ui::Color::black(),
+        FormRows::font(), ui::Color::clear());
     label->setNumberOfLines(0);
     label->setLineBreakMode(ui::LineBreakMode::WordWrap);
     row.addSubview(label);
@@ -170,9 +168,9 @@ std::optional<std::string> PublishNewsViewController::getTypeString() const {
 }
 
 void PublishNewsViewController::getNews() {
-    auto address = net::UrlFormat::format(
-        Util::get("API_GET_EDIT_NEWS"),
-        {static_cast<long long>(propId_), static_cast<long long>(catId_)});
+    auto address =
+        net::UrlFormat::format(Util::get("API_GET_EDIT_NEWS"),
+                               {static_cast<long long>(propId_), static_cast<long long>(catId_)});
     if (!address) return;
     if (fetch_) fetch_->cancel();
     fetch_ = net::HttpRequest::create(net::UrlFormat::escapeUrl(*address));

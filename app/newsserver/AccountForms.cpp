@@ -175,8 +175,7 @@ std::string AccountForms::update(const Request& request, const AccountSessions::
     {
         std::lock_guard lock(mutex_);
         auto it = publications_.find(request.id);
-        const core::Value* owner =
-            it == publications_.end() ? nullptr : it->second.find("userId");
+        const core::Value* owner = it == publications_.end() ? nullptr : it->second.find("userId");
         const bool own = owner && owner->toInteger() == user.userId;
         auto sample = sampleArticle(fixtures_, request.zh);
         const bool isSample = sample && core::Value(*sample)["propId"].toInteger() == request.id;
@@ -210,7 +209,8 @@ std::string AccountForms::fetch(const Request& request) {
 
 std::string AccountForms::identify(const Request& request) {
     const core::Dictionary& data = *request.data;
-    if (!accounts_.signedIn(request.session)) return envelope(kRefused, kNotSignedIn.in(request.zh));
+    if (!accounts_.signedIn(request.session))
+        return envelope(kRefused, kNotSignedIn.in(request.zh));
     for (const char* key : {"mediaName", "mediaSummary", "realName", "idCard", "contact"}) {
         if (blank(textOf(data, key))) return envelope(kRefused, kMissing.in(request.zh));
     }
@@ -239,11 +239,11 @@ std::string AccountForms::editAccount(const Request& request,
     if (!readPictures(data, {"avatar"}, received)) {
         return envelope(kRefused, kBadPicture.in(request.zh));
     }
-    accounts_.updateProfile(user.mobile,
-                            core::Dictionary{{"mediaName", name},
-                                             {"mediaSummary", summary},
-                                             {"avatar", "/avatar/" + std::to_string(user.userId) +
-                                                            "/90x90.jpg"}});
+    accounts_.updateProfile(
+        user.mobile,
+        core::Dictionary{{"mediaName", name},
+                         {"mediaSummary", summary},
+                         {"avatar", "/avatar/" + std::to_string(user.userId) + "/90x90.jpg"}});
     std::lock_guard lock(mutex_);
     received_[std::string(kEditAccount)] = std::move(received);
     return envelope(kSuccess, kEdited.in(request.zh));

@@ -44,7 +44,7 @@ struct Command {
     static constexpr double kMaximumSeconds = 3600;
 
     Kind kind = Kind::Quit;
-    std::string text;          // TapText, Type, WaitForText, Pick; the file name (without .png) of Shot
+    std::string text;          // TapText, Type, WaitForText, Pick; Shot's file name (no .png)
     ui::Point from;            // TapPoint, Swipe
     ui::Point to;              // Swipe
     double seconds = 0;        // Wait; the limit of WaitForText; the duration of Swipe

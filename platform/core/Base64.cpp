@@ -25,8 +25,9 @@ std::string encode(std::string_view bytes) {
     std::string text;
     text.reserve((bytes.size() + 2) / 3 * 4);
     std::size_t i = 0;
-    auto byte = [&](std::size_t at) { return static_cast<std::uint32_t>(
-                                          static_cast<unsigned char>(bytes[at])); };
+    auto byte = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at]));
+    };
     for (; i + 3 <= bytes.size(); i += 3) {
         const std::uint32_t group = byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2);
         for (int shift = 18; shift >= 0; shift -= 6) text += kAlphabet[group >> shift & 63];

@@ -186,7 +186,7 @@ inline void writeTurnedPhoto(const std::filesystem::path& file, int width = 40, 
 }
 
 inline void AccountsFixture::attach(ImageAttachment& attachment,
-                                     const std::filesystem::path& file) {
+                                    const std::filesystem::path& file) {
     attachment.pressButtonForImg();
     auto sheet = attachment.sheet();
     ASSERT_TRUE(sheet);

@@ -55,7 +55,9 @@ protected:
     }
 
     // The application's icon, as if taken with the camera.
-    static fs::path photo() { return NewsServer::defaultFixtureFolder().parent_path() / "images/Icon-76@2x.png"; }
+    static fs::path photo() {
+        return NewsServer::defaultFixtureFolder().parent_path() / "images/Icon-76@2x.png";
+    }
 
     static void type(ui::TextView& view, const std::string& text, FormViewController& form) {
         view.becomeFirstResponder();
@@ -108,13 +110,15 @@ TEST_F(FormsPicturesTest, VerificationEditingPublishingAndIndustriesInBothLangua
         type(*publish->contentView(),
              ug ? "يەرمەنكىگە مىڭدىن ئارتۇق كارخانا قاتناشتى." : "一千多家企业参加了博览会。",
              *publish);
-        publish->saveValue(core::recordsOf<BaseModel>(core::Mapper::recordsFromJson<BaseModel>(
-                               ug ? R"([{"propId":1,"propName":"ساياھەت"},{"propId":3,"propName":"مائارىپ"}])"
-                                  : R"([{"propId":1,"propName":"旅游"},{"propId":3,"propName":"教育"}])")),
-                           0);
+        publish->saveValue(
+            core::recordsOf<BaseModel>(core::Mapper::recordsFromJson<BaseModel>(
+                ug ? R"([{"propId":1,"propName":"ساياھەت"},{"propId":3,"propName":"مائارىپ"}])"
+                   : R"([{"propId":1,"propName":"旅游"},{"propId":3,"propName":"教育"}])")),
+            0);
         attach(*publish->imageAttachment(), photo());
-        publish->table()->scrollToRowAtIndexPath(ui::IndexPath{0, PublishNewsViewController::kTypeRow},
-                                                 ui::TableViewScrollPosition::Bottom, false);
+        publish->table()->scrollToRowAtIndexPath(
+            ui::IndexPath{0, PublishNewsViewController::kTypeRow},
+            ui::TableViewScrollPosition::Bottom, false);
         settle();
         picture("publish-" + suffix + ".png");
 

@@ -39,9 +39,9 @@ protected:
         introduction->setText(e.introduction);
         form->endEditing();
         const std::pair<std::int64_t, const std::string*> fields[] = {
-            {Form::kChanelNameRow, &e.name},  {Form::kOrganNameRow, &e.organName},
+            {Form::kChanelNameRow, &e.name},      {Form::kOrganNameRow, &e.organName},
             {Form::kOrganAddressRow, &e.address}, {Form::kRealNameRow, &e.realName},
-            {Form::kIDNumberRow, &e.idNumber}, {Form::kMobileRow, &e.mobile},
+            {Form::kIDNumberRow, &e.idNumber},    {Form::kMobileRow, &e.mobile},
         };
         for (const auto& [tag, text] : fields) {
             if (text->empty()) continue;

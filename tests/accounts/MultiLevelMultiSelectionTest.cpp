@@ -155,7 +155,8 @@ TEST_F(MultiLevelMultiSelectionTest, AnEmptyListReturnsAtOnceAndALeftChooserHear
     EXPECT_TRUE(chooser->arrayForList().empty());
 }
 
-TEST_F(MultiLevelMultiSelectionTest, TheSingleChoiceTableListsTheGivenItemsFirstAndReportsItsValue) {
+TEST_F(MultiLevelMultiSelectionTest,
+       TheSingleChoiceTableListsTheGivenItemsFirstAndReportsItsValue) {
     auto given = std::make_shared<BaseModel>();
     given->setPropId(100);
     given->setPropName("given");

@@ -34,8 +34,12 @@ TEST(CommandTest, GoodLinesReadAsTheirCommands) {
         {"background", Kind::Background, "", {}, {}, 0},
         {"foreground\r", Kind::Foreground, "", {}, {}, 0},
         {"quit", Kind::Quit, "", {}, {}, 0},
-        {R"(pick "resources/images/Icon-76@2x.png")", Kind::Pick,
-         "resources/images/Icon-76@2x.png", {}, {}, 0},
+        {R"(pick "resources/images/Icon-76@2x.png")",
+         Kind::Pick,
+         "resources/images/Icon-76@2x.png",
+         {},
+         {},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

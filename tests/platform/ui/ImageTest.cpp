@@ -123,7 +123,8 @@ TEST(ImageTest, JpegDataIsUprightAndItsQualityTradesSizeForFidelity) {
     // 32 x 16 stored, red left and blue right, shown turned clockwise: 16 x 32 seen, red on top.
     std::vector<Color> pixels;
     for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 32; ++x) pixels.push_back(x < 16 ? Color::redColor() : Color::rgb(0, 0, 1));
+        for (int x = 0; x < 32; ++x)
+            pixels.push_back(x < 16 ? Color::redColor() : Color::rgb(0, 0, 1));
     }
     ImagePtr turned = Image::fromPixels(32, 16, pixels, 1, ImageOrientation::Right);
     std::optional<std::string> best = turned->jpegData(1);
