@@ -68,6 +68,21 @@ ListRowClass rowClassFor(const NewsModel& item, ListRowKind kind) {
     return ListRowClass::News;
 }
 
+ListRowKind rowKindOfTypes(std::int64_t type, const ListModel& answer) {
+    if (!answer.typeList() || answer.typeList()->empty()) return ListRowKind::Articles;
+    const core::ValueArray& types = *answer.typeList();
+    std::shared_ptr<MenuObject> entry;
+    if (type == 0) {
+        entry = (Util::userLanguageIsUyghurInApp() ? types.back() : types.front()).as<MenuObject>();
+    } else {
+        for (const core::Value& value : types) {
+            auto candidate = value.as<MenuObject>();
+            if (candidate && candidate->propId() == type) entry = candidate;
+        }
+    }
+    return entry && entry->isChannel() ? ListRowKind::Channels : ListRowKind::Articles;
+}
+
 ListEngine::ListEngine(const std::shared_ptr<core::Object>& screen, ListSettings settings)
     : screen_(screen), settings_(std::move(settings)) {}
 
@@ -86,7 +101,9 @@ void ListEngine::viewDidLoad(const ui::ViewPtr& view) {
     soundArray_.clear();
     const double top = ui::Application::shared().applicationFrame().y();
     table_ = ui::create<ui::TableView>(
-        ui::Rect{0, 0, view->bounds().width(), view->bounds().height() - top - kChromeHeight});
+        settings_.tableFrame ? settings_.tableFrame(*view)
+                             : ui::Rect{0, 0, view->bounds().width(),
+                                        view->bounds().height() - top - kChromeHeight});
     auto self = core::sharedFrom(this);
     refreshControl_ = RefreshControl::initWithScrollView(table_, self);
     refreshControl_->setTopEnabled(true);
@@ -96,7 +113,9 @@ void ListEngine::viewDidLoad(const ui::ViewPtr& view) {
     table_->setSeparatorStyle(ui::TableViewSeparatorStyle::None);
     requestSended_ = false;
     view->addSubview(table_);
-    getList(0);
+    if (!settings_.requiresSignIn || (settings_.currentUserId && settings_.currentUserId() != 0))
+        getList(0);
+    if (!settings_.hasSpinner) return;
     HUDManager_ = ProgressHUDManager::initWithView(view);
     showHUD();
 }
@@ -104,16 +123,35 @@ void ListEngine::viewDidLoad(const ui::ViewPtr& view) {
 void ListEngine::viewWillAppear() {
     if (settings_.currentUserId) {
         std::int64_t user = settings_.currentUserId();
+        // Signed out, a list asked for would carry no account and never show.
+        const bool shown = !settings_.requiresSignIn || user != 0;
         if (userId_ != user) {
             userId_ = user;
-            showHUD();
-            getList(0);
+            if (shown) {
+                showHUD();
+                getList(0);
+            }
+        }
+        if (settings_.requiresSignIn && table_) table_->setHidden(!shown);
+        if (!shown) {
+            hideHUD();
+            if (auto view = view_.lock()) {
+                ToastView::hideAlltoast(view);
+                ToastView::toastInView(view, Util::get("WARNING_NOT_LOGIN"));
+            }
+            return;
         }
     }
     auto weak = core::weakFrom(this);
     idleObservation_ = core::NotificationCenter::defaultCenter().addObserver(
         this, "AudioPlayerStateIdle", nullptr, [weak](const core::Notification&) {
-            if (auto self = weak.lock()) self->playNext();
+            auto self = weak.lock();
+            if (!self) return;
+            if (self->settings_.itemEnded) {
+                self->settings_.itemEnded();
+            } else {
+                self->playNext();
+            }
         });
     AppDelegate::shared()->setAudioController(screen_.lock());
     readMarks_.load();
@@ -389,14 +427,16 @@ std::optional<double> ListEngine::heightForRowAtIndexPath(ui::TableView& table,
     }
     auto index = static_cast<std::size_t>(path.row - moreCount_);
     if (index >= items_.size()) return 0;
-    return items_[index]->isAdver() ? table.bounds().width() / 5 : rows::kRowHeight;
+    const NewsModel& item = *items_[index];
+    if (item.isAdver()) return table.bounds().width() / 5;
+    return settings_.itemHeight ? settings_.itemHeight(item) : rows::kRowHeight;
 }
 
 std::shared_ptr<ui::TableViewCell> ListEngine::cellForRowAtIndexPath(ui::TableView& table,
                                                                      const ui::IndexPath& path) {
     switch (path.row) {
         case 0:
-            return topCell(table);
+            return settings_.topCell ? settings_.topCell(table) : topCell(table);
         case 1:
             return dataCell(table);
         case 2:
@@ -479,7 +519,7 @@ std::shared_ptr<ui::TableViewCell> ListEngine::typeCell() {
             button->setFrame({static_cast<double>(i) * W / n, 0, W / n, kTypeRowHeight});
             button->setTitle(entry ? entry->name().value_or("") : "", ui::Control::Normal);
             button->setTitleColor(ui::Color::black(), ui::Control::Normal);
-            button->titleLabel()->setFont(rows::font(13));
+            button->titleLabel()->setFont(rows::font(settings_.typeButtonFontSize));
             button->setBackgroundColor(kTypeGrey);
             button->setTag(entry ? entry->propId() : 0);
             button->addTarget(core::sharedFrom(this), &ListEngine::typePressed,
@@ -507,12 +547,15 @@ std::shared_ptr<ui::TableViewCell> ListEngine::itemCell(ui::TableView& table, st
     if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return nullptr;
     const auto& item = items_[static_cast<std::size_t>(index)];
     const bool uyghur = isUyghurLayout();
-    const bool read = readMarks_.contains(*item);
+    const bool read = settings_.keepsReadMarks && readMarks_.contains(*item);
     const ui::Color titleColor = read ? ui::Color::gray() : ui::Color::black();
     auto self = core::sharedFrom(this);
 
     bool fresh = false;
-    const ListRowClass rowClass = rowClassFor(*item, rowKind_);
+    const ListRowClass rowClass =
+        settings_.rowClass ? settings_.rowClass(*item, rowKind_) : rowClassFor(*item, rowKind_);
+    if (rowClass != ListRowClass::Advert && settings_.itemCell)
+        return settings_.itemCell(table, item, index);
     switch (rowClass) {
         case ListRowClass::Advert: {
             auto cell = reuse<AddCell>(table, fresh);
@@ -576,19 +619,20 @@ std::shared_ptr<ui::TableViewCell> ListEngine::itemCell(ui::TableView& table, st
 
 void ListEngine::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
     table.deselectRowAtIndexPath(path, false);
+    if (settings_.willSelectRow) settings_.willSelectRow(path.row);
     if (path.row == 0) {
         const auto* top = topArticles();
         if (!top) return;
         if (settings_.headlineOpens && settings_.didSelectHeadline)
             settings_.didSelectHeadline(newsAt(*top, 0));
-        readMarks_.write();
+        if (settings_.keepsReadMarks) readMarks_.write();
         return;
     }
     if (path.row < moreCount_) return;
     auto index = static_cast<std::size_t>(path.row - moreCount_);
     if (index >= items_.size()) return;
     auto item = items_[index];
-    readMarks_.markRead(*item);
+    if (settings_.keepsReadMarks) readMarks_.markRead(*item);
     if (settings_.didSelectItem) settings_.didSelectItem(item, rowKind_);
 }
 
@@ -672,7 +716,7 @@ void ListEngine::followAction(ui::Button& button) {
     const std::int64_t index = button.tag();
     if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return;
     auto item = items_[static_cast<std::size_t>(index)];
-    const bool follow = !item->isFollow();
+    const bool follow = !settings_.followButtonRemoves && !item->isFollow();
     if (follow && settings_.currentUserId && settings_.currentUserId() == 0) {
         if (auto view = view_.lock()) {
             ToastView::hideAlltoast(view);
@@ -698,10 +742,33 @@ void ListEngine::followAction(ui::Button& button) {
                                 toastInWindow(message);
                                 return;
                             }
+                            if (self->settings_.followButtonRemoves) {
+                                // Found by its id: rows above it may have gone meanwhile.
+                                self->removeItem(item->propId());
+                                return;
+                            }
                             item->setIsFollow(follow);
                             if (auto shown = weakButton.lock()) {
                                 FollowService::showState(*shown, follow,
                                                          self->settings_.followedTitleKey);
                             }
                         });
+}
+
+bool ListEngine::removeItem(std::int64_t propId) {
+    auto found = std::find_if(items_.begin(), items_.end(),
+                              [propId](const auto& item) { return item->propId() == propId; });
+    if (found == items_.end()) return false;
+    const auto index = found - items_.begin();
+    items_.erase(found);
+    soundArray_.erase(soundArray_.begin() + index);
+    if (items_.empty()) moreCount_ = 0;
+    if (ownsPlaylist()) {
+        auto delegate = AppDelegate::shared();
+        // The entry playing keeps its place in the shortened playlist.
+        if (delegate->playIndex() > index) delegate->setPlayIndex(delegate->playIndex() - 1);
+        publishPlaylist();
+    }
+    if (table_) table_->reloadData();
+    return true;
 }

@@ -27,6 +27,9 @@ enum class ListRowKind { Articles, Channels };
 // The row classes of list items, chosen from the item alone (and the kind of its answer).
 enum class ListRowClass { Advert, Video, Person, Company, News, Channel };
 ListRowClass rowClassFor(const NewsModel& item, ListRowKind kind);
+// The rows of a channel-family answer: channel rows when its type is a channel type. Type 0
+// stands for the button first chosen: the last in Uyghur, the first in Chinese.
+ListRowKind rowKindOfTypes(std::int64_t type, const ListModel& answer);
 
 // A list screen's own parameters for the engine. Addresses come back unescaped; nullopt when the
 // template cannot be filled.
@@ -59,6 +62,34 @@ struct ListSettings {
     std::function<void(const std::shared_ptr<NewsModel>& headline)> didSelectHeadline;
     // The title of a followed channel's button.
     const char* followedTitleKey = "BUTTON_TITLE_FOLLOWED";
+
+    // --- What screens other than the home tab's lists change ---
+    // The table's frame in the screen's view; by default it fills the view above the home tab's
+    // segment bar and tab bar.
+    std::function<ui::Rect(const ui::View& view)> tableFrame;
+    // The screen has a spinner of its own while its first pages load.
+    bool hasSpinner = true;
+    // Taps mark articles read and titles of read articles show grey.
+    bool keepsReadMarks = true;
+    double typeButtonFontSize = 13;
+    // In place of rowClassFor.
+    std::function<ListRowClass(const NewsModel& item, ListRowKind kind)> rowClass;
+    // Rows of the screen's own for the items that are no adverts: the cell (index: the item's
+    // place in the list) and its height.
+    std::function<std::shared_ptr<ui::TableViewCell>(
+        ui::TableView& table, const std::shared_ptr<NewsModel>& item, std::int64_t index)>
+        itemCell;
+    std::function<double(const NewsModel& item)> itemHeight;
+    // Row 0 in place of the headline (its height stays the headline's).
+    std::function<std::shared_ptr<ui::TableViewCell>(ui::TableView& table)> topCell;
+    // Runs first on every tap, whatever the row.
+    std::function<void(std::int64_t row)> willSelectRow;
+    // The end of an item reaches this instead of the engine's advance.
+    std::function<void()> itemEnded;
+    // A channel row's button cancels the subscription and, once the server agrees, the row goes.
+    bool followButtonRemoves = false;
+    // The list is loaded and shown only while somebody is signed in (currentUserId is not 0).
+    bool requiresSignIn = false;
 };
 
 // The mechanics that every list screen shares: first and further pages, pull-down refresh, the
@@ -108,6 +139,9 @@ public:
 
     // --- Following ---
     void followAction(ui::Button& button);
+    // Drops the item from the list and its sound from the sounds and, while this screen owns it,
+    // from the playlist. False when the list holds no such item.
+    bool removeItem(std::int64_t propId);
 
     // --- State ---
     const std::shared_ptr<ui::TableView>& table() const { return table_; }

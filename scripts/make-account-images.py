@@ -13,7 +13,6 @@ Our own simple flat artwork, given in points and written at scale 1 (NAME.png) a
   varok_logo            the account page's picture until the avatar has loaded, 100 x 100
   img_camera            the camera over an empty picture of the forms, 40 x 32
   UPLOAD_ID             the same over the identity card's picture: a card with a camera, 60 x 44
-  SELECTION1            the industry chooser's tick, 19 x 14
 """
 
 import os
@@ -69,10 +68,6 @@ def upload_id():
     return 60, 44, [(card, WHITE), (rect(6, 6, 16, 16), FIGURE_GREY), (body, RED), (lens, WHITE)]
 
 
-def chooser_tick():
-    return 19, 14, [(stroke([(2, 7), (7, 12), (17, 2)], 2.4), RED)]
-
-
 IMAGES = {
     "CELL_ACCESSORY_LEFT": accessory(True),
     "CELL_ACCESSORY_RIGHT": accessory(False),
@@ -81,7 +76,6 @@ IMAGES = {
     "varok_logo": logo(),
     "img_camera": camera(),
     "UPLOAD_ID": upload_id(),
-    "SELECTION1": chooser_tick(),
 }
 
 

@@ -15,6 +15,7 @@
 
 #include "app/newsserver/ListPages.hpp"
 #include "app/newsserver/StartupAnswers.hpp"
+#include "app/newsserver/TabLists.hpp"
 #include "platform/core/Json.hpp"
 
 namespace fs = std::filesystem;
@@ -106,7 +107,8 @@ struct Route {
         AccountForm,
         List,
         Splash,
-        TopNavigation
+        TopNavigation,
+        TabList
     };
     std::string_view path;
     Kind kind;
@@ -115,11 +117,8 @@ struct Route {
 
 constexpr Route kRoutes[] = {
     {"/api/channel", Route::Kind::Json, "channel.json"},
-    {"/api/radio/list", Route::Kind::Json, "radio_list.json"},
     // The live radio: a JSON array of paths under the upload folder (uploadfile/radio/*.wav).
     {"/api/radio/live", Route::Kind::Json, "radio_live.json"},
-    {"/api/picture/list", Route::Kind::Json, "picture_list.json"},
-    {"/api/video/list", Route::Kind::Json, "video_list.json"},
     {"/api/data", Route::Kind::Json, "data.json"},
     {"/api/news", Route::Kind::Json, "news.json"},
     {"/api/industries", Route::Kind::Json, "industries.json"},
@@ -159,6 +158,10 @@ constexpr Route kRoutes[] = {
     {"/api/news/edit", Route::Kind::AccountForm, ""},
     {"/api/user/identification", Route::Kind::AccountForm, ""},
     {"/api/user/edit", Route::Kind::AccountForm, ""},
+    // Reading tabs: the radio, picture and video lists, first and further pages on one address.
+    {"/api/radio/list", Route::Kind::TabList, ""},
+    {"/api/picture/list", Route::Kind::TabList, ""},
+    {"/api/video/list", Route::Kind::TabList, ""},
 };
 
 }  // namespace
@@ -433,6 +436,17 @@ void serveNormally(const fs::path& fixtures, const std::string& base,
             answerWithBody(req, res, std::move(*body), json);
             return;
         }
+        case Route::Kind::TabList: {
+            std::map<std::string, std::string> params;
+            for (const auto& [key, value] : req.params) params[key] = value;
+            auto body = TabLists::answer(folder, req.path, params, base + "/uploadfile");
+            if (!body) {
+                res.status = 404;
+                return;
+            }
+            answerWithBody(req, res, std::move(*body), json);
+            return;
+        }
         case Route::Kind::Account: {
             AccountSessions::Request request;
             request.path = req.path;
@@ -516,6 +530,12 @@ void NewsServer::install() {
             }
             case Fault::EmptyArray:
                 res.set_content("[]", "application/json; charset=utf-8");
+                return;
+            case Fault::Refused:
+                res.set_content(
+                    envelope(1, req.get_param_value("lang") == "zh" ? "操作失败"
+                                                                    : "مەشغۇلات مەغلۇپ بولدى"),
+                    "application/json; charset=utf-8");
                 return;
             case Fault::DropConnection: {
                 int fd = socketOf(port_, req.remote_port);

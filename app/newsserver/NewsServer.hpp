@@ -30,6 +30,7 @@ public:
         NotJson,         // answer 200 with a body that is not JSON
         DropConnection,  // close the connection without answering
         EmptyArray,      // answer 200 with an empty JSON array
+        Refused,         // answer 200 with an action's refusal: code 1 and a message
     };
 
     // Which answer the version manifests give: the version installed, a newer one that may be

@@ -1,7 +1,12 @@
 // Compiled into every program that links the shell (an interface source of varok_shell), so that
 // the start-up in frame/ can make the tab shell without knowing the layer above it.
+#include "accounts/EditAcountViewController.hpp"
+#include "accounts/IdentificationViewController.hpp"
+#include "accounts/IntroductionViewController.hpp"
+#include "frame/ScreenMakers.hpp"
 #include "frame/TabShell.hpp"
 #include "frame/records/NewsModel.hpp"
+#include "reading/ReadMarks.hpp"
 #include "shell/TabBarViewController.hpp"
 
 namespace {
@@ -12,6 +17,24 @@ namespace {
         if (adImage) shell->setAdImage(adImage);
         return std::static_pointer_cast<ui::ViewController>(shell);
     });
+    return true;
+}();
+
+// The clearing of the caches (accounts/) forgets the lists' articles read (reading/); the
+// article pages (reading/) open the about page (accounts/).
+[[maybe_unused]] const bool settingsInstalled = [] {
+    CachedSettings::setForgetter([] { ReadMarks::clear(); });
+    ScreenMakers::setMaker(ScreenMakers::Screen::About,
+                           [] { return ui::create<IntroductionViewController>(); });
+    return true;
+}();
+
+// The user centre opens the verification and account editing forms.
+[[maybe_unused]] const bool formsInstalled = [] {
+    ScreenMakers::setMaker(ScreenMakers::Screen::Identification,
+                           [] { return ui::create<IdentificationViewController>(); });
+    ScreenMakers::setMaker(ScreenMakers::Screen::AccountEditing,
+                           [] { return ui::create<EditAcountViewController>(); });
     return true;
 }();
 
