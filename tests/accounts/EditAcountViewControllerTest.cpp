@@ -11,7 +11,7 @@
 #include "views/IMButton.hpp"
 #include "views/IMTextView.hpp"
 
-namespace {
+namespace edit_acount_view_controller_test {
 
 using accountstest::AccountsFixture;
 using Form = EditAcountViewController;
@@ -131,4 +131,4 @@ TEST_F(EditAcountViewControllerTest, ARefusalShowsTheServersWordsAndStoresNothin
     EXPECT_EQ(top(), form);
 }
 
-}  // namespace
+}  // namespace edit_acount_view_controller_test

@@ -10,7 +10,7 @@
 #include "platform/ui/ViewDump.hpp"
 #include "tests/accounts/AccountsTestSupport.hpp"
 
-namespace {
+namespace forms_look_test {
 
 using accountstest::AccountsFixture;
 
@@ -152,4 +152,4 @@ View (0,0,320,44)
     }
 }
 
-}  // namespace
+}  // namespace forms_look_test

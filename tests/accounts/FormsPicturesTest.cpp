@@ -24,7 +24,7 @@
 #include "views/PlatformLook.hpp"
 #include "views/ViewsHost.hpp"
 
-namespace {
+namespace forms_pictures_test {
 
 namespace fs = std::filesystem;
 using accountstest::AccountsFixture;
@@ -139,4 +139,4 @@ TEST_F(FormsPicturesTest, VerificationEditingPublishingAndIndustriesInBothLangua
     }
 }
 
-}  // namespace
+}  // namespace forms_pictures_test

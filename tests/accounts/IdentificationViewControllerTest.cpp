@@ -10,7 +10,7 @@
 #include "views/IMButton.hpp"
 #include "views/IMTextView.hpp"
 
-namespace {
+namespace identification_view_controller_test {
 
 using accountstest::AccountsFixture;
 using Form = IdentificationViewController;
@@ -202,4 +202,4 @@ TEST_F(IdentificationViewControllerTest, TheLookButtonOpensTheAgreement) {
     EXPECT_EQ(page->url(), Util::get("API_LISENSE"));
 }
 
-}  // namespace
+}  // namespace identification_view_controller_test

@@ -8,7 +8,7 @@
 #include "views/IMButton.hpp"
 #include "views/IMImageView.hpp"
 
-namespace {
+namespace image_attachment_test {
 
 using accountstest::AccountsFixture;
 
@@ -89,4 +89,4 @@ TEST(ImageAttachmentEncodingTest, OnlyBase64sOwnSignsAreEscaped) {
     }
 }
 
-}  // namespace
+}  // namespace image_attachment_test

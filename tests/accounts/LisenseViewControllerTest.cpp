@@ -7,7 +7,7 @@
 #include "platform/ui/Label.hpp"
 #include "tests/accounts/AccountsTestSupport.hpp"
 
-namespace {
+namespace lisense_view_controller_test {
 
 using accountstest::AccountsFixture;
 
@@ -61,4 +61,4 @@ TEST_F(LisenseViewControllerTest, APageThatCannotLoadSaysSoAndStopsTheSpinner) {
     EXPECT_EQ(top(), page);
 }
 
-}  // namespace
+}  // namespace lisense_view_controller_test

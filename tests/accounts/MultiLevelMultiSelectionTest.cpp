@@ -12,7 +12,7 @@
 #include "views/IMLabel.hpp"
 #include "views/ProgressHUD.hpp"
 
-namespace {
+namespace multi_level_multi_selection_test {
 
 using accountstest::AccountsFixture;
 
@@ -192,4 +192,4 @@ TEST_F(MultiLevelMultiSelectionTest, TheFormsOpenItOnTheirCategoryRow) {
     EXPECT_EQ(form->getCatagoryString(), "يېزا ئىگىلىكى");
 }
 
-}  // namespace
+}  // namespace multi_level_multi_selection_test

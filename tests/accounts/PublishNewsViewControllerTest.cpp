@@ -15,7 +15,7 @@
 #include "views/IMTextView.hpp"
 #include "views/ProgressHUD.hpp"
 
-namespace {
+namespace publish_news_view_controller_test {
 
 using accountstest::AccountsFixture;
 
@@ -287,4 +287,4 @@ TEST_F(PublishNewsViewControllerTest, AnAnswerAfterTheTabChangedStillEndsTheSend
     EXPECT_TRUE(form->chosenIndustries().empty());
 }
 
-}  // namespace
+}  // namespace publish_news_view_controller_test

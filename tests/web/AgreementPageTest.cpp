@@ -17,7 +17,7 @@
 #include "tests/support/TestSupport.hpp"
 #include "tests/web/WebTestSupport.hpp"
 
-namespace {
+namespace agreement_page_test {
 
 using webtest::WebEngineTest;
 
@@ -62,4 +62,4 @@ TEST_F(AgreementPageTest, TheAgreementShowsTheServersPageUnderItsFixedTitle) {
     }
 }
 
-}  // namespace
+}  // namespace agreement_page_test

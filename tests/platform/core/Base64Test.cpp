@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace base64_test {
 
 TEST(Base64Test, EncodesEveryTailLengthAndDecodesItBack) {
     struct Case {
@@ -34,4 +34,4 @@ TEST(Base64Test, DecodingRefusesWhatNoEncoderWrites) {
     }
 }
 
-}  // namespace
+}  // namespace base64_test
