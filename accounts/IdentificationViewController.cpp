@@ -1,5 +1,6 @@
 #include "accounts/IdentificationViewController.hpp"
 
+#include <algorithm>
 #include <limits>
 
 #include "accounts/FormChecks.hpp"
@@ -11,7 +12,10 @@
 #include "frame/records/BaseModel.hpp"
 #include "frame/records/UserObject.hpp"
 #include "platform/core/Mapper.hpp"
+#include "platform/ui/Animation.hpp"
 #include "platform/ui/Application.hpp"
+#include "platform/ui/Device.hpp"
+#include "platform/ui/Keyboard.hpp"
 #include "platform/ui/TableViewCell.hpp"
 #include "views/IMButton.hpp"
 #include "views/IMImageView.hpp"
@@ -261,7 +265,64 @@ void IdentificationViewController::saveValue(const std::vector<std::shared_ptr<B
     if (table()) table()->reloadData();
 }
 
+void IdentificationViewController::viewWillAppear(bool animated) {
+    FormViewController::viewWillAppear(animated);
+    auto& center = core::NotificationCenter::defaultCenter();
+    auto weak = core::weakFrom(this);
+    keyboardObservations_.clear();
+    keyboardObservations_.push_back(center.addObserver(
+        this, std::string(ui::Keyboard::kDidShowNotification), nullptr, [weak](const core::Notification&) {
+            if (auto self = weak.lock()) self->keyboardWillShown();
+        }));
+    keyboardObservations_.push_back(center.addObserver(
+        this, std::string(ui::Keyboard::kWillHideNotification), nullptr, [weak](const core::Notification&) {
+            if (auto self = weak.lock()) self->keyboardWillHidden();
+        }));
+}
+
+void IdentificationViewController::viewWillDisappear(bool animated) {
+    FormViewController::viewWillDisappear(animated);
+    keyboardObservations_.clear();
+}
+
+namespace {
+
+double tableTop() {
+    return ui::Application::shared().applicationFrame().y() + BaseViewController::kNavBarHeight;
+}
+
+void moveTable(ui::TableView& table, double y, double duration) {
+    ui::Animation::animate(duration, [&table, y] {
+        const ui::Rect frame = table.frame();
+        table.setFrame(ui::Rect(frame.x(), y, frame.width(), frame.height()));
+    });
+}
+
+}  // namespace
+
+void IdentificationViewController::keyboardWillShown() {
+    if (!table()) return;
+    const double top = tableTop();
+    const double rowFoot = table()->rectForRowAtIndexPath(ui::IndexPath{0, currentRow_}).maxY();
+    const double bottom = top - table()->contentOffset().y + rowFoot;
+    const double screenHeight = ui::Device::current().screenSize.height;
+    const double y = top - (bottom - (screenHeight - kKeyboardHeight)) + 15;
+    moveTable(*table(), std::min(y, top), 0.5);
+}
+
+void IdentificationViewController::keyboardWillHidden() {
+    if (table()) moveTable(*table(), tableTop(), 0.3);
+}
+
+bool IdentificationViewController::textFieldShouldBeginEditing(ui::TextField& textField) {
+    currentRow_ = textField.tag();
+    keyboardWillHidden();
+    return FormViewController::textFieldShouldBeginEditing(textField);
+}
+
 void IdentificationViewController::textViewDidBeginEditing(ui::TextView& textView) {
+    currentRow_ = kIntroductionRow;
+    keyboardWillHidden();
     if (FormChecks::isBlank(stringForIntroduction_)) {
         textView.setText("");
         textView.setTextColor(ui::Color::black());

@@ -54,7 +54,18 @@ public:
     // The categories' names joined by ", ", or the prompt to choose when there are none.
     std::string getCatagoryString() const;
 
+    // The keyboard is taken to be this high, whatever it says of itself.
+    static constexpr double kKeyboardHeight = 253;
+
+    bool textFieldShouldBeginEditing(ui::TextField& textField) override;
     void textViewDidBeginEditing(ui::TextView& textView) override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    // The keyboard shown: the table rises so the edited row's foot sits 15 points below the
+    // keyboard's top; it never moves down.
+    void keyboardWillShown();
+    // The table back under the title bar.
+    void keyboardWillHidden();
     void textViewDidEndEditing(ui::TextView& textView) override;
     std::optional<double> heightForRowAtIndexPath(ui::TableView& tableView,
                                                   const ui::IndexPath& indexPath) override;
@@ -98,6 +109,9 @@ private:
     std::shared_ptr<IMButton> personButton_;
     std::shared_ptr<IMButton> organButton_;
     std::shared_ptr<IMTextView> introductionView_;
+    // The row of the field or text view being edited.
+    std::int64_t currentRow_ = 0;
+    std::vector<core::Subscription> keyboardObservations_;
     std::shared_ptr<IMImageView> viewForSelectImage_;
     std::vector<std::shared_ptr<BaseModel>> arrayForType_;
     std::string stringForIntroduction_;

@@ -191,6 +191,26 @@ TEST_F(IdentificationViewControllerTest, RefusalsAndFaultsLeaveTheFormToSendAgai
     }
 }
 
+TEST_F(IdentificationViewControllerTest, TheTableRisesAboveTheKeyboardForALowRowOnly) {
+    struct Case {
+        std::int64_t row;
+        double tableY;
+    };
+    // The real name's row ends 240 points into the table: 64 + 240 is 77 points below the
+    // keyboard's top at 480 - 253, so the table rises by that and 15 more.
+    const Case cases[] = {{Form::kChanelNameRow, 64}, {Form::kRealNameRow, 64 - 77 + 15}};
+    auto form = push<Form>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        ASSERT_TRUE(form->fieldWithTag(c.row)->becomeFirstResponder());
+        advance(1);
+        EXPECT_EQ(form->table()->frame().y(), c.tableY);
+        form->endEditing();
+        advance(1);
+        EXPECT_EQ(form->table()->frame().y(), 64);
+    }
+}
+
 TEST_F(IdentificationViewControllerTest, TheLookButtonOpensTheAgreement) {
     auto form = push<Form>();
     auto look = std::dynamic_pointer_cast<IMButton>(form->viewForLicense()->subviews().front());
