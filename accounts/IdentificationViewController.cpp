@@ -270,14 +270,16 @@ void IdentificationViewController::viewWillAppear(bool animated) {
     auto& center = core::NotificationCenter::defaultCenter();
     auto weak = core::weakFrom(this);
     keyboardObservations_.clear();
-    keyboardObservations_.push_back(center.addObserver(
-        this, std::string(ui::Keyboard::kDidShowNotification), nullptr, [weak](const core::Notification&) {
-            if (auto self = weak.lock()) self->keyboardWillShown();
-        }));
-    keyboardObservations_.push_back(center.addObserver(
-        this, std::string(ui::Keyboard::kWillHideNotification), nullptr, [weak](const core::Notification&) {
-            if (auto self = weak.lock()) self->keyboardWillHidden();
-        }));
+    keyboardObservations_.push_back(
+        center.addObserver(this, std::string(ui::Keyboard::kDidShowNotification), nullptr,
+                           [weak](const core::Notification&) {
+                               if (auto self = weak.lock()) self->keyboardWillShown();
+                           }));
+    keyboardObservations_.push_back(
+        center.addObserver(this, std::string(ui::Keyboard::kWillHideNotification), nullptr,
+                           [weak](const core::Notification&) {
+                               if (auto self = weak.lock()) self->keyboardWillHidden();
+                           }));
 }
 
 void IdentificationViewController::viewWillDisappear(bool animated) {
