@@ -1,6 +1,7 @@
 #include "accounts/AcountViewController.hpp"
 
 #include "accounts/AccountSession.hpp"
+#include "accounts/EditAcountViewController.hpp"
 #include "accounts/FormChecks.hpp"
 #include "frame/AppDelegate.hpp"
 #include "frame/Util.hpp"
@@ -10,6 +11,7 @@
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Device.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/NavigationController.hpp"
 #include "platform/ui/TapGestureRecognizer.hpp"
 #include "views/IMButton.hpp"
 #include "views/IMImageView.hpp"
@@ -182,12 +184,9 @@ void AcountViewController::createViewForHeader() {
 
 void AcountViewController::createViewForRow(std::shared_ptr<IMView>& row, const std::string& title,
                                             const std::string& placeholder, std::int64_t tag) {
-    FormRows::prepareRow(row, kFieldRowHeight);
-    const double edge = FormRows::titleLabel(*row, title, true);
-    row->addSubview(
-        makeField(FormRows::fieldFrame(edge, kFieldRowHeight, 3, 5),
-                  {placeholder, ui::KeyboardType::Default, ui::ReturnKeyType::Done, true, tag}));
-    FormRows::bottomLine(*row);
+    FormViewController::createViewForRow(
+        row, title, {placeholder, ui::KeyboardType::Default, ui::ReturnKeyType::Done, true, tag},
+        {kFieldRowHeight, 3, 5});
 }
 
 void AcountViewController::createViewForSend() {
@@ -218,10 +217,15 @@ void AcountViewController::tablePressed() {
 }
 
 void AcountViewController::editButton() {
-    // Account editing is another screen's; the button opens it once it exists.
+    auto navigation = navigationController();
+    if (!navigation) return;
+    auto edit = ui::create<EditAcountViewController>();
+    edit->setStringForTitle(Util::get("MY_ACOUNT"));
+    navigation->pushViewController(edit, true);
 }
 
 void AcountViewController::passwardAction() {
+    if (isPosting()) return;
     endEditing();
     UserObject user;
     const std::string old = storedText(kOldTag);

@@ -1,6 +1,7 @@
 #include "accounts/ForgetPasswordViewController.hpp"
 
 #include "accounts/FormChecks.hpp"
+#include "accounts/LisenseViewController.hpp"
 #include "accounts/MessageCodeRow.hpp"
 #include "frame/Util.hpp"
 #include "frame/records/UserObject.hpp"
@@ -8,12 +9,6 @@
 #include "platform/ui/Application.hpp"
 #include "views/IMButton.hpp"
 #include "views/ToastView.hpp"
-
-namespace {
-
-constexpr double kFieldRowHeight = 50;
-
-}  // namespace
 
 void ForgetPasswordViewController::init() {
     FormViewController::init();
@@ -56,15 +51,6 @@ void ForgetPasswordViewController::createMainView() {
     viewForSend_->addSubview(send);
 }
 
-void ForgetPasswordViewController::createViewForRow(std::shared_ptr<IMView>& row,
-                                                    const std::string& title,
-                                                    const FormRows::FieldLook& fieldLook) {
-    FormRows::prepareRow(row, kFieldRowHeight);
-    const double edge = FormRows::titleLabel(*row, title, true);
-    row->addSubview(makeField(FormRows::fieldFrame(edge, kFieldRowHeight, 0, 2), fieldLook));
-    FormRows::bottomLine(*row);
-}
-
 std::vector<std::shared_ptr<IMView>> ForgetPasswordViewController::tableRows() const {
     return {viewForMargin_,   viewForMobile_,    viewForMessage_,
             viewForPassWord_, viewForPassWord2_, viewForSend_};
@@ -77,10 +63,11 @@ void ForgetPasswordViewController::textViewDidChange(ui::TextView& textView) {
 }
 
 void ForgetPasswordViewController::look() {
-    // The agreement page is another screen's; until it exists the button opens nothing.
+    LisenseViewController::openFrom(core::sharedFrom<ui::ViewController>(this));
 }
 
 void ForgetPasswordViewController::sendAction() {
+    if (isPosting()) return;
     endEditing();
     UserObject user;
     const std::string mobile = storedText(kMobileTag);

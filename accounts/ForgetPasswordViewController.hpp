@@ -38,8 +38,6 @@ protected:
 
 private:
     void createMainView();
-    void createViewForRow(std::shared_ptr<IMView>& row, const std::string& title,
-                          const FormRows::FieldLook& fieldLook);
 
     std::shared_ptr<IMView> viewForMargin_;
     std::shared_ptr<IMView> viewForMobile_;

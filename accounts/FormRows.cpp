@@ -3,6 +3,7 @@
 #include "frame/Util.hpp"
 #include "platform/ui/Device.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/TapGestureRecognizer.hpp"
 #include "views/IMImageView.hpp"
 
 ui::Font FormRows::font(double size) {
@@ -114,4 +115,46 @@ std::shared_ptr<IMLabel> FormRows::choiceRow(ui::View& row, const std::string& t
     row.addSubview(arrow);
     bottomLine(row);
     return label;
+}
+
+ui::ImagePtr FormRows::agreementTick(bool agreed) {
+    return ui::Image::named(agreed ? "SELECTED" : "SELECTION");
+}
+
+std::shared_ptr<IMImageView> FormRows::agreementRow(ui::View& row, double formWidth, bool agreed,
+                                                    std::function<void()> look,
+                                                    std::function<void()> select) {
+    const double w = screenWidth();
+    const std::string agree = Util::get("TITLE_AGREE_LISENSE");
+    const double textWidth =
+        static_cast<double>(Util::getWidthOfString(agree, font(), ui::Size{w - 95, 44}));
+    const double g = textWidth + 20;
+    const double m = (formWidth - g - 60) / 2;
+    auto button = IMButton::initWithFrame(ui::Rect(m, 0, 60, 44), Util::get("TITLE_LOOK"), red(),
+                                          Util::get("TITLE_LOOK"), ui::Color::gray(), font(),
+                                          nullptr, nullptr, nullptr, nullptr, ui::Color::clear(), 0,
+                                          ui::Color::clear(), 5);
+    button->addTarget(
+        button,
+        [look = std::move(look)](ui::Control&) {
+            if (look) look();
+        },
+        ui::Control::TouchUpInside);
+    row.addSubview(button);
+    auto holder = ui::create<ui::View>(ui::Rect(m + 60, 0, g, 44));
+    holder->addSubview(IMLabel::initWithFrame(ui::Rect(0, 0, g - 15, 44), agree,
+                                              ui::TextAlignment::Left, ui::Color::black(), font(),
+                                              ui::Color::clear()));
+    auto tick = IMImageView::initWithFrame(ui::Rect(g - 12.5, 14, 15, 15), agreementTick(agreed),
+                                           ui::Color::clear(), 0);
+    holder->addSubview(tick);
+    row.addSubview(holder);
+    auto tap = std::make_shared<ui::TapGestureRecognizer>();
+    // The button under it still takes its touches.
+    tap->setCancelsTouchesInView(false);
+    tap->addAction([select = std::move(select)](ui::GestureRecognizer&) {
+        if (select) select();
+    });
+    row.addGestureRecognizer(tap);
+    return tick;
 }

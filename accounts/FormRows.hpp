@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,12 +9,15 @@
 #include "platform/ui/Color.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Geometry.hpp"
+#include "platform/ui/Image.hpp"
 #include "platform/ui/KeyInput.hpp"
 #include "platform/ui/TextField.hpp"
 #include "views/IMButton.hpp"
 #include "views/IMLabel.hpp"
 #include "views/IMTextField.hpp"
 #include "views/IMView.hpp"
+
+class IMImageView;
 
 // The pieces every account form is made of: the row view, its title label, its text field, the
 // line under it, the choice row with its arrow and the red send button. Built here once so that
@@ -67,6 +71,15 @@ public:
 
     // The red, rounded send button with a white title, grey while pressed.
     static std::shared_ptr<IMButton> sendButton(ui::Rect frame, const std::string& title);
+
+    // The agreement row of a form formWidth wide: the red button that shows the agreement, and
+    // the agreement's text with its tick box, centred together. A tap anywhere on the row calls
+    // select; the button calls look. Answers the tick box, which shows agreed.
+    static std::shared_ptr<IMImageView> agreementRow(ui::View& row, double formWidth, bool agreed,
+                                                     std::function<void()> look,
+                                                     std::function<void()> select);
+    // The tick box's picture.
+    static ui::ImagePtr agreementTick(bool agreed);
 
     // A row that opens a chooser: the title, the chosen value (or the prompt in grey when none
     // is chosen) and the arrow that points into the chooser. Answers the value label.

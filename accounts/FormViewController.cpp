@@ -6,9 +6,11 @@
 #include "platform/ui/Device.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/TableViewCell.hpp"
+#include "platform/ui/Window.hpp"
 #include "views/IMTextField.hpp"
 #include "views/ProgressHUDManager.hpp"
 #include "views/ToastView.hpp"
+#include "views/ViewsHost.hpp"
 
 std::string FormViewController::storedText(std::int64_t tag) const {
     auto it = stored_.find(tag);
@@ -53,6 +55,18 @@ std::shared_ptr<IMTextField> FormViewController::makeField(ui::Rect frame,
         field->addTarget(self, &FormViewController::textFieldDidChange,
                          ui::Control::EditingChanged);
     }
+    return field;
+}
+
+std::shared_ptr<IMTextField> FormViewController::createViewForRow(
+    std::shared_ptr<IMView>& row, const std::string& title, const FormRows::FieldLook& fieldLook,
+    FieldRowShape shape) {
+    FormRows::prepareRow(row, shape.height);
+    const double edge = FormRows::titleLabel(*row, title, true, shape.titleWidth);
+    auto field =
+        makeField(FormRows::fieldFrame(edge, shape.height, shape.zhGap, shape.zhY), fieldLook);
+    row->addSubview(field);
+    FormRows::bottomLine(*row);
     return field;
 }
 
@@ -144,6 +158,12 @@ void FormViewController::showToast(std::string_view text) {
     ToastView::toastInView(root, text);
 }
 
+void FormViewController::showWindowToast(std::string_view text) {
+    ui::ViewPtr window = ViewsHost::applicationWindow();
+    ToastView::hideAlltoast(window);
+    ToastView::toastInView(window, text);
+}
+
 void FormViewController::createHUDManager() {
     HUDManager_ = ProgressHUDManager::initWithView(view());
 }
@@ -168,7 +188,7 @@ void FormViewController::viewWillAppear(bool animated) {
 
 void FormViewController::viewWillDisappear(bool animated) {
     BaseViewController::viewWillDisappear(animated);
-    removeObserver();
+    if (!posting_) removeObserver();
 }
 
 void FormViewController::addObserver() {
@@ -179,13 +199,17 @@ void FormViewController::addObserver() {
     const core::Object* sender = this;
     observations_.push_back(center.addObserver(this, "HTTP_NOTIFICATION_SUCCESS", sender,
                                                [weak](const core::Notification& n) {
-                                                   if (auto self = weak.lock())
-                                                       self->postSucceeded(n.userInfo);
+                                                   auto self = weak.lock();
+                                                   if (!self) return;
+                                                   self->posting_ = false;
+                                                   self->postSucceeded(n.userInfo);
                                                }));
     observations_.push_back(center.addObserver(this, "HTTP_NOTIFICATION_FAIL", sender,
                                                [weak](const core::Notification& n) {
-                                                   if (auto self = weak.lock())
-                                                       self->postFailed(n.userInfo);
+                                                   auto self = weak.lock();
+                                                   if (!self) return;
+                                                   self->posting_ = false;
+                                                   self->postFailed(n.userInfo);
                                                }));
 }
 
@@ -194,7 +218,12 @@ void FormViewController::removeObserver() {
 }
 
 void FormViewController::postJson(const core::Dictionary& parameters, std::string_view addressKey) {
-    Util::postJson(parameters, Util::get(addressKey), core::sharedFrom<core::Object>(this));
+    postJsonTo(parameters, Util::get(addressKey));
+}
+
+void FormViewController::postJsonTo(const core::Dictionary& parameters, std::string_view url) {
+    posting_ = true;
+    Util::postJson(parameters, url, core::sharedFrom<core::Object>(this));
 }
 
 std::string FormViewController::messageOf(const std::optional<core::Value>& answer) {

@@ -66,6 +66,8 @@ public:
     void endEditing();
     // Removes every toast over the form's view and shows text.
     void showToast(std::string_view text);
+    // The same over the application window, which is there also when the form is not.
+    static void showWindowToast(std::string_view text);
 
     void showHUD();
     void hideHUD();
@@ -73,12 +75,37 @@ public:
     // A field made by the shared row builder, wired to this form.
     std::shared_ptr<IMTextField> makeField(ui::Rect frame, const FormRows::FieldLook& fieldLook);
 
+    // Where a field row puts its field: the row's height and, in Chinese, the gap after the
+    // title and the field's top (FormRows::fieldFrame); the title's width.
+    struct FieldRowShape {
+        double height = 50;
+        double zhGap = 0;
+        double zhY = 2;
+        double titleWidth = 95;
+    };
+    // The row of a text field: made or emptied, the centred title, the field wired to this form
+    // and the line at its foot. Answers the field.
+    std::shared_ptr<IMTextField> createViewForRow(std::shared_ptr<IMView>& row,
+                                                  const std::string& title,
+                                                  const FormRows::FieldLook& fieldLook,
+                                                  FieldRowShape shape);
+    std::shared_ptr<IMTextField> createViewForRow(std::shared_ptr<IMView>& row,
+                                                  const std::string& title,
+                                                  const FormRows::FieldLook& fieldLook) {
+        return createViewForRow(row, title, fieldLook, FieldRowShape{});
+    }
+
     const std::shared_ptr<ui::TableView>& table() const { return table_; }
     // The field of tag among the form's views, if any.
     std::shared_ptr<IMTextField> fieldWithTag(std::int64_t tag) const;
 
     void viewWillAppear(bool animated) override;
+    // Stops listening for answers, unless a post is on its way: its answer still reaches the
+    // form, so that its spinner goes and its outcome is shown even after the user moved on.
     void viewWillDisappear(bool animated) override;
+
+    // Whether a post of this form is on its way; a send meanwhile sends nothing.
+    bool isPosting() const { return posting_; }
 
     // The fixed text of a mobile number that the sign-in refuses while typing.
     static constexpr std::string_view kMobileIncorrect = "手机号格式不正确";
@@ -111,6 +138,8 @@ protected:
     // Posts parameters as JSON to the address of key; the answer comes back to postSucceeded or
     // postFailed only, and only while the form is shown.
     void postJson(const core::Dictionary& parameters, std::string_view addressKey);
+    // The same to an address made already.
+    void postJsonTo(const core::Dictionary& parameters, std::string_view url);
     virtual void postSucceeded(const std::optional<core::Value>& answer) { (void)answer; }
     virtual void postFailed(const std::optional<core::Value>& answer) { (void)answer; }
     // The answer's "msg", else the load failure text (no answer, or one that was not JSON).
@@ -131,4 +160,5 @@ private:
     std::shared_ptr<ProgressHUDManager> HUDManager_;
     std::vector<core::Subscription> observations_;
     core::Timer goBackTimer_;
+    bool posting_ = false;
 };

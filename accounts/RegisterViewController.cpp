@@ -1,24 +1,19 @@
 #include "accounts/RegisterViewController.hpp"
 
 #include "accounts/FormChecks.hpp"
+#include "accounts/LisenseViewController.hpp"
 #include "accounts/MessageCodeRow.hpp"
+#include "accounts/MultiLevelMultiSelection.hpp"
 #include "frame/Util.hpp"
 #include "frame/records/BaseModel.hpp"
 #include "frame/records/UserObject.hpp"
 #include "platform/core/Mapper.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Image.hpp"
-#include "platform/ui/TapGestureRecognizer.hpp"
 #include "views/IMButton.hpp"
 #include "views/IMImageView.hpp"
 #include "views/IMTextView.hpp"
 #include "views/ToastView.hpp"
-
-namespace {
-
-constexpr double kFieldRowHeight = 50;
-
-}  // namespace
 
 void RegisterViewController::init() {
     FormViewController::init();
@@ -73,15 +68,6 @@ std::vector<std::shared_ptr<IMView>> RegisterViewController::tableRows() const {
             viewForSend_};
 }
 
-void RegisterViewController::createViewForRow(std::shared_ptr<IMView>& row,
-                                              const std::string& title,
-                                              const FormRows::FieldLook& fieldLook) {
-    FormRows::prepareRow(row, kFieldRowHeight);
-    const double edge = FormRows::titleLabel(*row, title, true);
-    row->addSubview(makeField(FormRows::fieldFrame(edge, kFieldRowHeight, 0, 2), fieldLook));
-    FormRows::bottomLine(*row);
-}
-
 void RegisterViewController::createViewForChanleIntruduction() {
     FormRows::prepareRow(viewForChanleIntruduction_, 100);
     auto& row = *viewForChanleIntruduction_;
@@ -111,36 +97,15 @@ void RegisterViewController::createViewForCatagory() {
 
 void RegisterViewController::createViewForAssignment() {
     FormRows::prepareRow(viewForAssignment_, 44);
-    auto& row = *viewForAssignment_;
-    const double w = FormRows::screenWidth();
-    const std::string agree = Util::get("TITLE_AGREE_LISENSE");
-    const double textWidth =
-        static_cast<double>(Util::getWidthOfString(agree, FormRows::font(), ui::Size{w - 95, 44}));
-    const double g = textWidth + 20;
-    const double m = (view()->bounds().width() - g - 60) / 2;
-    auto self = core::sharedFrom(this);
-    auto look = IMButton::initWithFrame(ui::Rect(m, 0, 60, 44), Util::get("TITLE_LOOK"),
-                                        FormRows::red(), Util::get("TITLE_LOOK"), ui::Color::gray(),
-                                        FormRows::font(), nullptr, nullptr, nullptr, nullptr,
-                                        ui::Color::clear(), 0, ui::Color::clear(), 5);
-    if (self) look->addTarget(self, &RegisterViewController::look, ui::Control::TouchUpInside);
-    row.addSubview(look);
-    auto holder = ui::create<ui::View>(ui::Rect(m + 60, 0, g, 44));
-    holder->addSubview(IMLabel::initWithFrame(ui::Rect(0, 0, g - 15, 44), agree,
-                                              ui::TextAlignment::Left, ui::Color::black(),
-                                              FormRows::font(), ui::Color::clear()));
-    viewForSelectImage_ = IMImageView::initWithFrame(
-        ui::Rect(g - 12.5, 14, 15, 15), ui::Image::named(isAgree_ ? "SELECTED" : "SELECTION"),
-        ui::Color::clear(), 0);
-    holder->addSubview(viewForSelectImage_);
-    row.addSubview(holder);
-    auto tap = std::make_shared<ui::TapGestureRecognizer>();
-    // The buttons and fields under it still take their touches.
-    tap->setCancelsTouchesInView(false);
-    tap->addAction([weak = std::weak_ptr<RegisterViewController>(self)](ui::GestureRecognizer&) {
-        if (auto form = weak.lock()) form->selectAction();
-    });
-    row.addGestureRecognizer(tap);
+    auto weak = core::weakFrom(this);
+    viewForSelectImage_ = FormRows::agreementRow(
+        *viewForAssignment_, view()->bounds().width(), isAgree_,
+        [weak] {
+            if (auto form = weak.lock()) form->look();
+        },
+        [weak] {
+            if (auto form = weak.lock()) form->selectAction();
+        });
 }
 
 void RegisterViewController::createViewForSend() {
@@ -156,17 +121,23 @@ void RegisterViewController::createViewForSend() {
 void RegisterViewController::selectAction() {
     isAgree_ = !isAgree_;
     if (viewForSelectImage_) {
-        viewForSelectImage_->setImage(ui::Image::named(isAgree_ ? "SELECTED" : "SELECTION"));
+        viewForSelectImage_->setImage(FormRows::agreementTick(isAgree_));
     }
 }
 
 void RegisterViewController::look() {
-    // The agreement page is another screen's; until it exists the button opens nothing.
+    LisenseViewController::openFrom(core::sharedFrom<ui::ViewController>(this));
 }
 
 void RegisterViewController::rowSelected(std::int64_t row) {
-    // The industry chooser answers through saveValue; it is another screen's to open.
-    (void)row;
+    if (row != kCatagoryRow) return;
+    auto self = core::sharedFrom(this);
+    MultiLevelMultiSelection::pushFrom(self, self);
+}
+
+void RegisterViewController::saveValue(const std::vector<std::shared_ptr<BaseModel>>& list,
+                                       std::int64_t) {
+    saveValue(list);
 }
 
 void RegisterViewController::saveValue(const std::vector<std::shared_ptr<BaseModel>>& categories) {
@@ -206,6 +177,7 @@ void RegisterViewController::textViewDidEndEditing(ui::TextView& textView) {
 }
 
 void RegisterViewController::sendAction() {
+    if (isPosting()) return;
     endEditing();
     UserObject user;
     const std::string mobile = storedText(kMobileTag);

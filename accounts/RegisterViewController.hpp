@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "accounts/FormViewController.hpp"
+#include "accounts/MultiLevelMultiSelectDelegate.hpp"
 
 class BaseModel;
 class IMImageView;
@@ -15,7 +16,7 @@ class MessageCodeRow;
 // introduction, categories and the agreement, checked in a fixed order and posted as one
 // record. Registration does not sign in: success shows the server's message and the form closes
 // a second later.
-class RegisterViewController : public FormViewController {
+class RegisterViewController : public FormViewController, public MultiLevelMultiSelectDelegate {
 public:
     enum Tag : std::int64_t {
         kMobileTag = 1,
@@ -38,6 +39,8 @@ public:
     void look();
     // The industry chooser's answer: replaces the categories, in the chooser's order.
     void saveValue(const std::vector<std::shared_ptr<BaseModel>>& categories);
+    void saveValue(const std::vector<std::shared_ptr<BaseModel>>& list,
+                   std::int64_t remark) override;
     // The category names joined by ", ".
     std::string getCatagoryString() const;
 
@@ -61,8 +64,6 @@ protected:
     void postFailed(const std::optional<core::Value>& answer) override;
 
 private:
-    void createViewForRow(std::shared_ptr<IMView>& row, const std::string& title,
-                          const FormRows::FieldLook& fieldLook);
     void createViewForChanleIntruduction();
     void createViewForCatagory();
     void createViewForAssignment();

@@ -11,13 +11,15 @@ Our own simple flat artwork, given in points and written at scale 1 (NAME.png) a
   SELECTION             the agreement's tick box, empty, 15 x 15
   SELECTED              the same, ticked
   varok_logo            the account page's picture until the avatar has loaded, 100 x 100
+  img_camera            the camera over an empty picture of the forms, 40 x 32
+  UPLOAD_ID             the same over the identity card's picture: a card with a camera, 60 x 44
 """
 
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from picturekit import both, circle, either, rect, stroke, write  # noqa: E402
+from picturekit import both, circle, either, rect, ring, stroke, write  # noqa: E402
 
 ARROW_GREY = (170, 170, 170)
 BOX_GREY = (150, 150, 150)
@@ -48,12 +50,32 @@ def logo():
                       (both(circle(50, 96, 34), circle(50, 50, 48)), FIGURE_GREY)]
 
 
+def camera_shapes(x, y, w, h):
+    # A body with a bump on top and a ring of a lens; the inside of the lens stays open.
+    body = either(rect(x, y + h * 0.22, x + w, y + h), rect(x + w * 0.3, y, x + w * 0.7, y + h * 0.3))
+    lens = ring(x + w / 2, y + h * 0.6, h * 0.3, h * 0.2)
+    return body, lens
+
+
+def camera():
+    body, lens = camera_shapes(4, 4, 32, 24)
+    return 40, 32, [(body, WHITE), (lens, FIGURE_GREY)]
+
+
+def upload_id():
+    card = rect(2, 2, 58, 42)
+    body, lens = camera_shapes(20, 12, 20, 16)
+    return 60, 44, [(card, WHITE), (rect(6, 6, 16, 16), FIGURE_GREY), (body, RED), (lens, WHITE)]
+
+
 IMAGES = {
     "CELL_ACCESSORY_LEFT": accessory(True),
     "CELL_ACCESSORY_RIGHT": accessory(False),
     "SELECTION": box(False),
     "SELECTED": box(True),
     "varok_logo": logo(),
+    "img_camera": camera(),
+    "UPLOAD_ID": upload_id(),
 }
 
 

@@ -223,15 +223,7 @@ AccountSessions::Answer AccountSessions::signIn(const Request& request) {
 
 AccountSessions::Answer AccountSessions::changePassword(const Request& request) {
     if (!request.data) return {envelope(kRefused, kBadData.in(request.zh)), {}};
-    std::optional<std::string> mobile;
-    for (const char* name : {"session", "remember"}) {
-        auto token = cookieOf(request, name);
-        if (!token) continue;
-        if (auto it = userSessions_.find(*token); it != userSessions_.end()) {
-            mobile = it->second;
-            break;
-        }
-    }
+    std::optional<std::string> mobile = sessionMobile(request);
     if (!mobile) return {envelope(kRefused, kNotSignedIn.in(request.zh)), {}};
     Account& account = accounts_.at(*mobile);
     if (account.password != textOf(*request.data, "password")) {
@@ -270,4 +262,27 @@ bool AccountSessions::passwordIs(std::string_view mobile, std::string_view passw
 std::size_t AccountSessions::sessionCount() const {
     std::lock_guard lock(mutex_);
     return userSessions_.size();
+}
+
+std::optional<std::string> AccountSessions::sessionMobile(const Request& request) const {
+    for (const char* name : {"session", "remember"}) {
+        auto token = cookieOf(request, name);
+        if (!token) continue;
+        if (auto it = userSessions_.find(*token); it != userSessions_.end()) return it->second;
+    }
+    return std::nullopt;
+}
+
+std::optional<AccountSessions::SignedIn> AccountSessions::signedIn(const Request& request) const {
+    std::lock_guard lock(mutex_);
+    std::optional<std::string> mobile = sessionMobile(request);
+    if (!mobile) return std::nullopt;
+    return SignedIn{*mobile, accounts_.at(*mobile).userId};
+}
+
+void AccountSessions::updateProfile(std::string_view mobile, const core::Dictionary& entries) {
+    std::lock_guard lock(mutex_);
+    auto it = accounts_.find(mobile);
+    if (it == accounts_.end()) return;
+    for (const auto& entry : entries) it->second.profile.set(entry.key, entry.value);
 }

@@ -54,6 +54,16 @@ public:
     // Session cookies of sign-ins still accepted (two per sign-in).
     std::size_t sessionCount() const;
 
+    // The account signed in by the request's session cookie, and its user id; nullopt without
+    // a session accepted here.
+    struct SignedIn {
+        std::string mobile;
+        std::int64_t userId = 0;
+    };
+    std::optional<SignedIn> signedIn(const Request& request) const;
+    // Replaces the given entries of the account's profile (the account editing form's save).
+    void updateProfile(std::string_view mobile, const core::Dictionary& entries);
+
 private:
     struct Account {
         std::string password;
@@ -77,6 +87,8 @@ private:
     static std::optional<std::string> cookieOf(const Request& request, std::string_view name);
     // The SMS session the request's cookie names, if it is for purpose and mobile and code.
     std::optional<SmsSession> takeSms(const Request& request, std::string_view purpose);
+    // signedIn's mobile, with the lock held.
+    std::optional<std::string> sessionMobile(const Request& request) const;
     core::Value userRecord(std::string_view mobile, bool otherLanguage, bool zh) const;
     std::string newToken(std::string_view kind);
 

@@ -104,8 +104,8 @@ struct Route {
         Page,
         Manifest,
         Action,
-        FormAction,
         Account,
+        AccountForm,
         List,
         Splash,
         TopNavigation,
@@ -122,7 +122,6 @@ constexpr Route kRoutes[] = {
     // The live radio: a JSON array of paths under the upload folder (uploadfile/radio/*.wav).
     {"/api/radio/live", Route::Kind::Json, "radio_live.json"},
     {"/api/data", Route::Kind::Json, "data.json"},
-    {"/api/news/edit", Route::Kind::Json, "news.json"},
     {"/api/industries", Route::Kind::Json, "industries.json"},
     {"/api/about", Route::Kind::Json, "about.json"},
     {"/news/share", Route::Kind::Page, "page.html"},
@@ -135,10 +134,6 @@ constexpr Route kRoutes[] = {
     {"/api/unfollow", Route::Kind::Action, ""},
     {"/api/news/remove", Route::Kind::Action, ""},
     {"/api/news/like", Route::Kind::Action, ""},
-    {"/api/user/identification", Route::Kind::FormAction, ""},
-    {"/api/user/edit", Route::Kind::FormAction, ""},
-    {"/api/news/publish", Route::Kind::FormAction, ""},
-    {"/api/news/update", Route::Kind::FormAction, ""},
     // Accounts: sign-in, SMS codes, registration, recovery and password change, answered with
     // sessions by AccountSessions.
     {"/api/user/login", Route::Kind::Account, ""},
@@ -156,6 +151,13 @@ constexpr Route kRoutes[] = {
     // and the top navigation counted against the last-seen ids ("param").
     {"/api/ad", Route::Kind::Splash, "splash.json"},
     {"/api/topnav", Route::Kind::TopNavigation, "nav.json"},
+    // Account forms: publishing and editing news with its picture, the item to edit,
+    // verification and account editing, answered by AccountForms.
+    {"/api/news/publish", Route::Kind::AccountForm, ""},
+    {"/api/news/update", Route::Kind::AccountForm, ""},
+    {"/api/news/edit", Route::Kind::AccountForm, ""},
+    {"/api/user/identification", Route::Kind::AccountForm, ""},
+    {"/api/user/edit", Route::Kind::AccountForm, ""},
     // Reading tabs: the radio, picture and video lists, first and further pages on one address.
     {"/api/radio/list", Route::Kind::TabList, ""},
     {"/api/picture/list", Route::Kind::TabList, ""},
@@ -173,7 +175,9 @@ public:
 };
 
 NewsServer::NewsServer(fs::path fixtures)
-    : fixtures_(std::move(fixtures)), accounts_(std::make_unique<AccountSessions>(fixtures_)) {}
+    : fixtures_(std::move(fixtures)),
+      accounts_(std::make_unique<AccountSessions>(fixtures_)),
+      forms_(std::make_unique<AccountForms>(fixtures_, *accounts_)) {}
 
 NewsServer::~NewsServer() {
     stop();
@@ -345,7 +349,7 @@ void serveFile(const httplib::Request& req, httplib::Response& res, const fs::pa
 
 void serveNormally(const fs::path& fixtures, const std::string& base,
                    NewsServer::ManifestMode manifestMode, AccountSessions& accounts,
-                   const httplib::Request& req, httplib::Response& res) {
+                   AccountForms& forms, const httplib::Request& req, httplib::Response& res) {
     const bool zh = req.get_param_value("lang") == "zh";
     const fs::path folder = fixtures / (zh ? "zh" : "ug");
     constexpr std::string_view kUpload = "/uploadfile/";
@@ -404,14 +408,6 @@ void serveNormally(const fs::path& fixtures, const std::string& base,
         case Route::Kind::Action:
             res.set_content(envelope(99, zh ? "操作成功" : "مۇۋەپپەقىيەتلىك بولدى"), json);
             return;
-        case Route::Kind::FormAction: {
-            if (!formData(req)) {
-                res.set_content(envelope(1, zh ? "数据格式错误" : "سانلىق مەلۇمات خاتا"), json);
-                return;
-            }
-            res.set_content(envelope(99, zh ? "操作成功" : "مۇۋەپپەقىيەتلىك بولدى"), json);
-            return;
-        }
         case Route::Kind::Splash:
         case Route::Kind::TopNavigation: {
             auto bytes = readFile(folder / std::string(route->file));
@@ -481,6 +477,18 @@ void serveNormally(const fs::path& fixtures, const std::string& base,
                 res.set_header("Set-Cookie", cookie);
             }
             res.set_content(std::move(answer.body), json);
+            return;
+        }
+        case Route::Kind::AccountForm: {
+            AccountForms::Request request;
+            request.path = req.path;
+            request.id = std::atoll(req.get_param_value("id").c_str());
+            request.catId = std::atoll(req.get_param_value("catid").c_str());
+            request.data = formData(req);
+            request.session.cookieHeader = req.get_header_value("Cookie");
+            request.session.cookieField = req.get_param_value("Cookie");
+            request.zh = zh;
+            res.set_content(forms.answer(request), json);
             return;
         }
     }
@@ -557,7 +565,7 @@ void NewsServer::install() {
             std::lock_guard lock(mutex_);
             manifestMode = manifestMode_;
         }
-        serveNormally(fixtures_, baseUrl(), manifestMode, *accounts_, req, res);
+        serveNormally(fixtures_, baseUrl(), manifestMode, *accounts_, *forms_, req, res);
     };
     http.Get(R"(/.*)", handler);
     http.Post(R"(/.*)", handler);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <thread>
 
+#include "app/newsserver/AccountForms.hpp"
 #include "app/newsserver/AccountSessions.hpp"
 
 // The sample news server: answers every address that the strings tables' templates build, from
@@ -74,6 +75,8 @@ public:
 
     // The accounts, their SMS codes and sessions.
     AccountSessions& accounts() { return *accounts_; }
+    // What the account forms sent: publishing, verification, account editing.
+    AccountForms& forms() { return *forms_; }
 
     std::size_t connectionCount() const;
     std::size_t requestCount(const std::string& path) const;
@@ -95,6 +98,7 @@ private:
 
     std::filesystem::path fixtures_;
     std::unique_ptr<AccountSessions> accounts_;
+    std::unique_ptr<AccountForms> forms_;
     std::unique_ptr<Http> http_;
     std::thread thread_;
     int port_ = 0;

@@ -228,6 +228,12 @@ ParsedLine parseLine(std::string_view line) {
         std::optional<core::Value> value = core::Json::parse(json);
         if (!value || !value->isDictionary()) return bad("push needs a JSON object");
         command.payload = *value->asDictionary();
+    } else if (verb == "pick") {
+        command.kind = Command::Kind::Pick;
+        auto text = reader.quoted(error);
+        if (!text) return bad(error.empty() ? "pick needs \"FILE\"" : error);
+        if (text->empty()) return bad("pick needs a file name that is not empty");
+        command.text = std::move(*text);
     } else if (verb == "dump") {
         command.kind = Command::Kind::Dump;
     } else if (verb == "background") {
@@ -238,7 +244,8 @@ ParsedLine parseLine(std::string_view line) {
         command.kind = Command::Kind::Quit;
     } else {
         return bad("unknown command \"" + verb +
-                   "\" (tap, swipe, type, wait, dump, shot, push, background, foreground, quit)");
+                   "\" (tap, swipe, type, wait, dump, shot, push, background, foreground, quit, "
+                   "pick)");
     }
 
     if (!reader.atEnd()) return bad("unexpected \"" + std::string(reader.word()) + "\"");

@@ -15,6 +15,7 @@ namespace runner {
 //   type "TEXT"             wait SECONDS           wait "TEXT" [SECONDS]
 //   dump                    shot NAME              push {JSON}
 //   background              foreground             quit
+//   pick "FILE"
 //
 // Texts are in double quotes with \" \\ \n \t and \b (delete backwards) escaped; points are
 // screen points; durations are seconds. A "#" starts a comment where a word may start.
@@ -32,6 +33,7 @@ struct Command {
         Background,
         Foreground,
         Quit,
+        Pick,
     };
 
     // How long a swipe takes unless the line says, well inside what a swipe recognizer accepts.
@@ -42,7 +44,7 @@ struct Command {
     static constexpr double kMaximumSeconds = 3600;
 
     Kind kind = Kind::Quit;
-    std::string text;          // TapText, Type, WaitForText; the file name (without .png) of Shot
+    std::string text;          // TapText, Type, WaitForText, Pick; Shot's file name (no .png)
     ui::Point from;            // TapPoint, Swipe
     ui::Point to;              // Swipe
     double seconds = 0;        // Wait; the limit of WaitForText; the duration of Swipe

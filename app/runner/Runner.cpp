@@ -163,6 +163,19 @@ bool Runner::execute(const Command& command, std::string& why) {
         case Kind::Quit:
             quit(0);
             return true;
+        case Kind::Pick: {
+            auto picker = Screen::imagePicker();
+            if (!picker) {
+                why = "no picture picker is on screen";
+                return false;
+            }
+            if (!picker->pickImageFromFile(command.text)) {
+                why = "\"" + command.text + "\" is not a picture that can be read";
+                return false;
+            }
+            settle();
+            return true;
+        }
     }
     return true;
 }

@@ -117,3 +117,19 @@ bool Screen::writePng(const std::filesystem::path& file) {
 }
 
 }  // namespace runner
+
+namespace runner {
+
+std::shared_ptr<ui::ImagePickerController> Screen::imagePicker() {
+    for (const auto& window : ui::Window::windows()) {
+        for (auto controller = window->rootViewController(); controller;
+             controller = controller->presentedViewController()) {
+            if (auto picker = std::dynamic_pointer_cast<ui::ImagePickerController>(controller)) {
+                return picker;
+            }
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace runner

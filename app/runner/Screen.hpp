@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ui/ImagePickerController.hpp"
 #include "platform/ui/View.hpp"
 
 namespace runner {
@@ -32,6 +33,9 @@ public:
 
     // The view dump of every window on screen, bottom to top, hidden views left out.
     static std::string dump();
+
+    // The picture picker presented on screen (the camera or the album), if any.
+    static std::shared_ptr<ui::ImagePickerController> imagePicker();
 
     // Every window on screen drawn into one picture of the device's screen, at its scale, as a
     // PNG file; false when it cannot be written.

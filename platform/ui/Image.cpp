@@ -469,18 +469,66 @@ double Image::duration() const {
     return total;
 }
 
-std::optional<std::string> Image::pngData() const {
-    cairo_surface_t* upright = surface();
+namespace {
+
+// The image's pixels as seen: the stored bitmap, or one redrawn upright, which keep holds.
+cairo_surface_t* uprightSurface(const Image& image, ImagePtr& keep) {
+    if (image.orientation() == ImageOrientation::Up) return image.surface();
+    // The files have no orientation of their own, so they get the pixels as they are seen.
+    Size shown = image.size();
+    GraphicsContext context(shown, image.scale());
+    context.drawImage(image, {0, 0, shown.width, shown.height});
+    keep = context.makeImage();
+    return keep ? keep->surface() : nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> Image::jpegData(double quality) const {
     ImagePtr redrawn;
-    if (orientation_ != ImageOrientation::Up) {
-        // The file has no orientation of its own, so it gets the pixels as they are seen.
-        Size shown = size();
-        GraphicsContext context(shown, scale_);
-        context.drawImage(*this, {0, 0, shown.width, shown.height});
-        redrawn = context.makeImage();
-        if (!redrawn) return std::nullopt;
-        upright = redrawn->surface();
+    cairo_surface_t* upright = uprightSurface(*this, redrawn);
+    if (!upright) return std::nullopt;
+    cairo_surface_flush(upright);
+    const int width = cairo_image_surface_get_width(upright);
+    const int height = cairo_image_surface_get_height(upright);
+    if (width <= 0 || height <= 0) return std::nullopt;
+    GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height));
+    if (!pixbuf) return std::nullopt;
+    const int stride = cairo_image_surface_get_stride(upright);
+    const unsigned char* source = cairo_image_surface_get_data(upright);
+    const int rowstride = gdk_pixbuf_get_rowstride(pixbuf.get());
+    guchar* target = gdk_pixbuf_get_pixels(pixbuf.get());
+    for (int y = 0; y < height; ++y) {
+        const auto* from = reinterpret_cast<const std::uint32_t*>(source + y * stride);
+        guchar* to = target + y * rowstride;
+        for (int x = 0; x < width; ++x) {
+            // Premultiplied ARGB: over black the stored channels are the colour seen.
+            const std::uint32_t argb = from[x];
+            to[3 * x] = static_cast<guchar>(argb >> 16 & 0xff);
+            to[3 * x + 1] = static_cast<guchar>(argb >> 8 & 0xff);
+            to[3 * x + 2] = static_cast<guchar>(argb & 0xff);
+        }
     }
+    // The encoder's scale runs from 0 to 100; it refuses 0, so the smallest file is at 1.
+    const int percent = static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100));
+    const std::string level = std::to_string(std::max(percent, 1));
+    gchar* buffer = nullptr;
+    gsize length = 0;
+    GError* failure = nullptr;
+    if (!gdk_pixbuf_save_to_buffer(pixbuf.get(), &buffer, &length, "jpeg", &failure, "quality",
+                                   level.c_str(), nullptr)) {
+        g_clear_error(&failure);
+        return std::nullopt;
+    }
+    std::string bytes(buffer, length);
+    g_free(buffer);
+    return bytes;
+}
+
+std::optional<std::string> Image::pngData() const {
+    ImagePtr redrawn;
+    cairo_surface_t* upright = uprightSurface(*this, redrawn);
+    if (!upright) return std::nullopt;
     std::string bytes;
     auto append = [](void* closure, const unsigned char* data, unsigned int length) {
         static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);

@@ -129,6 +129,9 @@ public:
     // PNG bytes of the image as displayed (the orientation applied), at its pixel size.
     std::optional<std::string> pngData() const;
     bool writePng(const std::filesystem::path& file) const;
+    // JPEG bytes of the image as displayed, at its pixel size, for quality from 0 (smallest) to
+    // 1 (best): the platform's JPEG representation. Transparent parts come out black, as there.
+    std::optional<std::string> jpegData(double quality) const;
 
     // The stored bitmap, for drawing (GraphicsContext). Owned by the image.
     cairo_surface_t* surface() const { return surface_.get(); }

@@ -1,5 +1,7 @@
 // Compiled into every program that links the shell (an interface source of varok_shell), so that
 // the start-up in frame/ can make the tab shell without knowing the layer above it.
+#include "accounts/EditAcountViewController.hpp"
+#include "accounts/IdentificationViewController.hpp"
 #include "accounts/IntroductionViewController.hpp"
 #include "frame/ScreenMakers.hpp"
 #include "frame/TabShell.hpp"
@@ -24,6 +26,15 @@ namespace {
     CachedSettings::setForgetter([] { ReadMarks::clear(); });
     ScreenMakers::setMaker(ScreenMakers::Screen::About,
                            [] { return ui::create<IntroductionViewController>(); });
+    return true;
+}();
+
+// The user centre opens the verification and account editing forms.
+[[maybe_unused]] const bool formsInstalled = [] {
+    ScreenMakers::setMaker(ScreenMakers::Screen::Identification,
+                           [] { return ui::create<IdentificationViewController>(); });
+    ScreenMakers::setMaker(ScreenMakers::Screen::AccountEditing,
+                           [] { return ui::create<EditAcountViewController>(); });
     return true;
 }();
 

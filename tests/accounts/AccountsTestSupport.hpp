@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "accounts/FormViewController.hpp"
+#include "accounts/ImageAttachment.hpp"
 #include "accounts/UserCenterViewController.hpp"
 #include "app/newsserver/NewsServer.hpp"
 #include "frame/AppDelegate.hpp"
@@ -138,6 +139,9 @@ protected:
         control.sendActionsForControlEvents(ui::Control::TouchUpInside);
     }
 
+    // Attaches the picture in file through the attachment's sheet and album, as a user would.
+    void attach(ImageAttachment& attachment, const std::filesystem::path& file);
+
     testsupport::TestEnvironment env{
         {.text = testsupport::Text::Fake,
          .device = {
@@ -152,9 +156,48 @@ protected:
 }  // namespace accountstest
 
 #include "accounts/LoginViewController.hpp"
+#include "platform/core/AtomicFile.hpp"
+#include "platform/ui/Image.hpp"
 #include "views/IMButton.hpp"
 
 namespace accountstest {
+
+// A JPEG of width x height stored pixels, red on its left half and blue on its right, that a
+// camera turned: its EXIF orientation 6 says it is seen turned clockwise, so upright it is
+// height wide with red on top. Written to file.
+inline void writeTurnedPhoto(const std::filesystem::path& file, int width = 40, int height = 20) {
+    std::vector<ui::Color> pixels;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            pixels.push_back(x < width / 2 ? ui::Color::redColor() : ui::Color::rgb(0, 0, 1));
+        }
+    }
+    std::string jpeg = *ui::Image::fromPixels(width, height, pixels)->jpegData(1);
+    std::string tiff("II*\x00\x08\x00\x00\x00", 8);
+    tiff += std::string("\x01\x00", 2);
+    tiff += std::string("\x12\x01\x03\x00\x01\x00\x00\x00\x06\x00\x00\x00", 12);
+    tiff += std::string("\x00\x00\x00\x00", 4);
+    std::string payload = std::string("Exif\x00\x00", 6) + tiff;
+    std::string segment("\xff\xe1", 2);
+    segment.push_back(static_cast<char>((payload.size() + 2) >> 8));
+    segment.push_back(static_cast<char>((payload.size() + 2) & 0xff));
+    jpeg.insert(2, segment + payload);
+    core::AtomicFile::write(file, jpeg);
+}
+
+inline void AccountsFixture::attach(ImageAttachment& attachment,
+                                    const std::filesystem::path& file) {
+    attachment.pressButtonForImg();
+    auto sheet = attachment.sheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->buttonTitleAtIndex(1), ImageAttachment::kSheetAlbum);
+    press(*sheet->buttonAtIndex(1));
+    advance(1);
+    auto picker = attachment.picker();
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(picker->pickImageFromFile(file));
+    advance(1);
+}
 
 inline void AccountsFixture::signIn(const std::string& password) {
     auto login = push<LoginViewController>();

@@ -34,6 +34,12 @@ TEST(CommandTest, GoodLinesReadAsTheirCommands) {
         {"background", Kind::Background, "", {}, {}, 0},
         {"foreground\r", Kind::Foreground, "", {}, {}, 0},
         {"quit", Kind::Quit, "", {}, {}, 0},
+        {R"(pick "resources/images/Icon-76@2x.png")",
+         Kind::Pick,
+         "resources/images/Icon-76@2x.png",
+         {},
+         {},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -103,6 +109,8 @@ TEST(CommandTest, BadLinesSayWhatIsWrong) {
         {"push {\"id\": ", "push needs a JSON object"},
         {"dump now", "unexpected \"now\""},
         {"quit 0", "unexpected \"0\""},
+        {"pick", "pick needs \"FILE\""},
+        {"pick \"\"", "not empty"},
     };
     for (const Case& c : cases) {
         ParsedLine parsed = parseLine(c.line);

@@ -131,9 +131,9 @@ protected:
 
 TEST_F(UtilRequestsTest, AnActionPostCarriesItsJsonAndTheStoredCookies) {
     core::Dictionary parameters{{"userName", "13899912345"}, {"note", "a&b=c+d%"}};
-    Util::postJson(parameters, url("/api/user/edit?lang=ug"));
+    Util::postJson(parameters, url("/api/news/like?lang=ug"));
     loop->runUntilIdle();
-    auto seen = server.lastRequest("/api/user/edit");
+    auto seen = server.lastRequest("/api/news/like");
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->contentType, "application/x-www-form-urlencoded");
     EXPECT_EQ(seen->cookieHeader, "");
@@ -147,9 +147,9 @@ TEST_F(UtilRequestsTest, AnActionPostCarriesItsJsonAndTheStoredCookies) {
     EXPECT_EQ(posted[0].userInfo.value()["code"].toInteger(), 99);
 
     storeSignInCookies();
-    Util::postJson(parameters, url("/api/user/edit?lang=ug"));
+    Util::postJson(parameters, url("/api/news/like?lang=ug"));
     loop->runUntilIdle();
-    seen = server.lastRequest("/api/user/edit");
+    seen = server.lastRequest("/api/news/like");
     EXPECT_EQ(seen->cookieHeader, "session=s1; remember=r1");
     form = decodeForm(seen->body);
     ASSERT_EQ(form.size(), 2u);

@@ -119,6 +119,33 @@ TEST(ImageTest, PngOfATurnedImageIsUpright) {
     expectColor(decoded->pixel(0, 1), d, "bottom left");
 }
 
+TEST(ImageTest, JpegDataIsUprightAndItsQualityTradesSizeForFidelity) {
+    // 32 x 16 stored, red left and blue right, shown turned clockwise: 16 x 32 seen, red on top.
+    std::vector<Color> pixels;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 32; ++x)
+            pixels.push_back(x < 16 ? Color::redColor() : Color::rgb(0, 0, 1));
+    }
+    ImagePtr turned = Image::fromPixels(32, 16, pixels, 1, ImageOrientation::Right);
+    std::optional<std::string> best = turned->jpegData(1);
+    std::optional<std::string> least = turned->jpegData(0.01);
+    ASSERT_TRUE(best && least);
+    EXPECT_LT(least->size(), best->size());
+    for (const std::string* jpeg : {&*best, &*least}) {
+        ImagePtr decoded = Image::decode(*jpeg);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->orientation(), ImageOrientation::Up);
+        EXPECT_EQ(decoded->pixelWidth(), 16);
+        EXPECT_EQ(decoded->pixelHeight(), 32);
+        // Even the smallest file keeps which colour lies where, though not the exact shades.
+        Color top = decoded->pixel(8, 4), bottom = decoded->pixel(8, 28);
+        EXPECT_GT(top.red, 0.6);
+        EXPECT_LT(top.blue, 0.4);
+        EXPECT_GT(bottom.blue, 0.6);
+        EXPECT_LT(bottom.red, 0.4);
+    }
+}
+
 TEST(ImageTest, JpegKeepsItsStoredBitmapAndTakesTheExifOrientation) {
     std::vector<Color> pixels(4 * 2, Color::white(0.2));
     ImagePtr source = Image::fromPixels(4, 2, pixels);

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/newsserver/AccountSessions.hpp"
+#include "platform/core/Value.hpp"
+
+// The sample server's end of the forms a signed-in account sends: publishing a news item and
+// editing one (with its title picture), fetching an item to edit, verifying the account and
+// editing it (with the avatar). Pictures travel inside the JSON as Base64 of a JPEG with "+",
+// "/" and "=" percent-escaped; the server reads them back to bytes and refuses one that is not a
+// JPEG. What was received is kept for tests. Safe to call from the server's worker threads.
+class AccountForms {
+public:
+    struct Request {
+        std::string path;
+        std::int64_t id = 0;     // the "id" query parameter
+        std::int64_t catId = 0;  // the "catid" query parameter
+        std::optional<core::Dictionary> data;
+        AccountSessions::Request session;  // for the session cookie
+        bool zh = false;
+    };
+
+    // What a form sent that the server took: the JSON and the decoded pictures by field.
+    struct Received {
+        core::Dictionary data;
+        std::map<std::string, std::string> pictures;
+    };
+
+    // The first id given to a published item.
+    static constexpr std::int64_t kFirstPublishedId = 90001;
+
+    AccountForms(std::filesystem::path fixtures, AccountSessions& accounts);
+
+    static bool handles(std::string_view path);
+    // The JSON body of the answer.
+    std::string answer(const Request& request);
+
+    // The last form taken at path (refused ones are not kept).
+    std::optional<Received> lastReceived(std::string_view path) const;
+    // The record of a published item, as the edit fetch answers it.
+    std::optional<core::Dictionary> publication(std::int64_t id) const;
+
+    // The bytes of a picture field's text; nullopt when it is not escaped Base64 of a JPEG.
+    static std::optional<std::string> pictureBytes(std::string_view text);
+
+private:
+    std::string publish(const Request& request, const AccountSessions::SignedIn& user);
+    std::string update(const Request& request, const AccountSessions::SignedIn& user);
+    std::string fetch(const Request& request);
+    std::string identify(const Request& request);
+    std::string editAccount(const Request& request, const AccountSessions::SignedIn& user);
+    // Decodes the picture fields present into received; false when one is unreadable.
+    static bool readPictures(const core::Dictionary& data,
+                             std::initializer_list<const char*> fields, Received& received);
+
+    std::filesystem::path fixtures_;
+    AccountSessions& accounts_;
+    mutable std::mutex mutex_;
+    std::map<std::string, Received, std::less<>> received_;
+    std::map<std::int64_t, core::Dictionary> publications_;
+    std::int64_t nextId_ = kFirstPublishedId;
+};

@@ -1,0 +1,142 @@
+// The verification, account editing, publishing and industry screens in both languages as the
+// documentation shows them, with the real fonts and pictures. Set VAROK_DOCS_DIR to the
+// repository's docs folder to refresh the committed pictures.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "accounts/EditAcountViewController.hpp"
+#include "accounts/IdentificationViewController.hpp"
+#include "accounts/ImageAttachment.hpp"
+#include "accounts/MultiLevelMultiSelection.hpp"
+#include "accounts/PublishNewsViewController.hpp"
+#include "app/newsserver/NewsServer.hpp"
+#include "frame/records/BaseModel.hpp"
+#include "frame/records/UserObject.hpp"
+#include "platform/core/Mapper.hpp"
+#include "platform/ui/Renderer.hpp"
+#include "platform/ui/TextMeasurer.hpp"
+#include "tests/accounts/AccountsTestSupport.hpp"
+#include "tests/support/TestSupport.hpp"
+#include "views/IMTextView.hpp"
+#include "views/PlatformLook.hpp"
+#include "views/ViewsHost.hpp"
+
+namespace forms_pictures_test {
+
+namespace fs = std::filesystem;
+using accountstest::AccountsFixture;
+
+class FormsPicturesTest : public AccountsFixture {
+protected:
+    void SetUp() override {
+        AccountsFixture::SetUp();
+        ui::TextMeasurer::setShared(nullptr);
+        ViewsHost::setAppFontNameSource([] { return Util::get("font_app"); });
+        ViewsHost::setTextSource([](std::string_view key) { return Util::get(key); });
+        ViewsHost::setUserLanguageSource([] { return Util::userLanguage(); });
+        PlatformLook::install();
+        ui::Device device = ui::Device::current();
+        device.scale = 2;
+        ui::Device::setCurrent(device);
+    }
+
+    // Renders the window to name in a temporary folder and, when asked, into docs.
+    void picture(const std::string& name) {
+        window_->layoutIfNeeded();
+        const fs::path file = out_.path() / name;
+        ASSERT_TRUE(ui::Renderer::writePng(*window_, file, 2));
+        EXPECT_GT(fs::file_size(file), 1000u);
+        if (const char* docs = std::getenv("VAROK_DOCS_DIR")) {
+            fs::copy_file(file, fs::path(docs) / name, fs::copy_options::overwrite_existing);
+        }
+    }
+
+    // The application's icon, as if taken with the camera.
+    static fs::path photo() {
+        return NewsServer::defaultFixtureFolder().parent_path() / "images/Icon-76@2x.png";
+    }
+
+    static void type(ui::TextView& view, const std::string& text, FormViewController& form) {
+        view.becomeFirstResponder();
+        view.setText(text);
+        form.endEditing();
+    }
+
+    void closeAll() {
+        navigation_->popToRootViewController(false);
+        settle();
+        ToastView::resetForTesting();
+    }
+
+    testsupport::TemporaryFolder out_;
+};
+
+TEST_F(FormsPicturesTest, VerificationEditingPublishingAndIndustriesInBothLanguages) {
+    for (const char* language : {"ug", "zh-Hans"}) {
+        SCOPED_TRACE(language);
+        const bool ug = std::string(language) == "ug";
+        const std::string suffix = ug ? "ug" : "zh";
+        showRoot(language);
+        signIn();
+        auto user = AppDelegate::shared()->userObject();
+        ASSERT_TRUE(user);
+        user->setMediaName(ug ? "تەڭرىتاغ خەۋەرلىرى" : "天山新闻");
+        user->setMediaSummary(ug ? "شىنجاڭنىڭ ھەر قايسى جايلىرىدىن ئەڭ يېڭى خەۋەرلەر"
+                                 : "来自新疆各地的最新消息");
+        user->setAvatar("/thumbs/1.png");
+
+        // An organisation's request with its certificate attached.
+        user->setIsCompany(true);
+        user->setOrgName(ug ? "تەڭرىتاغ مەدەنىيەت شىركىتى" : "天山文化公司");
+        auto verify = push<IdentificationViewController>(Util::get("ME"));
+        attach(*verify->organImage(), photo());
+        picture("verify-" + suffix + ".png");
+        closeAll();
+
+        // Account editing with the avatar from the server.
+        auto edit = push<EditAcountViewController>(Util::get("MY_ACOUNT"));
+        settle();
+        picture("account-edit-" + suffix + ".png");
+        closeAll();
+
+        // A news item ready to send, with its picture and industries.
+        auto publish = push<PublishNewsViewController>("");
+        enter(*publish, PublishNewsViewController::kTitleTag,
+              ug ? "ئۈرۈمچىدە باھار يەرمەنكىسى ئېچىلدى" : "乌鲁木齐春季博览会开幕");
+        enter(*publish, PublishNewsViewController::kSourceTag, ug ? "تەڭرىتاغ تورى" : "天山网");
+        type(*publish->contentView(),
+             ug ? "يەرمەنكىگە مىڭدىن ئارتۇق كارخانا قاتناشتى." : "一千多家企业参加了博览会。",
+             *publish);
+        publish->saveValue(
+            core::recordsOf<BaseModel>(core::Mapper::recordsFromJson<BaseModel>(
+                ug ? R"([{"propId":1,"propName":"ساياھەت"},{"propId":3,"propName":"مائارىپ"}])"
+                   : R"([{"propId":1,"propName":"旅游"},{"propId":3,"propName":"教育"}])")),
+            0);
+        attach(*publish->imageAttachment(), photo());
+        publish->table()->scrollToRowAtIndexPath(
+            ui::IndexPath{0, PublishNewsViewController::kTypeRow},
+            ui::TableViewScrollPosition::Bottom, false);
+        settle();
+        picture("publish-" + suffix + ".png");
+
+        // The industries chooser over it, two ticked.
+        publish->didSelectRowAtIndexPath(*publish->table(),
+                                         ui::IndexPath{0, PublishNewsViewController::kTypeRow});
+        advance(1);
+        auto chooser = std::dynamic_pointer_cast<MultiLevelMultiSelection>(top());
+        ASSERT_TRUE(chooser);
+        for (std::int64_t row : {2, 0}) {
+            chooser->didSelectRowAtIndexPath(*chooser->table(), ui::IndexPath{0, row});
+        }
+        settle();
+        picture("industry-" + suffix + ".png");
+        closeAll();
+        root_->logout();
+        window_->resignVisible();
+    }
+}
+
+}  // namespace forms_pictures_test

@@ -1,0 +1,290 @@
+#include "accounts/PublishNewsViewController.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "accounts/AccountSession.hpp"
+#include "accounts/ImageAttachment.hpp"
+#include "accounts/MultiLevelMultiSelection.hpp"
+#include "frame/records/BaseModel.hpp"
+#include "platform/core/Paths.hpp"
+#include "platform/ui/TabBarController.hpp"
+#include "tests/accounts/AccountsTestSupport.hpp"
+#include "views/IMButton.hpp"
+#include "views/IMImageView.hpp"
+#include "views/IMTextView.hpp"
+#include "views/ProgressHUD.hpp"
+
+namespace publish_news_view_controller_test {
+
+using accountstest::AccountsFixture;
+
+std::shared_ptr<BaseModel> industry(std::int64_t id, const char* name) {
+    auto model = std::make_shared<BaseModel>();
+    model->setPropId(id);
+    model->setPropName(name);
+    return model;
+}
+
+struct Entries {
+    std::string title = "يېڭى خەۋەر";
+    std::string source = "تەڭرىتاغ تورى";
+    std::string content = "خەۋەرنىڭ مەزمۇنى";
+    bool industries = true;
+};
+
+class PublishNewsViewControllerTest : public AccountsFixture {
+protected:
+    std::shared_ptr<PublishNewsViewController> open(std::int64_t propId = 0,
+                                                    std::int64_t catId = 0) {
+        if (!window_) showRoot();
+        auto form = ui::create<PublishNewsViewController>();
+        form->setPropId(propId);
+        form->setCatId(catId);
+        navigation_->pushViewController(form, false);
+        settle();
+        return form;
+    }
+
+    void fill(PublishNewsViewController& form, const Entries& e) {
+        enter(form, PublishNewsViewController::kTitleTag, e.title);
+        enter(form, PublishNewsViewController::kSourceTag, e.source);
+        auto content = form.contentView();
+        content->becomeFirstResponder();
+        content->setText(e.content);
+        form.endEditing();
+        if (e.industries) form.saveValue({industry(3, "مائارىپ"), industry(1, "ساياھەت")}, 0);
+    }
+
+    void send(PublishNewsViewController& form) {
+        press(*std::dynamic_pointer_cast<IMButton>(form.viewForSend()->subviews().front()));
+    }
+
+    static bool hudShown(PublishNewsViewController& form) {
+        for (const auto& view : form.view()->subviews()) {
+            if (auto hud = std::dynamic_pointer_cast<ProgressHUD>(view); hud && !hud->isHidden())
+                return hud->superview() != nullptr;
+        }
+        return false;
+    }
+
+    std::filesystem::path photo() {
+        auto file = env.home() / "photo.jpg";
+        accountstest::writeTurnedPhoto(file);
+        return file;
+    }
+};
+
+TEST_F(PublishNewsViewControllerTest, EachCheckStopsTheSendWithItsOwnToast) {
+    struct Case {
+        Entries entries;
+        const char* key;
+    };
+    auto with = [](auto change) {
+        Entries e;
+        change(e);
+        return e;
+    };
+    const Case cases[] = {
+        {with([](Entries& e) { e.title = " \n "; }), "PLASE_HOLDER_NEWS_TITLE"},
+        {with([](Entries& e) { e.title = "(null)"; }), "PLASE_HOLDER_NEWS_TITLE"},
+        {with([](Entries& e) { e.source = "null"; }), "PLASE_HOLDER_NEWS_SOURCE"},
+        {with([](Entries& e) { e.content = "  "; }), "PLASE_HOLDER_NEWS_CONTENT"},
+        // No picture is needed, an industry is.
+        {with([](Entries& e) { e.industries = false; }), "WARNING_SELECT_CATAGORY"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        auto form = open();
+        fill(*form, c.entries);
+        send(*form);
+        settle();
+        EXPECT_EQ(toast(), Util::get(c.key));
+        navigation_->popViewController(false);
+        settle();
+    }
+    EXPECT_EQ(server_.requestCount("/api/news/publish"), 0u);
+}
+
+TEST_F(PublishNewsViewControllerTest, TheContentShowsItsPromptOnlyWhileBlank) {
+    auto form = open();
+    auto content = form->contentView();
+    EXPECT_EQ(content->text(), Util::get("PLASE_HOLDER_NEWS_CONTENT"));
+    content->becomeFirstResponder();
+    EXPECT_EQ(content->text(), "");
+    form->endEditing();
+    EXPECT_EQ(content->text(), Util::get("PLASE_HOLDER_NEWS_CONTENT"));
+    EXPECT_EQ(form->contentText(), "") << "the prompt is never taken for content";
+}
+
+TEST_F(PublishNewsViewControllerTest, ChosenIndustriesShowJoinedAndAChoiceReplacesTheLast) {
+    auto form = open();
+    EXPECT_EQ(form->getTypeString(), std::nullopt);
+    form->saveValue({industry(2, "b"), industry(1, "a")}, 0);
+    EXPECT_EQ(form->getTypeString(), "b, a");
+    form->saveValue({industry(3, "c")}, 0);
+    EXPECT_EQ(form->getTypeString(), "c");
+}
+
+TEST_F(PublishNewsViewControllerTest, ANewItemTakesItsPictureUprightAndLeavesTheFormReadyAgain) {
+    signIn();
+    auto form = open();
+    fill(*form, {});
+    auto attachment = form->imageAttachment();
+    attach(*attachment, photo());
+    ASSERT_TRUE(attachment->image());
+    EXPECT_TRUE(attachment->cameraButton()->isHidden());
+    // The copy of the pick is the owner's alone.
+    struct stat info {};
+    ASSERT_EQ(::stat(ImageAttachment::copyPath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    send(*form);
+    EXPECT_TRUE(hudShown(*form));
+    settle();
+    advance(1);
+    EXPECT_FALSE(hudShown(*form));
+    EXPECT_EQ(toast(), "خەۋەر يوللاندى");
+    auto received = server_.forms().lastReceived("/api/news/publish");
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->data.find("title")->description(), "يېڭى خەۋەر");
+    ASSERT_EQ(received->data.find("industries")->asArray()->size(), 2u);
+    EXPECT_EQ(received->data.find("industries")->asArray()->front()["propId"].toInteger(), 3)
+        << "in the order chosen";
+    ASSERT_TRUE(received->pictures.count("thumbnail"));
+    auto picture = ui::Image::decode(received->pictures.at("thumbnail"));
+    ASSERT_TRUE(picture);
+    // Stored 40 x 20 and turned by the camera: the server gets it upright, red on top.
+    EXPECT_EQ(picture->orientation(), ui::ImageOrientation::Up);
+    EXPECT_EQ(picture->pixelWidth(), 20);
+    EXPECT_EQ(picture->pixelHeight(), 40);
+    EXPECT_GT(picture->pixel(10, 5).red, 0.6);
+    EXPECT_GT(picture->pixel(10, 35).blue, 0.6);
+    EXPECT_FALSE(std::filesystem::exists(ImageAttachment::copyPath()));
+
+    // Ready for the next item on the same tab.
+    EXPECT_EQ(top(), form);
+    EXPECT_EQ(form->storedText(PublishNewsViewController::kTitleTag), "");
+    EXPECT_EQ(form->fieldWithTag(PublishNewsViewController::kTitleTag)->text(), "");
+    EXPECT_TRUE(form->chosenIndustries().empty());
+    EXPECT_FALSE(form->imageAttachment()->image());
+    EXPECT_FALSE(form->imageAttachment()->cameraButton()->isHidden());
+}
+
+TEST_F(PublishNewsViewControllerTest, AnEditFillsFromTheServerAndSendsNoPictureItDidNotPick) {
+    signIn();
+    auto form = open(58210, 12);
+    EXPECT_EQ(server_.lastRequest("/api/news/edit")->query, "id=58210&catid=12&lang=ug");
+    EXPECT_EQ(form->fieldWithTag(PublishNewsViewController::kTitleTag)->text(),
+              "شىنجاڭدا يېڭى يىلنىڭ تۇنجى ساياھەت پويىزى يولغا چىقتى");
+    EXPECT_EQ(form->getTypeString(), "ساياھەت, يېزا ئىگىلىكى");
+    settle();
+    EXPECT_TRUE(form->imageAttachment()->image()) << "the item's thumbnail is shown";
+    // The sample item has no content of its own.
+    EXPECT_EQ(form->contentView()->text(), Util::get("PLASE_HOLDER_NEWS_CONTENT"));
+    form->contentView()->becomeFirstResponder();
+    form->contentView()->setText("مەزمۇن");
+    form->endEditing();
+
+    send(*form);
+    settle();
+    EXPECT_EQ(toast(), "خەۋەر ئۆزگەرتىلدى");
+    EXPECT_EQ(server_.lastRequest("/api/news/update")->query, "id=58210&catid=12&lang=ug");
+    auto received = server_.forms().lastReceived("/api/news/update");
+    ASSERT_TRUE(received);
+    EXPECT_FALSE(received->data.contains("thumbnail"));
+    advance(PublishNewsViewController::kReturnDelay + SwipeNavigationController::kSlideDuration);
+    EXPECT_EQ(top(), root_);
+}
+
+TEST_F(PublishNewsViewControllerTest, EntriesOutliveThePickerTheChooserAndALateRecord) {
+    auto form = open();
+    fill(*form, {});
+    auto file = env.home() / "photo.jpg";
+    accountstest::writeTurnedPhoto(file);
+    attach(*form->imageAttachment(), file);
+    form->didSelectRowAtIndexPath(*form->table(),
+                                  ui::IndexPath{0, PublishNewsViewController::kTypeRow});
+    advance(1);
+    auto chooser = std::dynamic_pointer_cast<MultiLevelMultiSelection>(top());
+    ASSERT_TRUE(chooser);
+    chooser->didSelectRowAtIndexPath(*chooser->table(), ui::IndexPath{0, 0});
+    press(*chooser->saveButton());
+    advance(1);
+    ASSERT_EQ(top(), form);
+    // A record that comes late fills only what the user left empty.
+    form->getNews();
+    settle();
+    EXPECT_EQ(form->fieldWithTag(PublishNewsViewController::kTitleTag)->text(), "يېڭى خەۋەر");
+    EXPECT_EQ(form->contentView()->text(), "خەۋەرنىڭ مەزمۇنى");
+    EXPECT_TRUE(form->imageAttachment()->image());
+    EXPECT_EQ(form->getTypeString(), "ساياھەت");
+}
+
+TEST_F(PublishNewsViewControllerTest, RefusalsAndFaultsKeepTheEntriesAndSayWhy) {
+    signIn();
+    struct Case {
+        NewsServer::Fault fault;
+        std::string toast;
+    };
+    const Case cases[] = {
+        {NewsServer::Fault::ServerError, Util::get("content_canTload")},
+        {NewsServer::Fault::NotJson, Util::get("content_canTload")},
+        {NewsServer::Fault::DropConnection, Util::get("content_canTload")},
+        {NewsServer::Fault::CutShort, Util::get("content_canTload")},
+    };
+    auto form = open();
+    fill(*form, {});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.fault));
+        server_.setFault("/api/news/publish", c.fault);
+        send(*form);
+        settle();
+        EXPECT_EQ(toast(), c.toast);
+        advance(1);
+        EXPECT_FALSE(hudShown(*form));
+        EXPECT_EQ(form->storedText(PublishNewsViewController::kTitleTag), "يېڭى خەۋەر");
+    }
+    server_.clearFaults();
+    // Signed out, the server refuses with its own words.
+    AccountSession::signOut();
+    send(*form);
+    settle();
+    EXPECT_EQ(toast(), "ئالدى بىلەن ھېساباتىڭىزغا كىرىڭ");
+    EXPECT_EQ(form->chosenIndustries().size(), 2u);
+    EXPECT_FALSE(server_.forms().lastReceived("/api/news/publish"));
+}
+
+TEST_F(PublishNewsViewControllerTest, AnAnswerAfterTheTabChangedStillEndsTheSendOnce) {
+    signIn();
+    showRoot();
+    auto form = ui::create<PublishNewsViewController>();
+    auto other = ui::create<ui::ViewController>();
+    auto tabs = ui::create<ui::TabBarController>();
+    tabs->setViewControllers({form, other});
+    navigation_->pushViewController(tabs, false);
+    settle();
+    fill(*form, {});
+    send(*form);
+    // A second tap while the post is on its way sends nothing more.
+    send(*form);
+    tabs->setSelectedIndex(1);
+    settle();
+    advance(1);
+    EXPECT_EQ(server_.requestCount("/api/news/publish"), 1u);
+    EXPECT_FALSE(hudShown(*form));
+    EXPECT_EQ(form->storedText(PublishNewsViewController::kTitleTag), "");
+    EXPECT_TRUE(form->chosenIndustries().empty());
+    EXPECT_EQ(toast(), "خەۋەر يوللاندى");
+
+    // Back on the tab the form listens again, and only then.
+    tabs->setSelectedIndex(0);
+    settle();
+    fill(*form, {});
+    send(*form);
+    settle();
+    EXPECT_EQ(server_.requestCount("/api/news/publish"), 2u);
+    EXPECT_TRUE(form->chosenIndustries().empty());
+}
+
+}  // namespace publish_news_view_controller_test
