@@ -86,7 +86,9 @@ void ListEngine::viewDidLoad(const ui::ViewPtr& view) {
     soundArray_.clear();
     const double top = ui::Application::shared().applicationFrame().y();
     table_ = ui::create<ui::TableView>(
-        ui::Rect{0, 0, view->bounds().width(), view->bounds().height() - top - kChromeHeight});
+        settings_.tableFrame ? settings_.tableFrame(*view)
+                             : ui::Rect{0, 0, view->bounds().width(),
+                                        view->bounds().height() - top - kChromeHeight});
     auto self = core::sharedFrom(this);
     refreshControl_ = RefreshControl::initWithScrollView(table_, self);
     refreshControl_->setTopEnabled(true);
@@ -109,6 +111,16 @@ void ListEngine::viewWillAppear() {
             showHUD();
             getList(0);
         }
+        if (settings_.signInRequired && user == 0) {
+            if (table_) table_->setHidden(true);
+            hideHUD();
+            if (auto view = view_.lock()) {
+                ToastView::hideAlltoast(view);
+                ToastView::toastInView(view, Util::get("WARNING_NOT_LOGIN"));
+            }
+            return;
+        }
+        if (table_) table_->setHidden(false);
     }
     auto weak = core::weakFrom(this);
     idleObservation_ = core::NotificationCenter::defaultCenter().addObserver(
@@ -152,8 +164,8 @@ net::HttpRequestPtr ListEngine::request(const std::string& address, bool firstPa
     return request;
 }
 
-void ListEngine::getList(std::int64_t type) {
-    if (settings_.spinnerOnEveryFirstPage) showHUD();
+void ListEngine::getList(std::int64_t type, bool spinner) {
+    if (spinner && settings_.spinnerOnEveryFirstPage) showHUD();
     auto address = settings_.firstPageAddress ? settings_.firstPageAddress(type) : std::nullopt;
     if (!address) return;
     auto req = request(*address, true);
@@ -202,7 +214,11 @@ void ListEngine::firstPageArrived(std::int64_t type, const std::string& body) {
     static const core::ValueArray kNone;
     const core::ValueArray& articles =
         listModel_->articleList() ? *listModel_->articleList() : kNone;
-    if (!articles.empty()) moreCount_ = kLeadingRows;
+    if (!articles.empty()) {
+        moreCount_ = kLeadingRows;
+    } else if (settings_.headerCell) {
+        moreCount_ = 1;
+    }
     if (articles.size() < kPageSize) setFooterLable(Util::get("LABLE_TEXT_ALLLOADED"));
     setKinds(articles);
     items_.clear();
@@ -214,6 +230,7 @@ void ListEngine::firstPageArrived(std::int64_t type, const std::string& body) {
         soundArray_.push_back(Util::isBlankString(item->sound()) ? "" : *item->sound());
     }
     if (auto view = view_.lock()) view->bringSubviewToFront(table_);
+    if (settings_.firstPageShown) settings_.firstPageShown(*listModel_);
     reloadData();
     publishPlaylist();
     if (!items_.empty()) setFooterViewForTableView();
@@ -260,7 +277,7 @@ void ListEngine::furtherPageArrived(const net::HttpResponse& response) {
         return;
     }
     ++page_;
-    setKinds(*records);
+    if (settings_.kindOnFurtherPages) setKinds(*records);
     const auto firstNew = static_cast<std::int64_t>(items_.size());
     for (const core::Value& value : *records) {
         auto item = value.as<NewsModel>();
@@ -369,13 +386,15 @@ const core::ValueArray* ListEngine::topArticles() const {
 std::int64_t ListEngine::numberOfRowsInSection(ui::TableView& table, std::int64_t section) {
     (void)table;
     (void)section;
-    return items_.empty() ? 0 : static_cast<std::int64_t>(items_.size()) + moreCount_;
+    return static_cast<std::int64_t>(items_.size()) +
+           (items_.empty() && !settings_.headerCell ? 0 : moreCount_);
 }
 
 std::optional<double> ListEngine::heightForRowAtIndexPath(ui::TableView& table,
                                                           const ui::IndexPath& path) {
     switch (path.row) {
         case 0:
+            if (settings_.headerCell) return settings_.headerHeight ? settings_.headerHeight() : 0;
             return topArticles() ? rows::screenWidth() / TopCell::kAspect : 0;
         case 1:
             return listModel_ && listModel_->data() && !listModel_->data()->empty() ? kDataRowHeight
@@ -396,7 +415,7 @@ std::shared_ptr<ui::TableViewCell> ListEngine::cellForRowAtIndexPath(ui::TableVi
                                                                      const ui::IndexPath& path) {
     switch (path.row) {
         case 0:
-            return topCell(table);
+            return settings_.headerCell ? settings_.headerCell(table) : topCell(table);
         case 1:
             return dataCell(table);
         case 2:
@@ -507,12 +526,14 @@ std::shared_ptr<ui::TableViewCell> ListEngine::itemCell(ui::TableView& table, st
     if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return nullptr;
     const auto& item = items_[static_cast<std::size_t>(index)];
     const bool uyghur = isUyghurLayout();
-    const bool read = readMarks_.contains(*item);
+    const bool read = settings_.greyReadTitles && readMarks_.contains(*item);
     const ui::Color titleColor = read ? ui::Color::gray() : ui::Color::black();
     auto self = core::sharedFrom(this);
 
     bool fresh = false;
-    const ListRowClass rowClass = rowClassFor(*item, rowKind_);
+    ListRowClass rowClass = rowClassFor(*item, rowKind_);
+    if (settings_.plainArticleRows && rowClass != ListRowClass::Advert)
+        rowClass = ListRowClass::News;
     switch (rowClass) {
         case ListRowClass::Advert: {
             auto cell = reuse<AddCell>(table, fresh);
@@ -576,19 +597,23 @@ std::shared_ptr<ui::TableViewCell> ListEngine::itemCell(ui::TableView& table, st
 
 void ListEngine::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
     table.deselectRowAtIndexPath(path, false);
+    if (path.row == 0 && settings_.headerCell) {
+        if (settings_.selectionMarksRead) readMarks_.write();
+        return;
+    }
     if (path.row == 0) {
         const auto* top = topArticles();
         if (!top) return;
         if (settings_.headlineOpens && settings_.didSelectHeadline)
             settings_.didSelectHeadline(newsAt(*top, 0));
-        readMarks_.write();
+        if (settings_.selectionMarksRead) readMarks_.write();
         return;
     }
     if (path.row < moreCount_) return;
     auto index = static_cast<std::size_t>(path.row - moreCount_);
     if (index >= items_.size()) return;
     auto item = items_[index];
-    readMarks_.markRead(*item);
+    if (settings_.selectionMarksRead) readMarks_.markRead(*item);
     if (settings_.didSelectItem) settings_.didSelectItem(item, rowKind_);
 }
 

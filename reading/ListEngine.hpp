@@ -59,6 +59,26 @@ struct ListSettings {
     std::function<void(const std::shared_ptr<NewsModel>& headline)> didSelectHeadline;
     // The title of a followed channel's button.
     const char* followedTitleKey = "BUTTON_TITLE_FOLLOWED";
+
+    // The table's frame in the screen's view; by default it fills the view above the tab bar.
+    std::function<ui::Rect(const ui::View& view)> tableFrame;
+    // Row 0 shows this header instead of the headline, headerHeight() high. The header stays
+    // after a first page without items, as the only row.
+    std::function<std::shared_ptr<ui::TableViewCell>(ui::TableView& table)> headerCell;
+    std::function<double()> headerHeight;
+    // Runs on every first page, before the rows are drawn again.
+    std::function<void(const ListModel& answer)> firstPageShown;
+    // Further pages' items take itemKind too; otherwise they keep the kind of the answer.
+    bool kindOnFurtherPages = true;
+    // Every item but an advert shows as a plain article row, whatever its kind.
+    bool plainArticleRows = false;
+    // Titles of read items show grey.
+    bool greyReadTitles = true;
+    // A selection marks the item read (a headline tap writes the marks through).
+    bool selectionMarksRead = true;
+    // With nobody signed in (currentUserId 0), each appearance hides the list and asks the user
+    // to sign in instead of taking over playback.
+    bool signInRequired = false;
 };
 
 // The mechanics that every list screen shares: first and further pages, pull-down refresh, the
@@ -92,7 +112,9 @@ public:
     void viewWillDisappear();
 
     // --- Requests ---
-    void getList(std::int64_t type);
+    // spinner false: no spinner even when every first page shows one (a reload the user did not
+    // ask for).
+    void getList(std::int64_t type, bool spinner = true);
     void getMore(std::int64_t type);
     void reloadData();
     // Shows body as the answer to a first page of type (a JSON list page; anything else reads
