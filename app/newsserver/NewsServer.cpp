@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/newsserver/ChannelPages.hpp"
 #include "app/newsserver/ListPages.hpp"
 #include "app/newsserver/StartupAnswers.hpp"
 #include "platform/core/Json.hpp"
@@ -114,7 +115,6 @@ struct Route {
 };
 
 constexpr Route kRoutes[] = {
-    {"/api/channel", Route::Kind::Json, "channel.json"},
     {"/api/radio/list", Route::Kind::Json, "radio_list.json"},
     // The live radio: a JSON array of paths under the upload folder (uploadfile/radio/*.wav).
     {"/api/radio/live", Route::Kind::Json, "radio_live.json"},
@@ -153,6 +153,9 @@ constexpr Route kRoutes[] = {
     {"/api/list/more", Route::Kind::List, ""},
     {"/api/channels", Route::Kind::List, ""},
     {"/api/channels/more", Route::Kind::List, ""},
+    // A media account's own page: its card and articles (ChannelPages); its further pages come
+    // through /api/channels/more by the account's row id.
+    {"/api/channel", Route::Kind::List, ""},
     // Start-up: the splash advertisements for the screen's pixel size ("width" and "height"),
     // and the top navigation counted against the last-seen ids ("param").
     {"/api/ad", Route::Kind::Splash, "splash.json"},
@@ -429,7 +432,8 @@ void serveNormally(const fs::path& fixtures, const std::string& base,
         case Route::Kind::List: {
             std::map<std::string, std::string> params;
             for (const auto& [key, value] : req.params) params[key] = value;
-            auto body = ListPages::answer(folder, req.path, params);
+            auto body = ChannelPages::answer(folder, req.path, params);
+            if (!body) body = ListPages::answer(folder, req.path, params);
             if (!body) {
                 res.status = 404;
                 return;
@@ -509,6 +513,12 @@ void NewsServer::install() {
             case Fault::EmptyArray:
                 res.set_content("[]", "application/json; charset=utf-8");
                 return;
+            case Fault::Refused: {
+                const bool zh = req.get_param_value("lang") == "zh";
+                res.set_content(envelope(1, zh ? "操作失败" : "مەغلۇپ بولدى"),
+                                "application/json; charset=utf-8");
+                return;
+            }
             case Fault::DropConnection: {
                 int fd = socketOf(port_, req.remote_port);
                 if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
