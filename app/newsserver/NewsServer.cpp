@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/newsserver/ArticlePages.hpp"
 #include "app/newsserver/ChannelPages.hpp"
 #include "app/newsserver/ListPages.hpp"
 #include "app/newsserver/StartupAnswers.hpp"
@@ -107,7 +108,8 @@ struct Route {
         Account,
         List,
         Splash,
-        TopNavigation
+        TopNavigation,
+        Article
     };
     std::string_view path;
     Kind kind;
@@ -121,11 +123,9 @@ constexpr Route kRoutes[] = {
     {"/api/picture/list", Route::Kind::Json, "picture_list.json"},
     {"/api/video/list", Route::Kind::Json, "video_list.json"},
     {"/api/data", Route::Kind::Json, "data.json"},
-    {"/api/news", Route::Kind::Json, "news.json"},
     {"/api/news/edit", Route::Kind::Json, "news.json"},
     {"/api/industries", Route::Kind::Json, "industries.json"},
     {"/api/about", Route::Kind::Json, "about.json"},
-    {"/news/page", Route::Kind::Page, "page.html"},
     {"/news/share", Route::Kind::Page, "page.html"},
     {"/page/agreement", Route::Kind::Page, "agreement.html"},
     // The version manifests, the same in both languages.
@@ -160,6 +160,9 @@ constexpr Route kRoutes[] = {
     // and the top navigation counted against the last-seen ids ("param").
     {"/api/ad", Route::Kind::Splash, "splash.json"},
     {"/api/topnav", Route::Kind::TopNavigation, "nav.json"},
+    // Article pages: the rendered page and the JSON form of one article, by id.
+    {"/news/page", Route::Kind::Article, ""},
+    {"/api/news", Route::Kind::Article, ""},
 };
 
 }  // namespace
@@ -439,6 +442,20 @@ void serveNormally(const fs::path& fixtures, const std::string& base,
                 return;
             }
             answerWithBody(req, res, std::move(*body), json);
+            return;
+        }
+        case Route::Kind::Article: {
+            std::map<std::string, std::string> params;
+            for (const auto& [key, value] : req.params) params[key] = value;
+            const bool page = req.path == "/news/page";
+            auto body = page ? ArticlePages::page(folder, params, base + "/uploadfile")
+                             : ArticlePages::json(folder, params, base + "/uploadfile");
+            if (!body) {
+                res.status = 404;
+                return;
+            }
+            answerWithBody(req, res, std::move(*body),
+                           page ? "text/html; charset=utf-8" : json);
             return;
         }
         case Route::Kind::Account: {

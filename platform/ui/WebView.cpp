@@ -91,6 +91,14 @@ bool WebView::startLoad(const std::string& url, std::optional<std::string> html,
     if (auto d = delegate()) {
         if (!d->webViewShouldStartLoad(*this, url, type)) return false;
     }
+    // The bridge scheme only signals to the delegate: there is nothing to load, and the page
+    // shown stays, whatever the delegate answered.
+    if (fromPage && url.size() > 9 && url[8] == ':' &&
+        std::equal(url.begin(), url.begin() + 8, "jsbridge", [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == b;
+        })) {
+        return false;
+    }
     cancelRunningLoad();
     ++loadGeneration_;
     url_ = url;

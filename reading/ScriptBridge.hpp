@@ -1,0 +1,77 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Object.hpp"
+#include "platform/core/Value.hpp"
+#include "platform/ui/WebView.hpp"
+
+class ScriptBridge;
+
+// Receives what the page posts through the bridge, and every web-view delegate call that the
+// bridge passes on.
+class ScriptBridgeDelegate : public ui::WebViewDelegate {
+public:
+    // The page posted a notification; name and userInfo are absent when the page's answer did
+    // not carry them.
+    virtual void jsBridge(ScriptBridge& bridge, const std::optional<std::string>& name,
+                          const std::optional<core::Value>& userInfo, ui::WebView& webView) = 0;
+};
+
+// The channel between an article page's script and the application, made of the web view's own
+// means. The page signals by starting a load of "jsbridge://<command>", which the bridge refuses:
+// "NotificationReady" once its script side is ready, "PostNotificationWithId-<id>" for a
+// notification it keeps under id, which the bridge fetches with jsBridge.popNotificationObject.
+// The application delivers notifications with jsBridge.trigger, queued per web view until the
+// page is ready. The bridge is the web view's delegate and passes every other call on.
+//
+// Nothing the page sends ends up as script: an id is put into the fetching script only as digits
+// or as a string literal, and names only as string literals. On a view with an engine, scripts
+// answer later, so fetches and readiness checks complete on a later turn of the loop.
+class ScriptBridge : public ui::WebViewDelegate, public core::Object {
+public:
+    static std::shared_ptr<ScriptBridge> jsBridgeWithDelegate(
+        std::weak_ptr<ScriptBridgeDelegate> delegate);
+
+    std::shared_ptr<ScriptBridgeDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<ScriptBridgeDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
+
+    // Delivers the notification to the page now when it is ready, else when it says it is.
+    void postNotificationName(const std::string& name, const std::optional<core::Value>& userInfo,
+                              ui::WebView& webView);
+    // The notifications kept for webView, in order; they stay after delivery, so that a page
+    // that loads again gets them again.
+    const core::ValueArray& notificationQueueForWebView(const ui::WebView& webView);
+    void triggerJSEvent(const std::string& name, const std::optional<core::Value>& userInfo,
+                        ui::WebView& webView);
+    void dispatchNotification(const std::string& host, ui::WebView& webView);
+
+    // The script that fetches the page's notification id: nullopt for an empty id.
+    static std::optional<std::string> fetchScript(const std::string& id);
+    // text as a single-quoted script string literal.
+    static std::string scriptStringLiteral(const std::string& text);
+
+    bool webViewShouldStartLoad(ui::WebView& webView, const std::string& url,
+                                ui::WebNavigationType type) override;
+    void webViewDidStartLoad(ui::WebView& webView) override;
+    void webViewDidFinishLoad(ui::WebView& webView) override;
+    void webViewDidFailLoad(ui::WebView& webView, const ui::WebError& error) override;
+
+private:
+    void fetchNotificationWithId(const std::string& id, ui::WebView& webView);
+    void deliverFetched(const std::string& answer, ui::WebView& webView);
+    // Runs script in webView and hands its answer to then: at once on the stand-in page, on a
+    // later turn with an engine; not at all once the bridge or the view is gone.
+    void evaluate(ui::WebView& webView, const std::string& script,
+                  std::function<void(ScriptBridge&, ui::WebView&, const std::string&)> then);
+
+    std::weak_ptr<ScriptBridgeDelegate> delegate_;
+    // Keyed by the view's address; a view's queue lives as long as the bridge.
+    std::map<const ui::WebView*, core::ValueArray> infoList_;
+};

@@ -1,0 +1,161 @@
+// The script bridge's protocol on the stand-in page, whose scripts a page model answers.
+
+#include "reading/ScriptBridge.hpp"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <sstream>
+
+#include "platform/core/Json.hpp"
+#include "platform/ui/View.hpp"
+#include "tests/support/TestEnvironment.hpp"
+
+namespace {
+
+class Delegate : public ScriptBridgeDelegate {
+public:
+    std::vector<std::string> log;
+    std::optional<bool> answer;  // nullopt: the default answer
+
+    void jsBridge(ScriptBridge&, const std::optional<std::string>& name,
+                  const std::optional<core::Value>& userInfo, ui::WebView&) override {
+        log.push_back("notification " + name.value_or("(none)") + " " +
+                      (userInfo ? core::Json::write(*userInfo) : "(none)"));
+    }
+    bool webViewShouldStartLoad(ui::WebView& view, const std::string& url,
+                                ui::WebNavigationType type) override {
+        log.push_back("asked " + url);
+        return answer ? *answer : ScriptBridgeDelegate::webViewShouldStartLoad(view, url, type);
+    }
+};
+
+class ScriptBridgeTest : public ::testing::Test {
+protected:
+    std::shared_ptr<ui::WebView> page(std::string ready = "true") {
+        auto view = ui::create<ui::WebView>();
+        view->setDelegate(bridge_);
+        view->setScriptEvaluator([this, ready](ui::WebView&, const std::string& script) {
+            if (script.rfind("window['jsBridge']", 0) == 0) return ready;
+            if (script.rfind("jsBridge.popNotificationObject(", 0) == 0) return popAnswer_;
+            return std::string();
+        });
+        return view;
+    }
+
+    testsupport::TestEnvironment env;
+    std::shared_ptr<Delegate> delegate_ = std::make_shared<Delegate>();
+    std::shared_ptr<ScriptBridge> bridge_ = ScriptBridge::jsBridgeWithDelegate(delegate_);
+    std::string popAnswer_ = R"({"name":"article","userInfo":{"message":"playTV"}})";
+};
+
+TEST_F(ScriptBridgeTest, CommandsAreReadFromTheHostAndNeverLoaded) {
+    struct Case {
+        const char* url;
+        const char* script;  // what the bridge runs in the page, "" for nothing
+        const char* heard;   // what the delegate hears, "" for nothing
+        bool logged;
+    } cases[] = {
+        {"jsbridge://PostNotificationWithId-12", "jsBridge.popNotificationObject(12)",
+         R"(notification article {"message":"playTV"})", false},
+        {"JSBRIDGE://PostNotificationWithId-a-b", "jsBridge.popNotificationObject('a-b')",
+         R"(notification article {"message":"playTV"})", false},
+        {"jsbridge://PostNotificationWithId", "", "", false},
+        {"jsbridge://PostNotificationWithId-", "", "", false},
+        {"jsbridge://notificationready", "", "", true},
+        {"jsbridge://somethingElse", "", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        auto view = page();
+        delegate_->log.clear();
+        std::ostringstream warnings;
+        auto* old = std::clog.rdbuf(warnings.rdbuf());
+        view->navigateFromPage(c.url);
+        std::clog.rdbuf(old);
+        EXPECT_EQ(view->url(), "") << "nothing is loaded";
+        EXPECT_EQ(view->evaluatedScripts(),
+                  *c.script ? std::vector<std::string>{c.script} : std::vector<std::string>{});
+        EXPECT_EQ(delegate_->log,
+                  *c.heard ? std::vector<std::string>{c.heard} : std::vector<std::string>{});
+        std::string host = std::string(c.url).substr(11);
+        EXPECT_EQ(warnings.str(),
+                  c.logged ? "ScriptBridge: WARNING: Received unknown ScriptBridge command "
+                             "jsbridge://" +
+                                 host + "\n"
+                           : "");
+    }
+}
+
+TEST_F(ScriptBridgeTest, PageIdsAndNamesGoIntoScriptsOnlyAsLiterals) {
+    struct Case {
+        const char* id;
+        const char* script;
+    } fetches[] = {
+        {"12", "jsBridge.popNotificationObject(12)"},
+        {"1);alert(1);(", R"(jsBridge.popNotificationObject('1);alert(1);('))"},
+        {"x');alert(1);('", R"(jsBridge.popNotificationObject('x\');alert(1);(\''))"},
+        {"a\\'b\n</script>", R"(jsBridge.popNotificationObject('a\\\'b\n\x3c/script>'))"},
+    };
+    for (const Case& c : fetches) EXPECT_EQ(ScriptBridge::fetchScript(c.id), c.script);
+    EXPECT_FALSE(ScriptBridge::fetchScript(""));
+
+    auto view = page();
+    bridge_->triggerJSEvent("it's", core::Value(core::Dictionary{{"a", 1}}), *view);
+    bridge_->triggerJSEvent("plain", std::nullopt, *view);
+    EXPECT_EQ(view->evaluatedScripts(),
+              (std::vector<std::string>{R"(jsBridge.trigger('it\'s',{"a":1}))",
+                                        "jsBridge.trigger('plain')"}));
+}
+
+TEST_F(ScriptBridgeTest, DeliveriesWaitPerViewForTheReadySignalAndComeAgainOnTheNext) {
+    auto early = page("false");
+    auto other = page("false");
+    bridge_->postNotificationName("first", core::Value(core::Dictionary{{"n", 1}}), *early);
+    bridge_->postNotificationName("second", std::nullopt, *early);
+    bridge_->postNotificationName("elsewhere", std::nullopt, *other);
+    ASSERT_EQ(bridge_->notificationQueueForWebView(*early).size(), 2u);
+    ASSERT_EQ(bridge_->notificationQueueForWebView(*other).size(), 1u);
+
+    const std::vector<std::string> delivered = {R"(jsBridge.trigger('first',{"n":1}))",
+                                                "jsBridge.trigger('second')"};
+    for (int signal = 1; signal <= 2; ++signal) {
+        SCOPED_TRACE(signal);
+        early->navigateFromPage("jsbridge://NotificationReady");
+        const auto& scripts = early->evaluatedScripts();
+        ASSERT_GE(scripts.size(), 2u);
+        EXPECT_EQ(std::vector<std::string>(scripts.end() - 2, scripts.end()), delivered);
+    }
+    // The other view's queue stays its own.
+    for (const auto& script : other->evaluatedScripts()) {
+        EXPECT_EQ(script.find("trigger"), std::string::npos);
+    }
+
+    // A ready page gets its notification at once.
+    auto ready = page("true");
+    bridge_->postNotificationName("now", std::nullopt, *ready);
+    EXPECT_EQ(ready->evaluatedScripts().back(), "jsBridge.trigger('now')");
+    EXPECT_TRUE(bridge_->notificationQueueForWebView(*ready).empty());
+}
+
+TEST_F(ScriptBridgeTest, OtherLoadsFollowTheDelegateAndAnUnreadableAnswerStillReachesIt) {
+    auto view = page();
+    view->navigateFromPage("https://example.test/a");
+    EXPECT_EQ(view->url(), "https://example.test/a");
+    delegate_->answer = false;
+    view->navigateFromPage("https://example.test/b");
+    EXPECT_EQ(view->url(), "https://example.test/a");
+
+    popAnswer_ = "not json";
+    delegate_->log.clear();
+    view->navigateFromPage("jsbridge://PostNotificationWithId-3");
+    EXPECT_EQ(delegate_->log, (std::vector<std::string>{"notification (none) (none)"}));
+
+    // Without a delegate the page's notification is dropped, and other loads go ahead.
+    delegate_.reset();
+    view->navigateFromPage("jsbridge://PostNotificationWithId-4");
+    view->navigateFromPage("https://example.test/c");
+    EXPECT_EQ(view->url(), "https://example.test/c");
+}
+
+}  // namespace

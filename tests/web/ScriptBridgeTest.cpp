@@ -1,0 +1,141 @@
+// The script bridge end to end on the WebKit engine, with the sample server's article page and
+// its own bridge script.
+
+#include "reading/ScriptBridge.hpp"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Json.hpp"
+#include "tests/web/WebTestSupport.hpp"
+
+namespace {
+
+// What the page posted, and every load the bridge passed on.
+class BridgeRecorder : public ScriptBridgeDelegate {
+public:
+    struct Received {
+        std::optional<std::string> name;
+        std::optional<core::Value> userInfo;
+    };
+    std::vector<Received> received;
+    int finished = 0;
+    std::vector<std::string> asked;
+
+    void jsBridge(ScriptBridge&, const std::optional<std::string>& name,
+                  const std::optional<core::Value>& userInfo, ui::WebView&) override {
+        received.push_back({name, userInfo});
+    }
+    bool webViewShouldStartLoad(ui::WebView&, const std::string& url,
+                                ui::WebNavigationType) override {
+        asked.push_back(url);
+        return true;
+    }
+    void webViewDidFinishLoad(ui::WebView&) override { ++finished; }
+};
+
+class ScriptBridgeEngineTest : public webtest::WebEngineTest {
+protected:
+    void SetUp() override {
+        WebEngineTest::SetUp();
+        view_ = makeView();
+        bridge_ = ScriptBridge::jsBridgeWithDelegate(delegate_);
+        view_->setDelegate(bridge_);
+    }
+
+    // Loads the server's page for an article and waits until its bridge said it is ready.
+    void openArticle(const std::string& lang) {
+        view_->loadRequest(server_->baseUrl() +
+                           "/news/page?catid=3&id=100000&img=1&font=20&lang=" + lang);
+        ASSERT_TRUE(waitFor([&] { return delegate_->finished > 0; }));
+        ASSERT_EQ(evaluate("typeof window.jsBridge"), "object");
+    }
+
+    // The script's result, as the engine gives it.
+    std::string evaluate(const std::string& script) {
+        bool answered = false;
+        std::string out;
+        view_->engine()->evaluate(script, [&](const std::optional<std::string>& result,
+                                              const std::optional<ui::WebError>& error) {
+            answered = true;
+            out = result ? *result : "error: " + (error ? error->description : std::string());
+        });
+        EXPECT_TRUE(waitFor([&] { return answered; }));
+        return out;
+    }
+
+    std::shared_ptr<ui::WebView> view_;
+    std::shared_ptr<BridgeRecorder> delegate_ = std::make_shared<BridgeRecorder>();
+    std::shared_ptr<ScriptBridge> bridge_;
+};
+
+TEST_F(ScriptBridgeEngineTest, APagesNotificationArrivesAndAnAnswerChangesThePage) {
+    for (const char* lang : {"ug", "zh"}) {
+        SCOPED_TRACE(lang);
+        delegate_->received.clear();
+        delegate_->finished = 0;
+        openArticle(lang);
+        // The bridge's own signals never reach the delegate as loads.
+        for (const std::string& url : delegate_->asked)
+            EXPECT_EQ(url.find("jsbridge"), std::string::npos);
+
+        evaluate("jsBridge.postNotification('article', {message: 'play', n: 3}); 1");
+        ASSERT_TRUE(waitFor([&] { return !delegate_->received.empty(); }));
+        ASSERT_EQ(delegate_->received.size(), 1u);
+        EXPECT_EQ(delegate_->received[0].name, "article");
+        ASSERT_TRUE(delegate_->received[0].userInfo);
+        EXPECT_EQ(core::Json::write(*delegate_->received[0].userInfo),
+                  R"({"message":"play","n":3})");
+        // Taken out of the page's store once fetched.
+        EXPECT_EQ(evaluate("jsBridge.popNotificationObject(1)"), "");
+
+        bridge_->postNotificationName("font it's", core::Value(core::Dictionary{{"size", 24}}),
+                                      *view_);
+        ASSERT_TRUE(waitFor([&] { return evaluate("jsBridge.received.length") == "1"; }));
+        EXPECT_EQ(evaluate("document.body.getAttribute('data-last-event')"), "font it's");
+        EXPECT_EQ(evaluate("JSON.stringify(jsBridge.received[0].userInfo)"), R"({"size":24})");
+    }
+}
+
+TEST_F(ScriptBridgeEngineTest, NotificationsQueuedBeforeThePageIsReadyArriveOnItsReadySignal) {
+    view_->loadHTMLString("<html><body>no bridge yet</body></html>", server_->baseUrl() + "/");
+    ASSERT_TRUE(waitFor([&] { return delegate_->finished > 0; }));
+    bridge_->postNotificationName("early", std::nullopt, *view_);
+    ASSERT_TRUE(waitFor([&] { return bridge_->notificationQueueForWebView(*view_).size() == 1; }));
+    delegate_->finished = 0;
+    openArticle("ug");
+    ASSERT_TRUE(waitFor([&] { return evaluate("jsBridge.received.length") == "1"; }));
+    EXPECT_EQ(evaluate("jsBridge.received[0].name"), "early");
+}
+
+// Ids the page sends are never run as script: the page's store is asked for them as strings,
+// which it does not hold, and the delegate hears of a notification it could not read.
+TEST_F(ScriptBridgeEngineTest, AnIdCarryingScriptRunsNothingOfThePagesChoosing) {
+    openArticle("ug");
+    evaluate("window.hacked = 0; 1");
+    const char* ids[] = {
+        "1);window.hacked=1;(",
+        "1;window.hacked=2",
+        "x');window.hacked=3;('",
+        "x\");window.hacked=4;(\"",
+    };
+    for (const char* id : ids) {
+        SCOPED_TRACE(id);
+        const std::size_t before = delegate_->received.size();
+        bridge_->webViewShouldStartLoad(*view_,
+                                        std::string("jsbridge://PostNotificationWithId-") + id,
+                                        ui::WebNavigationType::Other);
+        ASSERT_TRUE(waitFor([&] { return delegate_->received.size() == before + 1; }));
+        EXPECT_FALSE(delegate_->received.back().name);
+        EXPECT_EQ(evaluate("String(window.hacked)"), "0");
+    }
+    // The same from a frame in the page.
+    const std::size_t before = delegate_->received.size();
+    evaluate(
+        "var f = document.createElement('iframe');"
+        "f.src = 'jsbridge://PostNotificationWithId-1);window.hacked=5;(';"
+        "document.body.appendChild(f); 1");
+    ASSERT_TRUE(waitFor([&] { return delegate_->received.size() == before + 1; }));
+    EXPECT_EQ(evaluate("String(window.hacked)"), "0");
+}
+
+}  // namespace
