@@ -13,6 +13,7 @@
 namespace ui {
 class Button;
 }
+class MyNewsViewController;
 
 // The article page on the classic web view. Until the page is built it shows a plain white view;
 // what it already does is what the tab shell relies on: the push hand-over while it is on screen,
@@ -31,6 +32,14 @@ public:
     // Not owned: the caller keeps the article alive.
     std::shared_ptr<NewsModel> news() const { return news_.lock(); }
     void setNews(const std::shared_ptr<NewsModel>& news) { news_ = news; }
+    // The signed-in user's own article: the page offers editing and removal.
+    bool isMine() const { return isMine_; }
+    void setIsMine(bool mine) { isMine_ = mine; }
+    bool hideShare() const { return hideShare_; }
+    void setHideShare(bool hide) { hideShare_ = hide; }
+    // Not owned: the own channel page, reloaded after a removal.
+    std::shared_ptr<MyNewsViewController> myVc() const { return myVc_.lock(); }
+    void setMyVc(const std::shared_ptr<MyNewsViewController>& page) { myVc_ = page; }
 
     // The push hand-over while the page is on screen.
     void LoadRequestFromAppDel(const core::Notification& notification);
@@ -45,6 +54,9 @@ public:
 private:
     std::string name_;
     std::weak_ptr<NewsModel> news_;
+    bool isMine_ = false;
+    bool hideShare_ = false;
+    std::weak_ptr<MyNewsViewController> myVc_;
     core::Subscription pushObservation_;
     std::optional<std::pair<std::int64_t, std::int64_t>> requestedArticle_;
 };
