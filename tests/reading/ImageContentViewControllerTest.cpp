@@ -14,12 +14,12 @@ namespace {
 
 class ImageContentViewControllerTest : public ListFixture {
 protected:
-    // A viewer for article 58210 of category 12, pushed over a plain page.
+    // A viewer for article 58299 of category 12, pushed over a plain page.
     std::shared_ptr<ImageContentViewController> open() {
         root_ = ui::create<ui::ViewController>();
         show(root_);
         auto viewer = ui::create<ImageContentViewController>();
-        viewer->setPropId(58210);
+        viewer->setPropId(58299);
         viewer->setCatId(12);
         root_->navigationController()->pushViewController(viewer, false);
         settle();
@@ -44,7 +44,7 @@ protected:
 
 TEST_F(ImageContentViewControllerTest, PagingMovesTheCounterAndTheCaption) {
     auto viewer = open();
-    EXPECT_EQ(lastQuery("/api/news"), "GET catid=12&id=58210&lang=ug");
+    EXPECT_EQ(lastQuery("/api/news"), "GET catid=12&id=58299&lang=ug");
     ASSERT_TRUE(viewer->news());
     ASSERT_EQ(viewer->imageViews().size(), 3u);
     const auto& pictures = *viewer->news()->pictureObject();
@@ -126,7 +126,7 @@ TEST_F(ImageContentViewControllerTest, ALikeCountsOnceUnlessTheServerClearlyRefu
         ToastView::resetForTesting();
         viewer->buttonForGood()->sendActionsForControlEvents(ui::Control::TouchUpInside);
         settle();
-        EXPECT_EQ(lastQuery("/api/news/like"), "GET catid=12&id=58210&lang=ug");
+        EXPECT_EQ(lastQuery("/api/news/like"), "GET catid=12&id=58299&lang=ug");
         EXPECT_EQ(viewer->buttonForGood()->title(ui::Control::Normal),
                   std::to_string(c.counted ? good + 1 : good));
         EXPECT_EQ(viewer->buttonForGood()->isEnabled(), !c.counted);
