@@ -68,8 +68,8 @@ TEST_F(FavouritesKillTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewList) {
     FavouritesStore::toggle(*article(9));
     FavouritesStore::toggle(*article(9));
     const auto writeTime = (std::chrono::steady_clock::now() - before) / 2;
-    const auto spread =
-        std::min<std::chrono::nanoseconds>(3 * writeTime, std::chrono::milliseconds(5));
+    const auto spread = std::clamp<std::chrono::nanoseconds>(
+        3 * writeTime, std::chrono::milliseconds(1), std::chrono::milliseconds(10));
 
     std::mt19937_64 random(20261214);
     int changes = 0;
