@@ -63,6 +63,8 @@ inline const char* faultName(NewsServer::Fault fault) {
             return "dropped connection";
         case NewsServer::Fault::EmptyArray:
             return "empty array";
+        case NewsServer::Fault::Refused:
+            return "refused";
     }
     return "?";
 }
