@@ -127,11 +127,12 @@ TEST_F(ChanelListViewControllerTest, TheCardReadsFromTheSideOfTheLanguage) {
         double avatarX;
         ui::TextAlignment texts;
         double newsCounterX;
+        std::string name;
         std::string status;
     };
     const std::vector<Case> cases = {
-        {"ug", kWidth - 110, ui::TextAlignment::Right, 0, "دەلىللەندى"},
-        {"zh-Hans", 10, ui::TextAlignment::Left, 2 * kWidth / 3, "已认证"},
+        {"ug", kWidth - 110, ui::TextAlignment::Right, 0, "تەڭرىتاغ تورى", "دەلىللەندى"},
+        {"zh-Hans", 10, ui::TextAlignment::Left, 2 * kWidth / 3, "天山网", "已认证"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -145,7 +146,7 @@ TEST_F(ChanelListViewControllerTest, TheCardReadsFromTheSideOfTheLanguage) {
         auto name = std::dynamic_pointer_cast<ui::Label>(top->subviews()[2]);
         auto status = std::dynamic_pointer_cast<ui::Label>(top->subviews()[3]);
         ASSERT_TRUE(name && status);
-        EXPECT_EQ(name->text(), "تەڭرىتاغ تورى");
+        EXPECT_EQ(name->text(), c.name);
         EXPECT_EQ(name->numberOfLines(), 2);
         EXPECT_LE(name->frame().height(), 50);
         EXPECT_EQ(name->textAlignment(), c.texts);
