@@ -530,12 +530,12 @@ void NewsServer::install() {
             case Fault::EmptyArray:
                 res.set_content("[]", "application/json; charset=utf-8");
                 return;
-            case Fault::Refused: {
-                const bool zh = req.get_param_value("lang") == "zh";
-                res.set_content(envelope(1, zh ? "操作失败" : "مەغلۇپ بولدى"),
-                                "application/json; charset=utf-8");
+            case Fault::Refused:
+                res.set_content(
+                    envelope(1, req.get_param_value("lang") == "zh" ? "操作失败"
+                                                                    : "مەشغۇلات مەغلۇپ بولدى"),
+                    "application/json; charset=utf-8");
                 return;
-            }
             case Fault::DropConnection: {
                 int fd = socketOf(port_, req.remote_port);
                 if (fd >= 0) ::shutdown(fd, SHUT_RDWR);

@@ -29,7 +29,7 @@ public:
         NotJson,         // answer 200 with a body that is not JSON
         DropConnection,  // close the connection without answering
         EmptyArray,      // answer 200 with an empty JSON array
-        Refused,         // answer 200 with {"code": 1, "msg"}: an action the server refuses
+        Refused,         // answer 200 with an action's refusal: code 1 and a message
     };
 
     // Which answer the version manifests give: the version installed, a newer one that may be

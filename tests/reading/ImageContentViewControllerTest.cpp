@@ -111,7 +111,7 @@ TEST_F(ImageContentViewControllerTest, ALikeCountsOnceUnlessTheServerClearlyRefu
         {"counted", NewsServer::Fault::None, true, Util::get(""), false},
         // An answer that says nothing either way still counts.
         {"unreadable answer", NewsServer::Fault::NotJson, true, Util::get(""), false},
-        {"refused", NewsServer::Fault::Refused, false, "مەغلۇپ بولدى", false},
+        {"refused", NewsServer::Fault::Refused, false, "مەشغۇلات مەغلۇپ بولدى", false},
         {"no connection", NewsServer::Fault::DropConnection, false, Util::get("content_canTload"),
          true},
     };
