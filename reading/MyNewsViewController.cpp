@@ -57,7 +57,11 @@ ListSettings MyNewsViewController::settings() {
         auto page = WebViewController::initWithNews(news, model ? model->name().value_or("") : "");
         page->setIsMine(true);
         page->setHideShare(model && model->propId() == kUnsharedChannel);
-        if (reloadsList) page->setMyVc(self);
+        if (reloadsList) {
+            page->setMyVc([weak] {
+                if (auto list = weak.lock()) list->refreshList();
+            });
+        }
         navigation->pushViewController(page, true);
     };
     s.didSelectHeadline = [open](const std::shared_ptr<NewsModel>& news) { open(news, false); };

@@ -1,28 +1,44 @@
 #include "reading/WebKitViewController.hpp"
 
-#include "reading/ArticlePageSupport.hpp"
+#include "platform/net/UrlFormat.hpp"
+#include "platform/ui/ActivityIndicatorView.hpp"
 
-void WebKitViewController::viewWillAppear(bool animated) {
-    BaseViewController::viewWillAppear(animated);
-    pushObservation_ = ArticlePageSupport::pageWillAppear(
-        this, [weak = core::weakFrom(this)](const core::Notification& notification) {
-            if (auto self = weak.lock()) self->LoadRequestFromAppDel(notification);
-        });
+void WebKitViewController::createWebView(ui::Rect frame) {
+    makeSpinner();
+    webView_ = ui::create<ui::ScriptWebView>(frame);
+    webView_->addScriptMessageHandler(
+        std::weak_ptr<ui::ScriptMessageHandler>(core::sharedFrom(this)), "audio");
+    // This page hears its script through the handler; the bridge serves no view here.
+    webView_->setDelegate(std::weak_ptr<ui::WebViewDelegate>(
+        std::static_pointer_cast<ScriptBridgeDelegate>(core::sharedFrom(this))));
+    webView_->setBackgroundColor(ui::Color::whiteColor());
+    webView_->setOpaque(false);
+    webView_->addSubview(spinner());
+    view()->addSubview(webView_);
 }
 
-void WebKitViewController::viewWillDisappear(bool animated) {
-    pushObservation_.reset();
-    BaseViewController::viewWillDisappear(animated);
+void WebKitViewController::loadNews() {
+    auto address = pageAddress();
+    if (!address) return;
+    startSpinner();
+    webView_->loadRequest(net::UrlFormat::escapeUrl(*address));
+    view()->addSubview(webView_);
+    webView_->setOpaque(true);
+    addFloatingViews();
 }
 
-void WebKitViewController::LoadRequestFromAppDel(const core::Notification& notification) {
-    if (auto article = ArticlePageSupport::articleOfPush(notification)) requestedArticle_ = article;
+void WebKitViewController::didReceiveScriptMessage(ui::ScriptWebView&,
+                                                   const ui::ScriptMessage& message) {
+    const std::string* body = message.body.asText();
+    if (message.name != "audio" || !body || *body != "play") return;
+    stopApplicationAudio();
+    playVideoLater();
 }
 
-void WebKitViewController::actionForHome(ui::Button&) {
-    ArticlePageSupport::actionForHome(*this);
+void WebKitViewController::evaluate(const std::string& script) {
+    if (webView_) webView_->evaluateJavaScript(script);
 }
 
-void WebKitViewController::actionForAbout(ui::Button&) {
-    ArticlePageSupport::actionForAbout(*this);
+void WebKitViewController::pageSaid(const std::string& message) {
+    if (message == "play") stopApplicationAudio();
 }

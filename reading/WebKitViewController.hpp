@@ -1,46 +1,31 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
-#include <utility>
 
-#include "frame/BaseViewController.hpp"
-#include "frame/records/NewsModel.hpp"
-#include "platform/core/NotificationCenter.hpp"
+#include "platform/ui/ScriptWebView.hpp"
+#include "reading/ArticlePage.hpp"
 
-namespace ui {
-class Button;
-}
-
-// The article page on the script-capable web view. Until the page is built it shows a plain white
-// view; what it already does is what the tab shell relies on: the push hand-over while it is on
-// screen, and the home and about buttons.
-class WebKitViewController : public BaseViewController {
+// The article page on the script-capable web view: it loads the article's page address straight
+// into the view, and the article's script speaks to it through the message handler "audio". It
+// has no radio button.
+class WebKitViewController : public ArticlePage, public ui::ScriptMessageHandler {
 public:
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
+    std::shared_ptr<ui::WebView> pageWebView() const override { return webView_; }
+    const std::shared_ptr<ui::ScriptWebView>& webView() const { return webView_; }
 
-    const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
-    // Not owned: the caller keeps the article alive.
-    std::shared_ptr<NewsModel> news() const { return news_.lock(); }
-    void setNews(const std::shared_ptr<NewsModel>& news) { news_ = news; }
+    // Loads the article page for news().
+    void loadNews();
+    void didReceiveScriptMessage(ui::ScriptWebView& webView,
+                                 const ui::ScriptMessage& message) override;
 
-    // The push hand-over while the page is on screen.
-    void LoadRequestFromAppDel(const core::Notification& notification);
-    // The article a push asked for, as (news id, category id), until the page loads it.
-    const std::optional<std::pair<std::int64_t, std::int64_t>>& requestedArticle() const {
-        return requestedArticle_;
-    }
-
-    void actionForHome(ui::Button& sender);
-    void actionForAbout(ui::Button& sender);
+protected:
+    void createWebView(ui::Rect frame) override;
+    void loadArticle() override { loadNews(); }
+    void evaluate(const std::string& script) override;
+    void pageSaid(const std::string& message) override;
+    bool isScriptCapable() const override { return true; }
 
 private:
-    std::string name_;
-    std::weak_ptr<NewsModel> news_;
-    core::Subscription pushObservation_;
-    std::optional<std::pair<std::int64_t, std::int64_t>> requestedArticle_;
+    std::shared_ptr<ui::ScriptWebView> webView_;
 };

@@ -1,36 +1,81 @@
 #include "reading/WebViewController.hpp"
 
-#include "reading/ArticlePageSupport.hpp"
+#include "frame/FixedAddresses.hpp"
+#include "frame/Util.hpp"
+#include "platform/core/Settings.hpp"
+#include "platform/net/HttpClient.hpp"
+#include "platform/net/HttpRequest.hpp"
+#include "platform/net/ResponseCache.hpp"
+#include "platform/net/UrlFormat.hpp"
+#include "platform/ui/ActivityIndicatorView.hpp"
+#include "platform/ui/WebView.hpp"
 
-std::shared_ptr<WebViewController> WebViewController::initWithNews(
-    const std::shared_ptr<NewsModel>& news, std::string name) {
+std::shared_ptr<WebViewController> WebViewController::initWithNews(std::shared_ptr<NewsModel> news,
+                                                                   std::string name) {
     auto page = ui::create<WebViewController>();
-    page->setNews(news);
+    page->setNews(std::move(news));
     page->setName(std::move(name));
     return page;
 }
 
-void WebViewController::viewWillAppear(bool animated) {
-    BaseViewController::viewWillAppear(animated);
-    pushObservation_ = ArticlePageSupport::pageWillAppear(
-        this, [weak = core::weakFrom(this)](const core::Notification& notification) {
-            if (auto self = weak.lock()) self->LoadRequestFromAppDel(notification);
-        });
+WebViewController::~WebViewController() {
+    if (pageRequest_) pageRequest_->cancel();
 }
 
-void WebViewController::viewWillDisappear(bool animated) {
-    pushObservation_.reset();
-    BaseViewController::viewWillDisappear(animated);
+void WebViewController::createWebView(ui::Rect frame) {
+    makeSpinner();
+    webView_ = ui::create<ui::WebView>(frame);
+    webView_->setDelegate(jsBridge());
+    webView_->setBackgroundColor(ui::Color::whiteColor());
+    webView_->setScalesPageToFit(true);
+    webView_->setOpaque(false);
+    webView_->addSubview(spinner());
+    view()->addSubview(webView_);
 }
 
-void WebViewController::LoadRequestFromAppDel(const core::Notification& notification) {
-    if (auto article = ArticlePageSupport::articleOfPush(notification)) requestedArticle_ = article;
+void WebViewController::sendRequest() {
+    startSpinner();
+    auto address = pageAddress();
+    if (!address) return;
+    if (pageRequest_) pageRequest_->cancel();
+    pageRequest_ = net::HttpRequest::create(net::UrlFormat::escapeUrl(*address));
+    pageRequest_->setBodyKind(net::BodyKind::Page);
+    if (Util::contentDownloadAutomatic()) {
+        pageRequest_->setResponseCache(net::ResponseCache::sharedDownloadCache());
+        pageRequest_->setCachePolicy(net::kAskServerIfModified | net::kFallbackToCacheIfLoadFails);
+    }
+    net::HttpClient::shared().clearSessionCookies();
+    pageRequest_->setCompletion([weak = core::weakFrom(this)](const net::HttpResponse& response) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->stopSpinner();
+        self->webView_->loadHTMLString(response.body, FixedAddresses::articlePageBase());
+        self->addFloatingViews();
+    });
+    // A failed request leaves the spinner turning over the empty page.
+    pageRequest_->startAsynchronous();
 }
 
-void WebViewController::actionForHome(ui::Button&) {
-    ArticlePageSupport::actionForHome(*this);
+void WebViewController::webViewDidFinishLoad(ui::WebView& webView) {
+    ArticlePage::webViewDidFinishLoad(webView);
+    webView.stringByEvaluatingJavaScript(
+        "document.documentElement.style.webkitTouchCallout='none';");
+    webView.stringByEvaluatingJavaScript("document.documentElement.style.webkitUserSelect='none';");
+    auto& settings = core::Settings::standard();
+    settings.set("WebKitCacheModelPreferenceKey", core::Value(std::int64_t{0}));
+    settings.set("WebKitDiskImageCacheEnabled", core::Value(false));
+    settings.set("WebKitOfflineWebApplicationCacheEnabled", core::Value(false));
 }
 
-void WebViewController::actionForAbout(ui::Button&) {
-    ArticlePageSupport::actionForAbout(*this);
+void WebViewController::evaluate(const std::string& script) {
+    if (webView_) webView_->stringByEvaluatingJavaScript(script);
+}
+
+void WebViewController::pageSaid(const std::string& message) {
+    if (message == "play") {
+        stopApplicationAudio();
+    } else if (message == "playTV") {
+        stopApplicationAudio();
+        playVideoLater();
+    }
 }

@@ -1,62 +1,40 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
-#include <utility>
 
-#include "frame/BaseViewController.hpp"
-#include "frame/records/NewsModel.hpp"
-#include "platform/core/NotificationCenter.hpp"
+#include "reading/ArticlePage.hpp"
 
-namespace ui {
-class Button;
+namespace net {
+class HttpRequest;
 }
-class MyNewsViewController;
 
-// The article page on the classic web view. Until the page is built it shows a plain white view;
-// what it already does is what the tab shell relies on: the push hand-over while it is on screen,
-// and the home and about buttons.
-class WebViewController : public BaseViewController {
+// The article page on the classic web view: it asks the server for the article's HTML (through
+// the response cache under automatic download), shows it under the article pages' base address,
+// hears the article's script through the script bridge, and in Uyghur carries the live radio's
+// floating button.
+class WebViewController : public ArticlePage {
 public:
     // A page for the article, with name as the text of its top bar; the caller pushes it.
-    static std::shared_ptr<WebViewController> initWithNews(const std::shared_ptr<NewsModel>& news,
+    static std::shared_ptr<WebViewController> initWithNews(std::shared_ptr<NewsModel> news,
                                                            std::string name);
+    ~WebViewController() override;
 
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
+    std::shared_ptr<ui::WebView> pageWebView() const override { return webView_; }
+    const std::shared_ptr<ui::WebView>& webView() const { return webView_; }
 
-    const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
-    // Not owned: the caller keeps the article alive.
-    std::shared_ptr<NewsModel> news() const { return news_.lock(); }
-    void setNews(const std::shared_ptr<NewsModel>& news) { news_ = news; }
-    // The signed-in user's own article: the page offers editing and removal.
-    bool isMine() const { return isMine_; }
-    void setIsMine(bool mine) { isMine_ = mine; }
-    bool hideShare() const { return hideShare_; }
-    void setHideShare(bool hide) { hideShare_ = hide; }
-    // Not owned: the own channel page, reloaded after a removal.
-    std::shared_ptr<MyNewsViewController> myVc() const { return myVc_.lock(); }
-    void setMyVc(const std::shared_ptr<MyNewsViewController>& page) { myVc_ = page; }
+    // Asks the server for the article's page and shows it.
+    void sendRequest();
+    void webViewDidFinishLoad(ui::WebView& webView) override;
 
-    // The push hand-over while the page is on screen.
-    void LoadRequestFromAppDel(const core::Notification& notification);
-    // The article a push asked for, as (news id, category id), until the page loads it.
-    const std::optional<std::pair<std::int64_t, std::int64_t>>& requestedArticle() const {
-        return requestedArticle_;
-    }
-
-    void actionForHome(ui::Button& sender);
-    void actionForAbout(ui::Button& sender);
+protected:
+    void createWebView(ui::Rect frame) override;
+    void loadArticle() override { sendRequest(); }
+    void evaluate(const std::string& script) override;
+    void pageSaid(const std::string& message) override;
+    bool isScriptCapable() const override { return false; }
 
 private:
-    std::string name_;
-    std::weak_ptr<NewsModel> news_;
-    bool isMine_ = false;
-    bool hideShare_ = false;
-    std::weak_ptr<MyNewsViewController> myVc_;
-    core::Subscription pushObservation_;
-    std::optional<std::pair<std::int64_t, std::int64_t>> requestedArticle_;
+    std::shared_ptr<ui::WebView> webView_;
+    std::shared_ptr<net::HttpRequest> pageRequest_;
 };

@@ -133,6 +133,7 @@ std::optional<std::string> ArticlePages::page(const fs::path& languageFolder,
     html += "<h1 id=\"title\">" + title + "</h1>";
     html += "<p class=\"meta\">" + escaped(textOf(*article, "source")) + " " +
             escaped(textOf(*article, "date")) + "</p>";
+    html += "<p id=\"text\">" + escaped(textOf(*article, "subText")) + "</p>";
     if (video) {
         html += "<video id=\"video\" preload=\"none\"";
         if (pictures && !picture.empty()) {
@@ -151,7 +152,6 @@ std::optional<std::string> ArticlePages::page(const fs::path& languageFolder,
         html += zh ? "收听" : "ئاڭلاش";
         html += "</button></p>";
     }
-    html += "<p id=\"text\">" + escaped(textOf(*article, "subText")) + "</p>";
     html += "<script>" + *script + "</script></body></html>\n";
     return html;
 }

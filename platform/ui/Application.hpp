@@ -90,6 +90,10 @@ public:
     }
     const std::vector<std::string>& openedURLs() const { return openedURLs_; }
 
+    // The general pasteboard's text ("copy link").
+    const std::optional<std::string>& pasteboardString() const { return pasteboardString_; }
+    void setPasteboardString(std::string text) { pasteboardString_ = std::move(text); }
+
     // Ends the process with the status: through the exit handler when one is set; otherwise by
     // stopping run() when it is running, else by exiting at once.
     void exitProcess(int status);
@@ -124,6 +128,7 @@ private:
     std::int64_t badgeNumber_ = 0;
     std::function<void(const std::string&)> urlHandler_;
     std::vector<std::string> openedURLs_;
+    std::optional<std::string> pasteboardString_;
     std::function<void(int)> exitHandler_;
     std::optional<int> exitStatus_;
     bool running_ = false;

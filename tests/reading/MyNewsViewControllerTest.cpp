@@ -124,6 +124,7 @@ TEST_F(MyNewsViewControllerTest, ArticlesOpenAsTheUsersOwnWithoutMarkingThemRead
         {"article", 905, 4, true, false},
         {"article of the unshared channel", 88, 4, true, true},
     };
+    std::size_t removals = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto screen = ownChannel(channel(c.channel));
@@ -139,8 +140,14 @@ TEST_F(MyNewsViewControllerTest, ArticlesOpenAsTheUsersOwnWithoutMarkingThemRead
         auto page = topArticlePage(*screen);
         ASSERT_TRUE(page);
         EXPECT_TRUE(page->isMine());
-        EXPECT_EQ(page->myVc() == screen, c.reloadsList);
         EXPECT_EQ(page->hideShare(), c.hideShare);
+        // Removing the article reloads the list only when a row opened it.
+        const std::size_t before = server_.requestCount("/api/channels");
+        page->removeAction();
+        settle();
+        EXPECT_EQ(server_.requestCount("/api/news/remove"), removals + 1);
+        ++removals;
+        EXPECT_EQ(server_.requestCount("/api/channels") - before, c.reloadsList ? 1u : 0u);
         EXPECT_EQ(page->name(), "channel");
         ReadMarks marks;
         marks.load();

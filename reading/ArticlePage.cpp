@@ -1,0 +1,710 @@
+#include "reading/ArticlePage.hpp"
+
+#include "accounts/PublishNewsViewController.hpp"
+#include "frame/AppDelegate.hpp"
+#include "frame/AudioPlayer.hpp"
+#include "frame/ShareManager.hpp"
+#include "frame/Util.hpp"
+#include "platform/core/Bundle.hpp"
+#include "platform/core/Json.hpp"
+#include "platform/core/Mapper.hpp"
+#include "platform/core/Settings.hpp"
+#include "platform/kits/QQKit.hpp"
+#include "platform/kits/ShareKit.hpp"
+#include "platform/kits/WeChatKit.hpp"
+#include "platform/kits/WeiboKit.hpp"
+#include "platform/net/HttpClient.hpp"
+#include "platform/net/HttpCookie.hpp"
+#include "platform/net/HttpRequest.hpp"
+#include "platform/net/UrlFormat.hpp"
+#include "platform/ui/ActivityIndicatorView.hpp"
+#include "platform/ui/Animation.hpp"
+#include "platform/ui/Application.hpp"
+#include "platform/ui/Device.hpp"
+#include "platform/ui/ImageView.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "platform/ui/TapGestureRecognizer.hpp"
+#include "platform/ui/WebView.hpp"
+#include "platform/ui/Window.hpp"
+#include "reading/ArticlePageSupport.hpp"
+#include "reading/FavouritesStore.hpp"
+#include "views/IMButton.hpp"
+#include "views/MySingletonClass.hpp"
+#include "views/ProgressHUD.hpp"
+#include "views/ProgressHUDManager.hpp"
+#include "views/TabBarButton.hpp"
+#include "views/ToastView.hpp"
+#include "views/ViewsHost.hpp"
+
+namespace {
+
+constexpr double kBottomBarHeight = 49;
+constexpr double kFloatSize = 50;
+constexpr double kFloatAlpha = 0.7;
+// Distances of the floating share and radio views from the view's bottom, less the 44 points
+// both leave for the bar.
+constexpr double kShareViewBottom = 44 + 170;
+constexpr double kRadioViewBottom = 44 + 115;
+constexpr double kMenuRowHeight = 44;
+constexpr double kMenuFontSize = 15;
+constexpr std::int64_t kSuccessCode = 99;
+constexpr int kPlaybackButtonTag = -2;
+constexpr int kRadioControlTag = -1;
+
+// The maker's texts that go with a shared article.
+constexpr const char* kShareDescription =
+    "Varok Media — www.varokmedia.example — tel. +86 991 555 0100";
+constexpr const char* kShareDescriptionShort = "Varok Media — www.varokmedia.example — 5550100";
+constexpr const char* kShareThumbnail = "share_thumbnail.png";
+
+bool uyghur() {
+    return Util::userLanguageIsUyghurInApp();
+}
+
+bool isWebAddress(const std::string& url) {
+    return ui::Application::canOpenURL(url);
+}
+
+void showWindowHUD(const std::string& text) {
+    MySingletonClass::showHUD(text, static_cast<int>(ProgressHUDMode::Text), std::nullopt, 0, 10,
+                              2.0f);
+}
+
+ui::Rect movedTo(ui::Rect frame, double y) {
+    return ui::Rect(frame.x(), y, frame.width(), frame.height());
+}
+
+std::string fontLabel(std::int64_t index) {
+    static const char* const keys[] = {"font_size_big", "font_size_normal", "font_size_small"};
+    return Util::get(Util::get(keys[index]));
+}
+
+}  // namespace
+
+ArticlePage::~ArticlePage() {
+    if (newsRequest_) newsRequest_->cancel();
+    if (removeRequest_) removeRequest_->cancel();
+}
+
+// --- Building ---
+
+void ArticlePage::viewDidLoad() {
+    BaseViewController::viewDidLoad();
+    settingsForiOS7();
+    jsBridge_ = ScriptBridge::jsBridgeWithDelegate(
+        std::weak_ptr<ScriptBridgeDelegate>(core::sharedFrom(this)));
+    view()->setBackgroundColor(ui::Color::black());
+
+    const double top = ui::Application::shared().applicationFrame().y();
+    auto bar = ui::create<ui::View>(ui::Rect(0, top, view()->bounds().width(), kNavBarHeight));
+    bar->setBackgroundColor(ui::Color::black());
+    view()->addSubview(bar);
+    createNavBar(std::nullopt, name_);
+
+    createBottomBar();
+    createWebView(webViewFrame());
+    createFloatView();
+
+    const bool ug = uyghur();
+    shareTitles_ = {Util::get("SHARE_TITLE_WECHAT_FRIEND"),
+                    Util::get("SHARE_TITLE_WECHAT_SIRCLE"),
+                    Util::get("SHARE_TITLE_WECHAT_COLLECTION"),
+                    Util::get("SHARE_TITLE_QZONE"),
+                    Util::get("SHARE_TITLE_QQ"),
+                    Util::get("SHARE_TITLE_SINA_WEIBO")};
+    shareImages_ = {"WECHAT_FRIEND", "FRIEND_CIRCLE", "WECHAT_COLLECTION", "QZONE", "QQ",
+                    "SINA_WEIBO"};
+    menuTitles_ =
+        ug ? std::vector<std::string>{"خەت چوڭلۇقى", "ئۇلانما كۆچۈرۈش", "توركۆرگۈچتە ئېچىش",
+                                      "تەھرىرلەش", "ئۆچۈرۈش"}
+           : std::vector<std::string>{"调整字体", "复制链接", "在浏览器中打开", "编辑", "删除"};
+    menuImages_ = {"img_font_size", "img_copy_url", "img_safari_open", "edit_black",
+                   "remove_black"};
+    createTableView();
+    hud_ = ProgressHUDManager::initWithView(view());
+}
+
+ui::Rect ArticlePage::webViewFrame() {
+    const double top = ui::Application::shared().applicationFrame().y();
+    const ui::Rect bounds = view()->bounds();
+    return ui::Rect(0, top + kNavBarHeight, bounds.width(),
+                    bounds.height() - kNavBarHeight - kBottomBarHeight - top);
+}
+
+void ArticlePage::makeSpinner() {
+    if (spinner_) return;
+    spinner_ = ui::create<ui::ActivityIndicatorView>(ui::Rect(0, 0, 50, 50));
+    spinner_->setColor(ui::Color::black());
+}
+
+void ArticlePage::startSpinner() {
+    auto web = pageWebView();
+    if (!spinner_ || !web) return;
+    const ui::Rect bounds = web->bounds();
+    spinner_->setFrame(ui::Rect(bounds.width() / 2 - 25, bounds.height() / 2 - 25, 50, 50));
+    web->addSubview(spinner_);
+    spinner_->startAnimating();
+}
+
+void ArticlePage::stopSpinner() {
+    if (spinner_) spinner_->stopAnimating();
+}
+
+void ArticlePage::createBottomBar() {
+    const ui::Rect bounds = view()->bounds();
+    bottomBar_ = ui::create<ui::View>(
+        ui::Rect(0, bounds.height() - kBottomBarHeight, bounds.width(), kBottomBarHeight));
+    bottomBar_->setBackgroundColor(ui::Color::black());
+    bottomBar_->setTag(kBottomBarTag);
+    view()->addSubview(bottomBar_);
+
+    struct Item {
+        const char* image;
+        const char* title;
+        void (ArticlePage::*action)(ui::Button&);
+        std::int64_t tag;
+    };
+    const Item about{"ABOUT_UG", "BUTTON_TITLE_ABOUT", &ArticlePage::actionForAbout, kAboutTag};
+    const Item settings{"SETTINGS_UG", "BUTTON_TITLE_SETTING", &ArticlePage::actionForSettings,
+                        kSettingsTag};
+    const Item favourite{"FAVORITE_UG", "BUTTON_TITLE_COLLECT", &ArticlePage::actionForFavorite,
+                         kFavoriteTag};
+    const Item home{"HOME_UG", "BUTTON_TITLE_HOME", &ArticlePage::actionForHome, kHomeTag};
+    // The Chinese bar is the Uyghur one read from the other side.
+    std::vector<Item> order = {about, settings, favourite, home};
+    if (!uyghur()) order = {home, favourite, settings, about};
+    double x = 0;
+    for (const Item& item : order) {
+        createBottomButton(*bottomBar_, item.image, x, item.action, Util::get(item.title),
+                           item.tag);
+        x += bounds.width() / 4;
+    }
+}
+
+std::shared_ptr<ui::Button> ArticlePage::createBottomButton(
+    ui::View& bar, const std::string& imageName, double minX,
+    void (ArticlePage::*action)(ui::Button&), const std::string& title, std::int64_t tag) {
+    auto button =
+        ui::create<TabBarButton>(ui::Rect(minX, 0, bar.bounds().width() / 4, kNavBarHeight));
+    button->setImage(ui::Image::named(imageName), ui::Control::Normal);
+    button->setTitle(title, ui::Control::Normal);
+    button->setTitleColor(ui::Color::gray(), ui::Control::Normal);
+    button->titleLabel()->setFont(ui::Font::named("UKIJ CJK", 11));
+    button->titleLabel()->setTextAlignment(ui::TextAlignment::Center);
+    button->imageView()->setContentMode(ui::ContentMode::Center);
+    button->setTag(tag);
+    button->addTarget(core::sharedFrom(this), action, ui::Control::TouchUpInside);
+    bar.addSubview(button);
+    return button;
+}
+
+void ArticlePage::createFloatView() {
+    const ui::Rect bounds = view()->bounds();
+    const bool ug = uyghur();
+    shareView_ =
+        ui::create<ui::View>(ui::Rect(ug ? bounds.width() - kFloatSize : 0,
+                                      bounds.height() - kShareViewBottom, kFloatSize, kFloatSize));
+    shareView_->setBackgroundColor(ui::Color::black());
+    shareView_->setAlpha(kFloatAlpha);
+    shareView_->setHidden(hideShare_);
+    shareButton_ = ui::create<IMButton>(ui::Rect(0, 0, kFloatSize, kFloatSize));
+    shareButton_->setImage(ui::Image::named("tabbar_share_selected"), ui::Control::Normal);
+    shareButton_->setBackgroundColor(ui::Color::clear());
+    shareButton_->addTarget(core::sharedFrom(this), &ArticlePage::actionForShare,
+                            ui::Control::TouchUpInside);
+    shareView_->addSubview(shareButton_);
+
+    // A video has its own controls in the page, and the Chinese pages have no live radio.
+    const bool video = news_ && news_->newsType() == 1 && news_->isVideo();
+    if (isScriptCapable() || !ug || video) return;
+    radioView_ = ui::create<ui::View>(ui::Rect(
+        bounds.width() - kFloatSize, bounds.height() - kRadioViewBottom, kFloatSize, kFloatSize));
+    radioView_->setBackgroundColor(ui::Color::black());
+    radioView_->setAlpha(kFloatAlpha);
+    playButton_ = ui::create<IMButton>(ui::Rect(0, 0, kFloatSize, kFloatSize));
+    playButton_->setBackgroundColor(ui::Color::clear());
+    playButton_->setTag(kRadioControlTag);
+    playButton_->addTarget(core::sharedFrom(this), &ArticlePage::radioAction,
+                           ui::Control::TouchUpInside);
+    auto waves = playButton_->addNewSubview<ui::ImageView>(ui::Rect(0, 0, kFloatSize, kFloatSize));
+    waves->setAnimationImages({ui::Image::named("RADIO_GIF_1"), ui::Image::named("RADIO_GIF_2"),
+                               ui::Image::named("RADIO_GIF_3")});
+    waves->setImage(ui::Image::named("RADIO_GIF_1"));
+    waves->setAnimationDuration(1.0);
+    radioView_->addSubview(playButton_);
+}
+
+void ArticlePage::addFloatingViews() {
+    if (shareView_) view()->addSubview(shareView_);
+    if (radioView_) view()->addSubview(radioView_);
+}
+
+void ArticlePage::createTableView() {
+    const ui::Rect bounds = view()->bounds();
+    const double width = ui::Device::current().screenSize.width;
+    menuBg_ = ui::create<ui::View>(ui::Rect(0, bounds.height(), width, bounds.height()));
+    menuBg_->setBackgroundColor(ui::Color::black());
+    menuBg_->setAlpha(0.4);
+    auto tap = std::make_shared<ui::TapGestureRecognizer>();
+    tap->addTarget(core::sharedFrom(this), [weak = core::weakFrom(this)](ui::GestureRecognizer&) {
+        if (auto self = weak.lock()) self->hideViewBg();
+    });
+    menuBg_->addGestureRecognizer(tap);
+    view()->addSubview(menuBg_);
+
+    const double height = (isMine_ ? 5 : 3) * kMenuRowHeight;
+    menuTable_ = ui::create<ui::TableView>(ui::Rect(0, bounds.height(), bounds.width(), height));
+    menuTable_->setSeparatorStyle(ui::TableViewSeparatorStyle::None);
+    menuTable_->setBackgroundColor(ui::Color::clear());
+    menuTable_->setShowsVerticalScrollIndicator(false);
+    menuTable_->setBounces(false);
+    menuTable_->layer().borderWidth = 0.7;
+    menuTable_->layer().borderColor = ui::Color::black();
+    menuTable_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(core::sharedFrom(this)));
+    menuTable_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(core::sharedFrom(this)));
+    view()->addSubview(menuTable_);
+}
+
+// --- Lifetime ---
+
+void ArticlePage::viewWillAppear(bool animated) {
+    BaseViewController::viewWillAppear(animated);
+    auto weak = core::weakFrom(this);
+    pushObservation_ =
+        ArticlePageSupport::pageWillAppear(this, [weak](const core::Notification& notification) {
+            if (auto self = weak.lock()) self->LoadRequestFromAppDel(notification);
+        });
+    core::Settings::standard().synchronize();
+    radioObservation_ = core::NotificationCenter::defaultCenter().addObserver(
+        this, "AudioPlayerStateIdleForRadio", nullptr, [weak](const core::Notification&) {
+            if (auto self = weak.lock()) self->playNextForTab();
+        });
+    if (news_ && FavouritesStore::contains(news_->propId())) showFavoriteState(true);
+    takeOverPlayback();
+    loadArticle();
+}
+
+void ArticlePage::viewWillDisappear(bool animated) {
+    ShareSheetView::hide();
+    // Silences whatever the article was playing.
+    if (auto web = pageWebView()) web->loadRequest("about:blank");
+    BaseViewController::viewWillDisappear(animated);
+}
+
+void ArticlePage::viewDidDisappear(bool animated) {
+    pushObservation_.reset();
+    radioObservation_.reset();
+    BaseViewController::viewDidDisappear(animated);
+}
+
+bool ArticlePage::isOnTop() const {
+    auto navigation = navigationController();
+    return navigation && navigation->topViewController().get() == this;
+}
+
+void ArticlePage::takeOverPlayback() {
+    auto app = AppDelegate::shared();
+    auto holder = app->audioButton();
+    if (!holder || holder->tag() != kRadioControlTag) return;
+    // A page without a radio button leaves the live radio its own control.
+    if (!playButton_) return;
+    app->setStopImages();
+    app->setAudioButton(playButton_);
+    if (app->audioPlayer() && app->audioPlayer()->audioIsPlaying()) {
+        for (const auto& sub : playButton_->subviews()) {
+            if (auto image = std::dynamic_pointer_cast<ui::ImageView>(sub)) image->startAnimating();
+        }
+    }
+}
+
+std::optional<std::string> ArticlePage::pageAddress() const {
+    if (!news_) return std::nullopt;
+    return net::UrlFormat::format(
+        Util::get("CONTENT_PAGE_HAS_IMAGE"),
+        {static_cast<long long>(news_->catid()), static_cast<long long>(news_->propId()),
+         Util::contentHaveNoImage() ? 0 : 1, static_cast<long long>(Util::getFontSize())});
+}
+
+// --- Push hand-over ---
+
+void ArticlePage::LoadRequestFromAppDel(const core::Notification& notification) {
+    auto article = ArticlePageSupport::articleOfPush(notification);
+    if (!article) return;
+    requestedArticle_ = article;
+    getNews(article->first, article->second);
+}
+
+void ArticlePage::getNews(std::int64_t newsId, std::int64_t catId) {
+    auto address =
+        net::UrlFormat::format(Util::get("CONTENT_JSON_WITH_ID"),
+                               {static_cast<long long>(catId), static_cast<long long>(newsId)});
+    if (!address) return;
+    if (newsRequest_) newsRequest_->cancel();
+    net::HttpClient::shared().clearSessionCookies();
+    newsRequest_ = net::HttpRequest::create(net::UrlFormat::escapeUrl(*address));
+    newsRequest_->setBodyKind(net::BodyKind::Json);
+    newsRequest_->setCompletion([weak = core::weakFrom(this)](const net::HttpResponse& response) {
+        auto self = weak.lock();
+        if (!self || response.status != 200) return;
+        auto record = core::Mapper::recordFromJson<NewsModel>(response.body);
+        if (!record) return;
+        self->news_ = record;
+        self->requestedArticle_.reset();
+        self->loadArticle();
+    });
+    newsRequest_->startAsynchronous();
+}
+
+// --- Script messages ---
+
+void ArticlePage::jsBridge(ScriptBridge&, const std::optional<std::string>&,
+                           const std::optional<core::Value>& userInfo, ui::WebView&) {
+    if (!userInfo) return;
+    if (const std::string* message = (*userInfo)["message"].asText()) pageSaid(*message);
+}
+
+void ArticlePage::webViewDidFinishLoad(ui::WebView&) {
+    stopSpinner();
+}
+
+void ArticlePage::webViewDidFailLoad(ui::WebView&, const ui::WebError&) {
+    stopSpinner();
+}
+
+void ArticlePage::stopApplicationAudio() {
+    auto app = AppDelegate::shared();
+    app->setStopImages();
+    if (app->audioPlayer()) app->audioPlayer()->stop();
+}
+
+void ArticlePage::playVideoLater() {
+    videoTimer_.startOnce(core::seconds(kVideoDelay), [weak = core::weakFrom(this)] {
+        auto self = weak.lock();
+        if (self && self->isOnTop()) self->evaluate("ios_vPlay();");
+    });
+}
+
+// --- Playback ---
+
+void ArticlePage::radioAction(ui::Button&) {
+    evaluate("iosStop();");
+    auto app = AppDelegate::shared();
+    auto holder = app->audioButton();
+    if ((!holder || holder->tag() != kRadioControlTag) && app->audioPlayer()) {
+        app->audioPlayer()->stop();
+    }
+    if (!app->audioController()) app->setPlayIndex(0);
+    app->setAudioButton(playButton_);
+    app->playRadio(false, app->playIndex());
+}
+
+void ArticlePage::playNextForTab() {
+    auto app = AppDelegate::shared();
+    if (app->audioPlayer()) app->audioPlayer()->stop();
+    const std::uint64_t count = app->radioArray() ? app->radioArray()->size() : 0;
+    // Compared without sign: an empty list wraps round and goes on to fetch the list.
+    if (static_cast<std::uint64_t>(app->playIndex()) >= count - 1) return;
+    radioTimer_.startOnce(core::seconds(1.0), [weak = core::weakFrom(this)] {
+        if (!weak.lock()) return;
+        auto app = AppDelegate::shared();
+        app->playRadio(true, app->playIndex() + 1);
+    });
+}
+
+// --- Bottom bar ---
+
+void ArticlePage::actionForAbout(ui::Button&) {
+    ArticlePageSupport::actionForAbout(*this);
+}
+
+void ArticlePage::actionForHome(ui::Button&) {
+    ArticlePageSupport::actionForHome(*this);
+}
+
+void ArticlePage::actionForSettings(ui::Button&) {
+    const ui::Rect bounds = view()->bounds();
+    menuShown_ = true;
+    view()->bringSubviewToFront(menuBg_);
+    view()->bringSubviewToFront(menuTable_);
+    menuTable_->reloadData();
+    ui::Animation::animate(0.3, [&] { menuBg_->setFrame(movedTo(menuBg_->frame(), 0)); });
+    ui::Animation::animate(0.2, [&] {
+        menuTable_->setFrame(
+            movedTo(menuTable_->frame(), bounds.height() - menuTable_->frame().height()));
+    });
+}
+
+void ArticlePage::hideViewBg() {
+    const double bottom = view()->bounds().height();
+    menuShown_ = false;
+    ui::Animation::animate(0.2, [&] {
+        menuBg_->setFrame(movedTo(menuBg_->frame(), bottom));
+        menuTable_->setFrame(movedTo(menuTable_->frame(), bottom));
+    });
+}
+
+std::shared_ptr<ui::Button> ArticlePage::favoriteButton() const {
+    if (!bottomBar_) return nullptr;
+    return std::dynamic_pointer_cast<ui::Button>(bottomBar_->viewWithTag(kFavoriteTag));
+}
+
+void ArticlePage::showFavoriteState(bool favourite) {
+    auto button = favoriteButton();
+    if (!button) return;
+    button->setImage(ui::Image::named(favourite ? "COLLECTED" : "FAVORITE_UG"),
+                     ui::Control::Normal);
+    button->setTitleColor(favourite ? ui::Color::whiteColor() : ui::Color::gray(),
+                          ui::Control::Normal);
+}
+
+void ArticlePage::actionForFavorite(ui::Button&) {
+    if (!news_) return;
+    showFavoriteState(FavouritesStore::toggle(*news_));
+}
+
+// --- More menu ---
+
+std::int64_t ArticlePage::getIndex() {
+    switch (Util::getFontSize()) {
+        case 24:
+            return 0;
+        case 16:
+            return 2;
+        default:
+            return 1;
+    }
+}
+
+void ArticlePage::segmentViewSelectIndex(std::int64_t index) {
+    if (index < 0 || index > 2) return;
+    auto& settings = core::Settings::standard();
+    settings.set(Util::get(Util::get("font_size")), core::Value(fontLabel(index)));
+    settings.synchronize();
+    evaluate("font" + std::to_string(Util::getFontSize()) + "px();");
+}
+
+std::int64_t ArticlePage::numberOfRowsInSection(ui::TableView&, std::int64_t) {
+    return isMine_ ? 5 : 3;
+}
+
+std::optional<double> ArticlePage::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
+    return kMenuRowHeight;
+}
+
+std::shared_ptr<ui::TableViewCell> ArticlePage::cellForRowAtIndexPath(ui::TableView& table,
+                                                                      const ui::IndexPath& path) {
+    const auto row = static_cast<std::size_t>(path.row);
+    if (row >= menuTitles_.size()) return nullptr;
+    auto cell = ui::create<ui::TableViewCell>(ui::TableViewCellStyle::Default, "Cell");
+    const double width = table.bounds().width();
+    const bool ug = uyghur();
+    auto content = cell->contentView();
+    content->setBackgroundColor(ui::Color::whiteColor());
+    // Icon, then text, from the reading side.
+    auto icon =
+        content->addNewSubview<ui::ImageView>(ui::Rect(ug ? width - 15 - 24 : 15, 10, 24, 24));
+    icon->setImage(ui::Image::named(menuImages_[row]));
+    icon->setContentMode(ui::ContentMode::Center);
+    auto label = content->addNewSubview<ui::Label>(
+        ui::Rect(ug ? width - 50 - 140 : 50, 0, 140, kMenuRowHeight));
+    label->setText(menuTitles_[row]);
+    label->setFont(ui::Font::named("UKIJ CJK", kMenuFontSize));
+    label->setTextAlignment(ug ? ui::TextAlignment::Right : ui::TextAlignment::Left);
+    if (row == 0) {
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+        const std::vector<std::string> titles =
+            ug ? std::vector<std::string>{"چوڭ", "ئوتتۇرا", "كىچىك"}
+               : std::vector<std::string>{"大", "中", "小"};
+        auto segment =
+            SegmentView::initWithFrame(ui::Rect(ug ? 12 : width - 12 - 150, 7, 150, 30), titles);
+        if (segment) {
+            segment->setTintColor(ui::Color::rgb255(158, 2, 2));
+            segment->chooseItemWithIndex(getIndex());
+            segment->setDelegate(std::weak_ptr<SegmentViewDelegate>(core::sharedFrom(this)));
+            content->addSubview(segment);
+        }
+    } else {
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
+    }
+    return cell;
+}
+
+void ArticlePage::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
+    table.deselectRowAtIndexPath(path, true);
+    auto link = articleLink();
+    switch (path.row) {
+        case 1:
+            if (link)
+                ui::Application::shared().setPasteboardString(net::UrlFormat::escapeUrl(*link));
+            break;
+        case 2:
+            if (link) ui::Application::shared().openURL(net::UrlFormat::escapeUrl(*link));
+            break;
+        case 3:
+            editAction();
+            break;
+        case 4:
+            removeAction();
+            break;
+        default:
+            break;
+    }
+    hideViewBg();
+}
+
+std::optional<std::string> ArticlePage::articleLink() const {
+    if (!news_) return std::nullopt;
+    auto link =
+        net::UrlFormat::format(Util::get("CONTENT_PAGE_WITH_IMAGE"),
+                               {news_->time().value_or(""), static_cast<long long>(news_->propId()),
+                                static_cast<long long>(news_->catid())});
+    if (!link || !isWebAddress(*link)) return std::nullopt;
+    return link;
+}
+
+void ArticlePage::editAction() {
+    auto navigation = navigationController();
+    if (!navigation || !news_) return;
+    auto form = ui::create<PublishNewsViewController>();
+    form->setPropId(news_->propId());
+    form->setCatId(news_->catid());
+    navigation->pushViewController(form, true);
+}
+
+void ArticlePage::removeAction() {
+    if (!news_) return;
+    auto address = net::UrlFormat::format(
+        Util::get("API_REMOVE_ACTION"),
+        {static_cast<long long>(news_->propId()), static_cast<long long>(news_->catid())});
+    if (!address) return;
+    hud_->showIndeterminateWithMessage("");
+    if (removeRequest_) removeRequest_->cancel();
+    removeRequest_ = net::HttpRequest::create(net::UrlFormat::escapeUrl(*address));
+    // A stored success must never stand in for a removal that did not happen.
+    removeRequest_->setAction(true);
+    removeRequest_->setBodyKind(net::BodyKind::Json);
+    if (auto cookies = Util::archivedCookies()) removeRequest_->setRequestCookies(*cookies);
+    net::HttpClient::shared().clearSessionCookies();
+    auto weak = core::weakFrom(this);
+    removeRequest_->setCompletion([weak](const net::HttpResponse& response) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->hud_->hide();
+        auto answer = core::Json::parse(response.body);
+        const std::string* message = answer ? (*answer)["msg"].asText() : nullptr;
+        const std::string text = message ? *message : std::string();
+        if (answer && (*answer)["code"].toInteger() == kSuccessCode) {
+            ToastView::hideAlltoast(self->view());
+            ToastView::toastInView(self->view(), text);
+            if (self->refreshMyVc_) self->refreshMyVc_();
+            self->popTimer_.startOnce(core::seconds(kPopDelay), [weak] {
+                auto page = weak.lock();
+                if (page && page->isOnTop()) page->goBack();
+            });
+            return;
+        }
+        ui::ViewPtr window = ViewsHost::applicationWindow();
+        ToastView::hideAlltoast(window);
+        ToastView::toastInView(window, text);
+    });
+    removeRequest_->setFailure([weak](const net::HttpError&) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->hud_->hide();
+        ui::ViewPtr window = ViewsHost::applicationWindow();
+        ToastView::hideAlltoast(window);
+        ToastView::toastInView(window, Util::get("content_canTload"));
+    });
+    removeRequest_->startAsynchronous();
+}
+
+void ArticlePage::goBack() {
+    if (auto navigation = navigationController()) navigation->popViewController(true);
+}
+
+// --- Sharing ---
+
+void ArticlePage::actionForShare(ui::Button&) {
+    auto sheet = ShareSheetView::initWithTitle(
+        std::nullopt, std::weak_ptr<ShareSheetViewDelegate>(core::sharedFrom(this)), std::nullopt,
+        shareTitles_, shareImages_);
+    sheet->showInView(view());
+}
+
+void ArticlePage::didClickOnImageIndex(std::int64_t index) {
+    if (!news_) return;
+    switch (index) {
+        case 0:
+        case 1:
+        case 2: {
+            if (!kits::WeChatKit::shared().isWXAppInstalled()) {
+                showWindowHUD(Util::get("ALERT_NOT_INSITALED_WX"));
+                return;
+            }
+            auto link = articleLink();
+            if (!link) return;
+            ShareManager::weChatClickEventWithUrl(*link, news_->title().value_or(""), std::nullopt,
+                                                  kShareDescription, index);
+            return;
+        }
+        case 3:
+        case 4:
+            if (!kits::QQKit::shared().isQQInstalled()) {
+                showWindowHUD(Util::get("ALERT_NOT_INSITALED_QQ"));
+                return;
+            }
+            shareThroughKit(
+                static_cast<int>(index == 3 ? kits::ShareTarget::QZone : kits::ShareTarget::QQ));
+            return;
+        case 5:
+            if (!kits::WeiboKit::shared().isWeiboAppInstalled()) {
+                showWindowHUD(Util::get("ALERT_NOT_INSITALED_WEIBO"));
+                return;
+            }
+            shareThroughKit(static_cast<int>(kits::ShareTarget::SinaWeibo));
+            return;
+        default:
+            return;
+    }
+}
+
+void ArticlePage::shareThroughKit(int target) {
+    auto link = articleLink();
+    if (!link) return;
+    kits::ShareCall call;
+    call.target = static_cast<kits::ShareTarget>(target);
+    call.options.autoAuth = true;
+    call.options.allowCallback = true;
+    call.options.viewStyle = 2;
+    call.options.styledViews = true;
+    const std::string name = Util::get("PROJECT_NAME");
+    const std::string title = news_->title().value_or("");
+    call.content.content = name;
+    call.content.defaultContent = name;
+    call.content.title = title;
+    call.content.imagePath = (core::Bundle::main()->path() / "images" / kShareThumbnail).string();
+    call.content.url = *link;
+    call.content.description = kShareDescriptionShort;
+    call.content.mediaType = 2;
+    call.statusBarTips = true;
+    if (call.target == kits::ShareTarget::QZone && isScriptCapable()) {
+        call.content.content.clear();
+        call.content.defaultContent.clear();
+    }
+    if (call.target == kits::ShareTarget::SinaWeibo) {
+        const std::string text = title + "   " + *link;
+        call.content.content = text;
+        call.content.defaultContent = text;
+        call.content.title = text;
+    }
+    kits::ShareKit::shared().shareContent(
+        call, [weak = core::weakFrom(this)](kits::ShareTarget, kits::ShareState state) {
+            if (!weak.lock()) return;
+            if (state == kits::ShareState::Success) {
+                showWindowHUD(Util::get("ALERT_SHARE_SUCCESS"));
+            } else if (state == kits::ShareState::Fail) {
+                showWindowHUD(Util::get("ALERT_SHARE_FAIL"));
+            }
+        });
+}

@@ -1,0 +1,176 @@
+// The article pages on the WebKit engine against the sample news server: the article shown with
+// its bars, the font size read back from the page, the article's video started through each
+// page's channel, and the pictures of docs/.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "frame/AppDelegate.hpp"
+#include "frame/Util.hpp"
+#include "platform/core/Settings.hpp"
+#include "platform/net/HttpClient.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Device.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "platform/ui/Renderer.hpp"
+#include "platform/ui/Window.hpp"
+#include "reading/WebKitViewController.hpp"
+#include "reading/WebViewController.hpp"
+#include "tests/web/WebTestSupport.hpp"
+#include "views/ShareSheetView.hpp"
+
+namespace {
+
+using ui::Color;
+
+class ArticlePageEngineTest : public webtest::WebEngineTest {
+protected:
+    void SetUp() override {
+        WebEngineTest::SetUp();
+        ui::Device::setCurrent({.screenSize = {320, 480}, .scale = 2, .systemVersion = "8.0"});
+        core::Settings::standard().set("NewsServerAddress", server_->baseUrl());
+    }
+
+    void TearDown() override {
+        if (window_) window_->resignVisible();
+        window_.reset();
+        net::HttpClient::resetSharedForTesting();
+    }
+
+    static std::shared_ptr<NewsModel> article(std::int64_t id) {
+        auto news = std::make_shared<NewsModel>();
+        news->setPropId(id);
+        news->setCatid(3);
+        news->setTime(std::string("20160512"));
+        news->setTitle(std::string("title"));
+        return news;
+    }
+
+    // Shows page over a plain screen and waits for its article to be drawn.
+    void open(const std::shared_ptr<ArticlePage>& page) {
+        if (window_) window_->resignVisible();
+        auto navigation = ui::create<ui::NavigationController>(ui::create<ui::ViewController>());
+        navigation->setNavigationBarHidden(true);
+        window_ = ui::create<ui::Window>(ui::Rect(0, 0, 320, 480));
+        window_->setRootViewController(navigation);
+        window_->makeKeyAndVisible();
+        navigation->pushViewController(page, false);
+        auto web = page->pageWebView();
+        ASSERT_TRUE(waitFor([&] {
+            return web->engine()->snapshot() != nullptr && !web->isLoading() &&
+                   evaluate(*web, "document.readyState") == "complete";
+        }));
+    }
+
+    std::string evaluate(ui::WebView& web, const std::string& script) {
+        bool answered = false;
+        std::string out;
+        web.engine()->evaluate(script, [&](const std::optional<std::string>& result,
+                                           const std::optional<ui::WebError>& error) {
+            answered = true;
+            out = result ? *result : "error: " + (error ? error->description : std::string());
+        });
+        EXPECT_TRUE(waitFor([&] { return answered; }));
+        return out;
+    }
+
+    void advance(double seconds) {
+        env_.loop().advance(core::seconds(seconds));
+        env_.loop().runUntilIdle();
+    }
+
+    ui::ImagePtr shot() {
+        window_->layoutIfNeeded();
+        return ui::Renderer::renderImage(*window_, 2);
+    }
+
+    std::shared_ptr<ui::Window> window_;
+};
+
+TEST_F(ArticlePageEngineTest, TheFontSizeAndTheVideoReachThePage) {
+    Util::initUserLanguage("ug");
+    auto classic = WebViewController::initWithNews(article(100000), "back");
+    open(classic);
+    auto& web = *classic->pageWebView();
+    EXPECT_EQ(evaluate(web, "getComputedStyle(document.body).fontSize"), "20px");
+    EXPECT_NE(evaluate(web, "document.getElementById('text').textContent"), "");
+    struct Case {
+        std::int64_t index;
+        const char* size;
+    } sizes[] = {{0, "24px"}, {2, "16px"}, {1, "20px"}};
+    for (const Case& c : sizes) {
+        classic->segmentViewSelectIndex(c.index);
+        EXPECT_EQ(evaluate(web, "getComputedStyle(document.body).fontSize"), c.size);
+    }
+
+    // The article's video button asks through the bridge, and the page is told to play a second
+    // later.
+    const std::int64_t videoId = 100008;
+    for (bool scriptCapable : {false, true}) {
+        SCOPED_TRACE(scriptCapable ? "script" : "classic");
+        std::shared_ptr<ArticlePage> page;
+        if (scriptCapable) {
+            page = ui::create<WebKitViewController>();
+        } else {
+            page = ui::create<WebViewController>();
+        }
+        page->setNews(article(videoId));
+        open(page);
+        auto& view = *page->pageWebView();
+        ASSERT_EQ(evaluate(view, "document.getElementById('play-video') ? 'yes' : 'no'"), "yes");
+        // A row's play button showing the application's sound: the page's message resets it.
+        auto row = ui::create<ui::Button>();
+        row->setTag(2);
+        AppDelegate::shared()->setAudioButton(row);
+        evaluate(view, "document.getElementById('play-video').click(); 1");
+        ASSERT_TRUE(waitFor([&] { return row->image(ui::Control::Normal) != nullptr; }));
+        EXPECT_EQ(evaluate(view, "document.body.getAttribute('data-playing')"), "none");
+        advance(1.1);
+        EXPECT_TRUE(waitFor([&] {
+            return evaluate(view, "document.body.getAttribute('data-playing')") == "video";
+        }));
+    }
+}
+
+// The pictures in docs/: the article page with its bars, and its share sheet open.
+TEST_F(ArticlePageEngineTest, PicturesOfTheArticlePage) {
+    const char* docs = std::getenv("VAROK_DOCS_DIR");
+    testsupport::TemporaryFolder folder;
+    for (const char* language : {"ug", "zh-Hans"}) {
+        SCOPED_TRACE(language);
+        const bool ug = std::string(language) == "ug";
+        Util::initUserLanguage(language);
+        auto page = WebViewController::initWithNews(article(100000), ug ? "خەۋەر" : "新闻");
+        open(page);
+        auto image = shot();
+        ASSERT_TRUE(image);
+        // The white page between the black bars, with dark text in it.
+        EXPECT_GT(webtest::pixelsNear(*image, Color::rgb(1, 1, 1), 0, 64, 320, 431, 0.02),
+                  320 * 150);
+        EXPECT_GT(webtest::pixelsNear(*image, Color::rgb(0, 0, 0), 0, 64, 320, 431, 0.4), 200);
+        EXPECT_GT(webtest::pixelsNear(*image, Color::black(), 0, 440, 320, 480, 0.05), 320 * 20);
+        const std::string suffix = ug ? "ug" : "zh";
+        std::string name = "article-page-" + suffix + ".png";
+        EXPECT_TRUE(image->writePng(folder.path() / name));
+        if (docs) {
+            EXPECT_TRUE(image->writePng(std::filesystem::path(docs) / name));
+        }
+
+        page->actionForShare(*page->shareButton());
+        advance(ShareSheetView::kAnimationDuration + 0.1);
+        auto shared = shot();
+        ASSERT_TRUE(shared);
+        name = "article-share-" + suffix + ".png";
+        EXPECT_TRUE(shared->writePng(folder.path() / name));
+        if (docs) {
+            EXPECT_TRUE(shared->writePng(std::filesystem::path(docs) / name));
+        }
+        ShareSheetView::hide();
+        window_->resignVisible();
+        window_.reset();
+    }
+}
+
+}  // namespace
