@@ -68,10 +68,16 @@ TEST_F(CollectionViewControllerTest, AFavouriteAddedOnAnArticlePageIsReadBackAtT
     EXPECT_EQ(AppDelegate::shared()->itemArray(), screen->soundArray());
     EXPECT_EQ(AppDelegate::shared()->audioController(), screen);
 
-    // An article page adds one and takes one away while the screen is covered.
-    FavouritesStore::toggle(*article(3));
-    FavouritesStore::toggle(*article(1));
-    screen->viewWillAppear(false);
+    // Article pages over the screen make one article a favourite and another one no longer.
+    for (std::int64_t id : {3, 1}) {
+        auto page = WebViewController::initWithNews(article(id), "");
+        screen->navigationController()->pushViewController(page, false);
+        settle();
+        ASSERT_TRUE(page->favoriteButton());
+        page->actionForFavorite(*page->favoriteButton());
+        screen->navigationController()->popViewController(false);
+        settle();
+    }
     EXPECT_EQ(shown(*screen), (std::vector<std::int64_t>{3, 2}));
     EXPECT_EQ(screen->collectionTable()->numberOfRowsInSection(0), 2);
 }
