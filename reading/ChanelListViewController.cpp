@@ -50,7 +50,11 @@ ListSettings ChanelListViewController::settings() {
     s.kindOnFurtherPages = false;
     s.firstPageSendsStoredCookies = true;
     s.spinnerOnEveryFirstPage = true;
-    s.plainArticleRows = true;
+    // Every item but an advert shows as a plain article row, whatever its kind.
+    s.rowClass = [](const NewsModel& item, ListRowKind kind) {
+        const ListRowClass row = rowClassFor(item, kind);
+        return row == ListRowClass::Advert ? row : ListRowClass::News;
+    };
     s.greyReadTitles = false;
     s.footerFont = ViewsHost::appFont(14);
     // Under the page's own title bar, down to the screen's foot.

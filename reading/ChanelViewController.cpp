@@ -20,23 +20,6 @@ std::int64_t storedUserId() {
     return id ? id->toInteger().value_or(0) : 0;
 }
 
-// A channel type shows channel rows. Type 0 stands for the button first chosen: the last in
-// Uyghur, the first in Chinese.
-ListRowKind rowKindOf(std::int64_t type, const ListModel& answer) {
-    if (!answer.typeList() || answer.typeList()->empty()) return ListRowKind::Articles;
-    const core::ValueArray& types = *answer.typeList();
-    std::shared_ptr<MenuObject> entry;
-    if (type == 0) {
-        entry = (Util::userLanguageIsUyghurInApp() ? types.back() : types.front()).as<MenuObject>();
-    } else {
-        for (const core::Value& value : types) {
-            auto candidate = value.as<MenuObject>();
-            if (candidate && candidate->propId() == type) entry = candidate;
-        }
-    }
-    return entry && entry->isChannel() ? ListRowKind::Channels : ListRowKind::Articles;
-}
-
 }  // namespace
 
 ListSettings ChanelViewController::settings() {
@@ -64,7 +47,7 @@ ListSettings ChanelViewController::settings() {
         if (model->isEnrrepreneurs()) return 3;
         return model->isVideo() ? 1 : 0;
     };
-    s.rowKindOfAnswer = rowKindOf;
+    s.rowKindOfAnswer = rowKindOfTypes;
     s.firstPageSendsStoredCookies = true;
     s.spinnerOnEveryFirstPage = true;
     s.headlineOpens = false;

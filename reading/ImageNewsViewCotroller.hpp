@@ -1,10 +1,29 @@
 #pragma once
 
-#include "platform/ui/ViewController.hpp"
+#include <memory>
 
-// The picture tab.
-// Until the screen is built it shows a plain white view.
-class ImageNewsViewCotroller : public ui::ViewController {
+#include "frame/BaseViewController.hpp"
+#include "frame/records/ChildrenModel.hpp"
+#include "reading/ListEngine.hpp"
+
+// The picture tab: picture news in pages, each row an article's title over one, two or three of
+// its pictures; a tap opens the picture viewer on the article. Its rows have no play buttons, but
+// it owns the playlist while it is on screen and steps through it when a sound ends.
+class ImageNewsViewCotroller : public BaseViewController {
 public:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    // Not owned; the tab shell sets none, so the items keep the kind 0.
+    std::shared_ptr<ChildrenModel> childModel() const { return childModel_.lock(); }
+    void setChildModel(const std::shared_ptr<ChildrenModel>& child) { childModel_ = child; }
+
+    const std::shared_ptr<ListEngine>& engine() const { return engine_; }
+
+private:
+    ListSettings settings();
+
+    std::weak_ptr<ChildrenModel> childModel_;
+    std::shared_ptr<ListEngine> engine_;
 };

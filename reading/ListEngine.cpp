@@ -68,6 +68,21 @@ ListRowClass rowClassFor(const NewsModel& item, ListRowKind kind) {
     return ListRowClass::News;
 }
 
+ListRowKind rowKindOfTypes(std::int64_t type, const ListModel& answer) {
+    if (!answer.typeList() || answer.typeList()->empty()) return ListRowKind::Articles;
+    const core::ValueArray& types = *answer.typeList();
+    std::shared_ptr<MenuObject> entry;
+    if (type == 0) {
+        entry = (Util::userLanguageIsUyghurInApp() ? types.back() : types.front()).as<MenuObject>();
+    } else {
+        for (const core::Value& value : types) {
+            auto candidate = value.as<MenuObject>();
+            if (candidate && candidate->propId() == type) entry = candidate;
+        }
+    }
+    return entry && entry->isChannel() ? ListRowKind::Channels : ListRowKind::Articles;
+}
+
 ListEngine::ListEngine(const std::shared_ptr<core::Object>& screen, ListSettings settings)
     : screen_(screen), settings_(std::move(settings)) {}
 
@@ -98,7 +113,9 @@ void ListEngine::viewDidLoad(const ui::ViewPtr& view) {
     table_->setSeparatorStyle(ui::TableViewSeparatorStyle::None);
     requestSended_ = false;
     view->addSubview(table_);
-    getList(0);
+    if (!settings_.requiresSignIn || (settings_.currentUserId && settings_.currentUserId() != 0))
+        getList(0);
+    if (!settings_.hasSpinner) return;
     HUDManager_ = ProgressHUDManager::initWithView(view);
     showHUD();
 }
@@ -106,13 +123,17 @@ void ListEngine::viewDidLoad(const ui::ViewPtr& view) {
 void ListEngine::viewWillAppear() {
     if (settings_.currentUserId) {
         std::int64_t user = settings_.currentUserId();
+        // Signed out, a list asked for would carry no account and never show.
+        const bool shown = !settings_.requiresSignIn || user != 0;
         if (userId_ != user) {
             userId_ = user;
-            showHUD();
-            getList(0);
+            if (shown) {
+                showHUD();
+                getList(0);
+            }
         }
-        if (settings_.signInRequired && user == 0) {
-            if (table_) table_->setHidden(true);
+        if (settings_.requiresSignIn && table_) table_->setHidden(!shown);
+        if (!shown) {
             hideHUD();
             if (auto view = view_.lock()) {
                 ToastView::hideAlltoast(view);
@@ -120,12 +141,17 @@ void ListEngine::viewWillAppear() {
             }
             return;
         }
-        if (table_) table_->setHidden(false);
     }
     auto weak = core::weakFrom(this);
     idleObservation_ = core::NotificationCenter::defaultCenter().addObserver(
         this, "AudioPlayerStateIdle", nullptr, [weak](const core::Notification&) {
-            if (auto self = weak.lock()) self->playNext();
+            auto self = weak.lock();
+            if (!self) return;
+            if (self->settings_.itemEnded) {
+                self->settings_.itemEnded();
+            } else {
+                self->playNext();
+            }
         });
     AppDelegate::shared()->setAudioController(screen_.lock());
     readMarks_.load();
@@ -408,14 +434,17 @@ std::optional<double> ListEngine::heightForRowAtIndexPath(ui::TableView& table,
     }
     auto index = static_cast<std::size_t>(path.row - moreCount_);
     if (index >= items_.size()) return 0;
-    return items_[index]->isAdver() ? table.bounds().width() / 5 : rows::kRowHeight;
+    const NewsModel& item = *items_[index];
+    if (item.isAdver()) return table.bounds().width() / 5;
+    return settings_.itemHeight ? settings_.itemHeight(item) : rows::kRowHeight;
 }
 
 std::shared_ptr<ui::TableViewCell> ListEngine::cellForRowAtIndexPath(ui::TableView& table,
                                                                      const ui::IndexPath& path) {
     switch (path.row) {
         case 0:
-            return settings_.headerCell ? settings_.headerCell(table) : topCell(table);
+            if (settings_.headerCell) return settings_.headerCell(table);
+            return settings_.topCell ? settings_.topCell(table) : topCell(table);
         case 1:
             return dataCell(table);
         case 2:
@@ -498,7 +527,7 @@ std::shared_ptr<ui::TableViewCell> ListEngine::typeCell() {
             button->setFrame({static_cast<double>(i) * W / n, 0, W / n, kTypeRowHeight});
             button->setTitle(entry ? entry->name().value_or("") : "", ui::Control::Normal);
             button->setTitleColor(ui::Color::black(), ui::Control::Normal);
-            button->titleLabel()->setFont(rows::font(13));
+            button->titleLabel()->setFont(rows::font(settings_.typeButtonFontSize));
             button->setBackgroundColor(kTypeGrey);
             button->setTag(entry ? entry->propId() : 0);
             button->addTarget(core::sharedFrom(this), &ListEngine::typePressed,
@@ -526,14 +555,16 @@ std::shared_ptr<ui::TableViewCell> ListEngine::itemCell(ui::TableView& table, st
     if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return nullptr;
     const auto& item = items_[static_cast<std::size_t>(index)];
     const bool uyghur = isUyghurLayout();
-    const bool read = settings_.greyReadTitles && readMarks_.contains(*item);
+    const bool read =
+        settings_.keepsReadMarks && settings_.greyReadTitles && readMarks_.contains(*item);
     const ui::Color titleColor = read ? ui::Color::gray() : ui::Color::black();
     auto self = core::sharedFrom(this);
 
     bool fresh = false;
-    ListRowClass rowClass = rowClassFor(*item, rowKind_);
-    if (settings_.plainArticleRows && rowClass != ListRowClass::Advert)
-        rowClass = ListRowClass::News;
+    const ListRowClass rowClass =
+        settings_.rowClass ? settings_.rowClass(*item, rowKind_) : rowClassFor(*item, rowKind_);
+    if (rowClass != ListRowClass::Advert && settings_.itemCell)
+        return settings_.itemCell(table, item, index);
     switch (rowClass) {
         case ListRowClass::Advert: {
             auto cell = reuse<AddCell>(table, fresh);
@@ -597,8 +628,9 @@ std::shared_ptr<ui::TableViewCell> ListEngine::itemCell(ui::TableView& table, st
 
 void ListEngine::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
     table.deselectRowAtIndexPath(path, false);
+    if (settings_.willSelectRow) settings_.willSelectRow(path.row);
     if (path.row == 0 && settings_.headerCell) {
-        if (settings_.selectionMarksRead) readMarks_.write();
+        if (settings_.keepsReadMarks && settings_.selectionMarksRead) readMarks_.write();
         return;
     }
     if (path.row == 0) {
@@ -606,14 +638,14 @@ void ListEngine::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPa
         if (!top) return;
         if (settings_.headlineOpens && settings_.didSelectHeadline)
             settings_.didSelectHeadline(newsAt(*top, 0));
-        if (settings_.selectionMarksRead) readMarks_.write();
+        if (settings_.keepsReadMarks && settings_.selectionMarksRead) readMarks_.write();
         return;
     }
     if (path.row < moreCount_) return;
     auto index = static_cast<std::size_t>(path.row - moreCount_);
     if (index >= items_.size()) return;
     auto item = items_[index];
-    if (settings_.selectionMarksRead) readMarks_.markRead(*item);
+    if (settings_.keepsReadMarks && settings_.selectionMarksRead) readMarks_.markRead(*item);
     if (settings_.didSelectItem) settings_.didSelectItem(item, rowKind_);
 }
 
@@ -697,7 +729,7 @@ void ListEngine::followAction(ui::Button& button) {
     const std::int64_t index = button.tag();
     if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return;
     auto item = items_[static_cast<std::size_t>(index)];
-    const bool follow = !item->isFollow();
+    const bool follow = !settings_.followButtonRemoves && !item->isFollow();
     if (follow && settings_.currentUserId && settings_.currentUserId() == 0) {
         if (auto view = view_.lock()) {
             ToastView::hideAlltoast(view);
@@ -723,10 +755,33 @@ void ListEngine::followAction(ui::Button& button) {
                                 toastInWindow(message);
                                 return;
                             }
+                            if (self->settings_.followButtonRemoves) {
+                                // Found by its id: rows above it may have gone meanwhile.
+                                self->removeItem(item->propId());
+                                return;
+                            }
                             item->setIsFollow(follow);
                             if (auto shown = weakButton.lock()) {
                                 FollowService::showState(*shown, follow,
                                                          self->settings_.followedTitleKey);
                             }
                         });
+}
+
+bool ListEngine::removeItem(std::int64_t propId) {
+    auto found = std::find_if(items_.begin(), items_.end(),
+                              [propId](const auto& item) { return item->propId() == propId; });
+    if (found == items_.end()) return false;
+    const auto index = found - items_.begin();
+    items_.erase(found);
+    soundArray_.erase(soundArray_.begin() + index);
+    if (items_.empty()) moreCount_ = 0;
+    if (ownsPlaylist()) {
+        auto delegate = AppDelegate::shared();
+        // The entry playing keeps its place in the shortened playlist.
+        if (delegate->playIndex() > index) delegate->setPlayIndex(delegate->playIndex() - 1);
+        publishPlaylist();
+    }
+    if (table_) table_->reloadData();
+    return true;
 }

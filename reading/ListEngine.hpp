@@ -27,6 +27,9 @@ enum class ListRowKind { Articles, Channels };
 // The row classes of list items, chosen from the item alone (and the kind of its answer).
 enum class ListRowClass { Advert, Video, Person, Company, News, Channel };
 ListRowClass rowClassFor(const NewsModel& item, ListRowKind kind);
+// The rows of a channel-family answer: channel rows when its type is a channel type. Type 0
+// stands for the button first chosen: the last in Uyghur, the first in Chinese.
+ListRowKind rowKindOfTypes(std::int64_t type, const ListModel& answer);
 
 // A list screen's own parameters for the engine. Addresses come back unescaped; nullopt when the
 // template cannot be filled.
@@ -60,9 +63,34 @@ struct ListSettings {
     // The title of a followed channel's button.
     const char* followedTitleKey = "BUTTON_TITLE_FOLLOWED";
 
-    // The table's frame in the screen's view; by default it fills the view above the tab bar.
+    // --- What screens other than the home tab's lists change ---
+    // The table's frame in the screen's view; by default it fills the view above the home tab's
+    // segment bar and tab bar.
     std::function<ui::Rect(const ui::View& view)> tableFrame;
-    // Row 0 shows this header instead of the headline, headerHeight() high. The header stays
+    // The screen has a spinner of its own while its first pages load.
+    bool hasSpinner = true;
+    // Taps mark articles read and titles of read articles show grey.
+    bool keepsReadMarks = true;
+    double typeButtonFontSize = 13;
+    // In place of rowClassFor.
+    std::function<ListRowClass(const NewsModel& item, ListRowKind kind)> rowClass;
+    // Rows of the screen's own for the items that are no adverts: the cell (index: the item's
+    // place in the list) and its height.
+    std::function<std::shared_ptr<ui::TableViewCell>(
+        ui::TableView& table, const std::shared_ptr<NewsModel>& item, std::int64_t index)>
+        itemCell;
+    std::function<double(const NewsModel& item)> itemHeight;
+    // Row 0 in place of the headline (its height stays the headline's).
+    std::function<std::shared_ptr<ui::TableViewCell>(ui::TableView& table)> topCell;
+    // Runs first on every tap, whatever the row.
+    std::function<void(std::int64_t row)> willSelectRow;
+    // The end of an item reaches this instead of the engine's advance.
+    std::function<void()> itemEnded;
+    // A channel row's button cancels the subscription and, once the server agrees, the row goes.
+    bool followButtonRemoves = false;
+    // The list is loaded and shown only while somebody is signed in (currentUserId is not 0).
+    bool requiresSignIn = false;
+    // Row 0 shows this header in place of the headline, headerHeight() high. The header stays
     // after a first page without items, as the only row.
     std::function<std::shared_ptr<ui::TableViewCell>(ui::TableView& table)> headerCell;
     std::function<double()> headerHeight;
@@ -70,15 +98,10 @@ struct ListSettings {
     std::function<void(const ListModel& answer)> firstPageShown;
     // Further pages' items take itemKind too; otherwise they keep the kind of the answer.
     bool kindOnFurtherPages = true;
-    // Every item but an advert shows as a plain article row, whatever its kind.
-    bool plainArticleRows = false;
-    // Titles of read items show grey.
+    // With keepsReadMarks, each half alone: titles of read articles show grey; a tap marks the
+    // article read (a headline tap writes the marks through).
     bool greyReadTitles = true;
-    // A selection marks the item read (a headline tap writes the marks through).
     bool selectionMarksRead = true;
-    // With nobody signed in (currentUserId 0), each appearance hides the list and asks the user
-    // to sign in instead of taking over playback.
-    bool signInRequired = false;
 };
 
 // The mechanics that every list screen shares: first and further pages, pull-down refresh, the
@@ -130,6 +153,9 @@ public:
 
     // --- Following ---
     void followAction(ui::Button& button);
+    // Drops the item from the list and its sound from the sounds and, while this screen owns it,
+    // from the playlist. False when the list holds no such item.
+    bool removeItem(std::int64_t propId);
 
     // --- State ---
     const std::shared_ptr<ui::TableView>& table() const { return table_; }

@@ -1,7 +1,80 @@
 #include "reading/MyChanelViewController.hpp"
 
+#include "frame/AppDelegate.hpp"
+#include "frame/Util.hpp"
+#include "frame/records/NewsModel.hpp"
+#include "frame/records/UserObject.hpp"
+#include "platform/net/UrlFormat.hpp"
 #include "platform/ui/Color.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "reading/WebViewController.hpp"
+#include "views/ViewsHost.hpp"
+
+ListSettings MyChanelViewController::settings() {
+    auto weak = core::weakFrom(this);
+    auto child = [weak]() -> std::shared_ptr<ChildrenModel> {
+        auto self = weak.lock();
+        return self ? self->childModel() : nullptr;
+    };
+    auto channelId = [child]() -> long long { return child() ? child()->propId() : 0; };
+    ListSettings s;
+    s.firstPageAddress = [channelId](std::int64_t type) {
+        return net::UrlFormat::format(Util::get("API_LIST_CHANEL_CATID_CITYID"),
+                                      {channelId(), static_cast<long long>(type), kListKind});
+    };
+    s.furtherPageAddress = [channelId](std::int64_t lastId, std::int64_t type, std::int32_t page) {
+        return net::UrlFormat::format(
+            Util::get("API_GET_MORE_FOR_CHANEL"),
+            {channelId(), static_cast<long long>(lastId), static_cast<long long>(type),
+             static_cast<long long>(page), kListKind});
+    };
+    s.itemKind = [child]() -> std::uint64_t {
+        auto model = child();
+        if (!model) return 0;
+        if (model->isEnterprises()) return 4;
+        if (model->isEnrrepreneurs()) return 3;
+        return model->isVideo() ? 1 : 0;
+    };
+    s.rowKindOfAnswer = rowKindOfTypes;
+    s.firstPageSendsStoredCookies = true;
+    s.stopPlayerBeforeAdvancing = true;
+    s.footerFont = ViewsHost::appFont(14);
+    s.typeRowIdentifier = "mychanel_button_cell";
+    s.followedTitleKey = "BUTTON_TITLE_ABOLISH";
+    s.followButtonRemoves = true;
+    s.requiresSignIn = true;
+    // The account signed in; 0 for nobody.
+    s.currentUserId = []() -> std::int64_t {
+        const auto& user = AppDelegate::shared()->userObject();
+        return user ? user->userId() : 0;
+    };
+    // The headline and every row open the article page, channel rows too: the record stands for
+    // the channel's own article.
+    auto open = [weak, child](const std::shared_ptr<NewsModel>& news) {
+        auto self = weak.lock();
+        auto navigation = self ? self->navigationController() : nullptr;
+        if (!navigation || !news) return;
+        navigation->pushViewController(
+            WebViewController::initWithNews(news, child() ? child()->name().value_or("") : ""),
+            true);
+    };
+    s.didSelectHeadline = open;
+    s.didSelectItem = [open](const std::shared_ptr<NewsModel>& item, ListRowKind) { open(item); };
+    return s;
+}
 
 void MyChanelViewController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::whiteColor());
+    engine_ = ListEngine::create(core::sharedFrom(this), settings());
+    engine_->viewDidLoad(view());
+}
+
+void MyChanelViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    if (engine_) engine_->viewWillAppear();
+}
+
+void MyChanelViewController::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    if (engine_) engine_->viewWillDisappear();
 }

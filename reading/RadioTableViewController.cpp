@@ -1,7 +1,332 @@
 #include "reading/RadioTableViewController.hpp"
 
-#include "platform/ui/Color.hpp"
+#include "frame/AppDelegate.hpp"
+#include "frame/AudioPlayer.hpp"
+#include "frame/Util.hpp"
+#include "frame/records/NewsModel.hpp"
+#include "platform/core/RunLoop.hpp"
+#include "platform/net/UrlFormat.hpp"
+#include "platform/ui/Image.hpp"
+#include "reading/AddCell.hpp"
+#include "reading/RadioCell.hpp"
+#include "reading/ReadingScreens.hpp"
+#include "reading/RowSupport.hpp"
+#include "reading/TopCell.hpp"
+
+namespace {
+
+constexpr const char* kPlayImage = "PLAY_TOP";
+constexpr const char* kPauseImage = "PAUSE";
+const ui::Color kPlayingColour = ui::Color::redColor();
+const ui::Color kIdleColour = ui::Color::black();
+
+}  // namespace
+
+ListSettings RadioTableViewController::settings() {
+    auto weak = core::weakFrom(this);
+    ListSettings s;
+    s.firstPageAddress = [](std::int64_t type) {
+        return net::UrlFormat::format(Util::get("API_RADIO_LIST"),
+                                      {0LL, 0LL, static_cast<long long>(type), 0LL});
+    };
+    s.furtherPageAddress = [weak](std::int64_t lastId, std::int64_t type,
+                                  std::int32_t page) -> std::optional<std::string> {
+        auto self = weak.lock();
+        if (!self || self->engine_->items().size() < 2) return std::nullopt;
+        const auto& items = self->engine_->items();
+        return net::UrlFormat::format(Util::get("API_RADIO_LIST"),
+                                      {static_cast<long long>(items[items.size() - 2]->catid()),
+                                       static_cast<long long>(lastId), static_cast<long long>(type),
+                                       static_cast<long long>(page)});
+    };
+    s.tableFrame = reading::tabTableFrame;
+    s.hasSpinner = false;
+    s.keepsReadMarks = false;
+    s.headlineOpens = false;
+    s.typeButtonFontSize = 14;
+    s.topCell = [weak](ui::TableView& table) -> std::shared_ptr<ui::TableViewCell> {
+        auto self = weak.lock();
+        return self ? self->playerBar(table) : nullptr;
+    };
+    s.itemCell = [weak](ui::TableView& table, const std::shared_ptr<NewsModel>& item,
+                        std::int64_t index) -> std::shared_ptr<ui::TableViewCell> {
+        auto self = weak.lock();
+        return self ? self->radioRow(table, item, index) : nullptr;
+    };
+    s.itemHeight = [](const NewsModel&) { return kRowHeight; };
+    s.willSelectRow = [weak](std::int64_t row) {
+        if (auto self = weak.lock()) self->rowTapped(row);
+    };
+    s.itemEnded = [weak] {
+        if (auto self = weak.lock()) self->playNext();
+    };
+    return s;
+}
 
 void RadioTableViewController::viewDidLoad() {
-    view()->setBackgroundColor(ui::Color::whiteColor());
+    BaseViewController::viewDidLoad();
+    createNavBar(Util::get("RADIO"), std::nullopt);
+    settingsForiOS7();
+    engine_ = ListEngine::create(core::sharedFrom(this), settings());
+    engine_->viewDidLoad(view());
+}
+
+void RadioTableViewController::viewWillAppear(bool animated) {
+    BaseViewController::viewWillAppear(animated);
+    auto weak = core::weakFrom(this);
+    bigRadioObservation_ = core::NotificationCenter::defaultCenter().addObserver(
+        this, "BigRadioPressed", nullptr, [weak](const core::Notification&) {
+            if (auto self = weak.lock()) self->clearCellColor();
+        });
+    if (engine_) engine_->viewWillAppear();
+}
+
+void RadioTableViewController::viewWillDisappear(bool animated) {
+    BaseViewController::viewWillDisappear(animated);
+    bigRadioObservation_.reset();
+    if (engine_) engine_->viewWillDisappear();
+}
+
+// --- Rows ---
+
+std::shared_ptr<ui::TableViewCell> RadioTableViewController::playerBar(ui::TableView& table) {
+    if (playerBar_) return playerBar_;
+    playerBar_ = ui::create<ui::TableViewCell>(ui::TableViewCellStyle::Default, "radio_top_cell");
+    playerBar_->setClipsToBounds(true);
+    playerBar_->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    playerBar_->contentView()->setBackgroundColor(ui::Color::black());
+    const double barHeight = rows::screenWidth() / TopCell::kAspect;
+    auto button = [](ui::Rect frame, const char* image) {
+        return IMButton::initWithFrame(frame, std::nullopt, std::nullopt, std::nullopt,
+                                       std::nullopt, rows::font(14), ui::Image::named(image),
+                                       nullptr, nullptr, nullptr, std::nullopt, 0,
+                                       ui::Color::clear(), 0);
+    };
+    auto self = core::sharedFrom(this);
+    play_ = button({(table.bounds().width() - 90) / 2, (barHeight - 90) / 2, 90, 90}, kPlayImage);
+    play_->setTag(-2);
+    play_->addTarget(self, &RadioTableViewController::play, ui::Control::TouchUpInside);
+    auto previous = button({play_->frame().x() - 70, (barHeight - 60) / 2, 60, 60}, "PREVIUS");
+    previous->addTarget(self, &RadioTableViewController::previus, ui::Control::TouchUpInside);
+    auto following = button({play_->frame().maxX() + 10, (barHeight - 60) / 2, 60, 60}, "NEXT");
+    following->addTarget(self, &RadioTableViewController::playNext, ui::Control::TouchUpInside);
+    for (const auto& view : {previous, play_, following})
+        playerBar_->contentView()->addSubview(view);
+    return playerBar_;
+}
+
+std::shared_ptr<ui::TableViewCell> RadioTableViewController::radioRow(
+    ui::TableView& table, const std::shared_ptr<NewsModel>& item, std::int64_t index) {
+    auto cell = std::dynamic_pointer_cast<RadioCell>(
+        table.dequeueReusableCell(RadioCell::kReuseIdentifier));
+    if (!cell) cell = ui::create<RadioCell>();
+    cell->setClipsToBounds(true);
+    cell->setValueWithNews(*item);
+    auto playing = AppDelegate::shared()->audioNews();
+    if (playing && item->isEqual(playing) && index + engine_->moreCount() == currentIndex_ &&
+        playerIsPlaying()) {
+        setFramesWithCelll(cell.get(), kPlayingColour, nullptr);
+        selectedCell_ = cell;
+    }
+    return cell;
+}
+
+// --- Looks ---
+
+void RadioTableViewController::setFramesWithCelll(RadioCell* cell, ui::Color colour,
+                                                  const char* image) {
+    if (cell) {
+        cell->lableForTitle()->setTextColor(colour);
+        cell->lableForSize()->setTextColor(colour);
+    }
+    if (image && play_) play_->setImage(ui::Image::named(image), ui::Control::Normal);
+}
+
+std::shared_ptr<RadioCell> RadioTableViewController::setFramesWithCell(std::int64_t row,
+                                                                       ui::Color colour,
+                                                                       const char* image) {
+    auto cell = setCellFrame(row, colour);
+    setFramesWithCelll(nullptr, colour, image);
+    return cell;
+}
+
+std::shared_ptr<RadioCell> RadioTableViewController::setCellFrame(std::int64_t row,
+                                                                  ui::Color colour) {
+    // A row off screen has no cell; an advertisement's row keeps its look.
+    auto cell =
+        std::dynamic_pointer_cast<RadioCell>(engine_->table()->cellForRowAtIndexPath({0, row}));
+    setFramesWithCelll(cell.get(), colour, nullptr);
+    return cell;
+}
+
+void RadioTableViewController::idleLookForVisibleRows() {
+    for (const auto& cell : engine_->table()->visibleCells()) {
+        if (auto row = std::dynamic_pointer_cast<RadioCell>(cell))
+            setFramesWithCelll(row.get(), kIdleColour, kPlayImage);
+    }
+}
+
+// --- Playback ---
+
+bool RadioTableViewController::playerIsPlaying() const {
+    const auto& player = AppDelegate::shared()->audioPlayer();
+    return player && player->audioIsPlaying();
+}
+
+bool RadioTableViewController::playsHere() const {
+    auto delegate = AppDelegate::shared();
+    return delegate->audioController() == core::sharedFrom(this) && play_ &&
+           delegate->audioButton() == play_;
+}
+
+void RadioTableViewController::rowTapped(std::int64_t row) {
+    const int moreCount = engine_->moreCount();
+    const auto& items = engine_->items();
+    if (row < moreCount || row - moreCount >= static_cast<std::int64_t>(items.size())) return;
+    idleLookForVisibleRows();
+    currentIndex_ = row;
+    auto cell =
+        std::dynamic_pointer_cast<RadioCell>(engine_->table()->cellForRowAtIndexPath({0, row}));
+    auto selected = selectedCell_.lock();
+    if (selected && playerIsPlaying() && selected == cell) {
+        // The same row again: the call below pauses it.
+        setFramesWithCell(row, kIdleColour, kPlayImage);
+    } else {
+        if (selected && playerIsPlaying()) setFramesWithCelll(selected.get(), kIdleColour, nullptr);
+        setFramesWithCell(row, kPlayingColour, kPauseImage);
+    }
+    auto delegate = AppDelegate::shared();
+    const auto& item = items[static_cast<std::size_t>(row - moreCount)];
+    delegate->playAudioForIndex(row - moreCount, item, false);
+    delegate->setAudioNews(item);
+    delegate->setAudioButton(play_);
+    selectedCell_ = cell;
+}
+
+void RadioTableViewController::play(ui::Button& sender) {
+    (void)sender;
+    idleLookForVisibleRows();
+    auto delegate = AppDelegate::shared();
+    delegate->setAudioController(core::sharedFrom(this));
+    const auto& player = delegate->audioPlayer();
+    if (play_ && delegate->audioButton() == play_) {
+        if (playerIsPlaying()) {
+            setFramesWithCell(currentIndex_, kIdleColour, kPlayImage);
+        } else {
+            setFramesWithCell(currentIndex_, kPlayingColour, kPauseImage);
+        }
+        if (player) player->play();
+        return;
+    }
+    if (player) {
+        // The live radio or another list played: it stops, and the list starts over.
+        player->stop();
+        delegate->setStopImages();
+        delegate->setAudioButton(play_);
+    }
+    const int moreCount = engine_->moreCount();
+    currentIndex_ = moreCount;
+    setCellFrame(delegate->playIndex() + moreCount, kIdleColour);
+    auto first = setCellFrame(moreCount, kPlayingColour);
+    selectedCell_ = first;
+    auto weak = core::weakFrom(this);
+    core::RunLoop::main().postDelayed(core::seconds(kFirstDelay), [weak] {
+        if (auto self = weak.lock()) self->palayFirst();
+    });
+    if (first) setFramesWithCell(currentIndex_, kPlayingColour, kPauseImage);
+}
+
+void RadioTableViewController::palayFirst() {
+    const auto& items = engine_->items();
+    if (items.empty()) return;
+    auto delegate = AppDelegate::shared();
+    delegate->setAudioButton(play_);
+    // A fresh start: whatever played before, the first programme does not merely resume it.
+    delegate->setAudioNews(nullptr);
+    delegate->setItemArray(engine_->soundArray());
+    delegate->playAudioForIndex(0, items.front(), false);
+    currentIndex_ = delegate->playIndex() + engine_->moreCount();
+    delegate->setAudioNews(items.front());
+}
+
+void RadioTableViewController::playNext() {
+    idleLookForVisibleRows();
+    auto delegate = AppDelegate::shared();
+    const auto& items = engine_->items();
+    const std::int64_t index = delegate->playIndex();
+    if (index < 0 || index + 1 >= static_cast<std::int64_t>(items.size()) || !playsHere()) return;
+    // Only from the programme of this list that played last.
+    auto playing = delegate->audioNews();
+    if (!playing || !items[static_cast<std::size_t>(index)]->isEqual(playing)) return;
+    const std::int64_t row = index + engine_->moreCount() + 1;
+    currentIndex_ = row;
+    if (items[static_cast<std::size_t>(index + 1)]->isAdver()) {
+        nextLater(row, kAdvertDelay);
+        return;
+    }
+    nextLater(row, kStepDelay);
+    if (auto cell = setCellFrame(row, kPlayingColour)) selectedCell_ = cell;
+}
+
+void RadioTableViewController::previus(ui::Button& sender) {
+    (void)sender;
+    idleLookForVisibleRows();
+    auto delegate = AppDelegate::shared();
+    if (const auto& player = delegate->audioPlayer()) player->stop();
+    const auto& items = engine_->items();
+    const int moreCount = engine_->moreCount();
+    std::int64_t index = delegate->playIndex() - 1;
+    // Advertisements are passed over backwards too: stepping onto one would only bounce forward.
+    while (index >= 0 && index < static_cast<std::int64_t>(items.size()) &&
+           items[static_cast<std::size_t>(index)]->isAdver())
+        --index;
+    if (index >= 0 && index < static_cast<std::int64_t>(items.size()) && playsHere()) {
+        currentIndex_ = index + moreCount;
+        nextLater(currentIndex_, kStepDelay);
+        setFramesWithCell(currentIndex_, kPlayingColour, kPauseImage);
+        return;
+    }
+    setFramesWithCell(moreCount, kIdleColour, kPlayImage);
+}
+
+void RadioTableViewController::nextLater(std::int64_t row, double seconds) {
+    const auto& items = engine_->items();
+    const std::int64_t index = row - engine_->moreCount();
+    if (index < 0 || index >= static_cast<std::int64_t>(items.size())) return;
+    std::weak_ptr<NewsModel> item = items[static_cast<std::size_t>(index)];
+    auto weak = core::weakFrom(this);
+    core::RunLoop::main().postDelayed(core::seconds(seconds), [weak, item, row] {
+        auto self = weak.lock();
+        auto expected = item.lock();
+        if (!self || !expected) return;
+        // The live radio or another list may have taken over, or the list been reloaded,
+        // meanwhile: only the programme asked for plays, and only while playback is this tab's.
+        if (!self->playsHere()) return;
+        const auto& items = self->engine_->items();
+        const std::int64_t index = row - self->engine_->moreCount();
+        if (index < 0 || index >= static_cast<std::int64_t>(items.size()) ||
+            items[static_cast<std::size_t>(index)] != expected)
+            return;
+        self->next(row);
+    });
+}
+
+void RadioTableViewController::next(std::int64_t row) {
+    const auto& items = engine_->items();
+    const std::int64_t index = row - engine_->moreCount();
+    if (index < 0 || index >= static_cast<std::int64_t>(items.size())) return;
+    auto item = items[static_cast<std::size_t>(index)];
+    auto delegate = AppDelegate::shared();
+    // Named before it plays: a silent entry announces its end at once, and the step past it
+    // checks that the entry at the play index is the one that played.
+    delegate->setAudioNews(item);
+    delegate->playAudioForIndex(index, item, true);
+}
+
+void RadioTableViewController::clearCellColor() {
+    auto selected = selectedCell_.lock();
+    if (!selected) return;
+    currentIndex_ = engine_->moreCount();
+    setFramesWithCelll(selected.get(), kIdleColour, kPlayImage);
+    selectedCell_.reset();
 }

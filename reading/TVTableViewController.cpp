@@ -1,7 +1,105 @@
 #include "reading/TVTableViewController.hpp"
 
-#include "platform/ui/Color.hpp"
+#include <charconv>
+
+#include "frame/AppDelegate.hpp"
+#include "frame/AudioPlayer.hpp"
+#include "frame/Util.hpp"
+#include "frame/records/NewsModel.hpp"
+#include "platform/net/UrlFormat.hpp"
+#include "platform/ui/Device.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "reading/ReadingScreens.hpp"
+#include "reading/WebKitViewController.hpp"
+#include "reading/WebViewController.hpp"
+#include "views/ViewsHost.hpp"
+
+namespace {
+
+constexpr const char* kTitle = "TV";
+
+// The script-capable article page from system version 8.0 on, the plain one before.
+ui::ViewControllerPtr articlePage(const std::shared_ptr<NewsModel>& news) {
+    const std::string& version = ui::Device::current().systemVersion;
+    double number = 0;
+    std::from_chars(version.data(), version.data() + version.size(), number);
+    if (number >= 8.0) {
+        auto page = ui::create<WebKitViewController>();
+        page->setName(kTitle);
+        page->setNews(news);
+        return page;
+    }
+    auto page = ui::create<WebViewController>();
+    page->setName(kTitle);
+    page->setNews(news);
+    return page;
+}
+
+}  // namespace
+
+ListSettings TVTableViewController::settings() {
+    auto weak = core::weakFrom(this);
+    ListSettings s;
+    s.firstPageAddress = [](std::int64_t type) {
+        return net::UrlFormat::format(Util::get("API_TV_LIST"),
+                                      {0LL, 0LL, static_cast<long long>(type), 0LL});
+    };
+    s.furtherPageAddress = [weak](std::int64_t lastId, std::int64_t type,
+                                  std::int32_t page) -> std::optional<std::string> {
+        auto self = weak.lock();
+        if (!self || self->engine_->items().size() < 2) return std::nullopt;
+        const auto& items = self->engine_->items();
+        return net::UrlFormat::format(Util::get("API_TV_LIST"),
+                                      {static_cast<long long>(items[items.size() - 2]->catid()),
+                                       static_cast<long long>(lastId), static_cast<long long>(type),
+                                       static_cast<long long>(page)});
+    };
+    s.itemKind = [weak]() -> std::uint64_t {
+        auto self = weak.lock();
+        auto child = self ? self->childModel() : nullptr;
+        if (!child) return 0;
+        if (child->isEnterprises()) return 4;
+        if (child->isEnrrepreneurs()) return 3;
+        return child->isVideo() ? 1 : 0;
+    };
+    // Every item is drawn as a video, flagged as one or not.
+    s.rowClass = [](const NewsModel& item, ListRowKind) {
+        return item.isAdver() ? ListRowClass::Advert : ListRowClass::Video;
+    };
+    s.tableFrame = reading::tabTableFrame;
+    s.hasSpinner = false;
+    s.stopPlayerBeforeAdvancing = true;
+    s.footerFont = ViewsHost::appFont(14);
+    // Whatever the row, the sound stops: a video is about to play, or nothing opens.
+    s.willSelectRow = [](std::int64_t) {
+        auto delegate = AppDelegate::shared();
+        if (const auto& player = delegate->audioPlayer()) player->stop();
+        delegate->setStopImages();
+    };
+    auto open = [weak](const std::shared_ptr<NewsModel>& news) {
+        auto self = weak.lock();
+        auto navigation = self ? self->navigationController() : nullptr;
+        if (navigation && news) navigation->pushViewController(articlePage(news), true);
+    };
+    s.didSelectHeadline = open;
+    s.didSelectItem = [open](const std::shared_ptr<NewsModel>& item, ListRowKind) { open(item); };
+    return s;
+}
 
 void TVTableViewController::viewDidLoad() {
-    view()->setBackgroundColor(ui::Color::whiteColor());
+    BaseViewController::viewDidLoad();
+    createNavBar(kTitle, std::nullopt);
+    settingsForiOS7();
+    engine_ = ListEngine::create(core::sharedFrom(this), settings());
+    engine_->viewDidLoad(view());
+}
+
+void TVTableViewController::viewWillAppear(bool animated) {
+    BaseViewController::viewWillAppear(animated);
+    if (engine_) engine_->viewWillAppear();
+}
+
+void TVTableViewController::viewWillDisappear(bool animated) {
+    BaseViewController::viewWillDisappear(animated);
+    if (engine_) engine_->viewWillDisappear();
 }

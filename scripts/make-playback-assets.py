@@ -7,6 +7,7 @@ Writes, relative to the repository:
   resources/images/sound_stop@2x.gif    a row's button while it plays: moving level bars (4 frames)
   resources/images/PAUSE.png            the radio tab's pause button
   resources/images/PLAY_TOP.png         the radio tab's play button
+  resources/images/NEXT.png, PREVIUS.png  the radio tab's next and previous buttons
   resources/newsserver/uploadfile/radio/live1.wav .. live3.wav   one-second tones
 
 Standard library only; the output is the same on every run.
@@ -212,6 +213,18 @@ def play_top_image():
     return pixels
 
 
+def next_image():
+    pixels = canvas(30)
+    disc(pixels, 15, 15, 14, 5)
+    triangle(pixels, 8, 9, 21, 15.5, 1)
+    triangle(pixels, 15, 9, 21, 22.5, 1)
+    return pixels
+
+
+def previus_image():
+    return [list(reversed(row)) for row in next_image()]
+
+
 # --- The sounds --------------------------------------------------------------------------------
 
 def write_tone(path, frequency, seconds=1.0, rate=8000):
@@ -237,6 +250,8 @@ def main():
     write_gif(os.path.join(IMAGES, "sound_stop@2x.gif"), sound_stop_frames(), 20)
     write_png(os.path.join(IMAGES, "PAUSE.png"), pause_image())
     write_png(os.path.join(IMAGES, "PLAY_TOP.png"), play_top_image())
+    write_png(os.path.join(IMAGES, "NEXT.png"), next_image())
+    write_png(os.path.join(IMAGES, "PREVIUS.png"), previus_image())
     for number, frequency in ((1, 440), (2, 554), (3, 659)):
         write_tone(os.path.join(RADIO, "live%d.wav" % number), frequency)
 

@@ -88,7 +88,13 @@ std::optional<std::string> ListPages::answer(const fs::path& languageFolder, std
         if (channelsPath && !ownChannel && entry["propId"].toInteger() == type)
             channelRows = entry["isChannel"].toBool().value_or(false);
     }
-    const core::ValueArray pool = arrayOf(channelRows ? "channels" : "articles");
+    core::ValueArray pool = arrayOf(channelRows ? "channels" : "articles");
+    // The subscriptions (list kind 2) list only channels that the user follows.
+    if (channelRows && param(params, "kind") == 2) {
+        for (core::Value& channel : pool) {
+            if (auto* fields = channel.asDictionary()) fields->set("isFollow", core::Value(true));
+        }
+    }
     const long long firstId = channelRows ? kFirstChannelId : kFirstArticleId;
 
     if (further) {

@@ -17,6 +17,7 @@
 #include "app/newsserver/ChannelPages.hpp"
 #include "app/newsserver/ListPages.hpp"
 #include "app/newsserver/StartupAnswers.hpp"
+#include "app/newsserver/TabLists.hpp"
 #include "platform/core/Json.hpp"
 
 namespace fs = std::filesystem;
@@ -109,7 +110,8 @@ struct Route {
         List,
         Splash,
         TopNavigation,
-        Article
+        Article,
+        TabList
     };
     std::string_view path;
     Kind kind;
@@ -117,11 +119,8 @@ struct Route {
 };
 
 constexpr Route kRoutes[] = {
-    {"/api/radio/list", Route::Kind::Json, "radio_list.json"},
     // The live radio: a JSON array of paths under the upload folder (uploadfile/radio/*.wav).
     {"/api/radio/live", Route::Kind::Json, "radio_live.json"},
-    {"/api/picture/list", Route::Kind::Json, "picture_list.json"},
-    {"/api/video/list", Route::Kind::Json, "video_list.json"},
     {"/api/data", Route::Kind::Json, "data.json"},
     {"/api/news/edit", Route::Kind::Json, "news.json"},
     {"/api/industries", Route::Kind::Json, "industries.json"},
@@ -163,6 +162,10 @@ constexpr Route kRoutes[] = {
     // Article pages: the rendered page and the JSON form of one article, by id.
     {"/news/page", Route::Kind::Article, ""},
     {"/api/news", Route::Kind::Article, ""},
+    // Reading tabs: the radio, picture and video lists, first and further pages on one address.
+    {"/api/radio/list", Route::Kind::TabList, ""},
+    {"/api/picture/list", Route::Kind::TabList, ""},
+    {"/api/video/list", Route::Kind::TabList, ""},
 };
 
 }  // namespace
@@ -456,6 +459,17 @@ void serveNormally(const fs::path& fixtures, const std::string& base,
             }
             answerWithBody(req, res, std::move(*body),
                            page ? "text/html; charset=utf-8" : json);
+            return;
+        }
+        case Route::Kind::TabList: {
+            std::map<std::string, std::string> params;
+            for (const auto& [key, value] : req.params) params[key] = value;
+            auto body = TabLists::answer(folder, req.path, params, base + "/uploadfile");
+            if (!body) {
+                res.status = 404;
+                return;
+            }
+            answerWithBody(req, res, std::move(*body), json);
             return;
         }
         case Route::Kind::Account: {

@@ -10,6 +10,46 @@ namespace {
 // Views fainter than this are not drawn, as the screen leaves them out of hit testing too.
 constexpr double kInvisibleAlpha = 0.01;
 
+bool drawn(const View& view) {
+    return !view.isHidden() && view.presentationAlpha() >= kInvisibleAlpha;
+}
+
+// The part of a view's own coordinates that its drawing can touch: its bounds and, unless it clips
+// them, what its subviews draw. Nothing is drawn outside a view's bounds but its subviews.
+Rect drawnExtent(const View& view, Rect bounds) {
+    double minX = bounds.x(), minY = bounds.y(), maxX = bounds.maxX(), maxY = bounds.maxY();
+    if (!view.layer().masksToBounds) {
+        for (const ViewPtr& child : view.subviews()) {
+            if (!drawn(*child)) continue;
+            const Rect childBounds = child->presentationBounds();
+            const Rect inChild = drawnExtent(*child, childBounds);
+            // The child's coordinates as renderSubview places them in ours.
+            const Point center = child->presentationCenter();
+            const Transform& transform = child->presentationTransform();
+            const double ox = childBounds.x() + childBounds.width() / 2;
+            const double oy = childBounds.y() + childBounds.height() / 2;
+            for (Point corner : {Point{inChild.x(), inChild.y()}, Point{inChild.maxX(), inChild.y()},
+                                 Point{inChild.x(), inChild.maxY()},
+                                 Point{inChild.maxX(), inChild.maxY()}}) {
+                const Point p = transform.apply({corner.x - ox, corner.y - oy});
+                minX = std::min(minX, center.x + p.x);
+                minY = std::min(minY, center.y + p.y);
+                maxX = std::max(maxX, center.x + p.x);
+                maxY = std::max(maxY, center.y + p.y);
+            }
+        }
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
+// A faint view draws into a layer of its own, composited with its alpha. The layer covers only
+// what the view can draw (with a point to spare, so that the clip's edge never falls on a drawn
+// pixel): a layer the size of the whole target costs a frame's worth of memory to clear and blend.
+void beginLayer(const View& view, GraphicsContext& context, Rect bounds) {
+    context.clipToRect(drawnExtent(view, bounds).insetBy(-1, -1));
+    context.beginTransparencyLayer();
+}
+
 }  // namespace
 
 void Renderer::render(View& view, GraphicsContext& context) {
@@ -18,8 +58,8 @@ void Renderer::render(View& view, GraphicsContext& context) {
     if (alpha < kInvisibleAlpha) return;
     Rect bounds = view.presentationBounds();
     context.save();
-    if (alpha < 1) context.beginTransparencyLayer();
     context.translate(-bounds.x(), -bounds.y());
+    if (alpha < 1) beginLayer(view, context, bounds);
     renderContent(view, context, bounds);
     if (alpha < 1) context.endTransparencyLayer(alpha);
     context.restore();
@@ -60,7 +100,7 @@ void Renderer::renderSubview(View& view, GraphicsContext& context) {
     context.translate(center.x, center.y);
     context.concat(view.presentationTransform());
     context.translate(-bounds.width() / 2 - bounds.x(), -bounds.height() / 2 - bounds.y());
-    if (alpha < 1) context.beginTransparencyLayer();
+    if (alpha < 1) beginLayer(view, context, bounds);
     renderContent(view, context, bounds);
     if (alpha < 1) context.endTransparencyLayer(alpha);
     context.restore();

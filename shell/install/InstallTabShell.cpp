@@ -1,7 +1,11 @@
 // Compiled into every program that links the shell (an interface source of varok_shell), so that
 // the start-up in frame/ can make the tab shell without knowing the layer above it.
+#include "accounts/IntroductionViewController.hpp"
+#include "frame/ScreenMakers.hpp"
 #include "frame/TabShell.hpp"
 #include "frame/records/NewsModel.hpp"
+#include "reading/CollectionViewController.hpp"
+#include "reading/ReadMarks.hpp"
 #include "shell/TabBarViewController.hpp"
 
 namespace {
@@ -12,6 +16,18 @@ namespace {
         if (adImage) shell->setAdImage(adImage);
         return std::static_pointer_cast<ui::ViewController>(shell);
     });
+    return true;
+}();
+
+// The clearing of the caches (accounts/) forgets the lists' articles read (reading/); the
+// article pages (reading/) open the about page (accounts/).
+[[maybe_unused]] const bool settingsInstalled = [] {
+    CachedSettings::setForgetter([] { ReadMarks::clear(); });
+    ScreenMakers::setMaker(ScreenMakers::Screen::About,
+                           [] { return ui::create<IntroductionViewController>(); });
+    // The user centre (accounts/) opens the favourites (reading/).
+    ScreenMakers::setMaker(ScreenMakers::Screen::Favourites,
+                           [] { return ui::create<CollectionViewController>(); });
     return true;
 }();
 

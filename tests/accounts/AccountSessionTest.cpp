@@ -16,7 +16,7 @@
 #include "tests/support/TestSupport.hpp"
 #include "views/IMButton.hpp"
 
-namespace {
+namespace account_session_test {
 
 using namespace std::chrono_literals;
 using accountstest::AccountsFixture;
@@ -166,4 +166,4 @@ TEST_F(AccountSessionTest, TheWalkSignsInSeesTheAccountAndSignsOut) {
     EXPECT_EQ(file.find("secret1"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace account_session_test

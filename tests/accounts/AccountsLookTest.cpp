@@ -11,7 +11,7 @@
 #include "platform/ui/ViewDump.hpp"
 #include "tests/accounts/AccountsTestSupport.hpp"
 
-namespace {
+namespace accounts_look_test {
 
 using accountstest::AccountsFixture;
 
@@ -140,4 +140,4 @@ IMView (0,0,320,46)
     }
 }
 
-}  // namespace
+}  // namespace accounts_look_test

@@ -18,7 +18,7 @@
 #include "views/PlatformLook.hpp"
 #include "views/ViewsHost.hpp"
 
-namespace {
+namespace accounts_pictures_test {
 
 namespace fs = std::filesystem;
 using accountstest::AccountsFixture;
@@ -100,4 +100,4 @@ TEST_F(AccountsPicturesTest, SignInRegistrationAndAccountInBothLanguages) {
     }
 }
 
-}  // namespace
+}  // namespace accounts_pictures_test

@@ -7,7 +7,7 @@
 #include "tests/support/TestSupport.hpp"
 #include "views/IMButton.hpp"
 
-namespace {
+namespace acount_view_controller_test {
 
 using accountstest::AccountsFixture;
 using Page = AcountViewController;
@@ -125,4 +125,4 @@ TEST_F(AcountViewControllerTest, AChangedPasswordSignsTheUserOutAndLeavesNoSessi
     EXPECT_EQ(top(), root_);
 }
 
-}  // namespace
+}  // namespace acount_view_controller_test

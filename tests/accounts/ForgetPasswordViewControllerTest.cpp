@@ -8,7 +8,7 @@
 #include "tests/accounts/AccountsTestSupport.hpp"
 #include "views/IMButton.hpp"
 
-namespace {
+namespace forget_password_view_controller_test {
 
 using namespace std::chrono_literals;
 using accountstest::AccountsFixture;
@@ -99,4 +99,4 @@ TEST_F(ForgetPasswordViewControllerTest, AnAnswerAfterTheFormHasGoneShowsNothing
     EXPECT_EQ(toast(), "<none>");
 }
 
-}  // namespace
+}  // namespace forget_password_view_controller_test

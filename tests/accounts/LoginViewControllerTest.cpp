@@ -15,7 +15,7 @@
 #include "tests/accounts/AccountsTestSupport.hpp"
 #include "views/IMButton.hpp"
 
-namespace {
+namespace login_view_controller_test {
 
 using namespace std::chrono_literals;
 using accountstest::AccountsFixture;
@@ -286,4 +286,4 @@ TEST_F(LoginViewControllerTest, TheFormIsLaidOutForEachLanguage) {
     }
 }
 
-}  // namespace
+}  // namespace login_view_controller_test

@@ -10,7 +10,7 @@
 #include "tests/accounts/AccountsTestSupport.hpp"
 #include "views/IMButton.hpp"
 
-namespace {
+namespace message_code_row_test {
 
 using accountstest::AccountsFixture;
 
@@ -153,4 +153,4 @@ TEST_F(MessageCodeRowTest, TheCodeFieldKeepsFourCharacters) {
     EXPECT_EQ(form->storedText(MessageCodeRow::kCodeFieldTag), "1234");
 }
 
-}  // namespace
+}  // namespace message_code_row_test

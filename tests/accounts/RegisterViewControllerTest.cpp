@@ -10,7 +10,7 @@
 #include "views/IMButton.hpp"
 #include "views/IMTextView.hpp"
 
-namespace {
+namespace register_view_controller_test {
 
 using accountstest::AccountsFixture;
 
@@ -165,4 +165,4 @@ TEST_F(RegisterViewControllerTest, ARegistrationWithTheServersCodeCreatesTheAcco
     EXPECT_EQ(top(), root_);
 }
 
-}  // namespace
+}  // namespace register_view_controller_test

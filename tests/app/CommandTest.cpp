@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace runner {
-namespace {
+namespace command_test {
 
 using Kind = Command::Kind;
 
@@ -113,5 +113,5 @@ TEST(CommandTest, BadLinesSayWhatIsWrong) {
     }
 }
 
-}  // namespace
+}  // namespace command_test
 }  // namespace runner

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace runner {
-namespace {
+namespace runner_arguments_test {
 
 using Action = RunnerArguments::Action;
 
@@ -45,5 +45,5 @@ TEST(RunnerArgumentsTest, WhatCannotBeUsedIsRefusedWithTheReason) {
     }
 }
 
-}  // namespace
+}  // namespace runner_arguments_test
 }  // namespace runner

@@ -19,7 +19,7 @@
 #include "tests/support/TestEnvironment.hpp"
 
 namespace runner {
-namespace {
+namespace runner_test {
 
 // A small application for scripts to drive: "Load" asks the news server for the top navigation
 // and shows the channels' names; "Later" shows "Ready" 1.5 seconds after the tap; the field stores
@@ -262,5 +262,5 @@ TEST_F(RunnerTest, WhatTheRunnerCannotReachWithoutHooksIsAFailedLine) {
     EXPECT_EQ(errors.str(), "bare:2: push payloads cannot be delivered here\n");
 }
 
-}  // namespace
+}  // namespace runner_test
 }  // namespace runner

@@ -9,7 +9,7 @@
 #include "tests/support/TestEnvironment.hpp"
 
 namespace runner {
-namespace {
+namespace screen_test {
 
 class ScreenTest : public ::testing::Test {
 protected:
@@ -119,5 +119,5 @@ TEST_F(ScreenTest, ThePictureIsTheWholeScreenWithEveryWindow) {
     EXPECT_EQ(image->pixel(700, 100), ui::Color::black());
 }
 
-}  // namespace
+}  // namespace screen_test
 }  // namespace runner

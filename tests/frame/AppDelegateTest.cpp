@@ -28,7 +28,7 @@
 #include "views/MySingletonClass.hpp"
 #include "views/ProgressHUD.hpp"
 
-namespace {
+namespace app_delegate_test {
 
 using State = media::AudioStream::State;
 using Names = std::vector<std::string>;
@@ -421,4 +421,4 @@ TEST_F(AppDelegateRadioListTest, ARowsSoundPlaysThroughGStreamerToItsEnd) {
     EXPECT_EQ(imageName(*button), "sound_play@2x.gif");
 }
 
-}  // namespace
+}  // namespace app_delegate_test

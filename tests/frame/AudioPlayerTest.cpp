@@ -14,7 +14,7 @@
 #include "tests/support/TestEnvironment.hpp"
 #include "views/AudioButton.hpp"
 
-namespace {
+namespace audio_player_test {
 
 using State = media::AudioStream::State;
 using Names = std::vector<std::string>;
@@ -181,4 +181,4 @@ TEST_F(AudioPlayerTest, PlayingAndProcessingFollowTheStream) {
     }
 }
 
-}  // namespace
+}  // namespace audio_player_test

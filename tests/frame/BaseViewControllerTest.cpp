@@ -32,7 +32,7 @@
 #include "views/ViewsHost.hpp"
 #include "views/WindowProgressHUD.hpp"
 
-namespace {
+namespace base_view_controller_test {
 
 namespace fs = std::filesystem;
 
@@ -326,4 +326,4 @@ TEST_F(BaseViewControllerTest, ScreensWithToastAndHudInBothLanguages) {
     }
 }
 
-}  // namespace
+}  // namespace base_view_controller_test

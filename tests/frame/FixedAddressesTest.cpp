@@ -14,7 +14,7 @@
 #include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
-namespace {
+namespace fixed_addresses_test {
 
 struct Address {
     const char* key;
@@ -106,4 +106,4 @@ TEST_F(FixedAddressesTest, TheSampleServerServesWhatTheDefaultsName) {
     server.stop();
 }
 
-}  // namespace
+}  // namespace fixed_addresses_test

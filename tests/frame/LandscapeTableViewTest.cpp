@@ -11,7 +11,7 @@
 #include "platform/ui/ViewDump.hpp"
 #include "tests/frame/SegmentNaviTestSupport.hpp"
 
-namespace {
+namespace landscape_table_view_test {
 
 using segmenttest::Log;
 using segmenttest::RecordingDelegate;
@@ -195,4 +195,4 @@ TEST_F(LandscapeTableViewTest, SwipeDelegateIsNotKeptAlive) {
     EXPECT_EQ(strip->tableView()->contentOffset(), ui::Point(0, 640));
 }
 
-}  // namespace
+}  // namespace landscape_table_view_test

@@ -16,7 +16,7 @@
 #include "platform/core/Mapper.hpp"
 #include "tests/support/TestSupport.hpp"
 
-namespace {
+namespace list_model_test {
 
 using core::Dictionary;
 using core::Mapper;
@@ -170,4 +170,4 @@ TEST(ListModelTest, FurtherPagesAreArraysOfArticles) {
     EXPECT_FALSE(Mapper::recordsFromJson<NewsModel>(R"({"articleList": []})"));
 }
 
-}  // namespace
+}  // namespace list_model_test

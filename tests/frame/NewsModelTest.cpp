@@ -11,7 +11,7 @@
 #include "platform/core/Json.hpp"
 #include "platform/core/Mapper.hpp"
 
-namespace {
+namespace news_model_test {
 
 using core::Dictionary;
 using core::Mapper;
@@ -171,4 +171,4 @@ TEST(BaseModelTest, EqualsBaseModelsWithTheSamePropIdOnly) {
     EXPECT_FALSE(item->isEqual(Value(Dictionary{{"propId", 3}})));
 }
 
-}  // namespace
+}  // namespace news_model_test

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace news_server_arguments_test {
 
 using Action = NewsServerArguments::Action;
 
@@ -57,4 +57,4 @@ TEST(NewsServerArgumentsTest, RefusesWhatIsNoPortWithTheReason) {
     }
 }
 
-}  // namespace
+}  // namespace news_server_arguments_test

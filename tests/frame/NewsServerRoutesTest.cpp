@@ -19,7 +19,7 @@
 #include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
-namespace {
+namespace news_server_routes_test {
 
 class NewsServerRoutesTest : public ::testing::Test {
 protected:
@@ -93,9 +93,9 @@ TEST_F(NewsServerRoutesTest, TopNavigationAndAboutAnswerInTheReadersLanguage) {
     }
 }
 
-}  // namespace
+}  // namespace news_server_routes_test
 
-namespace {
+namespace news_server_routes_test {
 
 TEST_F(NewsServerRoutesTest, ManifestsOfferTheVersionChosenAndImagesAreServed) {
     struct Case {
@@ -136,4 +136,4 @@ TEST_F(NewsServerRoutesTest, ManifestsOfferTheVersionChosenAndImagesAreServed) {
     EXPECT_EQ(get(server.baseUrl() + "/images/missing.png").first, 404);
 }
 
-}  // namespace
+}  // namespace news_server_routes_test

@@ -23,7 +23,7 @@
 #include "frame/records/UserObject.hpp"
 #include "platform/core/Mapper.hpp"
 
-namespace {
+namespace records_test {
 
 using core::Dictionary;
 using core::Mapper;
@@ -213,4 +213,4 @@ TEST(RecordsTest, MenusReplaceTheirListsAndInheritTheButtonFields) {
     EXPECT_EQ(Mapper::dictionaryOf(*again), form);
 }
 
-}  // namespace
+}  // namespace records_test

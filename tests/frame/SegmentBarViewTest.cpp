@@ -15,7 +15,7 @@
 #include "views/IMImageView.hpp"
 #include "views/IMLabel.hpp"
 
-namespace {
+namespace segment_bar_view_test {
 
 using segmenttest::Log;
 using segmenttest::RecordingDelegate;
@@ -342,4 +342,4 @@ TEST_F(SegmentBarViewTest, ClickDelegateIsNotKeptAlive) {
     EXPECT_TRUE(log_->empty());
 }
 
-}  // namespace
+}  // namespace segment_bar_view_test

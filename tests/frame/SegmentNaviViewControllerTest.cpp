@@ -20,7 +20,7 @@
 #include "platform/ui/ViewDump.hpp"
 #include "tests/frame/SegmentNaviTestSupport.hpp"
 
-namespace {
+namespace segment_navi_view_controller_test {
 
 using segmenttest::Log;
 using segmenttest::RecordingPage;
@@ -495,4 +495,4 @@ TEST_F(SegmentNaviViewControllerTest, BarAndStripDoNotKeepTheContainerAlive) {
     EXPECT_EQ(bar->selectedIndex(), 2);
 }
 
-}  // namespace
+}  // namespace segment_navi_view_controller_test

@@ -22,7 +22,7 @@
 #include "views/MySingletonClass.hpp"
 #include "views/ProgressHUD.hpp"
 
-namespace {
+namespace share_callbacks_test {
 
 class ShareCallbacksTest : public ::testing::Test {
 protected:
@@ -152,4 +152,4 @@ TEST_F(ShareCallbacksTest, LinkMessageCarriesTheIconOrTheFetchedPicture) {
     EXPECT_FALSE(kit.sentRequests()[3].message.thumbnail) << "sent without a picture";
 }
 
-}  // namespace
+}  // namespace share_callbacks_test

@@ -4,7 +4,7 @@
 
 #include "tests/support/TestEnvironment.hpp"
 
-namespace {
+namespace share_view_controller_test {
 
 TEST(ShareViewControllerTest, IsABlankWhitePageEvenWhereOtherPagesAddAStrip) {
     testsupport::TestEnvironment env{{.device = {.systemVersion = "8.0"}}};
@@ -15,4 +15,4 @@ TEST(ShareViewControllerTest, IsABlankWhitePageEvenWhereOtherPagesAddAStrip) {
     EXPECT_TRUE(view->subviews().empty());
 }
 
-}  // namespace
+}  // namespace share_view_controller_test

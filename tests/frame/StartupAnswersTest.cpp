@@ -6,7 +6,7 @@
 
 #include "platform/core/Json.hpp"
 
-namespace {
+namespace startup_answers_test {
 
 TEST(StartupAnswersTest, ASplashPictureIsChosenByTheScreensShape) {
     struct Case {
@@ -41,4 +41,4 @@ TEST(StartupAnswersTest, NewItemsAreCountedFromTheIdsSeen) {
     EXPECT_EQ(counts("x|1,3|,3|69,,2"), (std::vector<std::int64_t>{7, 7, 1}));
 }
 
-}  // namespace
+}  // namespace startup_answers_test

@@ -7,7 +7,7 @@
 #include "platform/core/Settings.hpp"
 #include "tests/frame/SegmentNaviTestSupport.hpp"
 
-namespace {
+namespace stored_navigation_test {
 
 class StoredNavigationTest : public segmenttest::SegmentFixture {
 protected:
@@ -43,4 +43,4 @@ TEST_F(StoredNavigationTest, FollowsWhatIsStored) {
     EXPECT_FALSE(StoredNavigation::load());
 }
 
-}  // namespace
+}  // namespace stored_navigation_test

@@ -7,7 +7,7 @@
 #include "platform/core/StringsFile.hpp"
 #include "tests/support/TestSupport.hpp"
 
-namespace {
+namespace strings_tables_test {
 
 core::StringsFile::Table loadTable(const std::string& language) {
     auto folder = core::Bundle::main()->pathForResource(language, "lproj");
@@ -65,4 +65,4 @@ TEST(StringsTablesTest, ServerAddressesStartWithTheServerPlaceholder) {
     }
 }
 
-}  // namespace
+}  // namespace strings_tables_test

@@ -17,7 +17,7 @@
 #include "platform/ui/Window.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
-namespace {
+namespace swipe_navigation_controller_test {
 
 using ui::Color;
 using ui::Point;
@@ -386,4 +386,4 @@ TEST_F(SwipeNavigationControllerTest, BackgroundLeavesWithTheController) {
     EXPECT_FALSE(background->superview());
 }
 
-}  // namespace
+}  // namespace swipe_navigation_controller_test

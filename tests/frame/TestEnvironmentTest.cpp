@@ -45,7 +45,7 @@
 #include "views/ViewsHost.hpp"
 #include "views/WindowProgressHUD.hpp"
 
-namespace {
+namespace test_environment_test {
 
 using Keep = std::vector<std::shared_ptr<void>>;
 
@@ -205,4 +205,4 @@ TEST(TestEnvironmentTest, InstallsWhatItIsAskedFor) {
     EXPECT_FALSE(ui::Window::keyWindow());
 }
 
-}  // namespace
+}  // namespace test_environment_test

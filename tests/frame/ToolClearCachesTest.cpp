@@ -16,7 +16,7 @@
 #include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
-namespace {
+namespace tool_clear_caches_test {
 
 namespace fs = std::filesystem;
 
@@ -169,4 +169,4 @@ TEST_F(ToolClearCachesTest, CountsAndClearsTheImageCache) {
     EXPECT_EQ(ToolClearCaches::sumCacheFileSize(), 0.0f);
 }
 
-}  // namespace
+}  // namespace tool_clear_caches_test

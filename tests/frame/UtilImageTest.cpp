@@ -6,7 +6,7 @@
 #include "frame/Util.hpp"
 #include "platform/ui/Image.hpp"
 
-namespace {
+namespace util_image_test {
 
 using ui::Color;
 using ui::Image;
@@ -82,4 +82,4 @@ TEST(UtilImageTest, CreateImageWithColorIsOneTranslucentPixel) {
     EXPECT_TRUE(near(image->pixel(0, 0), Color::rgb255(227, 227, 229, 0.5)));
 }
 
-}  // namespace
+}  // namespace util_image_test

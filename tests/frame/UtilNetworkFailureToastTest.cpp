@@ -16,7 +16,7 @@
 #include "tests/support/TestSupport.hpp"
 #include "views/ToastView.hpp"
 
-namespace {
+namespace util_network_failure_toast_test {
 
 using namespace std::chrono_literals;
 
@@ -82,4 +82,4 @@ TEST_F(UtilNetworkFailureToastTest, AnAnswerThatIsNotJsonFailsWithoutAToast) {
     EXPECT_EQ(failures.size(), 1u);
 }
 
-}  // namespace
+}  // namespace util_network_failure_toast_test

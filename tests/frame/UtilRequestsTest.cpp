@@ -20,7 +20,7 @@
 #include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
-namespace {
+namespace util_requests_test {
 
 using namespace std::chrono_literals;
 
@@ -357,4 +357,4 @@ TEST_F(UtilRequestsTest, EveryTemplateOfBothTablesReachesTheSampleServer) {
     Util::resetForTesting();
 }
 
-}  // namespace
+}  // namespace util_requests_test

@@ -7,7 +7,7 @@
 #include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
-namespace {
+namespace util_test {
 
 // Each test starts with no language loaded and an empty settings store.
 class UtilLanguageTest : public ::testing::Test {
@@ -114,4 +114,4 @@ TEST_F(UtilLanguageTest, UrlTemplatesAreBuiltOnTheConfiguredServer) {
     EXPECT_EQ(upload.rfind("http://127.0.0.1:8080/", 0), 0u) << upload;
 }
 
-}  // namespace
+}  // namespace util_test

@@ -7,7 +7,7 @@
 #include "platform/ui/TextMeasurer.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
-namespace {
+namespace util_text_test {
 
 TEST(UtilBlankTest, BlankTextsAndValues) {
     struct Case {
@@ -122,4 +122,4 @@ TEST(UtilMeasureTest, CutsTowardZero) {
     }
 }
 
-}  // namespace
+}  // namespace util_text_test

@@ -2,7 +2,7 @@
 
 #include "frame/VersionNumber.hpp"
 
-namespace {
+namespace version_number_test {
 
 TEST(VersionNumberTest, ComparesPartsAsNumbers) {
     struct Case {
@@ -32,4 +32,4 @@ TEST(VersionNumberTest, ComparesPartsAsNumbers) {
     }
 }
 
-}  // namespace
+}  // namespace version_number_test

@@ -15,7 +15,7 @@
 #include "tests/reading/ReadingTestSupport.hpp"
 
 namespace readingtest {
-namespace {
+namespace chanel_list_view_controller_test {
 
 class ChanelListViewControllerTest : public ListFixture {
 protected:
@@ -223,5 +223,5 @@ TEST_F(ChanelListViewControllerTest, APagePoppedWhileItsRowPlaysLeavesNothingBeh
     EXPECT_EQ(streams_.size(), streams);
 }
 
-}  // namespace
+}  // namespace chanel_list_view_controller_test
 }  // namespace readingtest

@@ -8,7 +8,7 @@
 #include "tests/reading/ReadingTestSupport.hpp"
 
 namespace readingtest {
-namespace {
+namespace chanel_view_controller_test {
 
 class ChanelViewControllerTest : public ListFixture {
 protected:
@@ -109,5 +109,5 @@ TEST_F(ChanelViewControllerTest, AnotherUserReloadsTheListWhenThePageAppears) {
     EXPECT_GT(server_.requestCount("/api/channels"), asked);
 }
 
-}  // namespace
+}  // namespace chanel_view_controller_test
 }  // namespace readingtest

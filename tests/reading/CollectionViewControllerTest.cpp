@@ -19,7 +19,7 @@
 #include "tests/reading/ToastTexts.hpp"
 
 namespace readingtest {
-namespace {
+namespace collection_view_controller_test {
 
 class CollectionViewControllerTest : public ListFixture {
 protected:
@@ -308,5 +308,5 @@ TEST_F(CollectionViewControllerTest, NoAdvanceForAFavouriteThatIsNotTheOneThatEn
     }
 }
 
-}  // namespace
+}  // namespace collection_view_controller_test
 }  // namespace readingtest

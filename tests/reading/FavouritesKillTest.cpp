@@ -22,7 +22,7 @@
 #include "reading/FavouritesStore.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
-namespace {
+namespace favourites_kill_test {
 
 std::shared_ptr<NewsModel> article(std::int64_t id) {
     auto news = std::make_shared<NewsModel>();
@@ -124,4 +124,4 @@ TEST_F(FavouritesKillTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewList) {
     RecordProperty("changes", changes);
 }
 
-}  // namespace
+}  // namespace favourites_kill_test

@@ -10,7 +10,7 @@
 #include "tests/reading/ToastTexts.hpp"
 
 namespace readingtest {
-namespace {
+namespace image_content_view_controller_test {
 
 class ImageContentViewControllerTest : public ListFixture {
 protected:
@@ -168,5 +168,5 @@ TEST_F(ImageContentViewControllerTest, AnArticleWithoutPicturesClosesTheViewerBu
     }
 }
 
-}  // namespace
+}  // namespace image_content_view_controller_test
 }  // namespace readingtest

@@ -10,7 +10,7 @@
 #include "tests/reading/ReadingTestSupport.hpp"
 
 namespace readingtest {
-namespace {
+namespace list_engine_test {
 
 using ui::IndexPath;
 
@@ -296,5 +296,5 @@ TEST_F(ListEngineTest, AutomaticDownloadDecidesWhetherAFirstPageFallsBackToTheCa
     }
 }
 
-}  // namespace
+}  // namespace list_engine_test
 }  // namespace readingtest

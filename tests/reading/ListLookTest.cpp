@@ -7,7 +7,7 @@
 #include "tests/reading/ReadingTestSupport.hpp"
 
 namespace readingtest {
-namespace {
+namespace list_look_test {
 
 class ListLookTest : public ListFixture {
 protected:
@@ -207,5 +207,5 @@ TEST_F(ListLookTest, ChannelDirectory) {
     }
 }
 
-}  // namespace
+}  // namespace list_look_test
 }  // namespace readingtest

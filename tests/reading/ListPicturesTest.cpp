@@ -14,7 +14,7 @@
 #include "views/PlatformLook.hpp"
 
 namespace readingtest {
-namespace {
+namespace list_pictures_test {
 
 namespace fs = std::filesystem;
 
@@ -70,5 +70,5 @@ TEST_F(ListPicturesTest, PicturesOfTheNewsListAndTheChannelDirectory) {
     }
 }
 
-}  // namespace
+}  // namespace list_pictures_test
 }  // namespace readingtest

@@ -9,7 +9,7 @@
 #include "tests/reading/ReadingTestSupport.hpp"
 
 namespace readingtest {
-namespace {
+namespace list_playback_test {
 
 class ListPlaybackTest : public ListFixture {
 protected:
@@ -153,5 +153,5 @@ TEST_F(ListPlaybackTest, ReadMarksAreSharedBetweenListsAndGoneAfterClearing) {
     EXPECT_EQ(first->readMarks().count(), 0u);
 }
 
-}  // namespace
+}  // namespace list_playback_test
 }  // namespace readingtest

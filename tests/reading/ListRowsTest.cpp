@@ -16,7 +16,7 @@
 #include "tests/reading/ReadingTestSupport.hpp"
 
 namespace readingtest {
-namespace {
+namespace list_rows_test {
 
 using ui::Rect;
 using Frames = std::vector<std::pair<std::string, Rect>>;
@@ -294,5 +294,5 @@ TEST_F(ListRowsTest, PictureRowsFollowTheCountOfPictures) {
     }
 }
 
-}  // namespace
+}  // namespace list_rows_test
 }  // namespace readingtest

@@ -14,7 +14,7 @@
 #include "views/ProgressHUD.hpp"
 
 namespace readingtest {
-namespace {
+namespace my_news_view_controller_test {
 
 class MyNewsViewControllerTest : public ListFixture {
 protected:
@@ -85,9 +85,10 @@ TEST_F(MyNewsViewControllerTest, NobodySignedInHidesTheListAndAnotherUserReloads
         bool reloads;
         bool hidden;
     };
+    // Signed out, a list asked for would carry no account: only a signed-in change asks.
     const std::vector<Step> steps = {
         {0, false, true},    {1207, true, false}, {1207, false, false},
-        {1300, true, false}, {0, true, true},     {0, false, true},
+        {1300, true, false}, {0, false, true},    {0, false, true},
     };
     auto screen = ownChannel(channel(905));
     auto& engine = *screen->engine();
@@ -186,5 +187,5 @@ TEST_F(MyNewsViewControllerTest, AReloadAfterARemovalShowsNoSpinnerAndThePlayBut
     EXPECT_EQ(streams_.size(), 1u);
 }
 
-}  // namespace
+}  // namespace my_news_view_controller_test
 }  // namespace readingtest

@@ -14,7 +14,7 @@
 #include "tests/reading/ReadingTestSupport.hpp"
 
 namespace readingtest {
-namespace {
+namespace reading_screens_look_test {
 
 class ReadingScreensLookTest : public ListFixture {
 protected:
@@ -282,5 +282,5 @@ TEST_F(ReadingScreensLookTest, Favourites) {
     }
 }
 
-}  // namespace
+}  // namespace reading_screens_look_test
 }  // namespace readingtest

@@ -20,7 +20,7 @@
 #include "views/PlatformLook.hpp"
 
 namespace readingtest {
-namespace {
+namespace reading_screens_pictures_test {
 
 namespace fs = std::filesystem;
 
@@ -101,5 +101,5 @@ TEST_F(ReadingScreensPicturesTest, PicturesOfTheViewerTheAccountPagesAndTheFavou
     }
 }
 
-}  // namespace
+}  // namespace reading_screens_pictures_test
 }  // namespace readingtest

@@ -13,7 +13,7 @@
 #include "tests/shell/StartupTestSupport.hpp"
 #include "views/PlatformLook.hpp"
 
-namespace {
+namespace startup_look_test {
 
 namespace fs = std::filesystem;
 using startuptest::StartupFixture;
@@ -152,4 +152,4 @@ TEST_F(StartupLookTest, PicturesOfTheSheetTheSplashAndTheRetryAlert) {
     }
 }
 
-}  // namespace
+}  // namespace startup_look_test

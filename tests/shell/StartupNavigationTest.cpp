@@ -9,7 +9,7 @@
 #include "platform/ui/EventInjector.hpp"
 #include "tests/shell/StartupTestSupport.hpp"
 
-namespace {
+namespace startup_navigation_test {
 
 using startuptest::StartupFixture;
 using Fault = NewsServer::Fault;
@@ -230,4 +230,4 @@ TEST_F(StartupNavigationTest, OnlyTheNewestRequestsAnswerLaunchesTheShell) {
     ASSERT_TRUE(shell());
 }
 
-}  // namespace
+}  // namespace startup_navigation_test

@@ -7,7 +7,7 @@
 #include "platform/kits/PushService.hpp"
 #include "tests/shell/StartupTestSupport.hpp"
 
-namespace {
+namespace startup_push_test {
 
 using startuptest::StartupFixture;
 
@@ -174,4 +174,4 @@ TEST_F(StartupPushTest, ThePayloadsEntriesCannotTakeTheRecordsOwnPlaces) {
     EXPECT_EQ(core::Value(*stored()), core::Value(core::Dictionary{{"id", "3-4"}}));
 }
 
-}  // namespace
+}  // namespace startup_push_test

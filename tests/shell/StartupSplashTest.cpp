@@ -7,7 +7,7 @@
 #include "platform/ui/EventInjector.hpp"
 #include "tests/shell/StartupTestSupport.hpp"
 
-namespace {
+namespace startup_splash_test {
 
 using startuptest::StartupFixture;
 
@@ -198,4 +198,4 @@ TEST_F(StartupSplashTest, AnImageThatFailsEndsTheSplashAtOnceAndALateTapDoesNoth
     EXPECT_FALSE(shell()->adImage());
 }
 
-}  // namespace
+}  // namespace startup_splash_test

@@ -13,7 +13,7 @@
 #include "platform/ui/EventInjector.hpp"
 #include "tests/shell/StartupTestSupport.hpp"
 
-namespace {
+namespace startup_test {
 
 using startuptest::StartupFixture;
 
@@ -215,4 +215,4 @@ TEST_F(StartupTest, ExitFadesTheWindowOutOverOneSecondThenEndsWithStatusZero) {
     EXPECT_EQ(window->alpha(), 0);
 }
 
-}  // namespace
+}  // namespace startup_test

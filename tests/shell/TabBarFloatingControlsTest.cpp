@@ -16,7 +16,7 @@
 #include "views/IMButton.hpp"
 #include "views/ProgressHUD.hpp"
 
-namespace {
+namespace tab_bar_floating_controls_test {
 
 using State = media::AudioStream::State;
 
@@ -315,4 +315,4 @@ TEST_F(TabBarFloatingControlsTest, ShareOutcomesShowTheirHudAndAGoneShellShowsNo
     EXPECT_EQ(hudText(), "");
 }
 
-}  // namespace
+}  // namespace tab_bar_floating_controls_test

@@ -12,7 +12,7 @@
 #include "tests/shell/ShellTestSupport.hpp"
 #include "views/PlatformLook.hpp"
 
-namespace {
+namespace tab_bar_look_test {
 
 namespace fs = std::filesystem;
 
@@ -277,4 +277,4 @@ TEST_F(TabBarLookTest, PicturesOfTheHomeTabAndTheUpdateAlert) {
     }
 }
 
-}  // namespace
+}  // namespace tab_bar_look_test

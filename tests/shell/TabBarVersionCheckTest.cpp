@@ -12,7 +12,7 @@
 #include "tests/shell/ShellTestSupport.hpp"
 #include "views/ToastView.hpp"
 
-namespace {
+namespace tab_bar_version_check_test {
 
 using Mode = NewsServer::ManifestMode;
 
@@ -252,4 +252,4 @@ TEST_F(TabBarVersionCheckTest, ANewCheckReplacesTheRunningOne) {
     EXPECT_EQ(shell->arrForUpdation().size(), 2u);
 }
 
-}  // namespace
+}  // namespace tab_bar_version_check_test

@@ -33,7 +33,7 @@
 #include "views/IMImageView.hpp"
 #include "views/TabBarButton.hpp"
 
-namespace {
+namespace tab_bar_view_controller_test {
 
 using shelltest::kScreenWidth;
 
@@ -533,4 +533,4 @@ TEST_F(TabBarHandOverTest, ArticlePageTakesThePushOverWhileOnScreen) {
     EXPECT_EQ(navigation_->viewControllers().size(), 2u) << "the covered shell stays out of it";
 }
 
-}  // namespace
+}  // namespace tab_bar_view_controller_test

@@ -24,7 +24,7 @@
 #include "tests/support/TestSupport.hpp"
 #include "tests/views/StringsTableLanguage.hpp"
 
-namespace {
+namespace action_sheet_view_test {
 
 using ui::Rect;
 using Callback = ActionSheetViewDelegate::Callback;
@@ -281,4 +281,4 @@ TEST_P(ActionSheetViewLookTest, PinsTheLookOfTheLanguageSheet) {
 INSTANTIATE_TEST_SUITE_P(BothLanguages, ActionSheetViewLookTest, ::testing::Values("ug", "zh-Hans"),
                          [](const auto& info) { return testviews::languageTestName(info.param); });
 
-}  // namespace
+}  // namespace action_sheet_view_test

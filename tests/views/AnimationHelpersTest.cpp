@@ -13,7 +13,7 @@
 #include "tests/support/TestEnvironment.hpp"
 #include "views/CoreAnimationEffect.hpp"
 
-namespace {
+namespace animation_helpers_test {
 
 using ui::Point;
 using ui::Rect;
@@ -260,4 +260,4 @@ TEST_F(AnimationHelpersTest, DownUpStopsWhenTheTransformIsSetMeanwhile) {
     EXPECT_EQ(view_->presentationTransform(), placed);
 }
 
-}  // namespace
+}  // namespace animation_helpers_test

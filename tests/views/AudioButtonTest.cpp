@@ -10,7 +10,7 @@
 #include "platform/ui/Renderer.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
-namespace {
+namespace audio_button_test {
 
 class AudioButtonTest : public ::testing::Test {
 protected:
@@ -117,4 +117,4 @@ TEST_F(AudioButtonTest, SpinningTurnsTheLoadingImageUntilStopped) {
     EXPECT_TRUE(ringShowsAt(45));
 }
 
-}  // namespace
+}  // namespace audio_button_test

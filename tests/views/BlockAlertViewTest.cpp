@@ -20,7 +20,7 @@
 #include "tests/views/StringsTableLanguage.hpp"
 #include "views/ViewsHost.hpp"
 
-namespace {
+namespace block_alert_view_test {
 
 using ui::Rect;
 
@@ -290,4 +290,4 @@ INSTANTIATE_TEST_SUITE_P(BothLanguages, BlockAlertViewLookTest, ::testing::Value
                              return testviews::languageTestName(info.param.language);
                          });
 
-}  // namespace
+}  // namespace block_alert_view_test

@@ -19,7 +19,7 @@
 #include "views/IMTextView.hpp"
 #include "views/IMView.hpp"
 
-namespace {
+namespace configured_views_test {
 
 using ui::Color;
 using ui::Rect;
@@ -273,4 +273,4 @@ TEST_F(ConfiguredViewsTest, FormFieldsReportToTheirDelegates) {
     EXPECT_EQ(viewDelegate->changed, 1);
 }
 
-}  // namespace
+}  // namespace configured_views_test

@@ -23,7 +23,7 @@
 #include "tests/views/StringsTableLanguage.hpp"
 #include "views/ViewsHost.hpp"
 
-namespace {
+namespace photo_picker_sheet_view_test {
 
 using Source = ui::ImagePickerController::SourceType;
 
@@ -221,4 +221,4 @@ INSTANTIATE_TEST_SUITE_P(BothLanguages, PhotoPickerSheetViewLookTest,
                          ::testing::Values("ug", "zh-Hans"),
                          [](const auto& info) { return testviews::languageTestName(info.param); });
 
-}  // namespace
+}  // namespace photo_picker_sheet_view_test

@@ -22,7 +22,7 @@
 #include "tests/views/StringsTableLanguage.hpp"
 #include "views/ViewsHost.hpp"
 
-namespace {
+namespace platform_look_test {
 
 using Titles = std::vector<std::string>;
 
@@ -286,4 +286,4 @@ INSTANTIATE_TEST_SUITE_P(BothLanguages, PlatformLookDumpTest, ::testing::ValuesI
                              return testviews::languageTestName(info.param.language);
                          });
 
-}  // namespace
+}  // namespace platform_look_test

@@ -20,7 +20,7 @@
 #include "views/ViewsHost.hpp"
 #include "views/WindowProgressHUD.hpp"
 
-namespace {
+namespace progress_hud_test {
 
 class ProgressHUDTest : public ::testing::Test {
 protected:
@@ -491,4 +491,4 @@ INSTANTIATE_TEST_SUITE_P(BothLanguages, ProgressHUDLookTest, ::testing::ValuesIn
                              return testviews::languageTestName(info.param.language);
                          });
 
-}  // namespace
+}  // namespace progress_hud_test

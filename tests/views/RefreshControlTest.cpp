@@ -19,7 +19,7 @@
 #include "views/RefreshView.hpp"
 #include "views/ViewsHost.hpp"
 
-namespace {
+namespace refresh_control_test {
 
 class RecordingDelegate : public RefreshControlDelegate {
 public:
@@ -465,4 +465,4 @@ TEST(RefreshViewTest, ArrowTurnsOverSpinsWhileRefreshingAndComesBackUpright) {
     loop.advance(core::seconds(1));
 }
 
-}  // namespace
+}  // namespace refresh_control_test

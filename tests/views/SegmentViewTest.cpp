@@ -14,7 +14,7 @@
 #include "tests/support/TestEnvironment.hpp"
 #include "views/ViewsHost.hpp"
 
-namespace {
+namespace segment_view_test {
 
 const ui::Color kBlue = ui::Color::rgb(0, 0, 1);
 const ui::Color kWhite = ui::Color::whiteColor();
@@ -158,4 +158,4 @@ TEST_F(SegmentViewTest, ATwoItemStripAnswersTapsLikeALongerOne) {
     EXPECT_EQ(delegate->reported, (std::vector<std::int64_t>{1}));
 }
 
-}  // namespace
+}  // namespace segment_view_test

@@ -27,7 +27,7 @@
 #include "tests/views/StringsTableLanguage.hpp"
 #include "views/ViewsHost.hpp"
 
-namespace {
+namespace share_sheet_view_test {
 
 using ui::Rect;
 using Names = std::vector<std::string>;
@@ -524,4 +524,4 @@ INSTANTIATE_TEST_SUITE_P(BothLanguages, ShareSheetViewLookTest, ::testing::Value
                              return testviews::languageTestName(info.param.language);
                          });
 
-}  // namespace
+}  // namespace share_sheet_view_test

@@ -14,7 +14,7 @@
 #include "views/RemoveAnimated.hpp"
 #include "views/TabBarButton.hpp"
 
-namespace {
+namespace tab_bar_button_test {
 
 using ui::Rect;
 
@@ -114,4 +114,4 @@ TEST_F(SmallViewsTest, RemoveAnimatedOutlivedByNobody) {
     SUCCEED();
 }
 
-}  // namespace
+}  // namespace tab_bar_button_test

@@ -15,7 +15,7 @@
 #include "tests/views/StringsTableLanguage.hpp"
 #include "views/ViewsHost.hpp"
 
-namespace {
+namespace toast_view_test {
 
 // Round numbers for every text, or one fixed size (cut to the constraint) when a test asks.
 class SizedMeasurer : public ui::FakeTextMeasurer {
@@ -269,4 +269,4 @@ INSTANTIATE_TEST_SUITE_P(BothLanguages, ToastViewLookTest, ::testing::ValuesIn(k
                              return testviews::languageTestName(info.param.language);
                          });
 
-}  // namespace
+}  // namespace toast_view_test

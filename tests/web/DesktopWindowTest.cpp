@@ -18,7 +18,7 @@
 #include "platform/ui/gtk/WebKitEngine.hpp"
 #include "tests/web/WebTestSupport.hpp"
 
-namespace {
+namespace desktop_window_test {
 
 using ui::Point;
 using ui::Rect;
@@ -178,4 +178,4 @@ TEST_F(DesktopWindowTest, AWebViewIsWebKitsWidgetAtItsFrame) {
     g_list_free(children);
 }
 
-}  // namespace
+}  // namespace desktop_window_test

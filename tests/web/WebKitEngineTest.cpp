@@ -17,7 +17,7 @@
 #include "platform/ui/Window.hpp"
 #include "tests/web/WebTestSupport.hpp"
 
-namespace {
+namespace web_kit_engine_test {
 
 using ui::Color;
 using ui::Rect;
@@ -316,4 +316,4 @@ TEST_F(WebEngineTest, PicturesOfAnArticlePageInAScreen) {
     }
 }
 
-}  // namespace
+}  // namespace web_kit_engine_test

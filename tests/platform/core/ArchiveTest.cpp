@@ -14,7 +14,7 @@
 #include "platform/core/BinaryFormat.hpp"
 
 namespace core {
-namespace {
+namespace archive_test {
 
 // Equality that == on values does not give: reals bit for bit (NaN, -0.0), types exactly, and
 // objects by their archived state.
@@ -354,5 +354,5 @@ TEST(ArchiveTest, DeclaredCountsReserveNoMoreThanTheArchiveHolds) {
         testing::ExitedWithCode(0), "");
 }
 
-}  // namespace
+}  // namespace archive_test
 }  // namespace core

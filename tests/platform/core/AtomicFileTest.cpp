@@ -8,7 +8,7 @@
 #include "tests/support/TestSupport.hpp"
 
 namespace core {
-namespace {
+namespace atomic_file_test {
 
 namespace fs = std::filesystem;
 using testsupport::readFile;
@@ -92,5 +92,5 @@ TEST(AtomicFileTest, SweepRemovesOnlyTemporariesOfEndedWriters) {
     EXPECT_EQ(AtomicFile::sweepStaleTemporaries(folder.path() / "missing"), 0);
 }
 
-}  // namespace
+}  // namespace atomic_file_test
 }  // namespace core

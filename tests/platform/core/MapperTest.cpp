@@ -13,7 +13,7 @@
 #include "platform/core/Json.hpp"
 #include "platform/core/Record.hpp"
 
-namespace {
+namespace mapper_test {
 
 using core::Dictionary;
 using core::Mapper;
@@ -435,4 +435,4 @@ TEST(MapperTest, RecordsEqualOnlyThemselvesByDefault) {
     EXPECT_FALSE(a->isEqual(Value()));
 }
 
-}  // namespace
+}  // namespace mapper_test

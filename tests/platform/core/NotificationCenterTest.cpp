@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace notification_center_test {
 
 struct Sender : core::Object {};
 
@@ -96,4 +96,4 @@ TEST(NotificationTokenTest, TokenOutlivingTheCentreIsHarmless) {
     token.reset();
 }
 
-}  // namespace
+}  // namespace notification_center_test

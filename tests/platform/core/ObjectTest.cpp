@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace core {
-namespace {
+namespace object_test {
 
 class Base : public Object {
 public:
@@ -44,5 +44,5 @@ TEST(ObjectTest, AnUnownedObjectGivesEmptySelfPointers) {
     EXPECT_TRUE(onStack.weakSelf().expired());
 }
 
-}  // namespace
+}  // namespace object_test
 }  // namespace core

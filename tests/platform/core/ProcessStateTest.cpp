@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace process_state_test {
 
 using core::ProcessState;
 
@@ -64,4 +64,4 @@ TEST(ProcessStateTest, ASlotFirstUsedDuringARunRegistersForTheNextRun) {
     EXPECT_EQ(callsOf("late"), 1u);
 }
 
-}  // namespace
+}  // namespace process_state_test

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace run_loop_external_work_test {
 
 // A thread the loop does not own reports back; runUntilIdle() must wait for it rather than
 // return while its result is still on the way.
@@ -104,4 +104,4 @@ TEST(RunLoopExternalWorkTest, AWaitSourceIsWhereTheLoopSleepsAndIsWokenByPosts) 
     EXPECT_EQ(source.timeouts().size(), waitsBefore);
 }
 
-}  // namespace
+}  // namespace run_loop_external_work_test

@@ -8,7 +8,7 @@
 
 using namespace std::chrono_literals;
 
-namespace {
+namespace run_loop_test {
 
 class RunLoopTest : public ::testing::Test {
 protected:
@@ -164,4 +164,4 @@ TEST(MainRunLoopTest, VirtualMainLoopCanBeInstalledAndReset) {
     EXPECT_FALSE(core::RunLoop::main().isVirtual());
 }
 
-}  // namespace
+}  // namespace run_loop_test

@@ -18,7 +18,7 @@
 #include "tests/support/TestSupport.hpp"
 
 namespace core {
-namespace {
+namespace settings_test {
 
 namespace fs = std::filesystem;
 using testsupport::readFile;
@@ -330,5 +330,5 @@ TEST_F(SettingsTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewContent) {
     }
 }
 
-}  // namespace
+}  // namespace settings_test
 }  // namespace core

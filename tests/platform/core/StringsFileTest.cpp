@@ -5,7 +5,7 @@
 #include "platform/core/Bundle.hpp"
 #include "tests/support/TestSupport.hpp"
 
-namespace {
+namespace strings_file_test {
 
 TEST(StringsFileTest, ReadsPairsCommentsEscapesAndUtf8) {
     const char* text =
@@ -82,4 +82,4 @@ TEST(BundleTest, LooksUpTablesAndResourcesInsideTheFolder) {
     EXPECT_FALSE(core::Bundle::atPath(folder.path() / "missing"));
 }
 
-}  // namespace
+}  // namespace strings_file_test

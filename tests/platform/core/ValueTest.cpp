@@ -7,7 +7,7 @@
 
 #include "platform/core/Json.hpp"
 
-namespace {
+namespace value_test {
 
 TEST(ValueTest, LenientNumberReadingTable) {
     struct Case {
@@ -103,9 +103,9 @@ TEST(JsonTest, WritesCompactAndPrettyForms) {
     EXPECT_EQ(core::Json::write(core::Value(std::nan(""))), "null");
 }
 
-}  // namespace
+}  // namespace value_test
 
-namespace {
+namespace value_test {
 
 TEST(ValueTest, LargeDictionariesStayConsistentThroughChanges) {
     core::Dictionary d;
@@ -130,4 +130,4 @@ TEST(ValueTest, LargeDictionariesStayConsistentThroughChanges) {
     EXPECT_EQ(parsed->asDictionary()->size(), 200000u);
 }
 
-}  // namespace
+}  // namespace value_test

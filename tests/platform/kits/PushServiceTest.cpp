@@ -11,7 +11,7 @@
 #include "platform/ui/Application.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
-namespace {
+namespace push_service_test {
 
 using ui::ApplicationState;
 
@@ -83,4 +83,4 @@ TEST_F(PushServiceTest, KeepsItsSetUpAndHandsTheDeviceTokenOver) {
     EXPECT_EQ(receiver->calls.back(), "token 32:active");
 }
 
-}  // namespace
+}  // namespace push_service_test

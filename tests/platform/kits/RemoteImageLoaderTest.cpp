@@ -20,7 +20,7 @@
 #include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
-namespace {
+namespace remote_image_loader_test {
 
 namespace fs = std::filesystem;
 using kits::RemoteImageLoader;
@@ -529,4 +529,4 @@ TEST_F(RemoteImageLoaderTest, TheDiskCacheIsTheOwnersAloneAndSweepsWhatDeadWrite
     EXPECT_EQ(modeOf(old / name), 0600u);
 }
 
-}  // namespace
+}  // namespace remote_image_loader_test

@@ -10,7 +10,7 @@
 #include "platform/kits/WeiboKit.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
-namespace {
+namespace sharing_kits_test {
 
 struct RecordingWeChat : kits::WeChatDelegate {
     std::vector<kits::WeChatResponse> responses;
@@ -107,4 +107,4 @@ TEST_F(SharingKitsTest, QQClaimsOnlyItsOwnScheme) {
     EXPECT_TRUE(kit.isQQInstalled());
 }
 
-}  // namespace
+}  // namespace sharing_kits_test

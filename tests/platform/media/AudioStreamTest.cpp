@@ -11,7 +11,7 @@
 #include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
-namespace {
+namespace audio_stream_test {
 
 using State = media::AudioStream::State;
 
@@ -167,4 +167,4 @@ TEST_F(AudioStreamTest, FailureAlertShowsOnceAtATimeWithItsFixedTexts) {
     EXPECT_EQ(alertsOnScreen(), 0);
 }
 
-}  // namespace
+}  // namespace audio_stream_test

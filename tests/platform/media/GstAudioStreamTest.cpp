@@ -13,7 +13,7 @@
 #include "platform/media/StreamFailureAlert.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
-namespace {
+namespace gst_audio_stream_test {
 
 using State = media::AudioStream::State;
 using namespace std::chrono_literals;
@@ -152,4 +152,4 @@ TEST_F(GstAudioStreamTest, WhatCannotBePlayedFailsToIdle) {
     }
 }
 
-}  // namespace
+}  // namespace gst_audio_stream_test

@@ -15,7 +15,7 @@
 #include "platform/core/RunLoop.hpp"
 #include "platform/net/HttpClient.hpp"
 
-namespace {
+namespace glib_wait_test {
 
 using namespace std::chrono_literals;
 
@@ -128,4 +128,4 @@ TEST(GlibWaitTest, AnIdleLoopSleepsInsteadOfSpinning) {
     EXPECT_LT(spent, 20.0);
 }
 
-}  // namespace
+}  // namespace glib_wait_test

@@ -25,7 +25,7 @@
 #include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
-namespace {
+namespace hostile_server_test {
 
 using namespace std::chrono_literals;
 
@@ -429,4 +429,4 @@ TEST_F(HostileServerTest, OnlyAWholeUsableAnswerReplacesTheStoredCopy) {
     }
 }
 
-}  // namespace
+}  // namespace hostile_server_test

@@ -8,7 +8,7 @@
 #include "platform/core/Archive.hpp"
 #include "platform/net/CookieStore.hpp"
 
-namespace {
+namespace http_cookie_test {
 
 constexpr std::int64_t kNow = 1'700'000'000;
 
@@ -210,4 +210,4 @@ TEST(CookieStoreTest, ReplacesMatchesAndDropsSessionOnlyCookies) {
     EXPECT_TRUE(store.cookies().empty());
 }
 
-}  // namespace
+}  // namespace http_cookie_test

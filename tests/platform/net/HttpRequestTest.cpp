@@ -10,7 +10,7 @@
 #include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
-namespace {
+namespace http_request_test {
 
 using namespace std::chrono_literals;
 
@@ -255,9 +255,9 @@ TEST_F(HttpRequestTest, ActionsNeverTouchACache) {
     EXPECT_TRUE(fallback.response->fromCache);
 }
 
-}  // namespace
+}  // namespace http_request_test
 
-namespace {
+namespace http_request_test {
 
 TEST_F(HttpRequestTest, ClientsShareTheirLoopsConnectionsAndFollowTheLoopTheyAreGiven) {
     // A second client on the same loop drives the same sockets, so it reuses the connection too.
@@ -294,4 +294,4 @@ TEST_F(HttpRequestTest, ClientsShareTheirLoopsConnectionsAndFollowTheLoopTheyAre
     EXPECT_EQ(get("/api/data").completions, 1);
 }
 
-}  // namespace
+}  // namespace http_request_test

@@ -14,7 +14,7 @@
 #include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
-namespace {
+namespace response_cache_test {
 
 namespace fs = std::filesystem;
 
@@ -196,4 +196,4 @@ TEST_F(ResponseCacheTest, TheSharedUrlCacheEmptiesOnAMemoryWarning) {
     net::ResponseCache::resetSharedForTesting();
 }
 
-}  // namespace
+}  // namespace response_cache_test

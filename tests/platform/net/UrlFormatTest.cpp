@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-namespace {
+namespace url_format_test {
 
 using Arg = net::UrlFormat::Arg;
 
@@ -72,4 +72,4 @@ TEST(UrlFormatTest, EscapesAComponentCompletely) {
     EXPECT_EQ(net::UrlFormat::escapeComponent("AZaz09-._~"), "AZaz09-._~");
 }
 
-}  // namespace
+}  // namespace url_format_test

@@ -17,7 +17,7 @@
 #include "platform/ui/Window.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
-namespace {
+namespace alert_view_test {
 
 // Records every call-back as "clicked N" or "dismissed N"; may dismiss from the click call-back,
 // as the application's handlers do.
@@ -260,4 +260,4 @@ TEST_F(AlertViewTest, CallbackSheetReportsTheTapToItsCallbackOnce) {
                      ->reportsToCallback());
 }
 
-}  // namespace
+}  // namespace alert_view_test

@@ -10,7 +10,7 @@
 #include "platform/core/RunLoop.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
-namespace {
+namespace animation_test {
 
 using ui::Animation;
 using ui::AnimationCurve;
@@ -222,4 +222,4 @@ TEST_F(AnimationTest, ViewReleasedDuringAnAnimationStillCompletes) {
     EXPECT_EQ(finished, true);
 }
 
-}  // namespace
+}  // namespace animation_test

@@ -10,7 +10,7 @@
 #include "platform/ui/Window.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
-namespace {
+namespace application_test {
 
 using ui::Application;
 using ui::ApplicationState;
@@ -166,4 +166,4 @@ TEST_F(ApplicationTest, DeliversLifeCycleToItsDelegate) {
     EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 0);
 }
 
-}  // namespace
+}  // namespace application_test

@@ -13,7 +13,7 @@
 #include "platform/ui/Window.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
-namespace {
+namespace controllers_test {
 
 using ui::Rect;
 using ui::ViewControllerPtr;
@@ -455,4 +455,4 @@ TEST_F(ControllersTest, ReleasingAContainerLeavesNoDanglingParents) {
     EXPECT_EQ(b->navigationController(), nullptr);
 }
 
-}  // namespace
+}  // namespace controllers_test

@@ -20,7 +20,7 @@
 #include "platform/ui/Window.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
-namespace {
+namespace controls_test {
 
 using namespace ui;
 
@@ -446,4 +446,4 @@ TEST_F(ControlsTest, ActivityIndicatorTurnsWhileAnimatingAndHidesWhenStopped) {
     EXPECT_EQ(loop_->pendingTaskCount(), 0u);
 }
 
-}  // namespace
+}  // namespace controls_test

@@ -10,7 +10,7 @@
 #include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
-namespace {
+namespace image_picker_controller_test {
 
 class RecordingDelegate : public ui::ImagePickerControllerDelegate {
 public:
@@ -106,4 +106,4 @@ TEST_F(ImagePickerControllerTest, CameraIsAvailableOnlyWhenATestSaysSo) {
     EXPECT_FALSE(ui::ImagePickerController::isSourceTypeAvailable(Source::Camera));
 }
 
-}  // namespace
+}  // namespace image_picker_controller_test

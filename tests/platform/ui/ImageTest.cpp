@@ -14,7 +14,7 @@
 #include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
-namespace {
+namespace image_test {
 
 using imagefixtures::GifFrame;
 using imagefixtures::makeGif;
@@ -540,4 +540,4 @@ TEST_F(NamedImageTest, DecodesEachFileOnce) {
     EXPECT_EQ(later->pixelWidth(), 2);
 }
 
-}  // namespace
+}  // namespace image_test

@@ -4,7 +4,7 @@
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/ViewDump.hpp"
 
-namespace {
+namespace image_view_animation_test {
 
 TEST(ImageViewAnimationTest, PlaysItsSequenceOnTheClockBetweenStartAndStop) {
     core::RunLoop& loop = core::RunLoop::installVirtualMainForTesting();
@@ -42,4 +42,4 @@ TEST(ImageViewAnimationTest, PlaysItsSequenceOnTheClockBetweenStartAndStop) {
     core::RunLoop::resetMainForTesting();
 }
 
-}  // namespace
+}  // namespace image_view_animation_test

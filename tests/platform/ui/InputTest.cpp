@@ -19,7 +19,7 @@
 #include "platform/ui/Window.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
-namespace {
+namespace input_test {
 
 using ui::Control;
 using ui::GestureRecognizer;
@@ -574,4 +574,4 @@ TEST_F(InputTest, TypingGoesToTheFirstResponderOneCharacterAtATime) {
     EXPECT_FALSE(input_.type("x"));
 }
 
-}  // namespace
+}  // namespace input_test

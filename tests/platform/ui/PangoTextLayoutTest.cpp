@@ -18,7 +18,7 @@
 
 // Measuring and drawing lay text out alike: the lines that fit a box, judged by the heights Pango
 // gives each line, and the direction paragraphs run in.
-namespace {
+namespace pango_text_layout_test {
 
 using ui::Color;
 using ui::Font;
@@ -419,4 +419,4 @@ TEST_F(PangoTextLayoutTest, TheTruncatedLastLineKeepsTheLookOfItsRuns) {
     EXPECT_EQ(blacks, 0);
 }
 
-}  // namespace
+}  // namespace pango_text_layout_test

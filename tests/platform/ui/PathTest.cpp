@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace path_test {
 
 using ui::Rect;
 
@@ -17,4 +17,4 @@ TEST(PathTest, ContainsPointsOfRectsRoundedRectsAndOvals) {
     EXPECT_FALSE(ui::Path::rect(Rect(0, 0, 10, 10)).contains({11, 5}));
 }
 
-}  // namespace
+}  // namespace path_test

@@ -18,7 +18,7 @@
 #include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
-namespace {
+namespace renderer_test {
 
 using ui::Color;
 using ui::GraphicsContext;
@@ -131,6 +131,28 @@ TEST_F(RendererTest, AlphaAppliesToTheSubtreeAsOneLayer) {
     EXPECT_TRUE(isColor(Renderer::renderImage(*root, 1), 10, 5, kBlue.withAlpha(0.25)));
     root->setAlpha(0);
     EXPECT_TRUE(inkOf(Renderer::renderImage(*root, 1)).empty());
+}
+
+TEST_F(RendererTest, AFaintViewsLayerHoldsWhatItsSubviewsDrawOutsideIt) {
+    // The layer of a faint view covers what its subtree draws, not only its own bounds: a child
+    // hanging out of it, a grandchild further out, a rotated child reaching past its corner.
+    ViewPtr root = box({0, 0, 40, 40}, std::nullopt);
+    ViewPtr parent = box({10, 10, 10, 10}, kWhite);
+    parent->setAlpha(0.5);
+    ViewPtr hanging = box({8, 0, 10, 4}, kRed);
+    hanging->addSubview(box({10, 0, 8, 4}, kBlue));
+    parent->addSubview(hanging);
+    ViewPtr rotated = box({0, 6, 4, 20}, kBlue);
+    rotated->setTransform(ui::Transform::rotation(std::numbers::pi / 2));
+    parent->addSubview(rotated);
+    root->addSubview(parent);
+    ImagePtr image = Renderer::renderImage(*root, 2);
+    EXPECT_TRUE(isColor(image, 2 * 25, 2 * 11, kRed.withAlpha(0.5)));
+    EXPECT_TRUE(isColor(image, 2 * 33, 2 * 11, kBlue.withAlpha(0.5)));
+    // The rotated child lies across from x 2 to 22 at y 24..28 in the parent's superview.
+    EXPECT_TRUE(isColor(image, 2 * 3, 2 * 26, kBlue.withAlpha(0.5)));
+    EXPECT_TRUE(isColor(image, 2 * 21, 2 * 26, kBlue.withAlpha(0.5)));
+    EXPECT_TRUE(isColor(image, 2 * 15, 2 * 15, kWhite.withAlpha(0.5)));
 }
 
 TEST_F(RendererTest, ClippingCornerRadiusBorderAndMask) {
@@ -485,4 +507,4 @@ TEST_F(RendererTest, SmallScreensInBothLanguages) {
     }
 }
 
-}  // namespace
+}  // namespace renderer_test

@@ -12,7 +12,7 @@
 #include "platform/ui/Window.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
-namespace {
+namespace scroll_view_test {
 
 using ui::EdgeInsets;
 using ui::Point;
@@ -336,4 +336,4 @@ TEST_F(ScrollViewTest, NestedScrollViewsShareDragsByDirection) {
     ui::Window::resetForTesting();
 }
 
-}  // namespace
+}  // namespace scroll_view_test

@@ -15,7 +15,7 @@
 #include "platform/ui/Window.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
-namespace {
+namespace table_view_test {
 
 using ui::IndexPath;
 using ui::Rect;
@@ -467,4 +467,4 @@ TEST(TableViewCellTest, DefaultStyleLaysOutTextAfterTheImageAndShowsTheSelection
               "TableViewCell (0,0,320,60) bg=#ffffff reuse=\"plain\" accessory=disclosure");
 }
 
-}  // namespace
+}  // namespace table_view_test

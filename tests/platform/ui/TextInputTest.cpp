@@ -14,7 +14,7 @@
 #include "platform/ui/Window.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
-namespace {
+namespace text_input_test {
 
 using namespace ui;
 
@@ -306,4 +306,4 @@ TEST_F(TextInputTest, SecureFieldNeverShowsItsTextInADump) {
               "c");
 }
 
-}  // namespace
+}  // namespace text_input_test

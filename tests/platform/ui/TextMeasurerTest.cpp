@@ -12,7 +12,7 @@
 #include "platform/ui/PangoTextMeasurer.hpp"
 #include "platform/ui/TextMeasurer.hpp"
 
-namespace {
+namespace text_measurer_test {
 
 using ui::Font;
 using ui::Size;
@@ -282,4 +282,4 @@ TEST(FakeTextMeasurerTest, ALimitOfLinesTakesThatManyTimesTheFirstLinesHeight) {
     }
 }
 
-}  // namespace
+}  // namespace text_measurer_test

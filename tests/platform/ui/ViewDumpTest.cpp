@@ -18,7 +18,7 @@
 #include "platform/ui/View.hpp"
 #include "platform/ui/Window.hpp"
 
-namespace {
+namespace view_dump_test {
 
 using ui::Rect;
 using ui::View;
@@ -207,4 +207,4 @@ TEST(ViewDumpTest, FormattingHelpers) {
     EXPECT_EQ(ViewDump::font(ui::Font::named("FZHTJW--GB1-0", 19.5)), "\"FZHTJW--GB1-0\",19.5");
 }
 
-}  // namespace
+}  // namespace view_dump_test

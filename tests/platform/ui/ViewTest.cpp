@@ -8,7 +8,7 @@
 
 #include "platform/ui/Window.hpp"
 
-namespace {
+namespace view_test {
 
 using ui::Rect;
 using ui::View;
@@ -175,4 +175,4 @@ TEST(ViewTest, LayoutRunsOnceWhenNeededAndAfterResizing) {
     EXPECT_EQ(v->log.size(), 2u);
 }
 
-}  // namespace
+}  // namespace view_test

@@ -11,7 +11,7 @@
 #include "platform/ui/ViewDump.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
-namespace {
+namespace web_view_test {
 
 using ui::Rect;
 using ui::WebNavigationType;
@@ -176,4 +176,4 @@ TEST_F(WebViewTest, TheScriptCapableViewRoutesPageMessagesByNameAndAnswersScript
     EXPECT_EQ(results.size(), 1u);
 }
 
-}  // namespace
+}  // namespace web_view_test

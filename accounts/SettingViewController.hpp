@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/BaseViewController.hpp"
+#include "platform/ui/TableView.hpp"
+
+class VersionCheck;
+
+// The settings: the language and the article font size (each chosen in a
+// SingleSelectionController), the no-image and automatic-download switches, the size of the caches
+// with their clearing, the version check and the about page. Every value is read again each time
+// the screen shows.
+class SettingViewController : public BaseViewController,
+                              public ui::TableViewDataSource,
+                              public ui::TableViewDelegate {
+public:
+    static constexpr double kRowHeight = 44;
+    static constexpr double kSectionHeaderHeight = 20;
+    // How long the success HUD of the clearing stays, in seconds.
+    static constexpr double kClearedHUDDuration = 2.0;
+
+    SettingViewController();
+    ~SettingViewController() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    // The user's version check against the company manifest.
+    void checkAppVersion(bool fromUser);
+    // Empties the caches folder now, then clears the download and image caches and forgets the
+    // articles read off the main loop; the success HUD and a reload follow.
+    void clearCaches();
+
+    // bytes as the cache row shows them: megabytes from 1 MiB up ("1.00M"), else kilobytes
+    // ("0.50K"), two decimals.
+    static std::string cacheSizeText(float bytes);
+    // The success text of the clearing in the language.
+    static std::string clearedText(bool uyghur);
+
+    const std::shared_ptr<ui::TableView>& table() const { return table_; }
+    const std::vector<std::vector<std::string>>& arrForList() const { return arrForList_; }
+    const std::shared_ptr<VersionCheck>& versionCheck() const { return versionCheck_; }
+
+    // --- Table ---
+    std::int64_t numberOfSectionsInTableView(ui::TableView& tableView) override;
+    std::int64_t numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(
+        ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    std::optional<double> heightForRowAtIndexPath(ui::TableView& tableView,
+                                                  const ui::IndexPath& indexPath) override;
+    std::optional<double> heightForHeaderInSection(ui::TableView& tableView,
+                                                   std::int64_t section) override;
+    std::optional<double> heightForFooterInSection(ui::TableView& tableView,
+                                                   std::int64_t section) override;
+    ui::ViewPtr viewForHeaderInSection(ui::TableView& tableView, std::int64_t section) override;
+    ui::ViewPtr viewForFooterInSection(ui::TableView& tableView, std::int64_t section) override;
+    void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+
+private:
+    void createMainUI();
+    void createTableView();
+    void clearData();
+    void pushChoices(std::int64_t mode);
+
+    std::shared_ptr<ui::TableView> table_;
+    std::vector<std::vector<std::string>> arrForList_;
+    std::shared_ptr<VersionCheck> versionCheck_;
+};

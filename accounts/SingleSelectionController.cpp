@@ -1,0 +1,162 @@
+#include "accounts/SingleSelectionController.hpp"
+
+#include "accounts/SettingListCell.hpp"
+#include "frame/AppDelegate.hpp"
+#include "frame/AudioPlayer.hpp"
+#include "frame/FontSizeLabels.hpp"
+#include "frame/Util.hpp"
+#include "platform/core/Settings.hpp"
+#include "platform/ui/Application.hpp"
+#include "platform/ui/Device.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "platform/ui/Switch.hpp"
+#include "views/IMImageView.hpp"
+#include "views/IMLabel.hpp"
+
+namespace {
+
+constexpr const char* kUyghurName = "ئۇيغۇرچە";
+constexpr const char* kChineseName = "中文";
+
+// The text of key used as the key of a second lookup.
+std::string twice(const char* key) {
+    return Util::get(Util::get(key));
+}
+
+std::string fontSizeKey() {
+    return FontSizeLabels::settingsKey();
+}
+
+}  // namespace
+
+std::string SingleSelectionController::languageCode(const std::string& choice) {
+    return choice == kUyghurName ? "ug" : "zh-Hans";
+}
+
+void SingleSelectionController::viewDidLoad() {
+    BaseViewController::viewDidLoad();
+    view()->setBackgroundColor(ui::Color(237 / 255.0, 237 / 255.0, 237 / 255.0, 1));
+    settingsForiOS7();
+    if (mode_ == kLanguageMode) {
+        arrForList_ = {kChineseName, kUyghurName};
+        createNavBar(twice("system_language"), twice("title_navigationbar_settingvc"));
+    } else if (mode_ == kFontSizeMode) {
+        arrForList_ = FontSizeLabels::labels();
+        createNavBar(twice("font_size_content"), twice("title_navigationbar_settingvc"));
+    }
+    createMainUI();
+}
+
+void SingleSelectionController::createMainUI() {
+    createTableView();
+}
+
+void SingleSelectionController::createTableView() {
+    const double top = ui::Application::shared().applicationFrame().y() + kNavBarHeight;
+    const ui::Rect bounds = view()->bounds();
+    table_ = ui::create<ui::TableView>(ui::Rect(0, top, bounds.width(), bounds.height() - top));
+    auto self = core::sharedFrom(this);
+    table_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
+    table_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
+    table_->setSeparatorStyle(ui::TableViewSeparatorStyle::None);
+    table_->setBackgroundColor(ui::Color::clear());
+    table_->setShowsVerticalScrollIndicator(false);
+    view()->addSubview(table_);
+}
+
+std::int64_t SingleSelectionController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
+    return static_cast<std::int64_t>(arrForList_.size());
+}
+
+std::optional<double> SingleSelectionController::heightForRowAtIndexPath(ui::TableView&,
+                                                                         const ui::IndexPath&) {
+    return kRowHeight;
+}
+
+std::optional<double> SingleSelectionController::heightForHeaderInSection(ui::TableView&,
+                                                                          std::int64_t) {
+    return kSectionHeaderHeight;
+}
+
+std::optional<double> SingleSelectionController::heightForFooterInSection(ui::TableView&,
+                                                                          std::int64_t) {
+    return 0.0;
+}
+
+ui::ViewPtr SingleSelectionController::viewForHeaderInSection(ui::TableView&, std::int64_t) {
+    return ui::create<ui::View>();
+}
+
+ui::ViewPtr SingleSelectionController::viewForFooterInSection(ui::TableView&, std::int64_t) {
+    return ui::create<ui::View>();
+}
+
+std::shared_ptr<ui::TableViewCell> SingleSelectionController::cellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    auto cell = std::dynamic_pointer_cast<SettingListCell>(tableView.dequeueReusableCell("Cell"));
+    if (!cell) cell = ui::create<SettingListCell>(ui::TableViewCellStyle::Default, "Cell");
+    const std::string& choice = arrForList_.at(static_cast<std::size_t>(indexPath.row));
+    cell->labelForName()->setText(mode_ == kFontSizeMode ? FontSizeLabels::nameOf(choice) : choice);
+    cell->iViewForNewApp()->setHidden(true);
+    cell->smallSwitch()->setHidden(true);
+    cell->labelForResult()->setHidden(true);
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
+
+    bool ticked = false;
+    if (mode_ == kLanguageMode) {
+        cell->labelForName()->setFont(
+            ui::Font::named(indexPath.row == 0 ? "FZHTJW--GB1-0" : "UKIJ CJK", 16));
+        ticked = choice == Util::userLanguageOfApp();
+    } else if (mode_ == kFontSizeMode) {
+        auto& settings = core::Settings::standard();
+        if (!settings.contains(fontSizeKey())) {
+            settings.set(fontSizeKey(), arrForList_.at(1));
+            settings.synchronize();
+        }
+        ticked = settings.text(fontSizeKey()) == choice;
+    }
+    const auto& tick = cell->imageViewForEnter();
+    tick->setHidden(!ticked);
+    if (ticked) {
+        const double h = kRowHeight;
+        const double w = ui::Device::current().screenSize.width;
+        tick->setImage(ui::Image::named(Util::get("selection_img")));
+        tick->setFrame(Util::userLanguageIsUyghurInApp() ? ui::Rect(23, (h - 18) / 2, 18, 17)
+                                                         : ui::Rect(w - 41, (h - 18) / 2, 18, 17));
+    }
+    return cell;
+}
+
+void SingleSelectionController::didSelectRowAtIndexPath(ui::TableView& tableView,
+                                                        const ui::IndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (row >= arrForList_.size()) return;
+    // Kept alive to the end of the tap: the language switch replaces the stack this list is on.
+    auto self = core::sharedFrom(this);
+    auto navigation = navigationController();
+    if (mode_ == kFontSizeMode) {
+        auto& settings = core::Settings::standard();
+        settings.set(fontSizeKey(), arrForList_[row]);
+        settings.synchronize();
+    } else if (mode_ == kLanguageMode) {
+        const std::string code = languageCode(arrForList_[row]);
+        if (code != core::Settings::standard().text("userlanguage")) switchLanguage(code);
+    }
+    if (table_) table_->reloadData();
+    if (navigation) navigation->popViewController(true);
+}
+
+void SingleSelectionController::switchLanguage(const std::string& language) {
+    auto app = AppDelegate::shared();
+    if (const auto& player = app->audioPlayer()) player->stop();
+    Util::initUserLanguage(language);
+    app->loadDataForInfo(false);
+    // Each language keeps the records under its own key names.
+    if (app->userObject()) {
+        app->setUserObject(nullptr);
+        app->setUserObjectVerse(nullptr);
+        app->restoreUserObjects();
+    }
+}

@@ -1,0 +1,86 @@
+#include "app/newsserver/TabLists.hpp"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Json.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+long long param(const std::map<std::string, std::string>& params, const std::string& name) {
+    auto it = params.find(name);
+    if (it == params.end()) return 0;
+    try {
+        return std::stoll(it->second);
+    } catch (...) {
+        return 0;
+    }
+}
+
+std::optional<std::string> readText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string_view listOf(std::string_view path) {
+    if (path == "/api/radio/list") return "radio";
+    if (path == "/api/picture/list") return "picture";
+    if (path == "/api/video/list") return "video";
+    return {};
+}
+
+}  // namespace
+
+std::optional<std::string> TabLists::answer(const fs::path& languageFolder, std::string_view path,
+                                            const std::map<std::string, std::string>& params,
+                                            const std::string& uploadBase) {
+    const std::string_view name = listOf(path);
+    if (name.empty()) return std::nullopt;
+    auto text = readText(languageFolder / "tabs.json");
+    if (!text) return std::nullopt;
+    static constexpr std::string_view kPlaceholder = "${UPLOAD}";
+    for (std::size_t at = text->find(kPlaceholder); at != std::string::npos;
+         at = text->find(kPlaceholder, at)) {
+        text->replace(at, kPlaceholder.size(), uploadBase);
+    }
+    auto tabs = core::Json::parse(*text);
+    if (!tabs || !(*tabs)[name].asDictionary()) return std::nullopt;
+    const core::Value& list = (*tabs)[name];
+    const core::ValueArray* pool = list["pool"].asArray();
+    if (!pool || pool->empty()) return std::nullopt;
+
+    const long long pageSize = (*tabs)["pageSize"].toInteger().value_or(10);
+    const long long total = list["total"].toInteger().value_or(0);
+    const long long firstId = list["firstId"].toInteger().value_or(1);
+    const long long type = param(params, "type");
+    const long long lastId = param(params, "lastid");
+    const auto size = static_cast<long long>(pool->size());
+    // Items from..to, numbered along the list; the type shifts where in the pool the list starts.
+    auto items = [&](long long from, long long to) {
+        core::ValueArray out;
+        for (long long i = from; i < to; ++i) {
+            core::Value item = (*pool)[static_cast<std::size_t>(((i + type) % size + size) % size)];
+            if (auto* fields = item.asDictionary()) fields->set("propId", core::Value(firstId + i));
+            out.push_back(std::move(item));
+        }
+        return out;
+    };
+
+    if (lastId != 0) {
+        const long long from = lastId >= firstId ? lastId - firstId + 1 : total;
+        return core::Json::write(core::Value(items(from, std::min(total, from + pageSize))));
+    }
+    core::Dictionary page;
+    page.set("propId", core::Value(0));
+    page.set("name", (*tabs)["name"]);
+    for (const char* key : {"topArticle", "typeList", "data"}) {
+        if (const core::Value* value = list.asDictionary()->find(key)) page.set(key, *value);
+    }
+    page.set("articleList", core::Value(items(0, std::min(total, pageSize))));
+    return core::Json::write(core::Value(std::move(page)));
+}

@@ -1,0 +1,159 @@
+#include "frame/VersionCheck.hpp"
+
+#include "frame/Util.hpp"
+#include "frame/VersionNumber.hpp"
+#include "platform/core/Bundle.hpp"
+#include "platform/core/Mapper.hpp"
+#include "platform/net/HttpRequest.hpp"
+#include "platform/net/UrlFormat.hpp"
+#include "platform/ui/Animation.hpp"
+#include "platform/ui/Application.hpp"
+#include "platform/ui/Window.hpp"
+#include "views/ProgressHUD.hpp"
+#include "views/ProgressHUDManager.hpp"
+#include "views/ToastView.hpp"
+#include "views/ViewsHost.hpp"
+#include "views/WindowProgressHUD.hpp"
+
+VersionCheck::VersionCheck(std::string manifest, bool framedToast)
+    : manifest_(std::move(manifest)), framedToast_(framedToast) {}
+
+VersionCheck::~VersionCheck() {
+    stop();
+}
+
+VersionCheck::AlertTexts VersionCheck::alertTexts(bool uyghur, bool forced) {
+    if (uyghur) {
+        return {"يېڭىلاش ئۇچۇرى", forced ? "چىكىنىش" : "كېيىن ئەسكەرتىش", "ھازىرلا يېڭىلاش"};
+    }
+    return {"更新提示", forced ? "退出" : "下次提醒", forced ? "现在升级" : "立即升级"};
+}
+
+std::string VersionCheck::newestVersionText(bool uyghur, bool framed) {
+    const std::string text = uyghur ? "يىڭى نەشىرى بايقالمىدى!" : "已经是最新版本!";
+    return framed ? "\n  " + text + "  \n " : text;
+}
+
+void VersionCheck::hideWindowHUD() {
+    if (auto manager = WindowProgressHUD::creatHUDManager()) {
+        if (auto hud = manager->HUD()) hud->hide(true);
+    }
+}
+
+void VersionCheck::stop() {
+    if (requestUpdation_) {
+        requestUpdation_->clearCallbacks();
+        requestUpdation_->cancel();
+        requestUpdation_.reset();
+    }
+    if (showsHUD_) {
+        showsHUD_ = false;
+        hideWindowHUD();
+    }
+}
+
+void VersionCheck::checkAppVersion(const std::shared_ptr<ui::View>& toastView, bool fromUser) {
+    stop();
+    toastView_ = toastView;
+    if (fromUser) {
+        WindowProgressHUD::ShowIndeterminateWithMessage("");
+        showsHUD_ = true;
+    }
+    requestUpdation_ = net::HttpRequest::create(net::UrlFormat::escapeUrl(manifest_));
+    requestUpdation_->setTimeout(core::seconds(kTimeout));
+    requestUpdation_->setRetriesOnTimeout(kRetries);
+    requestUpdation_->setBodyKind(net::BodyKind::Json);
+    auto weak = core::weakFrom(this);
+    requestUpdation_->setCompletion([weak, fromUser](const net::HttpResponse& response) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->showsHUD_ = false;
+        hideWindowHUD();
+        // An error page is no manifest: like any answer that is not one, it ends the check.
+        if (response.status != 200) return;
+        self->answered(response.body, fromUser);
+    });
+    requestUpdation_->setFailure([weak](const net::HttpError&) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->showsHUD_ = false;
+        hideWindowHUD();
+        self->toast(Util::get("content_cantload"));
+    });
+    requestUpdation_->startAsynchronous();
+}
+
+void VersionCheck::answered(const std::string& body, bool fromUser) {
+    auto model = core::Mapper::recordFromJson<CheckVersionModel>(body);
+    // An answer that is not a manifest ends the check without a word.
+    if (!model) return;
+    if (model->recode() != 0) {
+        if (fromUser) toast(Util::get("content_cantload"));
+        return;
+    }
+    arrForUpdation_ = {model};
+    compareAppVersion(fromUser);
+}
+
+void VersionCheck::compareAppVersion(bool fromUser) {
+    if (arrForUpdation_.empty()) return;
+    const std::string newest = arrForUpdation_.front()->versionName().value_or("");
+    if (VersionNumber::isNewer(newest, core::Bundle::shortVersion())) {
+        creatAlert();
+        return;
+    }
+    if (fromUser) toast(newestVersionText(Util::userLanguageIsUyghurInApp(), framedToast_));
+}
+
+void VersionCheck::creatAlert() {
+    if (arrForUpdation_.empty()) return;
+    const auto& model = arrForUpdation_.front();
+    if (model->needUpdate() != 0 && model->needUpdate() != 1) return;
+    const bool ug = Util::userLanguageIsUyghurInApp();
+    AlertTexts texts = alertTexts(ug, model->needUpdate() == 1);
+    auto alert = ui::create<ui::AlertView>(
+        texts.title, (ug ? model->updateTextUy() : model->updateTextZh()).value_or(""),
+        std::weak_ptr<ui::AlertViewDelegate>(core::sharedFrom(this)), texts.cancel,
+        std::vector<std::string>{texts.positive});
+    updateAlert_ = alert;
+    alert->show();
+}
+
+void VersionCheck::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
+    if (!arrForUpdation_.empty()) {
+        const auto& model = arrForUpdation_.front();
+        const int cancel = alert.cancelButtonIndex();
+        if (index == cancel) {
+            if (model->needUpdate() == 1) fadeOutAndExit();
+        } else if (index == cancel + 1) {
+            if (core::Bundle::identifier() == kStoreBundleIdentifier) {
+                openDownloadAddress(model->downloadUrlForiTunes());
+            } else {
+                openDownloadAddress(model->downloadUrl());
+            }
+            fadeOutAndExit();
+        }
+    }
+    alert.dismissWithClickedButtonIndex(index);
+}
+
+void VersionCheck::toast(const std::string& text) {
+    if (auto view = toastView_.lock()) ToastView::toastInView(view, text);
+}
+
+void VersionCheck::openDownloadAddress(const std::optional<std::string>& address) {
+    // A manifest could name any scheme: only a secure web address is opened, by the application.
+    if (Util::isBlankString(address) || address->rfind("https://", 0) != 0) return;
+    ui::Application::shared().openURL(*address);
+}
+
+void VersionCheck::fadeOutAndExit() {
+    auto window = ViewsHost::applicationWindow();
+    if (!window) {
+        ui::Application::shared().exitProcess(0);
+        return;
+    }
+    ui::Animation::animate(
+        kExitFadeDuration, [window] { window->setAlpha(0); },
+        [](bool) { ui::Application::shared().exitProcess(0); });
+}

@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""Writes resources/newsserver/{ug,zh}/tabs.json, the item pools that the sample server pages the
+radio, picture and video tabs from, out of the language's lists.json. Run again after changing it
+(and after scripts/make-list-fixtures.py)."""
+import copy
+import json
+import pathlib
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent / "resources" / "newsserver"
+
+# Programme sizes and video durations, cycled along the pools.
+SIZES = ["4.1MB", "5.8MB", "6.5MB", "3.2MB", "7.0MB"]
+DURATIONS = ["03:12", "01:45", "12:08", "05:30"]
+
+
+def plain(items):
+    return [copy.deepcopy(i) for i in items if not i.get("isAdver")]
+
+
+def advert(item):
+    out = copy.deepcopy(item)
+    out.update(isAdver=True, title="", sound="", thumbnailBig="/thumbs/2.png")
+    return out
+
+
+def radio(articles):
+    out = []
+    for n, item in enumerate(plain(articles)[:7]):
+        # Every programme speaks, from the one sound file the server holds.
+        item.update(sound="sound/clip.wav", size=SIZES[n % len(SIZES)], isRadio=True)
+        out.append(item)
+    out.insert(4, advert(out[0]))
+    return out
+
+
+def picture(articles):
+    out = []
+    for n, item in enumerate(plain(articles)[:6]):
+        count = n % 3 + 1
+        # Complete addresses, as the server gives them for picture news.
+        item["pictureData"] = ["${UPLOAD}/thumbs/%d.png" % ((n + k) % 3) for k in range(count)]
+        item.update(sound="", isPicture=True)
+        out.append(item)
+    out.insert(3, advert(out[0]))
+    return out
+
+
+def video(articles):
+    out = []
+    for n, item in enumerate(plain(articles)[:7]):
+        # One item not flagged as a video: the video tab draws it as one all the same.
+        item.update(isVideo=n != 2, size=DURATIONS[n % len(DURATIONS)],
+                    sound="sound/clip.wav" if n % 2 == 0 else "")
+        out.append(item)
+    out.insert(5, advert(out[1]))
+    return out
+
+
+def main():
+    for language in ("ug", "zh"):
+        lists = json.loads((ROOT / language / "lists.json").read_text(encoding="utf-8"))
+        articles = lists["articles"]
+        common = {"topArticle": lists["topArticle"], "typeList": lists["typeList"]}
+        tabs = {
+            "name": lists["name"],
+            "pageSize": 10,
+            # Each list holds total items, numbered from firstId, cycling through its pool.
+            "radio": dict(common, total=14, firstId=300000, pool=radio(articles)),
+            "picture": dict(common, total=14, firstId=400000, pool=picture(articles)),
+            "video": dict(common, total=14, firstId=500000, data=lists["data"],
+                          pool=video(articles)),
+        }
+        (ROOT / language / "tabs.json").write_text(
+            json.dumps(tabs, ensure_ascii=False, indent=1) + "\n", encoding="utf-8")
+
+
+if __name__ == "__main__":
+    main()

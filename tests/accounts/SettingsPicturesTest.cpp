@@ -1,0 +1,89 @@
+// The user centre, the settings, the choice list and the about page in both languages as the
+// documentation shows them, with the real fonts and pictures. Set VAROK_DOCS_DIR to the
+// repository's docs folder to refresh the committed pictures.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "accounts/IntroductionViewController.hpp"
+#include "accounts/SettingViewController.hpp"
+#include "accounts/SingleSelectionController.hpp"
+#include "platform/ui/Renderer.hpp"
+#include "platform/ui/TextMeasurer.hpp"
+#include "tests/accounts/AccountsTestSupport.hpp"
+#include "tests/support/TestSupport.hpp"
+#include "views/PlatformLook.hpp"
+#include "views/ViewsHost.hpp"
+#include "views/WindowProgressHUD.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using accountstest::AccountsFixture;
+
+class SettingsPicturesTest : public AccountsFixture {
+protected:
+    void SetUp() override {
+        AccountsFixture::SetUp();
+        ui::TextMeasurer::setShared(nullptr);
+        ViewsHost::setAppFontNameSource([] { return Util::get("font_app"); });
+        ViewsHost::setTextSource([](std::string_view key) { return Util::get(key); });
+        ViewsHost::setUserLanguageSource([] { return Util::userLanguage(); });
+        PlatformLook::install();
+        ui::Device device = ui::Device::current();
+        device.scale = 2;
+        ui::Device::setCurrent(device);
+    }
+
+    void picture(const std::string& name) {
+        window_->layoutIfNeeded();
+        const fs::path file = out_.path() / name;
+        ASSERT_TRUE(ui::Renderer::writePng(*window_, file, 2));
+        EXPECT_GT(fs::file_size(file), 1000u);
+        if (const char* docs = std::getenv("VAROK_DOCS_DIR")) {
+            fs::copy_file(file, fs::path(docs) / name, fs::copy_options::overwrite_existing);
+        }
+    }
+
+    void showOnTop(const ui::ViewControllerPtr& screen) {
+        navigation_->pushViewController(screen, false);
+        settle();
+        advance(1);
+    }
+
+    testsupport::TemporaryFolder out_;
+};
+
+TEST_F(SettingsPicturesTest, TheSettingsScreensInBothLanguages) {
+    for (const char* language : {"ug", "zh-Hans"}) {
+        SCOPED_TRACE(language);
+        const std::string suffix = std::string(language) == "ug" ? "ug" : "zh";
+        WindowProgressHUD::resetForTesting();
+        showRoot(language);
+        signIn();
+        root_->viewWillAppear(false);
+        advance(1);
+        picture("user-centre-" + suffix + ".png");
+
+        auto settings = ui::create<SettingViewController>();
+        showOnTop(settings);
+        picture("settings-" + suffix + ".png");
+
+        auto list = ui::create<SingleSelectionController>();
+        list->setSingleSelectionMode(SingleSelectionController::kLanguageMode);
+        showOnTop(list);
+        picture("choice-list-" + suffix + ".png");
+        navigation_->popViewController(false);
+
+        auto about = ui::create<IntroductionViewController>();
+        showOnTop(about);
+        picture("about-" + suffix + ".png");
+        navigation_->popToRootViewController(false);
+        root_->logout();
+        settle();
+    }
+}
+
+}  // namespace

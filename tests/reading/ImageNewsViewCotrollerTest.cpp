@@ -1,0 +1,107 @@
+// The picture tab: its fixed title, requests and row heights by the number of pictures, and the
+// playlist it steps through when a sound ends while it is on screen.
+
+#include <gtest/gtest.h>
+
+#include "platform/core/NotificationCenter.hpp"
+#include "platform/ui/ViewDump.hpp"
+#include "reading/ImageCell.hpp"
+#include "reading/ImageNewsViewCotroller.hpp"
+#include "tests/reading/ReadingTestSupport.hpp"
+
+namespace readingtest {
+namespace {
+
+class PictureTabTest : public ListFixture {
+protected:
+    std::shared_ptr<ImageNewsViewCotroller> pictureTab() {
+        auto screen = ui::create<ImageNewsViewCotroller>();
+        show(screen);
+        return screen;
+    }
+};
+
+TEST_F(PictureTabTest, TitleRequestsAndRowHeights) {
+    struct Case {
+        const char* language;
+        const char* title;
+        const char* lang;  // sent with the requests
+    };
+    for (const Case& c : {Case{"ug", "رەسىم", "ug"}, Case{"zh-Hans", "图片", "zh"}}) {
+        SCOPED_TRACE(c.language);
+        Util::initUserLanguage(c.language);
+        auto tab = pictureTab();
+        auto& engine = *tab->engine();
+        auto& table = *engine.table();
+        EXPECT_NE(ui::ViewDump::dump(*tab->view()).find(std::string("text=\"") + c.title + "\""),
+                  std::string::npos);
+        EXPECT_EQ(table.frame(), ui::Rect(0, 64, kWidth, kHeight - 64 - 49));
+        EXPECT_EQ(lastQuery("/api/picture/list"),
+                  std::string("GET catid=0&lastid=0&type=0&page=0&lang=") + c.lang);
+        ASSERT_EQ(engine.items().size(), 10u);
+        struct Row {
+            std::int64_t row;
+            double height;
+        };
+        // Headline, no data tiles, types; then one, two and three pictures and an advertisement.
+        for (const Row& r : std::vector<Row>{
+                 {0, 177.78}, {1, 0}, {2, 30}, {3, 200.36}, {4, 110.18}, {5, 300.55}, {6, 64}}) {
+            SCOPED_TRACE(r.row);
+            EXPECT_NEAR(*engine.heightForRowAtIndexPath(table, {0, r.row}), r.height, 0.01);
+        }
+        auto row = std::dynamic_pointer_cast<ImageCell>(table.cellForRowAtIndexPath({0, 3}));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->lableForTitle()->textColor(), ui::Color::whiteColor());
+
+        scrollTo(engine, 0);
+        settle();
+        const auto& items = engine.items();
+        EXPECT_EQ(lastQuery("/api/picture/list"),
+                  "GET catid=" + std::to_string(items[8]->catid()) +
+                      "&lastid=" + std::to_string(items[9]->propId()) +
+                      "&type=" + std::to_string(engine.selectedType()) + "&page=1&lang=" + c.lang);
+        EXPECT_EQ(items.size(), 14u);
+    }
+}
+
+// Another screen's sound ends while the tab is on screen: the player stops, and only while the
+// tab owns the playlist does it walk on through its own (silent) entries, one a second.
+TEST_F(PictureTabTest, AnEndedSoundStopsThePlayerAndStepsOnlyThroughItsOwnList) {
+    auto tab = pictureTab();
+    const auto& items = tab->engine()->items();
+    auto foreign = std::make_shared<NewsModel>();
+    foreign->setPropId(1);
+    struct Case {
+        const char* name;
+        std::shared_ptr<NewsModel> playing;
+        bool owns;
+        std::int64_t after;  // the play index after three seconds
+    };
+    const std::vector<Case> cases = {
+        {"its own entry", items[0], true, 3},
+        {"another list's entry", foreign, true, 0},
+        {"another screen owns the playlist", items[0], false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto delegate = AppDelegate::shared();
+        auto player = std::make_shared<AudioPlayer>();
+        player->setUrl("http://127.0.0.1:1/sound.wav");
+        player->play();
+        delegate->setAudioPlayer(player);
+        delegate->setAudioController(c.owns ? std::shared_ptr<core::Object>(tab)
+                                            : std::make_shared<core::Object>());
+        delegate->setPlayIndex(0);
+        delegate->setAudioNews(c.playing);
+        core::NotificationCenter::defaultCenter().post("AudioPlayerStateIdle");
+        EXPECT_EQ(player->streamer(), nullptr);
+        for (int second = 0; second < 3; ++second) advance(ListEngine::kAdvanceDelay);
+        EXPECT_EQ(delegate->playIndex(), c.after);
+        // The walk ends once another screen takes the playlist.
+        delegate->setAudioController(nullptr);
+        advance(ListEngine::kAdvanceDelay);
+    }
+}
+
+}  // namespace
+}  // namespace readingtest
