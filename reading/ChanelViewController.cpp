@@ -7,6 +7,7 @@
 #include "platform/net/UrlFormat.hpp"
 #include "platform/ui/Color.hpp"
 #include "platform/ui/NavigationController.hpp"
+#include "reading/ChanelListViewController.hpp"
 #include "reading/WebViewController.hpp"
 #include "views/ViewsHost.hpp"
 
@@ -57,13 +58,17 @@ ListSettings ChanelViewController::settings() {
     s.didSelectItem = [weak, child](const std::shared_ptr<NewsModel>& item, ListRowKind kind) {
         auto self = weak.lock();
         if (!self || !item) return;
-        // A channel opens its own page, which is not built yet: the row is only marked read.
-        if (kind == ListRowKind::Channels && !item->isAdver()) return;
-        if (auto navigation = self->navigationController()) {
-            navigation->pushViewController(
-                WebViewController::initWithNews(item, child() ? child()->name().value_or("") : ""),
-                true);
+        auto navigation = self->navigationController();
+        if (!navigation) return;
+        if (kind == ListRowKind::Channels && !item->isAdver()) {
+            auto page = ui::create<ChanelListViewController>();
+            page->setChanel(item);
+            navigation->pushViewController(page, true);
+            return;
         }
+        navigation->pushViewController(
+            WebViewController::initWithNews(item, child() ? child()->name().value_or("") : ""),
+            true);
     };
     return s;
 }

@@ -190,8 +190,8 @@ net::HttpRequestPtr ListEngine::request(const std::string& address, bool firstPa
     return request;
 }
 
-void ListEngine::getList(std::int64_t type) {
-    if (settings_.spinnerOnEveryFirstPage) showHUD();
+void ListEngine::getList(std::int64_t type, bool spinner) {
+    if (spinner && settings_.spinnerOnEveryFirstPage) showHUD();
     auto address = settings_.firstPageAddress ? settings_.firstPageAddress(type) : std::nullopt;
     if (!address) return;
     auto req = request(*address, true);
@@ -240,7 +240,11 @@ void ListEngine::firstPageArrived(std::int64_t type, const std::string& body) {
     static const core::ValueArray kNone;
     const core::ValueArray& articles =
         listModel_->articleList() ? *listModel_->articleList() : kNone;
-    if (!articles.empty()) moreCount_ = kLeadingRows;
+    if (!articles.empty()) {
+        moreCount_ = kLeadingRows;
+    } else if (settings_.headerCell) {
+        moreCount_ = 1;
+    }
     if (articles.size() < kPageSize) setFooterLable(Util::get("LABLE_TEXT_ALLLOADED"));
     setKinds(articles);
     items_.clear();
@@ -252,6 +256,7 @@ void ListEngine::firstPageArrived(std::int64_t type, const std::string& body) {
         soundArray_.push_back(Util::isBlankString(item->sound()) ? "" : *item->sound());
     }
     if (auto view = view_.lock()) view->bringSubviewToFront(table_);
+    if (settings_.firstPageShown) settings_.firstPageShown(*listModel_);
     reloadData();
     publishPlaylist();
     if (!items_.empty()) setFooterViewForTableView();
@@ -298,7 +303,7 @@ void ListEngine::furtherPageArrived(const net::HttpResponse& response) {
         return;
     }
     ++page_;
-    setKinds(*records);
+    if (settings_.kindOnFurtherPages) setKinds(*records);
     const auto firstNew = static_cast<std::int64_t>(items_.size());
     for (const core::Value& value : *records) {
         auto item = value.as<NewsModel>();
@@ -407,13 +412,15 @@ const core::ValueArray* ListEngine::topArticles() const {
 std::int64_t ListEngine::numberOfRowsInSection(ui::TableView& table, std::int64_t section) {
     (void)table;
     (void)section;
-    return items_.empty() ? 0 : static_cast<std::int64_t>(items_.size()) + moreCount_;
+    return static_cast<std::int64_t>(items_.size()) +
+           (items_.empty() && !settings_.headerCell ? 0 : moreCount_);
 }
 
 std::optional<double> ListEngine::heightForRowAtIndexPath(ui::TableView& table,
                                                           const ui::IndexPath& path) {
     switch (path.row) {
         case 0:
+            if (settings_.headerCell) return settings_.headerHeight ? settings_.headerHeight() : 0;
             return topArticles() ? rows::screenWidth() / TopCell::kAspect : 0;
         case 1:
             return listModel_ && listModel_->data() && !listModel_->data()->empty() ? kDataRowHeight
@@ -436,6 +443,7 @@ std::shared_ptr<ui::TableViewCell> ListEngine::cellForRowAtIndexPath(ui::TableVi
                                                                      const ui::IndexPath& path) {
     switch (path.row) {
         case 0:
+            if (settings_.headerCell) return settings_.headerCell(table);
             return settings_.topCell ? settings_.topCell(table) : topCell(table);
         case 1:
             return dataCell(table);
@@ -547,7 +555,8 @@ std::shared_ptr<ui::TableViewCell> ListEngine::itemCell(ui::TableView& table, st
     if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return nullptr;
     const auto& item = items_[static_cast<std::size_t>(index)];
     const bool uyghur = isUyghurLayout();
-    const bool read = settings_.keepsReadMarks && readMarks_.contains(*item);
+    const bool read =
+        settings_.keepsReadMarks && settings_.greyReadTitles && readMarks_.contains(*item);
     const ui::Color titleColor = read ? ui::Color::gray() : ui::Color::black();
     auto self = core::sharedFrom(this);
 
@@ -620,19 +629,23 @@ std::shared_ptr<ui::TableViewCell> ListEngine::itemCell(ui::TableView& table, st
 void ListEngine::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
     table.deselectRowAtIndexPath(path, false);
     if (settings_.willSelectRow) settings_.willSelectRow(path.row);
+    if (path.row == 0 && settings_.headerCell) {
+        if (settings_.keepsReadMarks && settings_.selectionMarksRead) readMarks_.write();
+        return;
+    }
     if (path.row == 0) {
         const auto* top = topArticles();
         if (!top) return;
         if (settings_.headlineOpens && settings_.didSelectHeadline)
             settings_.didSelectHeadline(newsAt(*top, 0));
-        if (settings_.keepsReadMarks) readMarks_.write();
+        if (settings_.keepsReadMarks && settings_.selectionMarksRead) readMarks_.write();
         return;
     }
     if (path.row < moreCount_) return;
     auto index = static_cast<std::size_t>(path.row - moreCount_);
     if (index >= items_.size()) return;
     auto item = items_[index];
-    if (settings_.keepsReadMarks) readMarks_.markRead(*item);
+    if (settings_.keepsReadMarks && settings_.selectionMarksRead) readMarks_.markRead(*item);
     if (settings_.didSelectItem) settings_.didSelectItem(item, rowKind_);
 }
 

@@ -90,6 +90,18 @@ struct ListSettings {
     bool followButtonRemoves = false;
     // The list is loaded and shown only while somebody is signed in (currentUserId is not 0).
     bool requiresSignIn = false;
+    // Row 0 shows this header in place of the headline, headerHeight() high. The header stays
+    // after a first page without items, as the only row.
+    std::function<std::shared_ptr<ui::TableViewCell>(ui::TableView& table)> headerCell;
+    std::function<double()> headerHeight;
+    // Runs on every first page, before the rows are drawn again.
+    std::function<void(const ListModel& answer)> firstPageShown;
+    // Further pages' items take itemKind too; otherwise they keep the kind of the answer.
+    bool kindOnFurtherPages = true;
+    // With keepsReadMarks, each half alone: titles of read articles show grey; a tap marks the
+    // article read (a headline tap writes the marks through).
+    bool greyReadTitles = true;
+    bool selectionMarksRead = true;
 };
 
 // The mechanics that every list screen shares: first and further pages, pull-down refresh, the
@@ -123,7 +135,9 @@ public:
     void viewWillDisappear();
 
     // --- Requests ---
-    void getList(std::int64_t type);
+    // spinner false: no spinner even when every first page shows one (a reload the user did not
+    // ask for).
+    void getList(std::int64_t type, bool spinner = true);
     void getMore(std::int64_t type);
     void reloadData();
     // Shows body as the answer to a first page of type (a JSON list page; anything else reads

@@ -1,7 +1,96 @@
 #include "reading/MyNewsViewController.hpp"
 
+#include "frame/AppDelegate.hpp"
+#include "frame/Util.hpp"
+#include "frame/records/NewsModel.hpp"
+#include "frame/records/UserObject.hpp"
+#include "platform/net/UrlFormat.hpp"
 #include "platform/ui/Color.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "reading/WebViewController.hpp"
+#include "views/ViewsHost.hpp"
+
+ListSettings MyNewsViewController::settings() {
+    auto weak = core::weakFrom(this);
+    auto child = [weak]() -> std::shared_ptr<ChildrenModel> {
+        auto self = weak.lock();
+        return self ? self->childModel() : nullptr;
+    };
+    auto channelId = [child]() -> long long { return child() ? child()->propId() : 0; };
+    ListSettings s;
+    s.firstPageAddress = [channelId](std::int64_t type) {
+        return net::UrlFormat::format(Util::get("API_LIST_CHANEL_CATID_CITYID"),
+                                      {channelId(), static_cast<long long>(type), kListKind});
+    };
+    s.furtherPageAddress = [channelId](std::int64_t lastId, std::int64_t type, std::int32_t page) {
+        return net::UrlFormat::format(
+            Util::get("API_GET_MORE_FOR_CHANEL"),
+            {channelId(), static_cast<long long>(lastId), static_cast<long long>(type),
+             static_cast<long long>(page), kListKind});
+    };
+    s.itemKind = [child]() -> std::uint64_t {
+        auto model = child();
+        if (!model) return 0;
+        if (model->isEnterprises()) return 4;
+        if (model->isEnrrepreneurs()) return 3;
+        return model->isVideo() ? 1 : 0;
+    };
+    s.firstPageSendsStoredCookies = true;
+    s.spinnerOnEveryFirstPage = true;
+    s.typeRowIdentifier = "mychanel_button_cell";
+    s.footerFont = ViewsHost::appFont(14);
+    s.currentUserId = [] {
+        const auto& user = AppDelegate::shared()->userObject();
+        return user ? user->userId() : std::int64_t{0};
+    };
+    s.requiresSignIn = true;
+    // Every item but an advert shows as a plain article row, whatever its kind.
+    s.rowClass = [](const NewsModel& item, ListRowKind kind) {
+        const ListRowClass row = rowClassFor(item, kind);
+        return row == ListRowClass::Advert ? row : ListRowClass::News;
+    };
+    s.selectionMarksRead = false;
+    // Every article opens as the user's own; only the rows' pages may reload this list after a
+    // removal.
+    auto open = [weak, child](const std::shared_ptr<NewsModel>& news, bool reloadsList) {
+        auto self = weak.lock();
+        if (!self || !news) return;
+        auto navigation = self->navigationController();
+        if (!navigation) return;
+        auto model = child();
+        auto page = WebViewController::initWithNews(news, model ? model->name().value_or("") : "");
+        page->setIsMine(true);
+        page->setHideShare(model && model->propId() == kUnsharedChannel);
+        if (reloadsList) {
+            page->setMyVc([weak] {
+                if (auto list = weak.lock()) list->refreshList();
+            });
+        }
+        navigation->pushViewController(page, true);
+    };
+    s.didSelectHeadline = [open](const std::shared_ptr<NewsModel>& news) { open(news, false); };
+    s.didSelectItem = [open](const std::shared_ptr<NewsModel>& item, ListRowKind) {
+        open(item, true);
+    };
+    return s;
+}
 
 void MyNewsViewController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::whiteColor());
+    engine_ = ListEngine::create(core::sharedFrom(this), settings());
+    engine_->viewDidLoad(view());
+}
+
+void MyNewsViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    if (engine_) engine_->viewWillAppear();
+}
+
+void MyNewsViewController::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    if (engine_) engine_->viewWillDisappear();
+}
+
+void MyNewsViewController::refreshList() {
+    if (engine_) engine_->getList(engine_->selectedType(), false);
 }

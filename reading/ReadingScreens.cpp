@@ -4,6 +4,7 @@
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Device.hpp"
 #include "platform/ui/NavigationController.hpp"
+#include "reading/ImageContentViewController.hpp"
 
 namespace reading {
 
@@ -21,10 +22,10 @@ ui::Rect tabTableFrame(const ui::View& view) {
 
 void openPictureViewer(ui::NavigationController& navigation, std::int64_t propId,
                        std::int64_t catId) {
-    // The picture viewer is another screen's; until it is wired here a tap opens nothing.
-    (void)navigation;
-    (void)propId;
-    (void)catId;
+    auto viewer = ui::create<ImageContentViewController>();
+    viewer->setPropId(propId);
+    viewer->setCatId(catId);
+    navigation.pushViewController(viewer, true);
 }
 
 }  // namespace reading

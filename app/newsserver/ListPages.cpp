@@ -81,9 +81,11 @@ std::optional<std::string> ListPages::answer(const fs::path& languageFolder, std
     // The directory lists channels for a channel type, and for type 0, whose first choice in
     // either language is one.
     core::ValueArray types = arrayOf(channelsPath ? "channelTypeList" : "typeList");
-    bool channelRows = channelsPath && type == 0;
+    // The own channel (kind 3) lists the user's articles only.
+    const bool ownChannel = param(params, "kind") == 3;
+    bool channelRows = channelsPath && type == 0 && !ownChannel;
     for (const core::Value& entry : types) {
-        if (channelsPath && entry["propId"].toInteger() == type)
+        if (channelsPath && !ownChannel && entry["propId"].toInteger() == type)
             channelRows = entry["isChannel"].toBool().value_or(false);
     }
     core::ValueArray pool = arrayOf(channelRows ? "channels" : "articles");

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "app/newsserver/ArticlePages.hpp"
+#include "app/newsserver/ChannelPages.hpp"
 #include "app/newsserver/ListPages.hpp"
 #include "app/newsserver/StartupAnswers.hpp"
 #include "app/newsserver/TabLists.hpp"
@@ -118,7 +119,6 @@ struct Route {
 };
 
 constexpr Route kRoutes[] = {
-    {"/api/channel", Route::Kind::Json, "channel.json"},
     // The live radio: a JSON array of paths under the upload folder (uploadfile/radio/*.wav).
     {"/api/radio/live", Route::Kind::Json, "radio_live.json"},
     {"/api/data", Route::Kind::Json, "data.json"},
@@ -147,6 +147,9 @@ constexpr Route kRoutes[] = {
     {"/api/list/more", Route::Kind::List, ""},
     {"/api/channels", Route::Kind::List, ""},
     {"/api/channels/more", Route::Kind::List, ""},
+    // A media account's own page: its card and articles (ChannelPages); its further pages come
+    // through /api/channels/more by the account's row id.
+    {"/api/channel", Route::Kind::List, ""},
     // Start-up: the splash advertisements for the screen's pixel size ("width" and "height"),
     // and the top navigation counted against the last-seen ids ("param").
     {"/api/ad", Route::Kind::Splash, "splash.json"},
@@ -431,7 +434,8 @@ void serveNormally(const fs::path& fixtures, const std::string& base,
         case Route::Kind::List: {
             std::map<std::string, std::string> params;
             for (const auto& [key, value] : req.params) params[key] = value;
-            auto body = ListPages::answer(folder, req.path, params);
+            auto body = ChannelPages::answer(folder, req.path, params);
+            if (!body) body = ListPages::answer(folder, req.path, params);
             if (!body) {
                 res.status = 404;
                 return;

@@ -6,6 +6,7 @@
 #include "frame/ScreenMakers.hpp"
 #include "frame/TabShell.hpp"
 #include "frame/records/NewsModel.hpp"
+#include "reading/CollectionViewController.hpp"
 #include "reading/ReadMarks.hpp"
 #include "shell/TabBarViewController.hpp"
 
@@ -26,6 +27,9 @@ namespace {
     CachedSettings::setForgetter([] { ReadMarks::clear(); });
     ScreenMakers::setMaker(ScreenMakers::Screen::About,
                            [] { return ui::create<IntroductionViewController>(); });
+    // The user centre (accounts/) opens the favourites (reading/).
+    ScreenMakers::setMaker(ScreenMakers::Screen::Favourites,
+                           [] { return ui::create<CollectionViewController>(); });
     return true;
 }();
 

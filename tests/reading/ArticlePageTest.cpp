@@ -390,7 +390,7 @@ TEST_F(ArticlePageTest, APushWhileThePageIsShownLoadsItsArticle) {
             core::Value(core::Dictionary{{"id", "100005-7"}, {"state", "inactive"}}));
         settle();
         ASSERT_EQ(server_.requestCount("/api/news"), asked + 1);
-        EXPECT_EQ(lastQuery("/api/news"), "GET catid=7&id=100005");
+        EXPECT_EQ(lastQuery("/api/news"), "GET catid=7&id=100005&lang=ug");
         ASSERT_TRUE(page->news());
         EXPECT_EQ(page->news()->propId(), 100005);
         EXPECT_FALSE(page->requestedArticle());

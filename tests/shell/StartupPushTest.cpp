@@ -108,7 +108,7 @@ TEST_F(StartupPushTest, TheShellOpensTheArticleUnlessTheReaderWasActive) {
     push.open(payload("58239-3"));
     settle();
     EXPECT_EQ(articlesOpened(), 1u);
-    EXPECT_EQ(server_.lastRequest("/api/news")->query, "catid=3&id=58239");
+    EXPECT_EQ(server_.lastRequest("/api/news")->query, "catid=3&id=58239&lang=ug");
     advance(1);
     EXPECT_EQ(shell()->navigationController()->viewControllers().size(), 2u);
 }
@@ -131,7 +131,7 @@ TEST_F(StartupPushTest, AStartByATapStoresTheRecordSkipsTheAdvertisementTimeAndO
     ASSERT_TRUE(shell());
     advance(TabBarViewController::kLogoStepDuration * 2);
     EXPECT_EQ(articlesOpened(), 1u);
-    EXPECT_EQ(server_.lastRequest("/api/news")->query, "catid=3&id=58240");
+    EXPECT_EQ(server_.lastRequest("/api/news")->query, "catid=3&id=58240&lang=ug");
     EXPECT_FALSE(stored());
 }
 

@@ -401,7 +401,7 @@ TEST_F(TabBarHandOverTest, PushOpensItsArticleUnlessTheApplicationWasActive) {
         }
         ASSERT_EQ(server_.requestCount("/api/news"), asked + 1);
         // The category goes first into the template, the news id second.
-        EXPECT_EQ(server_.lastRequest("/api/news")->query, "catid=5&id=77");
+        EXPECT_EQ(server_.lastRequest("/api/news")->query, "catid=5&id=77&lang=zh");
         auto pages = pushed();
         ASSERT_EQ(pages.size(), 1u);
         EXPECT_EQ(pages[0].kind, c.kind);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class NewsModel;
+
+// Sharing one article from the share sheet: to the chat app (friend, moments, favourites), QZone,
+// QQ and the microblog, each after checking that its application is there. The outcome shows in
+// the window's HUD.
+class ArticleSharing {
+public:
+    ArticleSharing() = delete;
+
+    // The sheet's titles and icon images, in the order of the indexes share() takes.
+    static std::vector<std::string> titles();
+    static std::vector<std::string> imageNames();
+
+    // The article's link: "CONTENT_PAGE_WITH_IMAGE" with its time, id and category; not escaped.
+    static std::string link(const NewsModel& news);
+    // Shares news to the target at index (0 to 5); any other index does nothing.
+    static void share(const NewsModel& news, std::int64_t index);
+};

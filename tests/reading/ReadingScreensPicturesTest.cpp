@@ -1,0 +1,105 @@
+// Pictures of the picture viewer, a media account's page, the own channel and the favourites in
+// both languages, with the real fonts, as the documentation shows them. Set VAROK_DOCS_DIR to the
+// repository's docs folder to refresh the committed pictures.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/newsserver/ListPages.hpp"
+#include "frame/records/UserObject.hpp"
+#include "platform/ui/Renderer.hpp"
+#include "platform/ui/TextMeasurer.hpp"
+#include "reading/ChanelListViewController.hpp"
+#include "reading/CollectionViewController.hpp"
+#include "reading/FavouritesStore.hpp"
+#include "reading/ImageContentViewController.hpp"
+#include "reading/MyNewsViewController.hpp"
+#include "tests/reading/ReadingTestSupport.hpp"
+#include "views/PlatformLook.hpp"
+
+namespace readingtest {
+namespace reading_screens_pictures_test {
+
+namespace fs = std::filesystem;
+
+class ReadingScreensPicturesTest : public ListFixture {
+protected:
+    fs::path picture(const std::string& name) {
+        const fs::path file = out_.path() / name;
+        EXPECT_TRUE(ui::Renderer::writePng(*windows_.back(), file, 2));
+        EXPECT_GT(fs::file_size(file), 1000u);
+        if (const char* docs = std::getenv("VAROK_DOCS_DIR")) {
+            fs::copy_file(file, fs::path(docs) / name, fs::copy_options::overwrite_existing);
+        }
+        return file;
+    }
+
+    testsupport::TemporaryFolder out_;
+};
+
+TEST_F(ReadingScreensPicturesTest, PicturesOfTheViewerTheAccountPagesAndTheFavourites) {
+    ui::TextMeasurer::setShared(nullptr);
+    ViewsHost::setAppFontNameSource([] { return Util::get("font_app"); });
+    ViewsHost::setUserLanguageSource([] { return Util::userLanguage(); });
+    PlatformLook::install();
+    windowHeight_ = 568;
+    ui::Device device = ui::Device::current();
+    device.scale = 2;
+    device.screenSize.height = windowHeight_;
+    ui::Device::setCurrent(device);
+    auto user = std::make_shared<UserObject>();
+    user->setUserId(1207);
+    AppDelegate::shared()->setUserObject(user);
+
+    for (const char* language : {"ug", "zh-Hans"}) {
+        SCOPED_TRACE(language);
+        const std::string suffix = std::string(language) == "ug" ? "ug" : "zh";
+        Util::initUserLanguage(language);
+
+        // The viewer on its second picture.
+        auto root = ui::create<ui::ViewController>();
+        show(root);
+        auto viewer = ui::create<ImageContentViewController>();
+        viewer->setPropId(58299);
+        viewer->setCatId(12);
+        root->navigationController()->pushViewController(viewer, false);
+        advance(1);
+        ASSERT_TRUE(viewer->imageScroll());
+        viewer->imageScroll()->setContentOffset({kWidth, 0});
+        viewer->scrollViewDidEndDecelerating(*viewer->imageScroll());
+        settle();
+        picture("picture-viewer-" + suffix + ".png");
+
+        auto chanel = std::make_shared<NewsModel>();
+        chanel->setUserId(1200);
+        chanel->setPropId(ListPages::kFirstChannelId);
+        auto account = ui::create<ChanelListViewController>();
+        account->setChanel(chanel);
+        show(account);
+        advance(1);
+        picture("channel-page-" + suffix + ".png");
+
+        auto own = ui::create<MyNewsViewController>();
+        auto child = channel(905);
+        children_.push_back(child);
+        own->setChildModel(child);
+        show(own);
+        advance(1);
+        picture("own-channel-" + suffix + ".png");
+
+        FavouritesStore::save({});
+        for (const auto& news : account->engine()->items()) {
+            if (FavouritesStore::load().size() == 5) break;
+            FavouritesStore::toggle(*news);
+        }
+        auto favourites = ui::create<CollectionViewController>();
+        show(favourites);
+        advance(1);
+        picture("favourites-" + suffix + ".png");
+    }
+}
+
+}  // namespace reading_screens_pictures_test
+}  // namespace readingtest
