@@ -28,25 +28,7 @@ ListSettings ChanelViewController::settings() {
         auto self = weak.lock();
         return self ? self->childModel() : nullptr;
     };
-    auto channelId = [child]() -> long long { return child() ? child()->propId() : 0; };
-    ListSettings s;
-    s.firstPageAddress = [channelId](std::int64_t type) {
-        return net::UrlFormat::format(Util::get("API_LIST_CHANEL_CATID_CITYID"),
-                                      {channelId(), static_cast<long long>(type), kListKind});
-    };
-    s.furtherPageAddress = [channelId](std::int64_t lastId, std::int64_t type, std::int32_t page) {
-        return net::UrlFormat::format(
-            Util::get("API_GET_MORE_FOR_CHANEL"),
-            {channelId(), static_cast<long long>(lastId), static_cast<long long>(type),
-             static_cast<long long>(page), kListKind});
-    };
-    s.itemKind = [child]() -> std::uint64_t {
-        auto model = child();
-        if (!model) return 0;
-        if (model->isEnterprises()) return 4;
-        if (model->isEnrrepreneurs()) return 3;
-        return model->isVideo() ? 1 : 0;
-    };
+    ListSettings s = channelListSettings(child, kListKind);
     s.rowKindOfAnswer = rowKindOfTypes;
     s.firstPageSendsStoredCookies = true;
     s.spinnerOnEveryFirstPage = true;

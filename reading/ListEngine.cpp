@@ -5,6 +5,7 @@
 #include "frame/AppDelegate.hpp"
 #include "frame/AudioPlayer.hpp"
 #include "frame/Util.hpp"
+#include "frame/records/ChildrenModel.hpp"
 #include "frame/records/DataModel.hpp"
 #include "frame/records/MenuObject.hpp"
 #include "frame/records/NewsModel.hpp"
@@ -66,6 +67,39 @@ ListRowClass rowClassFor(const NewsModel& item, ListRowKind kind) {
     if (item.newsType() == 4) return ListRowClass::Company;
     if (item.newsType() == 3) return ListRowClass::Person;
     return ListRowClass::News;
+}
+
+ListSettings channelListSettings(std::function<std::shared_ptr<ChildrenModel>()> child,
+                                 long long listKind) {
+    auto channelId = [child]() -> long long {
+        auto model = child();
+        return model ? model->propId() : 0;
+    };
+    ListSettings s;
+    s.firstPageAddress = [channelId, listKind](std::int64_t type) {
+        return net::UrlFormat::format(Util::get("API_LIST_CHANEL_CATID_CITYID"),
+                                      {channelId(), static_cast<long long>(type), listKind});
+    };
+    s.furtherPageAddress = [channelId, listKind](std::int64_t lastId, std::int64_t type,
+                                                 std::int32_t page) {
+        return net::UrlFormat::format(
+            Util::get("API_GET_MORE_FOR_CHANEL"),
+            {channelId(), static_cast<long long>(lastId), static_cast<long long>(type),
+             static_cast<long long>(page), listKind});
+    };
+    s.itemKind = itemKindOfChannel(std::move(child));
+    return s;
+}
+
+std::function<std::uint64_t()> itemKindOfChannel(
+    std::function<std::shared_ptr<ChildrenModel>()> child) {
+    return [child = std::move(child)]() -> std::uint64_t {
+        auto model = child();
+        if (!model) return 0;
+        if (model->isEnterprises()) return 4;
+        if (model->isEnrrepreneurs()) return 3;
+        return model->isVideo() ? 1 : 0;
+    };
 }
 
 ListRowKind rowKindOfTypes(std::int64_t type, const ListModel& answer) {

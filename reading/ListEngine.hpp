@@ -17,6 +17,7 @@
 #include "reading/ReadMarks.hpp"
 #include "views/RefreshControl.hpp"
 
+class ChildrenModel;
 class NewsModel;
 class ProgressHUDManager;
 class ChanelCell;
@@ -103,6 +104,17 @@ struct ListSettings {
     bool greyReadTitles = true;
     bool selectionMarksRead = true;
 };
+
+// The pages of one channel's articles, as the screens that list a channel by kind ask for them
+// (1 a channel under the directory, 2 the subscriptions, 3 the own channel): the addresses by the
+// channel's id and the kind, the items' kind by the channel's flags. `child` is asked each time,
+// so the channel may change or go.
+ListSettings channelListSettings(std::function<std::shared_ptr<ChildrenModel>()> child,
+                                 long long listKind);
+// The kind of a channel's items by its flags (4 organisation, 3 person, 1 video, else 0), for
+// ListSettings::itemKind; 0 while there is no channel.
+std::function<std::uint64_t()> itemKindOfChannel(
+    std::function<std::shared_ptr<ChildrenModel>()> child);
 
 // The mechanics that every list screen shares: first and further pages, pull-down refresh, the
 // paging footer and its trigger band, the leading rows (headline, data tiles, type buttons), read

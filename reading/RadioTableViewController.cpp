@@ -24,21 +24,10 @@ const ui::Color kIdleColour = ui::Color::black();
 
 ListSettings RadioTableViewController::settings() {
     auto weak = core::weakFrom(this);
-    ListSettings s;
-    s.firstPageAddress = [](std::int64_t type) {
-        return net::UrlFormat::format(Util::get("API_RADIO_LIST"),
-                                      {0LL, 0LL, static_cast<long long>(type), 0LL});
-    };
-    s.furtherPageAddress = [weak](std::int64_t lastId, std::int64_t type,
-                                  std::int32_t page) -> std::optional<std::string> {
+    ListSettings s = reading::tabListSettings("API_RADIO_LIST", [weak]() -> std::shared_ptr<ListEngine> {
         auto self = weak.lock();
-        if (!self || self->engine_->items().size() < 2) return std::nullopt;
-        const auto& items = self->engine_->items();
-        return net::UrlFormat::format(Util::get("API_RADIO_LIST"),
-                                      {static_cast<long long>(items[items.size() - 2]->catid()),
-                                       static_cast<long long>(lastId), static_cast<long long>(type),
-                                       static_cast<long long>(page)});
-    };
+        return self ? self->engine_ : nullptr;
+    });
     s.tableFrame = reading::tabTableFrame;
     s.hasSpinner = false;
     s.keepsReadMarks = false;
