@@ -228,12 +228,12 @@ TEST_F(ReadingScreensLookTest, Favourites) {
     TVCell (0,70,320,70) bg=#ffffff clips reuse="tv_cell"
       View (0,0,320,70)
         IMImageView (0,69,320,0.8) bg=#00000000 image=#e3e3e5
-        ImageView (220,0,100,70)
+        ImageView (220,0,100,70) image=Small_image_logo.png
         Label (5,0,205,66) text="B" align=right lines=3 font="sans-serif",13
     NewsCell (0,0,320,70) bg=#ffffff clips reuse="news"
       View (0,0,320,70)
         IMImageView (0,69,320,0.8) bg=#00000000 image=#e3e3e5
-        ImageView (220,0,100,70)
+        ImageView (220,0,100,70) image=Small_image_logo.png
         Label (35,0,180,62) text="A" align=right lines=3 font="UKIJ CJK",13
         Label (30,57,185,12) text="2016-05-09 11:39" align=right direction=ltr font="UKIJ CJK",13 textColor=#808080
         IMButton (5,22,25,25) bg=#00000000 image=sound_play@2x.gif
@@ -251,12 +251,12 @@ TEST_F(ReadingScreensLookTest, Favourites) {
     TVCell (0,70,320,70) bg=#ffffff clips reuse="tv_cell"
       View (0,0,320,70)
         IMImageView (0,69,320,0.8) bg=#00000000 image=#e3e3e5
-        ImageView (0,0,100,70)
+        ImageView (0,0,100,70) image=Small_image_logo.png
         Label (105,0,210,66) text="B" lines=3 font="sans-serif",13
     NewsCell (0,0,320,70) bg=#ffffff clips reuse="news"
       View (0,0,320,70)
         IMImageView (0,69,320,0.8) bg=#00000000 image=#e3e3e5
-        ImageView (0,0,100,70)
+        ImageView (0,0,100,70) image=Small_image_logo.png
         Label (105,0,180,62) text="A" lines=3 font="UKIJ CJK",13
         Label (105,57,180,12) text="2016-05-09 11:39" direction=ltr font="UKIJ CJK",13 textColor=#808080
         IMButton (290,25,25,20) bg=#00000000 image=sound_play@2x.gif

@@ -202,14 +202,14 @@ TEST_F(ReadingTabsLookTest, VideoTab) {
     View (0,0,320,70)
       IMImageView (0,69,320,0.8) bg=#00000000 image=#e3e3e5
       ImageView (220,0,100,70) image=(4,4)
-        ImageView (35,20,30,30)
+        ImageView (35,20,30,30) image=tv_play
         Label (0,52,40,18) alpha=0.7 bg=#000000 text="01:45" align=center font="sans-serif",9 textColor=#ffffff
       Label (5,0,205,66) text="تۇرپان ئۈزۈم ساياھەت بايرىمى داغدۇغىلىق ئېچىلدى" align=right lines=3 font="sans-serif",13
   TVCell (0,277.78,320,70) bg=#ffffff clips reuse="tv_cell"
     View (0,0,320,70)
       IMImageView (0,69,320,0.8) bg=#00000000 image=#e3e3e5
       ImageView (220,0,100,70) image=(4,4)
-        ImageView (35,20,30,30)
+        ImageView (35,20,30,30) image=tv_play
         Label (0,52,40,18) alpha=0.7 bg=#000000 text="03:12" align=center font="sans-serif",9 textColor=#ffffff
       Label (5,0,205,66) text="ئاقسۇدا ئالما يىغىش مەۋسۇمى باشلاندى، دېھقانلارنىڭ كىرىمى ئاشتى" align=right lines=3 font="sans-serif",13
   TableViewCell (0,247.78,320,30) bg=#cccccc clips reuse="button_cell"
@@ -252,14 +252,14 @@ TEST_F(ReadingTabsLookTest, VideoTab) {
     View (0,0,320,70)
       IMImageView (0,69,320,0.8) bg=#00000000 image=#e3e3e5
       ImageView (0,0,100,70) image=(4,4)
-        ImageView (35,20,30,30)
+        ImageView (35,20,30,30) image=tv_play
         Label (0,52,40,18) alpha=0.7 bg=#000000 text="01:45" align=center font="sans-serif",9 textColor=#ffffff
       Label (105,0,210,66) text="阿克苏苹果采摘季开始，农民收入增加" lines=3 font="sans-serif",13
   TVCell (0,277.78,320,70) bg=#ffffff clips reuse="tv_cell"
     View (0,0,320,70)
       IMImageView (0,69,320,0.8) bg=#00000000 image=#e3e3e5
       ImageView (0,0,100,70) image=(4,4)
-        ImageView (35,20,30,30)
+        ImageView (35,20,30,30) image=tv_play
         Label (0,52,40,18) alpha=0.7 bg=#000000 text="03:12" align=center font="sans-serif",9 textColor=#ffffff
       Label (105,0,210,66) text="新疆开通新年首趟旅游专列" lines=3 font="sans-serif",13
   TableViewCell (0,247.78,320,30) bg=#cccccc clips reuse="button_cell"
