@@ -155,6 +155,40 @@ const char* formatOf(std::string_view bytes) {
     return nullptr;
 }
 
+// A PNG decoded by cairo, always as premultiplied ARGB32 (cairo makes an opaque PNG RGB24);
+// nullptr for a damaged one. The caller has checked its size.
+cairo_surface_t* surfaceFromPng(std::string_view bytes) {
+    struct Reader {
+        std::string_view bytes;
+        std::size_t offset = 0;
+    } reader{bytes};
+    cairo_surface_t* decoded = cairo_image_surface_create_from_png_stream(
+        [](void* closure, unsigned char* data, unsigned int length) {
+            auto* from = static_cast<Reader*>(closure);
+            if (length > from->bytes.size() - from->offset) return CAIRO_STATUS_READ_ERROR;
+            std::memcpy(data, from->bytes.data() + from->offset, length);
+            from->offset += length;
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &reader);
+    if (cairo_surface_status(decoded) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(decoded);
+        return nullptr;
+    }
+    if (cairo_image_surface_get_format(decoded) == CAIRO_FORMAT_ARGB32) return decoded;
+    const int width = cairo_image_surface_get_width(decoded);
+    const int height = cairo_image_surface_get_height(decoded);
+    cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(argb);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, decoded, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(decoded);
+    cairo_surface_flush(argb);
+    return argb;
+}
+
 double scaleFromFileName(const std::filesystem::path& file) {
     std::string stem = file.stem().string();
     if (std::size_t tilde = stem.find('~'); tilde != std::string::npos) stem.resize(tilde);
@@ -251,6 +285,13 @@ ImagePtr Image::decode(std::string_view bytes, double scale, const ImageLimits& 
             why = pixels ? ImageDecodeError::TooLarge : ImageDecodeError::Damaged;
             return nullptr;
         }
+    }
+    // PNGs go straight into a drawing surface: the general loader fills a buffer of its own and
+    // converts it again, which costs twice the decoding of the launch image.
+    if (png) {
+        ImagePtr image = fromSurface(surfaceFromPng(bytes), scale, ImageOrientation::Up);
+        if (!image) why = ImageDecodeError::Damaged;
+        return image;
     }
     GError* failure = nullptr;
     GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type(format, &failure));
