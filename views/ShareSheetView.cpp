@@ -1,5 +1,6 @@
 #include "views/ShareSheetView.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ui/Animation.hpp"
@@ -119,7 +120,11 @@ void ShareSheetView::creatButtonsWithTitle(
             int r = rowOf(k);
             int c = columnOf(k, r);
             auto label = creatShareLabelWithColumn(r, c, (*titles)[k - 1]);
-            if (isHadTitle_) label->setFrame({100.0 * c - 70, kRowPitch * (r - 1) + 115, 70, 20});
+            if (isHadTitle_) {
+                // Under a title the captions keep their fixed one-line frames.
+                label->setFrame({100.0 * c - 70, kRowPitch * (r - 1) + 115, 70, 20});
+                label->setNumberOfLines(1);
+            }
             panel->addSubview(label);
         }
     }
@@ -173,11 +178,19 @@ std::shared_ptr<ui::Button> ShareSheetView::creatShareButtonWithColumn(int row, 
 std::shared_ptr<ui::Label> ShareSheetView::creatShareLabelWithColumn(
     int row, int column, const std::string& caption) const {
     ui::Font font = ViewsHost::appFont(12);
-    double width =
-        std::trunc(ui::TextMeasurer::shared().boundingSize(caption, font, {100, 20}).width) + 2;
+    // At most a column wide, so that neighbours never overlap: a caption wider than that (the
+    // Uyghur ones) takes a second line, in the room above the next row's icons.
+    const double most = std::min(100.0, columnX(2) - columnX(1) - 4);
+    ui::Size size = ui::TextMeasurer::shared().boundingSize(
+        caption, font, {ui::TextMeasurer::kNoLimit, 20});
+    const bool wraps = std::trunc(size.width) + 2 > most;
+    if (wraps) size = ui::TextMeasurer::shared().boundingSize(caption, font, {most, 40});
+    const double width = std::min(most, std::trunc(size.width) + 2);
+    const double height = wraps ? std::max(20.0, std::ceil(size.height)) : 20;
     // Centred under its icon, three points below it.
-    auto label = ui::create<ui::Label>(
-        ui::Rect(columnX(column) + kIconSide / 2 - width / 2, kRowPitch * row - 7, width, 20));
+    auto label = ui::create<ui::Label>(ui::Rect(columnX(column) + kIconSide / 2 - width / 2,
+                                                kRowPitch * row - 7, width, height));
+    if (wraps) label->setNumberOfLines(2);
     label->setBackgroundColor(ui::Color::clear());
     label->setTextAlignment(ui::TextAlignment::Center);
     label->setBaseWritingDirection(textDirection());
