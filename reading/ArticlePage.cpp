@@ -5,8 +5,6 @@
 #include "frame/AudioPlayer.hpp"
 #include "frame/ScreenMakers.hpp"
 #include "frame/SettingCell.hpp"
-#include "views/IMImageView.hpp"
-#include "views/IMLabel.hpp"
 #include "frame/ShareManager.hpp"
 #include "frame/Util.hpp"
 #include "platform/core/Bundle.hpp"
@@ -32,8 +30,11 @@
 #include "platform/ui/WebView.hpp"
 #include "platform/ui/Window.hpp"
 #include "reading/ArticlePageSupport.hpp"
+#include "reading/ArticleSharing.hpp"
 #include "reading/FavouritesStore.hpp"
 #include "views/IMButton.hpp"
+#include "views/IMImageView.hpp"
+#include "views/IMLabel.hpp"
 #include "views/MySingletonClass.hpp"
 #include "views/ProgressHUD.hpp"
 #include "views/ProgressHUDManager.hpp"
@@ -55,23 +56,12 @@ constexpr std::int64_t kSuccessCode = 99;
 constexpr int kPlaybackButtonTag = -2;
 constexpr int kRadioControlTag = -1;
 
-// The maker's texts that go with a shared article.
-constexpr const char* kShareDescription =
-    "Varok Media — www.varokmedia.example — tel. +86 991 555 0100";
-constexpr const char* kShareDescriptionShort = "Varok Media — www.varokmedia.example — 5550100";
-constexpr const char* kShareThumbnail = "share_thumbnail.png";
-
 bool uyghur() {
     return Util::userLanguageIsUyghurInApp();
 }
 
 bool isWebAddress(const std::string& url) {
     return ui::Application::canOpenURL(url);
-}
-
-void showWindowHUD(const std::string& text) {
-    MySingletonClass::showHUD(text, static_cast<int>(ProgressHUDMode::Text), std::nullopt, 0, 10,
-                              2.0f);
 }
 
 ui::Rect movedTo(ui::Rect frame, double y) {
@@ -110,14 +100,8 @@ void ArticlePage::viewDidLoad() {
     createFloatView();
 
     const bool ug = uyghur();
-    shareTitles_ = {Util::get("SHARE_TITLE_WECHAT_FRIEND"),
-                    Util::get("SHARE_TITLE_WECHAT_SIRCLE"),
-                    Util::get("SHARE_TITLE_WECHAT_COLLECTION"),
-                    Util::get("SHARE_TITLE_QZONE"),
-                    Util::get("SHARE_TITLE_QQ"),
-                    Util::get("SHARE_TITLE_SINA_WEIBO")};
-    shareImages_ = {"WECHAT_FRIEND", "FRIEND_CIRCLE", "WECHAT_COLLECTION", "QZONE", "QQ",
-                    "SINA_WEIBO"};
+    shareTitles_ = ArticleSharing::titles();
+    shareImages_ = ArticleSharing::imageNames();
     menuTitles_ =
         ug ? std::vector<std::string>{"خەت چوڭلۇقى", "ئۇلانما كۆچۈرۈش", "توركۆرگۈچتە ئېچىش",
                                       "تەھرىرلەش", "ئۆچۈرۈش"}
@@ -628,77 +612,9 @@ void ArticlePage::actionForShare(ui::Button&) {
 
 void ArticlePage::didClickOnImageIndex(std::int64_t index) {
     if (!news_) return;
-    switch (index) {
-        case 0:
-        case 1:
-        case 2: {
-            if (!kits::WeChatKit::shared().isWXAppInstalled()) {
-                showWindowHUD(Util::get("ALERT_NOT_INSITALED_WX"));
-                return;
-            }
-            auto link = articleLink();
-            if (!link) return;
-            ShareManager::weChatClickEventWithUrl(*link, news_->title().value_or(""), std::nullopt,
-                                                  kShareDescription, index);
-            return;
-        }
-        case 3:
-        case 4:
-            if (!kits::QQKit::shared().isQQInstalled()) {
-                showWindowHUD(Util::get("ALERT_NOT_INSITALED_QQ"));
-                return;
-            }
-            shareThroughKit(
-                static_cast<int>(index == 3 ? kits::ShareTarget::QZone : kits::ShareTarget::QQ));
-            return;
-        case 5:
-            if (!kits::WeiboKit::shared().isWeiboAppInstalled()) {
-                showWindowHUD(Util::get("ALERT_NOT_INSITALED_WEIBO"));
-                return;
-            }
-            shareThroughKit(static_cast<int>(kits::ShareTarget::SinaWeibo));
-            return;
-        default:
-            return;
-    }
-}
-
-void ArticlePage::shareThroughKit(int target) {
-    auto link = articleLink();
-    if (!link) return;
-    kits::ShareCall call;
-    call.target = static_cast<kits::ShareTarget>(target);
-    call.options.autoAuth = true;
-    call.options.allowCallback = true;
-    call.options.viewStyle = 2;
-    call.options.styledViews = true;
-    const std::string name = Util::get("PROJECT_NAME");
-    const std::string title = news_->title().value_or("");
-    call.content.content = name;
-    call.content.defaultContent = name;
-    call.content.title = title;
-    call.content.imagePath = (core::Bundle::main()->path() / "images" / kShareThumbnail).string();
-    call.content.url = *link;
-    call.content.description = kShareDescriptionShort;
-    call.content.mediaType = 2;
-    call.statusBarTips = true;
-    if (call.target == kits::ShareTarget::QZone && isScriptCapable()) {
-        call.content.content.clear();
-        call.content.defaultContent.clear();
-    }
-    if (call.target == kits::ShareTarget::SinaWeibo) {
-        const std::string text = title + "   " + *link;
-        call.content.content = text;
-        call.content.defaultContent = text;
-        call.content.title = text;
-    }
-    kits::ShareKit::shared().shareContent(
-        call, [weak = core::weakFrom(this)](kits::ShareTarget, kits::ShareState state) {
-            if (!weak.lock()) return;
-            if (state == kits::ShareState::Success) {
-                showWindowHUD(Util::get("ALERT_SHARE_SUCCESS"));
-            } else if (state == kits::ShareState::Fail) {
-                showWindowHUD(Util::get("ALERT_SHARE_FAIL"));
-            }
-        });
+    ArticleSharing::share(
+        *news_, index,
+        {.link = articleLink(),
+         .qzoneWithoutContent = isScriptCapable(),
+         .answerWanted = [weak = core::weakFrom(this)] { return !weak.expired(); }});
 }

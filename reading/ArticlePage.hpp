@@ -171,7 +171,6 @@ private:
     void showFavoriteState(bool favourite);
     void takeOverPlayback();
     void radioAction(ui::Button& sender);
-    void shareThroughKit(int target);
 
     std::string name_;
     std::shared_ptr<NewsModel> news_;

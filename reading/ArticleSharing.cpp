@@ -25,8 +25,10 @@ void showShareHUD(const std::string& text) {
                               2.0f);
 }
 
-void shareThroughKit(const NewsModel& news, kits::ShareTarget target) {
-    const std::string link = ArticleSharing::link(news);
+void shareThroughKit(const NewsModel& news, kits::ShareTarget target,
+                     const ArticleSharing::Options& options) {
+    if (!options.link) return;
+    const std::string& link = *options.link;
     const std::string title = news.title().value_or("");
     kits::ShareCall call;
     call.target = target;
@@ -42,19 +44,25 @@ void shareThroughKit(const NewsModel& news, kits::ShareTarget target) {
     call.content.description = kShareDescriptionShort;
     call.content.mediaType = 2;
     call.statusBarTips = true;
+    if (target == kits::ShareTarget::QZone && options.qzoneWithoutContent) {
+        call.content.content.clear();
+        call.content.defaultContent.clear();
+    }
     if (target == kits::ShareTarget::SinaWeibo) {
         const std::string text = title + "   " + link;
         call.content.content = text;
         call.content.defaultContent = text;
         call.content.title = text;
     }
-    kits::ShareKit::shared().shareContent(call, [](kits::ShareTarget, kits::ShareState state) {
-        if (state == kits::ShareState::Success) {
-            showShareHUD(Util::get("ALERT_SHARE_SUCCESS"));
-        } else if (state == kits::ShareState::Fail) {
-            showShareHUD(Util::get("ALERT_SHARE_FAIL"));
-        }
-    });
+    kits::ShareKit::shared().shareContent(
+        call, [wanted = options.answerWanted](kits::ShareTarget, kits::ShareState state) {
+            if (wanted && !wanted()) return;
+            if (state == kits::ShareState::Success) {
+                showShareHUD(Util::get("ALERT_SHARE_SUCCESS"));
+            } else if (state == kits::ShareState::Fail) {
+                showShareHUD(Util::get("ALERT_SHARE_FAIL"));
+            }
+        });
 }
 
 }  // namespace
@@ -81,6 +89,11 @@ std::string ArticleSharing::link(const NewsModel& news) {
 }
 
 void ArticleSharing::share(const NewsModel& news, std::int64_t index) {
+    share(news, index,
+          Options{.link = link(news), .qzoneWithoutContent = false, .answerWanted = {}});
+}
+
+void ArticleSharing::share(const NewsModel& news, std::int64_t index, const Options& options) {
     switch (index) {
         case 0:
         case 1:
@@ -89,7 +102,8 @@ void ArticleSharing::share(const NewsModel& news, std::int64_t index) {
                 showShareHUD(Util::get("ALERT_NOT_INSITALED_WX"));
                 return;
             }
-            ShareManager::weChatClickEventWithUrl(link(news), news.title().value_or(""),
+            if (!options.link) return;
+            ShareManager::weChatClickEventWithUrl(*options.link, news.title().value_or(""),
                                                   std::nullopt, kShareDescription, index);
             return;
         case 3:
@@ -98,14 +112,15 @@ void ArticleSharing::share(const NewsModel& news, std::int64_t index) {
                 showShareHUD(Util::get("ALERT_NOT_INSITALED_QQ"));
                 return;
             }
-            shareThroughKit(news, index == 3 ? kits::ShareTarget::QZone : kits::ShareTarget::QQ);
+            shareThroughKit(news, index == 3 ? kits::ShareTarget::QZone : kits::ShareTarget::QQ,
+                            options);
             return;
         case 5:
             if (!kits::WeiboKit::shared().isWeiboAppInstalled()) {
                 showShareHUD(Util::get("ALERT_NOT_INSITALED_WEIBO"));
                 return;
             }
-            shareThroughKit(news, kits::ShareTarget::SinaWeibo);
+            shareThroughKit(news, kits::ShareTarget::SinaWeibo, options);
             return;
         default:
             return;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,18 @@ public:
 
     // The article's link: "CONTENT_PAGE_WITH_IMAGE" with its time, id and category; not escaped.
     static std::string link(const NewsModel& news);
-    // Shares news to the target at index (0 to 5); any other index does nothing.
+    // How one share differs by where it starts.
+    struct Options {
+        // The address shared; nothing is shared without one (once the app is known installed).
+        std::optional<std::string> link;
+        // QZone gets the title and the address only, without the maker's name as content.
+        bool qzoneWithoutContent = false;
+        // Asked when the kit answers; the outcome shows only while it says yes.
+        std::function<bool()> answerWanted;
+    };
+
+    // Shares news to the target at index (0 to 5), with its own link; any other index does
+    // nothing.
     static void share(const NewsModel& news, std::int64_t index);
+    static void share(const NewsModel& news, std::int64_t index, const Options& options);
 };
