@@ -9,6 +9,7 @@
 #include <glib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -122,6 +123,15 @@ private:
     ui::IndexPath articleRow_;
 };
 
+// Half a second on the main loop, outside the timing: a reader is back on the list a moment
+// before the next tap, and the web engine uses such moments to make the next page's view ahead.
+// The lower bound gets the same pause, so both are measured from a quiet engine.
+void readersPause() {
+    core::RunLoop::main().postDelayed(std::chrono::milliseconds(500),
+                                      [] { core::RunLoop::main().quit(); });
+    core::RunLoop::main().run();
+}
+
 std::size_t residentBytes() {
     long pages = 0, resident = 0;
     FILE* statm = std::fopen("/proc/self/statm", "r");
@@ -148,6 +158,7 @@ void BM_ArticlePageFromTheResponseCache(benchmark::State& state) {
         reading.openArticle();
         state.PauseTiming();
         reading.closeArticle();
+        readersPause();
         state.ResumeTiming();
     }
 }
@@ -157,7 +168,7 @@ BENCHMARK(BM_ArticlePageFromTheResponseCache)
     ->Unit(benchmark::kMillisecond);
 
 // The lower bound: the same article's HTML loaded as a string into a web view on the engine;
-// with argument 1 into a new web view each time.
+// with argument 1 into a new web view each time, made after the same pause as a tap's page.
 void BM_ArticleHtmlIntoTheEngine(benchmark::State& state) {
     if (!ui::WebKitEngine::available()) {
         state.SkipWithError("no display: run under xvfb-run");
@@ -189,11 +200,12 @@ void BM_ArticleHtmlIntoTheEngine(benchmark::State& state) {
     web->loadHTMLString(html, FixedAddresses::articlePageBase());
     core::RunLoop::main().run();
     for (auto _ : state) {
+        state.PauseTiming();
+        if (state.range(0) != 0) web.reset();
+        readersPause();
+        state.ResumeTiming();
         if (state.range(0) != 0) {
-            // A page of its own for each article, as each tap makes one.
-            state.PauseTiming();
-            web.reset();
-            state.ResumeTiming();
+            // A web view of its own for each article, as each tap makes one.
             web = ui::create<ui::WebView>(ui::Rect(0, 64, 320, 367));
             web->setDelegate(delegate);
         }

@@ -186,6 +186,31 @@ TEST_F(WebEngineTest, APageMessagesTheHandlerRegisteredUnderItsName) {
     EXPECT_EQ(audio->bodies.size(), 2u);
 }
 
+// Once a page's load is over, the engine makes the next view ahead; a view that takes it starts
+// as clean as a new one: its own size, no handlers or state of the page before.
+TEST_F(WebEngineTest, AViewMadeAfterAQuietMomentStartsClean) {
+    {
+        auto before = makeView<ui::ScriptWebView>();
+        auto audio = std::make_shared<AudioHandler>();
+        before->addScriptMessageHandler(audio, "audio");
+        ASSERT_TRUE(loadHTML(*before, "<title>before</title><p>before</p>"));
+        run(*before, "window.name = 'before'; sessionStorage.setItem('page', 'before')");
+    }
+    env_.loop().fastForwardUntilNoTasksRemain();
+
+    auto web = makeView<ui::ScriptWebView>(Rect(0, 0, 200, 150));
+    ASSERT_TRUE(loadHTML(*web, kBilingualPage));
+    EXPECT_EQ(run(*web, "document.title"), "bilingual");
+    EXPECT_EQ(run(*web, "window.name"), "");
+    EXPECT_EQ(run(*web, "String(sessionStorage.getItem('page'))"), "null");
+    EXPECT_EQ(run(*web, "String(history.length)"), "1");
+    EXPECT_THAT(run(*web, "window.webkit.messageHandlers.audio.postMessage('play')"),
+                ::testing::StartsWith("error: "));
+    ASSERT_TRUE(waitFor([&] { return web->engine()->snapshot() != nullptr; }));
+    EXPECT_EQ(web->engine()->snapshot()->size(), (ui::Size{200, 150}));
+    EXPECT_GT(pixelsNear(*web->engine()->snapshot(), kRed, 0, 0, 200, 150), 100);
+}
+
 TEST_F(WebEngineTest, FailedLoadsReachTheFailureCallBack) {
     struct Case {
         const char* name;
@@ -234,7 +259,8 @@ TEST_F(WebEngineTest, AViewDestroyedMidLoadHearsNothingMore) {
     server_->setFault("/news/share", NewsServer::Fault::Delay, std::chrono::milliseconds(600));
     auto other = makeView();
     ASSERT_TRUE(load(*other, server_->baseUrl() + "/news/share"));
-    EXPECT_EQ(env_.loop().pendingTaskCount(), 0u);
+    // Whatever is still due runs now, and nothing of it reaches the doomed view.
+    env_.loop().fastForwardUntilNoTasksRemain();
     EXPECT_THAT(doomedRecorder->log, ::testing::ElementsAre(::testing::StartsWith("should"),
                                                             ::testing::StartsWith("start")));
     EXPECT_FALSE(answered);

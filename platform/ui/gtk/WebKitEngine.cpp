@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <list>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -96,6 +98,71 @@ ImagePtr imageOf(cairo_surface_t* surface, Size size, double scale) {
     return Image::fromSurface(copy, scale);
 }
 
+// A page's WebKit objects: the view, its script messages and the offscreen window it lays out in
+// while no desktop window shows it.
+struct Page {
+    WebKitWebView* view = nullptr;
+    WebKitUserContentManager* content = nullptr;
+    GtkWidget* offscreen = nullptr;
+    Size size;  // in points, laid out at the engine's scale
+};
+
+Page makePage(Size size, double scale) {
+    Page page;
+    page.size = size;
+    page.content = webkit_user_content_manager_new();
+    page.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", processKeeper(),
+                                             "user-content-manager", page.content, nullptr));
+    g_object_ref_sink(page.view);
+    WebKitSettings* settings = webkit_web_view_get_settings(page.view);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    // Our pages are documents drawn into our own views from snapshots. Composited mode buys them
+    // nothing and costs a GL surface a page, which without a GPU is drawn in software and is most
+    // of a page's load time.
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_web_view_set_zoom_level(page.view, scale);
+    page.offscreen = gtk_offscreen_window_new();
+    g_object_ref_sink(page.offscreen);
+    gtk_container_add(GTK_CONTAINER(page.offscreen), GTK_WIDGET(page.view));
+    const int width = std::max(1, static_cast<int>(std::lround(size.width * scale)));
+    const int height = std::max(1, static_cast<int>(std::lround(size.height * scale)));
+    gtk_widget_set_size_request(GTK_WIDGET(page.view), width, height);
+    gtk_window_resize(GTK_WINDOW(page.offscreen), width, height);
+    gtk_widget_show_all(page.offscreen);
+    return page;
+}
+
+// A new view takes its web process a while to set up after it is made, and a load started
+// meanwhile waits for that. So one blank page is kept made ahead, while no page is loading, for
+// the next engine to take: the reader's pause on a list pays for it instead of the next tap.
+std::optional<Page> spare;
+Size spareSize{320, 480};
+double spareScale = 1;
+int loadsInFlight = 0;
+// The loop the next spare is due on, while it is due.
+std::weak_ptr<const void> spareDueOn;
+constexpr core::Duration kSpareDelay = std::chrono::milliseconds(250);
+
+std::optional<Page> takeSpare() {
+    std::optional<Page> taken;
+    taken.swap(spare);
+    return taken;
+}
+
+void makeSpareWhenQuiet(core::RunLoop& loop) {
+    if (spare || !spareDueOn.expired()) return;
+    spareDueOn = loop.lifetime();
+    loop.postDelayed(kSpareDelay, [] {
+        spareDueOn.reset();
+        // A page loading now would share the web process with the spare's set-up; the end of
+        // its load brings the spare's turn again.
+        if (spare || loadsInFlight > 0) return;
+        spare = makePage(spareSize, spareScale);
+    });
+}
+
 }  // namespace
 
 struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
@@ -143,21 +210,21 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     explicit Impl(Client& c) : client(c) {}
 
     void start() {
-        content = webkit_user_content_manager_new();
-        view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", processKeeper(),
-                                            "user-content-manager", content, nullptr));
-        g_object_ref_sink(view);
-        WebKitSettings* settings = webkit_web_view_get_settings(view);
-        webkit_settings_set_enable_developer_extras(settings, FALSE);
-        webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+        std::optional<Page> page = takeSpare();
+        // A spare keeps the size of the page it was made after until ours is set: the next page
+        // is most likely as large, and laying it out at one point first would be work thrown away.
+        if (page) {
+            size = page->size;
+        } else {
+            page = makePage(size, scale);
+        }
+        view = page->view;
+        content = page->content;
+        offscreen = page->offscreen;
         g_signal_connect(view, "decide-policy", G_CALLBACK(&Impl::onDecidePolicy), this);
         g_signal_connect(view, "load-changed", G_CALLBACK(&Impl::onLoadChanged), this);
         g_signal_connect(view, "load-failed", G_CALLBACK(&Impl::onLoadFailed), this);
-        offscreen = gtk_offscreen_window_new();
-        g_object_ref_sink(offscreen);
-        gtk_container_add(GTK_CONTAINER(offscreen), GTK_WIDGET(view));
         applySize();
-        gtk_widget_show_all(offscreen);
     }
 
     ~Impl() {
@@ -171,10 +238,14 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
         g_object_unref(offscreen);
         g_object_unref(content);
         g_object_unref(cancellable);
-        if (loadHeld) ++held;
+        if (loadHeld) {
+            ++held;
+            --loadsInFlight;
+        }
         if (!loopAlive.expired()) {
             for (; held > 0; --held) loop->endExternalWork();
         }
+        scheduleSpare();
     }
 
     void hold() {
@@ -189,12 +260,15 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     void holdLoad() {
         if (loadHeld) return;
         loadHeld = true;
+        ++loadsInFlight;
         if (!loopAlive.expired()) loop->beginExternalWork();
     }
     void releaseLoad() {
         if (!loadHeld) return;
         loadHeld = false;
+        --loadsInFlight;
         if (!loopAlive.expired()) loop->endExternalWork();
+        scheduleSpare();
     }
 
     // Runs what WebKit reported as a task of the loop, while the engine is still there.
@@ -205,6 +279,14 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
         loop->post([weak, f = std::forward<F>(f)]() mutable {
             if (auto impl = weak.lock(); impl && !impl->detached) f(*impl);
         });
+    }
+
+    // Once this page's load is over or the page is gone, the next page's view is made ahead.
+    void scheduleSpare() {
+        if (loopAlive.expired()) return;
+        spareSize = size;
+        spareScale = scale;
+        makeSpareWhenQuiet(*loop);
     }
 
     void beginOwnNavigation() {
