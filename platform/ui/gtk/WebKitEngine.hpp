@@ -13,7 +13,9 @@ namespace ui {
 // view's size until a desktop window shows its widget live; snapshots of its visible part follow
 // every load, script and scroll. WebKit's events reach the view as tasks of the main run loop,
 // which counts a load, a script or a snapshot in flight as pending work, so runUntilIdle() waits
-// for them.
+// for them. A quarter of a second after a page's load ends or a page goes, while nothing loads, the
+// next page's view is made ahead (a delayed task of the main loop), so that a tap does not wait
+// for a new view's set-up.
 //
 // The page's answers: the main document's HTTP status of 400 or more fails the load with that
 // status as the code; WebKit's network errors keep WebKit's codes; a load replaced by another is
