@@ -81,12 +81,15 @@ void SegmentBarView::build(const std::vector<std::string>& titles,
     // Only the top channels' bar records visits; a channel's own bar has no use for the copy.
     if (!childMode) loadStoredNavigation();
 
-    // Images never change once made, so every button of the bar shares the same two.
+    // Images never change once made, so every top channels' bar shares the same two.
     ui::ImagePtr unselectedBackground, selectedBackground;
     if (!childMode) {
-        unselectedBackground = Util::createImageWithColor(ui::Color::black());
-        selectedBackground = Util::createImageWithColor(ui::Color::whiteColor());
+        static const ui::ImagePtr unselected = Util::createImageWithColor(ui::Color::black());
+        static const ui::ImagePtr selected = Util::createImageWithColor(ui::Color::whiteColor());
+        unselectedBackground = unselected;
+        selectedBackground = selected;
     }
+    const auto self = core::sharedFrom(this);
 
     // Every title of the bar is in the same font, and badges share theirs.
     const std::string fontName = Util::get("font_app");
@@ -95,6 +98,8 @@ void SegmentBarView::build(const std::vector<std::string>& titles,
 
     std::int64_t x = 0;
     buttonArray_.reserve(titles.size());
+    // One segment per title, and the underline.
+    reserveSubviews(subviews().size() + titles.size() + 1);
     for (std::size_t i = 0; i < titles.size(); ++i) {
         auto button = ui::create<ui::Button>(ui::Rect{}, ui::Button::Type::Custom);
         button->setTag(kTagBase + static_cast<std::int64_t>(i));
@@ -129,8 +134,7 @@ void SegmentBarView::build(const std::vector<std::string>& titles,
 
         double tw = textWidth(titles[i], button->titleLabel()->font(), height);
         button->setFrame({static_cast<double>(x), 0, tw + padding, height});
-        button->addTarget(core::sharedFrom(this),
-                          &SegmentBarView::onClick, ui::Control::TouchUpInside);
+        button->addTarget(self, &SegmentBarView::onClick, ui::Control::TouchUpInside);
         addSubview(button);
         buttonArray_.push_back(button);
         x = static_cast<std::int64_t>(static_cast<double>(x) + tw + padding);

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 #include "platform/core/ProcessState.hpp"
@@ -32,6 +34,16 @@ fs::path xdg(const char* variable, const char* fallbackBelowHome) {
     return base / fallbackBelowHome / "varok";
 }
 
+// base / rest spelled out at once: list screens ask for their cache folder on every request, and
+// each `/` parses the whole path again.
+fs::path below(const fs::path& base, std::string_view rest) {
+    std::string path = base.native();
+    path.reserve(path.size() + rest.size() + 1);
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += rest;
+    return fs::path(std::move(path));
+}
+
 }  // namespace
 
 fs::path Paths::documents() {
@@ -41,7 +53,7 @@ fs::path Paths::documents() {
 
 fs::path Paths::caches() {
     fs::path home = homeOverride();
-    return home.empty() ? xdg("XDG_CACHE_HOME", ".cache") : home / "Library" / "Caches";
+    return home.empty() ? xdg("XDG_CACHE_HOME", ".cache") : below(home, "Library/Caches");
 }
 
 fs::path Paths::settings() {

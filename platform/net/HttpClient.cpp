@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/core/ProcessState.hpp"
 
@@ -226,6 +227,26 @@ struct Active {
         return received >= 0 && static_cast<std::uint64_t>(received) == *blockLength;
     }
 
+    void setHeaders() {
+        if (headerList) curl_slist_free_all(headerList);
+        headerList = nullptr;
+        // Bodies are small forms; waiting for "100 Continue" would only add a round trip.
+        headerList = curl_slist_append(headerList, "Expect:");
+        for (const auto& [name, value] : transfer.headers) {
+            headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
+        }
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
+    }
+
+    // The transfer's own preparation, once, before libcurl first drives it.
+    void prepare() {
+        if (!transfer.prepare) return;
+        auto hook = std::move(transfer.prepare);
+        transfer.prepare = nullptr;
+        hook(transfer);
+        setHeaders();
+    }
+
     void configure(CURL* reused) {
         easy = reused ? reused : curl_easy_init();
         curl_easy_setopt(easy, CURLOPT_URL, transfer.url.c_str());
@@ -245,12 +266,7 @@ struct Active {
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
         curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
-        // Bodies are small forms; waiting for "100 Continue" would only add a round trip.
-        headerList = curl_slist_append(headerList, "Expect:");
-        for (const auto& [name, value] : transfer.headers) {
-            headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
-        }
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
+        setHeaders();
         if (transfer.method == "GET") {
             curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         } else {
@@ -312,6 +328,7 @@ public:
         curl_multi_add_handle(multi_, active->easy);
         loop_->beginExternalWork();
         TransferId id = active->id;
+        if (active->transfer.prepare) unprepared_.push_back(id);
         running_.emplace(id, std::move(active));
         return id;
     }
@@ -372,6 +389,7 @@ private:
     // Drives the transfers and queues the results of those that finished; true if any did.
     bool perform() {
         if (running_.empty()) return false;
+        prepareStarted();
         int stillRunning = 0;
         curl_multi_perform(multi_, &stillRunning);
         bool finished = false;
@@ -426,6 +444,17 @@ private:
         return finished;
     }
 
+    // The transfers started since the last turn prepare now, by id: a preparation may start or
+    // cancel transfers.
+    void prepareStarted() {
+        if (unprepared_.empty()) return;
+        std::vector<TransferId> ids = std::exchange(unprepared_, {});
+        for (TransferId id : ids) {
+            auto it = running_.find(id);
+            if (it != running_.end()) it->second->prepare();
+        }
+    }
+
     // Takes a transfer out of the multi handle and ends the loop's wait for it.
     void drop(Active& active) {
         curl_multi_remove_handle(multi_, active.easy);
@@ -450,6 +479,7 @@ private:
     core::RunLoop* loop_;
     std::weak_ptr<const void> loopAlive_;
     std::unordered_map<TransferId, std::unique_ptr<Active>> running_;
+    std::vector<TransferId> unprepared_;
     std::vector<CURL*> idleHandles_;
 };
 

@@ -36,6 +36,10 @@ public:
         int retriesOnTimeout = 0;
         // The body as decoded may not grow past it: the transfer fails with TooLarge instead.
         std::size_t maxBodySize = std::size_t{8} << 20;
+        // Runs on the loop's turn, before the first request goes out, and may still change the
+        // headers: work the starter need not wait for, such as reading a stored copy to ask the
+        // server whether it changed.
+        std::function<void(Transfer&)> prepare;
     };
     struct Result {
         bool answered = false;  // false: error says why

@@ -44,8 +44,8 @@ void Button::init() {
     updateContent();
 }
 
-template <class T>
-const T* Button::lookup(const StateTable<T>& values, unsigned state) {
+template <class T, std::size_t kInline>
+const T* Button::lookup(const StateTable<T, kInline>& values, unsigned state) {
     const T* value = values.find(state);
     return value ? value : values.find(Normal);
 }
@@ -61,7 +61,7 @@ std::optional<std::string> Button::title(unsigned state) const {
 
 void Button::setTitle(std::optional<std::string> title, unsigned state) {
     titles_.set(state, std::move(title));
-    updateContent();
+    updateTitle();
 }
 
 std::optional<Color> Button::titleColor(unsigned state) const {
@@ -71,7 +71,7 @@ std::optional<Color> Button::titleColor(unsigned state) const {
 
 void Button::setTitleColor(std::optional<Color> color, unsigned state) {
     titleColors_.set(state, std::move(color));
-    updateContent();
+    updateTitle();
 }
 
 std::optional<AttributedString> Button::attributedTitle(unsigned state) const {
@@ -81,7 +81,7 @@ std::optional<AttributedString> Button::attributedTitle(unsigned state) const {
 
 void Button::setAttributedTitle(std::optional<AttributedString> title, unsigned state) {
     attributedTitles_.set(state, std::move(title));
-    updateContent();
+    updateTitle();
 }
 
 ImagePtr Button::image(unsigned state) const {
@@ -91,7 +91,7 @@ ImagePtr Button::image(unsigned state) const {
 
 void Button::setImage(ImagePtr image, unsigned state) {
     images_.set(state, image ? std::optional(std::move(image)) : std::nullopt);
-    updateContent();
+    updateImage();
 }
 
 ImagePtr Button::backgroundImage(unsigned state) const {
@@ -135,15 +135,28 @@ void Button::stateDidChange() {
 }
 
 void Button::updateContent() {
+    updateTitle();
+    updateImage();
+}
+
+void Button::updateTitle() {
     unsigned s = state();
     if (const AttributedString* attributed = lookup(attributedTitles_, s)) {
         titleLabel_->setTextColor(currentTitleColor());
         titleLabel_->setAttributedText(*attributed);
     } else {
+        // Buttons are set up a property at a time: the title is copied only when it changes.
         const std::string* t = lookup(titles_, s);
-        titleLabel_->setText(t ? *t : std::string());
+        if (titleLabel_->attributedText() || titleLabel_->text() != (t ? *t : std::string_view())) {
+            titleLabel_->setText(t ? *t : std::string());
+        }
         titleLabel_->setTextColor(currentTitleColor());
     }
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void Button::updateImage() {
     ImagePtr image = currentImage();
     if (image || imageView_) imageView()->setImage(std::move(image));
     setNeedsLayout();

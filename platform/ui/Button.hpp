@@ -1,9 +1,12 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/AttributedString.hpp"
 #include "platform/ui/Color.hpp"
@@ -79,27 +82,67 @@ protected:
     void stateDidChange() override;
 
 private:
-    // A value per combination of states, held inside the button: buttons are made by the hundred,
-    // and a tree node per value cost more than the rest of the button.
-    template <class T>
+    // A value per combination of states. Buttons are made by the hundred and most set a value
+    // for one or two states, so the first kInline values are held inside the button and any
+    // others in a list: a slot for every combination made a button too large for the
+    // allocator's quick path.
+    template <class T, std::size_t kInline>
     class StateTable {
     public:
         const T* find(unsigned state) const {
-            return state < values_.size() && values_[state] ? &*values_[state] : nullptr;
+            if (state > kLastState) return nullptr;
+            for (const Slot& slot : inline_) {
+                if (slot.state == state) return &slot.value;
+            }
+            for (const Slot& slot : more_) {
+                if (slot.state == state) return &slot.value;
+            }
+            return nullptr;
         }
         void set(unsigned state, std::optional<T> value) {
-            if (state < values_.size()) values_[state] = std::move(value);
+            if (state > kLastState) return;
+            for (Slot& slot : inline_) {
+                if (slot.state != state) continue;
+                slot.value = value ? std::move(*value) : T{};
+                if (!value) slot.state = kUnused;
+                return;
+            }
+            for (auto it = more_.begin(); it != more_.end(); ++it) {
+                if (it->state != state) continue;
+                if (value) {
+                    it->value = std::move(*value);
+                } else {
+                    more_.erase(it);
+                }
+                return;
+            }
+            if (!value) return;
+            for (Slot& slot : inline_) {
+                if (slot.state != kUnused) continue;
+                slot = {state, std::move(*value)};
+                return;
+            }
+            more_.push_back({state, std::move(*value)});
         }
 
     private:
-        std::array<std::optional<T>, (Highlighted | Disabled | Selected) + 1> values_;
+        static constexpr unsigned kLastState = Highlighted | Disabled | Selected;
+        static constexpr unsigned kUnused = kLastState + 1;
+        struct Slot {
+            unsigned state = kUnused;
+            T value{};
+        };
+        std::array<Slot, kInline> inline_;
+        std::vector<Slot> more_;
     };
 
     // The state's own value, else the normal state's.
-    template <class T>
-    static const T* lookup(const StateTable<T>& values, unsigned state);
+    template <class T, std::size_t kInline>
+    static const T* lookup(const StateTable<T, kInline>& values, unsigned state);
     // Puts what the current state shows into the title label and the image view.
     void updateContent();
+    void updateTitle();
+    void updateImage();
     Size titleSize() const;
     Size imageSize() const;
     // The x of the block of width `width` within area, by the horizontal alignment.
@@ -107,11 +150,13 @@ private:
     double alignedY(Rect area, double height) const;
 
     Type type_;
-    StateTable<std::string> titles_;
-    StateTable<Color> titleColors_;
-    StateTable<AttributedString> attributedTitles_;
-    StateTable<ImagePtr> images_;
-    StateTable<ImagePtr> backgroundImages_;
+    // Titles are mostly one for every state; colours and backgrounds mostly one for normal and
+    // one for selected; attributed titles are rare.
+    StateTable<std::string, 1> titles_;
+    StateTable<Color, 2> titleColors_;
+    StateTable<AttributedString, 0> attributedTitles_;
+    StateTable<ImagePtr, 1> images_;
+    StateTable<ImagePtr, 2> backgroundImages_;
     std::shared_ptr<Label> titleLabel_;
     mutable std::shared_ptr<ImageView> imageView_;
     EdgeInsets contentEdgeInsets_;

@@ -98,6 +98,8 @@ public:
         return view;
     }
     void insertSubview(const ViewPtr& view, std::size_t index);
+    // Makes room for count subviews in all, for a view that knows how many it is about to get.
+    void reserveSubviews(std::size_t count) { subviews_.reserve(count); }
     void insertSubviewBelow(const ViewPtr& view, const ViewPtr& sibling);
     void insertSubviewAbove(const ViewPtr& view, const ViewPtr& sibling);
     void bringSubviewToFront(const ViewPtr& view);
@@ -227,6 +229,7 @@ private:
     void resizeSubviews(Size oldSize);
     void detachSubview(const ViewPtr& view);
     void notifyWindowChange(Window* newWindow);
+    void willMoveToWindowInSubtree(Window* newWindow);
     void noteChange(AnimatedProperty property, const AnimatedValue& from, const AnimatedValue& to);
 
     Point center_;
