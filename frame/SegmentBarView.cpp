@@ -105,12 +105,11 @@ void SegmentBarView::build(const std::vector<std::string>& titles,
         button->setTag(kTagBase + static_cast<std::int64_t>(i));
         button->setBackgroundColor(ui::Color::clear());
         button->setTitle(titles[i], ui::Control::Normal);
-        button->titleLabel()->setTextColor(ui::Color::black());
 
         std::int64_t count = 0;
         if (badges && i < counts->size()) count = (*counts)[i];
         if (childMode) {
-            button->titleLabel()->setFont(titleFont);
+            button->setTitleFont(titleFont);
             button->setTitleColor(ui::Color::black(), ui::Control::Normal);
             button->setTitleColor(ui::Color::redColor(), ui::Control::Selected);
         } else {
@@ -125,14 +124,14 @@ void SegmentBarView::build(const std::vector<std::string>& titles,
                     button->setContentEdgeInsets({0, kBadgeTitleInset, 0, 0});
                 }
             }
-            button->titleLabel()->setFont(titleFont);
+            button->setTitleFont(titleFont);
             button->setTitleColor(ui::Color::gray(), ui::Control::Normal);
             button->setTitleColor(ui::Color::black(), ui::Control::Selected);
             button->setBackgroundImage(unselectedBackground, ui::Control::Normal);
             button->setBackgroundImage(selectedBackground, ui::Control::Selected);
         }
 
-        double tw = textWidth(titles[i], button->titleLabel()->font(), height);
+        double tw = textWidth(titles[i], titleFont, height);
         button->setFrame({static_cast<double>(x), 0, tw + padding, height});
         button->addTarget(self, &SegmentBarView::onClick, ui::Control::TouchUpInside);
         addSubview(button);

@@ -227,26 +227,6 @@ struct Active {
         return received >= 0 && static_cast<std::uint64_t>(received) == *blockLength;
     }
 
-    void setHeaders() {
-        if (headerList) curl_slist_free_all(headerList);
-        headerList = nullptr;
-        // Bodies are small forms; waiting for "100 Continue" would only add a round trip.
-        headerList = curl_slist_append(headerList, "Expect:");
-        for (const auto& [name, value] : transfer.headers) {
-            headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
-        }
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
-    }
-
-    // The transfer's own preparation, once, before libcurl first drives it.
-    void prepare() {
-        if (!transfer.prepare) return;
-        auto hook = std::move(transfer.prepare);
-        transfer.prepare = nullptr;
-        hook(transfer);
-        setHeaders();
-    }
-
     void configure(CURL* reused) {
         easy = reused ? reused : curl_easy_init();
         curl_easy_setopt(easy, CURLOPT_URL, transfer.url.c_str());
@@ -266,7 +246,12 @@ struct Active {
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
         curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
-        setHeaders();
+        // Bodies are small forms; waiting for "100 Continue" would only add a round trip.
+        headerList = curl_slist_append(headerList, "Expect:");
+        for (const auto& [name, value] : transfer.headers) {
+            headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
+        }
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
         if (transfer.method == "GET") {
             curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         } else {
@@ -311,24 +296,19 @@ public:
     bool loopAlive() const { return !loopAlive_.expired(); }
     bool serves(const core::RunLoop& loop) const { return loop_ == &loop && loopAlive(); }
 
+    // The transfer counts as running from here, but is handed to libcurl on the loop's next
+    // turn (see launchStarted): whoever starts it, a screen being built, need not wait for that.
     TransferId start(const HttpClient* owner, Transfer transfer, Delivery deliver) {
         auto active = std::make_unique<Active>();
         active->id = nextTransferId++;
         active->owner = owner;
         active->transfer = std::move(transfer);
         active->deliver = std::move(deliver);
-        CURL* reused = nullptr;
-        if (!idleHandles_.empty()) {
-            reused = idleHandles_.back();
-            idleHandles_.pop_back();
-        }
-        active->configure(reused);
         active->result.attempts = 1;
         active->beginAttempt();
-        curl_multi_add_handle(multi_, active->easy);
         loop_->beginExternalWork();
         TransferId id = active->id;
-        if (active->transfer.prepare) unprepared_.push_back(id);
+        unlaunched_.push_back(id);
         running_.emplace(id, std::move(active));
         return id;
     }
@@ -389,7 +369,7 @@ private:
     // Drives the transfers and queues the results of those that finished; true if any did.
     bool perform() {
         if (running_.empty()) return false;
-        prepareStarted();
+        launchStarted();
         int stillRunning = 0;
         curl_multi_perform(multi_, &stillRunning);
         bool finished = false;
@@ -444,20 +424,34 @@ private:
         return finished;
     }
 
-    // The transfers started since the last turn prepare now, by id: a preparation may start or
-    // cancel transfers.
-    void prepareStarted() {
-        if (unprepared_.empty()) return;
-        std::vector<TransferId> ids = std::exchange(unprepared_, {});
+    // The transfers started since the last turn prepare and go to libcurl, in the order they
+    // were started. By id: a preparation may start or cancel transfers.
+    void launchStarted() {
+        if (unlaunched_.empty()) return;
+        std::vector<TransferId> ids = std::exchange(unlaunched_, {});
         for (TransferId id : ids) {
             auto it = running_.find(id);
-            if (it != running_.end()) it->second->prepare();
+            if (it == running_.end()) continue;
+            if (auto prepare = std::exchange(it->second->transfer.prepare, nullptr)) {
+                prepare(it->second->transfer);
+                it = running_.find(id);
+                if (it == running_.end()) continue;
+            }
+            Active& active = *it->second;
+            CURL* reused = nullptr;
+            if (!idleHandles_.empty()) {
+                reused = idleHandles_.back();
+                idleHandles_.pop_back();
+            }
+            active.configure(reused);
+            curl_multi_add_handle(multi_, active.easy);
         }
     }
 
     // Takes a transfer out of the multi handle and ends the loop's wait for it.
     void drop(Active& active) {
-        curl_multi_remove_handle(multi_, active.easy);
+        // One started on this turn has not reached libcurl yet.
+        if (active.easy) curl_multi_remove_handle(multi_, active.easy);
         if (loopAlive()) loop_->endExternalWork();
         recycle(active);
     }
@@ -479,7 +473,7 @@ private:
     core::RunLoop* loop_;
     std::weak_ptr<const void> loopAlive_;
     std::unordered_map<TransferId, std::unique_ptr<Active>> running_;
-    std::vector<TransferId> unprepared_;
+    std::vector<TransferId> unlaunched_;
     std::vector<CURL*> idleHandles_;
 };
 

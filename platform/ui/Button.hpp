@@ -11,6 +11,7 @@
 #include "platform/ui/AttributedString.hpp"
 #include "platform/ui/Color.hpp"
 #include "platform/ui/Control.hpp"
+#include "platform/ui/Font.hpp"
 #include "platform/ui/Image.hpp"
 
 namespace ui {
@@ -51,8 +52,12 @@ public:
     ImagePtr currentImage() const { return image(state()); }
     ImagePtr currentBackgroundImage() const { return backgroundImage(state()); }
 
-    // The title's font and alignment are the label's own (titleLabel()->setFont(...)).
-    const std::shared_ptr<Label>& titleLabel() const { return titleLabel_; }
+    // The title's font and alignment are the label's own (titleLabel()->setFont(...)). Made on
+    // first use: buttons laid out off screen, or never, need none.
+    const std::shared_ptr<Label>& titleLabel() const;
+    // The label's font, also for a label not made yet; setting it makes no label.
+    const Font& titleFont() const;
+    void setTitleFont(Font font);
     // Made on first use: most buttons never show an image.
     const std::shared_ptr<ImageView>& imageView() const;
 
@@ -85,7 +90,7 @@ private:
     // A value per combination of states. Buttons are made by the hundred and most set a value
     // for one or two states, so the first kInline values are held inside the button and any
     // others in a list: a slot for every combination made a button too large for the
-    // allocator's quick path.
+    // allocator's quick path, which ends a little under a kilobyte.
     template <class T, std::size_t kInline>
     class StateTable {
     public:
@@ -143,6 +148,9 @@ private:
     void updateContent();
     void updateTitle();
     void updateImage();
+    void showTitleIn(Label& label) const;
+    // Whether the current state has a title (plain or attributed) that is not empty.
+    bool hasTitleToShow() const;
     Size titleSize() const;
     Size imageSize() const;
     // The x of the block of width `width` within area, by the horizontal alignment.
@@ -150,15 +158,16 @@ private:
     double alignedY(Rect area, double height) const;
 
     Type type_;
-    // Titles are mostly one for every state; colours and backgrounds mostly one for normal and
-    // one for selected; attributed titles are rare.
+    // Titles and backgrounds are mostly one for every state, colours mostly one for normal and
+    // one for selected; images and attributed titles are rare.
     StateTable<std::string, 1> titles_;
     StateTable<Color, 2> titleColors_;
     StateTable<AttributedString, 0> attributedTitles_;
-    StateTable<ImagePtr, 1> images_;
-    StateTable<ImagePtr, 2> backgroundImages_;
-    std::shared_ptr<Label> titleLabel_;
+    StateTable<ImagePtr, 0> images_;
+    StateTable<ImagePtr, 1> backgroundImages_;
+    mutable std::shared_ptr<Label> titleLabel_;
     mutable std::shared_ptr<ImageView> imageView_;
+    Font titleFont_;
     EdgeInsets contentEdgeInsets_;
     EdgeInsets titleEdgeInsets_;
     EdgeInsets imageEdgeInsets_;

@@ -86,6 +86,8 @@ public:
 
     // --- Tree ---
     ViewPtr superview() const { return superview_.lock(); }
+    // Whether view is this view's superview, without taking a reference to it.
+    bool isSubviewOf(const View& view) const { return parent_ == &view; }
     const std::vector<ViewPtr>& subviews() const { return subviews_; }
     // Adding a view that is already a subview moves it to the front; adding a view of another
     // superview moves it here. Adding a view to itself or to one of its own subviews is refused.
