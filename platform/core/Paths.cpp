@@ -69,7 +69,8 @@ fs::path Paths::caches() {
     // depends on reads the same.
     std::lock_guard lock(homeMutex);
     const std::array<std::string_view, 4> inputs{explicitHome.native(), environment("VAROK_HOME"),
-                                                 environment("XDG_CACHE_HOME"), environment("HOME")};
+                                                 environment("XDG_CACHE_HOME"),
+                                                 environment("HOME")};
     static std::array<std::string, 4> keptInputs;
     static std::optional<fs::path> kept;
     if (kept && std::equal(inputs.begin(), inputs.end(), keptInputs.begin())) return *kept;

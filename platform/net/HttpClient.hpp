@@ -79,9 +79,9 @@ public:
     void setDefaultTimeout(core::Duration timeout) { defaultTimeout_ = timeout; }
 
     // On loop's thread. Starts a transfer; deliver runs on loop with its result unless it is
-    // cancelled first. Nothing goes out before the loop's next turn. The client follows the loop it is given: once the loop it served is gone
-    // or has nothing of this client's running, it moves to the new one. Meanwhile a second loop
-    // gets a failure instead.
+    // cancelled first. Nothing goes out before the loop's next turn. The client follows the loop it
+    // is given: once the loop it served is gone or has nothing of this client's running, it moves
+    // to the new one. Meanwhile a second loop gets a failure instead.
     TransferId start(Transfer transfer, core::RunLoop& loop, Delivery deliver);
     // The transfer's result is not delivered; what was queued already is dropped by the caller.
     void cancel(TransferId id);
