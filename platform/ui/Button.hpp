@@ -127,6 +127,8 @@ private:
                 slot = {state, std::move(*value)};
                 return;
             }
+            // A second state rarely comes alone: room for two at once.
+            if (more_.empty()) more_.reserve(2);
             more_.push_back({state, std::move(*value)});
         }
 
