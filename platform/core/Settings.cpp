@@ -77,7 +77,9 @@ namespace {
 // Shared by every store, so that a store made where another was never repeats its versions.
 std::atomic<std::uint64_t> nextVersion{1};
 
-std::uint64_t newVersion() { return nextVersion.fetch_add(1, std::memory_order_relaxed); }
+std::uint64_t newVersion() {
+    return nextVersion.fetch_add(1, std::memory_order_relaxed);
+}
 
 }  // namespace
 
