@@ -81,12 +81,15 @@ void SegmentBarView::build(const std::vector<std::string>& titles,
     // Only the top channels' bar records visits; a channel's own bar has no use for the copy.
     if (!childMode) loadStoredNavigation();
 
-    // Images never change once made, so every button of the bar shares the same two.
+    // Images never change once made, so every top channels' bar shares the same two.
     ui::ImagePtr unselectedBackground, selectedBackground;
     if (!childMode) {
-        unselectedBackground = Util::createImageWithColor(ui::Color::black());
-        selectedBackground = Util::createImageWithColor(ui::Color::whiteColor());
+        static const ui::ImagePtr unselected = Util::createImageWithColor(ui::Color::black());
+        static const ui::ImagePtr selected = Util::createImageWithColor(ui::Color::whiteColor());
+        unselectedBackground = unselected;
+        selectedBackground = selected;
     }
+    const auto self = core::sharedFrom(this);
 
     // Every title of the bar is in the same font, and badges share theirs.
     const std::string fontName = Util::get("font_app");
@@ -95,17 +98,18 @@ void SegmentBarView::build(const std::vector<std::string>& titles,
 
     std::int64_t x = 0;
     buttonArray_.reserve(titles.size());
+    // One segment per title, and the underline.
+    reserveSubviews(subviews().size() + titles.size() + 1);
     for (std::size_t i = 0; i < titles.size(); ++i) {
         auto button = ui::create<ui::Button>(ui::Rect{}, ui::Button::Type::Custom);
         button->setTag(kTagBase + static_cast<std::int64_t>(i));
         button->setBackgroundColor(ui::Color::clear());
         button->setTitle(titles[i], ui::Control::Normal);
-        button->titleLabel()->setTextColor(ui::Color::black());
 
         std::int64_t count = 0;
         if (badges && i < counts->size()) count = (*counts)[i];
         if (childMode) {
-            button->titleLabel()->setFont(titleFont);
+            button->setTitleFont(titleFont);
             button->setTitleColor(ui::Color::black(), ui::Control::Normal);
             button->setTitleColor(ui::Color::redColor(), ui::Control::Selected);
         } else {
@@ -120,17 +124,16 @@ void SegmentBarView::build(const std::vector<std::string>& titles,
                     button->setContentEdgeInsets({0, kBadgeTitleInset, 0, 0});
                 }
             }
-            button->titleLabel()->setFont(titleFont);
+            button->setTitleFont(titleFont);
             button->setTitleColor(ui::Color::gray(), ui::Control::Normal);
             button->setTitleColor(ui::Color::black(), ui::Control::Selected);
             button->setBackgroundImage(unselectedBackground, ui::Control::Normal);
             button->setBackgroundImage(selectedBackground, ui::Control::Selected);
         }
 
-        double tw = textWidth(titles[i], button->titleLabel()->font(), height);
+        double tw = textWidth(titles[i], titleFont, height);
         button->setFrame({static_cast<double>(x), 0, tw + padding, height});
-        button->addTarget(core::sharedFrom(this),
-                          &SegmentBarView::onClick, ui::Control::TouchUpInside);
+        button->addTarget(self, &SegmentBarView::onClick, ui::Control::TouchUpInside);
         addSubview(button);
         buttonArray_.push_back(button);
         x = static_cast<std::int64_t>(static_cast<double>(x) + tw + padding);

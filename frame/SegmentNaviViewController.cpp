@@ -22,6 +22,8 @@ void SegmentNaviViewController::buildWithItems(
     const bool uyghur = Util::userLanguageIsUyghurInApp();
     const bool childMode = mode == SegmentBarView::kChildrenMode;
     auto root = view();
+    // The separator (for a channel's own bar), the bar and the strip.
+    root->reserveSubviews(root->subviews().size() + 3);
     const double width = root->bounds().width();
     const double height = root->bounds().height();
 
@@ -51,6 +53,7 @@ void SegmentNaviViewController::buildWithItems(
     root->addSubview(contentTable_);
 
     if (!pages.empty()) {
+        reserveChildViewControllers(children().size() + pages.size());
         for (const auto& page : pages) {
             addChildViewController(page);
             page->didMoveToParentViewController(self);

@@ -85,7 +85,19 @@ std::optional<std::string> Util::userLanguage() {
     return core::Settings::standard().text(kUserLanguageKey);
 }
 
-bool Util::userLanguageIsUyghurInApp() { return userLanguage() == kUyghur; }
+bool Util::userLanguageIsUyghurInApp() {
+    // Asked again and again while a screen is built: the answer is kept while the store reads
+    // the same. The version is read first, so a change in between only makes the next call ask.
+    const core::Settings& settings = core::Settings::standard();
+    thread_local std::uint64_t keptVersion = 0;
+    thread_local bool keptAnswer = false;
+    const std::uint64_t version = settings.version();
+    if (version != keptVersion) {
+        keptAnswer = settings.text(kUserLanguageKey) == kUyghur;
+        keptVersion = version;
+    }
+    return keptAnswer;
+}
 
 std::string Util::userLanguageOfApp() {
     return userLanguageIsUyghurInApp() ? "ئۇيغۇرچە" : "中文";

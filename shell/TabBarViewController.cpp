@@ -247,16 +247,23 @@ void TabBarViewController::createTabBar() {
         ui::Rect(0, ui::Application::shared().applicationFrame().y(), width, 5), ui::Color::black(),
         0, ui::Color::black(), 0));
 
+    const auto items = core::recordsOf<NavBarModel>(std::optional(menuArray_));
     std::vector<std::string> outerTitles;
     std::vector<std::int64_t> outerCounts;
     std::vector<ui::ViewControllerPtr> outerPages;
-    for (const auto& item : core::recordsOf<NavBarModel>(std::optional(menuArray_))) {
+    outerTitles.reserve(items.size());
+    outerCounts.reserve(items.size());
+    outerPages.reserve(items.size());
+    for (const auto& item : items) {
         outerTitles.push_back(item->name().value_or(""));
         outerCounts.push_back(item->newsCount());
+        const auto children = core::recordsOf<ChildrenModel>(item->children());
         std::vector<std::string> innerTitles;
         std::vector<ui::ViewControllerPtr> innerPages;
+        innerTitles.reserve(children.size());
+        innerPages.reserve(children.size());
         std::int64_t k = 0;
-        for (const auto& child : core::recordsOf<ChildrenModel>(item->children())) {
+        for (const auto& child : children) {
             if (auto page = pageForChild(child, k)) {
                 innerTitles.push_back(child->name().value_or(""));
                 innerPages.push_back(std::move(page));

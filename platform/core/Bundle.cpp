@@ -80,15 +80,18 @@ std::optional<fs::path> Bundle::pathForResource(std::string_view name,
     return candidate;
 }
 
-const std::map<std::string, std::string, std::less<>>* Bundle::table(std::string_view name) const {
+const Bundle::Table* Bundle::table(std::string_view name) const {
     auto found = tables_.find(name);
     if (found != tables_.end()) return &found->second;
-    StringsFile::Table table;
+    Table table;
     if (std::optional<fs::path> file = pathForResource(name, "strings")) {
         std::ifstream in(*file, std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
-        if (auto parsed = StringsFile::parse(bytes.str())) table = std::move(*parsed);
+        if (auto parsed = StringsFile::parse(bytes.str())) {
+            table.reserve(parsed->size());
+            for (auto& [key, text] : *parsed) table.emplace(key, std::move(text));
+        }
     }
     return &tables_.emplace(std::string(name), std::move(table)).first->second;
 }

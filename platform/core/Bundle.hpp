@@ -1,12 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace core {
 
@@ -37,14 +40,23 @@ public:
     static std::string identifier();
 
 private:
+    // Screens look texts up by the dozen as they are built: by hash rather than by comparing
+    // keys that share long prefixes.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
+    using Table = std::unordered_map<std::string, std::string, KeyHash, std::equal_to<>>;
+
     explicit Bundle(std::filesystem::path path) : path_(std::move(path)) {}
-    const std::map<std::string, std::string, std::less<>>* table(std::string_view name) const;
+    const Table* table(std::string_view name) const;
 
     std::filesystem::path path_;
     mutable std::mutex tablesMutex_;
     // Tables are read once, when first asked for.
-    mutable std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>>
-        tables_;
+    mutable std::map<std::string, Table, std::less<>> tables_;
 };
 
 }  // namespace core

@@ -2,8 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 #include "platform/core/ProcessState.hpp"
@@ -17,11 +22,21 @@ namespace {
 std::mutex homeMutex;
 fs::path explicitHome;
 
-fs::path homeOverride() {
-    std::lock_guard lock(homeMutex);
+// Holds homeMutex.
+fs::path homeOverrideLocked() {
     if (!explicitHome.empty()) return explicitHome;
     const char* env = std::getenv("VAROK_HOME");
     return env && *env ? fs::path(env) : fs::path();
+}
+
+fs::path homeOverride() {
+    std::lock_guard lock(homeMutex);
+    return homeOverrideLocked();
+}
+
+std::string_view environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string_view(value) : std::string_view();
 }
 
 fs::path xdg(const char* variable, const char* fallbackBelowHome) {
@@ -32,6 +47,16 @@ fs::path xdg(const char* variable, const char* fallbackBelowHome) {
     return base / fallbackBelowHome / "varok";
 }
 
+// base / rest spelled out at once: list screens ask for their cache folder on every request, and
+// each `/` parses the whole path again.
+fs::path below(const fs::path& base, std::string_view rest) {
+    std::string path = base.native();
+    path.reserve(path.size() + rest.size() + 1);
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += rest;
+    return fs::path(std::move(path));
+}
+
 }  // namespace
 
 fs::path Paths::documents() {
@@ -40,8 +65,23 @@ fs::path Paths::documents() {
 }
 
 fs::path Paths::caches() {
-    fs::path home = homeOverride();
-    return home.empty() ? xdg("XDG_CACHE_HOME", ".cache") : home / "Library" / "Caches";
+    // Asked for on every list request, so the answer is kept for as long as everything it
+    // depends on reads the same.
+    std::lock_guard lock(homeMutex);
+    const std::array<std::string_view, 4> inputs{explicitHome.native(), environment("VAROK_HOME"),
+                                                 environment("XDG_CACHE_HOME"),
+                                                 environment("HOME")};
+    static std::array<std::string, 4> keptInputs;
+    static std::optional<fs::path> kept;
+    if (kept && std::equal(inputs.begin(), inputs.end(), keptInputs.begin())) return *kept;
+    fs::path home = homeOverrideLocked();
+    fs::path folder =
+        home.empty() ? xdg("XDG_CACHE_HOME", ".cache") : below(home, "Library/Caches");
+    // Without any home the folder is in the temporary one, which has variables of its own.
+    if (home.empty() && inputs[3].empty()) return folder;
+    std::copy(inputs.begin(), inputs.end(), keptInputs.begin());
+    kept = folder;
+    return folder;
 }
 
 fs::path Paths::settings() {

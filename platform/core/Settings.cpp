@@ -72,8 +72,20 @@ Value plainValue(Value value, int depth) {
 
 }  // namespace
 
+namespace {
+
+// Shared by every store, so that a store made where another was never repeats its versions.
+std::atomic<std::uint64_t> nextVersion{1};
+
+std::uint64_t newVersion() {
+    return nextVersion.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
 Settings::Settings(fs::path file) : file_(std::move(file)) {
     load();
+    version_.store(newVersion(), std::memory_order_release);
 }
 
 Settings::~Settings() {
@@ -220,12 +232,14 @@ void Settings::set(std::string key, Value value) {
     Value plain = plainValue(std::move(value), 1);
     std::lock_guard lock(mutex_);
     values_.set(std::move(key), std::move(plain));
+    version_.store(newVersion(), std::memory_order_release);
     dirty_ = !writeLocked();
 }
 
 void Settings::remove(std::string_view key) {
     std::lock_guard lock(mutex_);
     if (!values_.remove(key)) return;
+    version_.store(newVersion(), std::memory_order_release);
     dirty_ = !writeLocked();
 }
 

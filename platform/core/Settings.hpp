@@ -1,10 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,10 @@ public:
 
     const std::filesystem::path& file() const { return file_; }
 
+    // Changes with every change of the values, and no two stores share one: whoever keeps
+    // something worked out from the store may keep it while this reads the same.
+    std::uint64_t version() const { return version_.load(std::memory_order_acquire); }
+
 private:
     void load();
     // Callers hold mutex_.
@@ -71,6 +76,7 @@ private:
     std::filesystem::path file_;
     mutable std::mutex mutex_;
     Dictionary values_;
+    std::atomic<std::uint64_t> version_;
     // The file lags behind values_.
     bool dirty_ = false;
     // The file holds something we could not read and failed to move aside; it must be moved

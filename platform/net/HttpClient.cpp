@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/core/ProcessState.hpp"
 
@@ -295,23 +296,19 @@ public:
     bool loopAlive() const { return !loopAlive_.expired(); }
     bool serves(const core::RunLoop& loop) const { return loop_ == &loop && loopAlive(); }
 
+    // The transfer counts as running from here, but is handed to libcurl on the loop's next
+    // turn (see launchStarted): whoever starts it, a screen being built, need not wait for that.
     TransferId start(const HttpClient* owner, Transfer transfer, Delivery deliver) {
         auto active = std::make_unique<Active>();
         active->id = nextTransferId++;
         active->owner = owner;
         active->transfer = std::move(transfer);
         active->deliver = std::move(deliver);
-        CURL* reused = nullptr;
-        if (!idleHandles_.empty()) {
-            reused = idleHandles_.back();
-            idleHandles_.pop_back();
-        }
-        active->configure(reused);
         active->result.attempts = 1;
         active->beginAttempt();
-        curl_multi_add_handle(multi_, active->easy);
         loop_->beginExternalWork();
         TransferId id = active->id;
+        unlaunched_.push_back(id);
         running_.emplace(id, std::move(active));
         return id;
     }
@@ -372,6 +369,7 @@ private:
     // Drives the transfers and queues the results of those that finished; true if any did.
     bool perform() {
         if (running_.empty()) return false;
+        launchStarted();
         int stillRunning = 0;
         curl_multi_perform(multi_, &stillRunning);
         bool finished = false;
@@ -426,9 +424,34 @@ private:
         return finished;
     }
 
+    // The transfers started since the last turn prepare and go to libcurl, in the order they
+    // were started. By id: a preparation may start or cancel transfers.
+    void launchStarted() {
+        if (unlaunched_.empty()) return;
+        std::vector<TransferId> ids = std::exchange(unlaunched_, {});
+        for (TransferId id : ids) {
+            auto it = running_.find(id);
+            if (it == running_.end()) continue;
+            if (auto prepare = std::exchange(it->second->transfer.prepare, nullptr)) {
+                prepare(it->second->transfer);
+                it = running_.find(id);
+                if (it == running_.end()) continue;
+            }
+            Active& active = *it->second;
+            CURL* reused = nullptr;
+            if (!idleHandles_.empty()) {
+                reused = idleHandles_.back();
+                idleHandles_.pop_back();
+            }
+            active.configure(reused);
+            curl_multi_add_handle(multi_, active.easy);
+        }
+    }
+
     // Takes a transfer out of the multi handle and ends the loop's wait for it.
     void drop(Active& active) {
-        curl_multi_remove_handle(multi_, active.easy);
+        // One started on this turn has not reached libcurl yet.
+        if (active.easy) curl_multi_remove_handle(multi_, active.easy);
         if (loopAlive()) loop_->endExternalWork();
         recycle(active);
     }
@@ -450,6 +473,7 @@ private:
     core::RunLoop* loop_;
     std::weak_ptr<const void> loopAlive_;
     std::unordered_map<TransferId, std::unique_ptr<Active>> running_;
+    std::vector<TransferId> unlaunched_;
     std::vector<CURL*> idleHandles_;
 };
 

@@ -36,6 +36,10 @@ public:
         int retriesOnTimeout = 0;
         // The body as decoded may not grow past it: the transfer fails with TooLarge instead.
         std::size_t maxBodySize = std::size_t{8} << 20;
+        // Runs on the loop's turn, before the transfer is handed to libcurl, and may still
+        // change the headers: work the starter need not wait for, such as reading a stored copy
+        // to ask the server whether it changed.
+        std::function<void(Transfer&)> prepare;
     };
     struct Result {
         bool answered = false;  // false: error says why
@@ -75,9 +79,9 @@ public:
     void setDefaultTimeout(core::Duration timeout) { defaultTimeout_ = timeout; }
 
     // On loop's thread. Starts a transfer; deliver runs on loop with its result unless it is
-    // cancelled first. The client follows the loop it is given: once the loop it served is gone
-    // or has nothing of this client's running, it moves to the new one. Meanwhile a second loop
-    // gets a failure instead.
+    // cancelled first. Nothing goes out before the loop's next turn. The client follows the loop it
+    // is given: once the loop it served is gone or has nothing of this client's running, it moves
+    // to the new one. Meanwhile a second loop gets a failure instead.
     TransferId start(Transfer transfer, core::RunLoop& loop, Delivery deliver);
     // The transfer's result is not delivered; what was queued already is dropped by the caller.
     void cancel(TransferId id);

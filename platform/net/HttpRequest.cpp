@@ -71,12 +71,9 @@ void HttpRequest::startAsynchronous(HttpClient& client, core::RunLoop& loop) {
         return;
     }
 
-    std::shared_ptr<ResponseCache> cache;
     if (!action_) {
-        cache = cache_ ? cache_ : (method_ == "GET" ? client.defaultCache() : nullptr);
+        activeCache_ = cache_ ? cache_ : (method_ == "GET" ? client.defaultCache() : nullptr);
     }
-    std::string key;
-    std::optional<HttpResponse> cached;
 
     HttpClient::Transfer transfer;
     transfer.url = url_;
@@ -87,17 +84,10 @@ void HttpRequest::startAsynchronous(HttpClient& client, core::RunLoop& loop) {
     transfer.retriesOnTimeout = retriesOnTimeout_;
     transfer.maxBodySize = maxBodySize();
 
-    if (cache) {
-        key = ResponseCache::keyFor(method_, url_, postBody_);
-        cached = cache->lookup(key);
-        if (cached && (cachePolicy_ & kAskServerIfModified)) {
-            if (auto etag = cached->header("etag"); !etag.empty()) {
-                transfer.headers.emplace_back("If-None-Match", std::string(etag));
-            }
-            if (auto modified = cached->header("last-modified"); !modified.empty()) {
-                transfer.headers.emplace_back("If-Modified-Since", std::string(modified));
-            }
-        }
+    if (activeCache_) {
+        cacheKey_ = ResponseCache::keyFor(method_, url_, postBody_);
+        askIfModified_ = (cachePolicy_ & kAskServerIfModified) != 0;
+        transfer.prepare = [self](HttpClient::Transfer& sent) { self->readCache(&sent); };
     }
 
     if (!hasHeader(headers_, "Cookie")) {
@@ -119,10 +109,20 @@ void HttpRequest::startAsynchronous(HttpClient& client, core::RunLoop& loop) {
     }
 
     transfer_ = client.start(std::move(transfer), loop,
-                             [self, cached = std::move(cached), key = std::move(key),
-                              cache](HttpClient::Result r) mutable {
-                                 self->deliver(std::move(r), std::move(cached), key, cache);
-                             });
+                             [self](HttpClient::Result r) { self->deliver(std::move(r)); });
+}
+
+void HttpRequest::readCache(HttpClient::Transfer* transfer) {
+    if (cacheRead_ || !activeCache_) return;
+    cacheRead_ = true;
+    cached_ = activeCache_->lookup(cacheKey_);
+    if (!cached_ || !askIfModified_ || !transfer) return;
+    if (auto etag = cached_->header("etag"); !etag.empty()) {
+        transfer->headers.emplace_back("If-None-Match", std::string(etag));
+    }
+    if (auto modified = cached_->header("last-modified"); !modified.empty()) {
+        transfer->headers.emplace_back("If-Modified-Since", std::string(modified));
+    }
 }
 
 void HttpRequest::cancel() {
@@ -141,10 +141,13 @@ void HttpRequest::fail(HttpError error) {
     if (failure) failure(error);
 }
 
-void HttpRequest::deliver(HttpClient::Result result, std::optional<HttpResponse> cached,
-                          const std::string& cacheKey,
-                          const std::shared_ptr<ResponseCache>& cache) {
+void HttpRequest::deliver(HttpClient::Result result) {
     if (cancelled_ || finished_) return;
+    // A transfer the client turned away never reached its turn to read the copy.
+    readCache(nullptr);
+    std::optional<HttpResponse>& cached = cached_;
+    const std::shared_ptr<ResponseCache>& cache = activeCache_;
+    const std::string& cacheKey = cacheKey_;
     attempts_ = result.attempts;
     if (!result.answered) {
         if (cached && (cachePolicy_ & kFallbackToCacheIfLoadFails)) {

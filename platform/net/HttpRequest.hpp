@@ -108,8 +108,10 @@ public:
     int attempts() const { return attempts_; }
 
 private:
-    void deliver(HttpClient::Result result, std::optional<HttpResponse> cached,
-                 const std::string& cacheKey, const std::shared_ptr<ResponseCache>& cache);
+    void deliver(HttpClient::Result result);
+    // Reads the stored copy once, and asks the server about it through transfer's headers when
+    // the policy says so. Left to the client's turn: starting a request need not wait for disk.
+    void readCache(HttpClient::Transfer* transfer);
     bool worthKeeping(const HttpClient::Result& result) const;
     void fail(HttpError error);
 
@@ -137,6 +139,12 @@ private:
     bool cancelled_ = false;
     int attempts_ = 0;
     std::optional<HttpResponse> response_;
+    // The cache the started request reads and fills, under its key, and what it held.
+    std::shared_ptr<ResponseCache> activeCache_;
+    std::string cacheKey_;
+    bool askIfModified_ = false;
+    bool cacheRead_ = false;
+    std::optional<HttpResponse> cached_;
 };
 
 using HttpRequestPtr = std::shared_ptr<HttpRequest>;

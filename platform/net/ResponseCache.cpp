@@ -1,9 +1,13 @@
 #include "platform/net/ResponseCache.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <span>
 #include <vector>
 
@@ -109,15 +113,25 @@ std::optional<HttpResponse> ResponseCache::decodeEntry(std::string_view file,
 
 namespace {
 
-std::optional<std::string> slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size < 0) return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.seekg(0);
-    if (!in.read(bytes.data(), size)) return std::nullopt;
+// Read with the system's calls: most lookups miss, and a miss should cost no more than the
+// failed open.
+std::optional<std::string> slurp(const char* path) {
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::string> bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0) {
+        std::string content(static_cast<std::size_t>(info.st_size), '\0');
+        std::size_t done = 0;
+        while (done < content.size()) {
+            ssize_t n = ::read(fd, content.data() + done, content.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        if (done == content.size()) bytes = std::move(content);
+    }
+    ::close(fd);
     return bytes;
 }
 
@@ -141,14 +155,20 @@ ResponseCache::ResponseCache(fs::path folder, std::size_t memoryCapacity,
 }
 
 fs::path ResponseCache::responseCacheFolder() {
-    return core::Paths::caches() / "ResponseCache";
+    // Asked for on every list request: spelled out at once rather than parsed again by `/`.
+    std::string folder = core::Paths::caches().native();
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    folder += "ResponseCache";
+    return fs::path(std::move(folder));
 }
 
 std::shared_ptr<ResponseCache> ResponseCache::sharedDownloadCache() {
     registerSharedReset();
+    fs::path folder = responseCacheFolder();
     std::lock_guard lock(sharedMutex);
-    if (!sharedDownload || sharedDownload->folder() != responseCacheFolder()) {
-        sharedDownload = std::make_shared<ResponseCache>(responseCacheFolder());
+    // Both sides come from responseCacheFolder(), so their spelling is the same.
+    if (!sharedDownload || sharedDownload->folder().native() != folder.native()) {
+        sharedDownload = std::make_shared<ResponseCache>(std::move(folder));
     }
     return sharedDownload;
 }
@@ -200,8 +220,13 @@ std::optional<HttpResponse> ResponseCache::lookup(std::string_view key) {
         lru_.splice(lru_.begin(), lru_, it->second);
         return it->second->response;
     }
-    fs::path path = fileFor(key);
-    auto bytes = slurp(path);
+    const std::string& folder = folder_.native();
+    std::string path;
+    path.reserve(folder.size() + 40);
+    path.append(folder);
+    if (!folder.empty() && folder.back() != '/') path.push_back('/');
+    path.append(fileNameFor(key));
+    auto bytes = slurp(path.c_str());
     if (!bytes) return std::nullopt;
     auto response = decodeEntry(*bytes, key);
     if (!response) {

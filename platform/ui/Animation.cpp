@@ -211,6 +211,8 @@ void View::noteChange(AnimatedProperty property, const AnimatedValue& from,
     auto& blocks = blockStack();
     const Block* block = blocks.empty() ? nullptr : &blocks.back();
     bool animates = block && block->duration.count() > 0;
+    // Most changes are plain assignments to a view that is not animating.
+    if (!animates && animations_.empty()) return;
 
     AnimatedValue start = from;
     auto it = std::find_if(animations_.begin(), animations_.end(),

@@ -22,10 +22,27 @@ Rect inset(Rect r, const EdgeInsets& in) {
 
 }  // namespace
 
-Button::Button(Rect frame, Type type) : Control(frame), type_(type) {
-    titleLabel_ = create<Label>();
-    titleLabel_->setFont(Font::systemFont(kTitleFontSize));
-    titleLabel_->setLineBreakMode(LineBreakMode::TruncateMiddle);
+Button::Button(Rect frame, Type type)
+    : Control(frame), type_(type), titleFont_(Font::systemFont(kTitleFontSize)) {}
+
+const std::shared_ptr<Label>& Button::titleLabel() const {
+    if (!titleLabel_) {
+        titleLabel_ = create<Label>();
+        titleLabel_->setFont(titleFont_);
+        titleLabel_->setLineBreakMode(LineBreakMode::TruncateMiddle);
+        showTitleIn(*titleLabel_);
+    }
+    return titleLabel_;
+}
+
+void Button::setTitleFont(Font font) {
+    if (titleLabel_) titleLabel_->setFont(font);
+    titleFont_ = std::move(font);
+    setNeedsLayout();
+}
+
+const Font& Button::titleFont() const {
+    return titleLabel_ ? titleLabel_->font() : titleFont_;
 }
 
 const std::shared_ptr<ImageView>& Button::imageView() const {
@@ -44,8 +61,8 @@ void Button::init() {
     updateContent();
 }
 
-template <class T>
-const T* Button::lookup(const StateTable<T>& values, unsigned state) {
+template <class T, std::size_t kInline>
+const T* Button::lookup(const StateTable<T, kInline>& values, unsigned state) {
     const T* value = values.find(state);
     return value ? value : values.find(Normal);
 }
@@ -61,7 +78,7 @@ std::optional<std::string> Button::title(unsigned state) const {
 
 void Button::setTitle(std::optional<std::string> title, unsigned state) {
     titles_.set(state, std::move(title));
-    updateContent();
+    updateTitle();
 }
 
 std::optional<Color> Button::titleColor(unsigned state) const {
@@ -71,7 +88,7 @@ std::optional<Color> Button::titleColor(unsigned state) const {
 
 void Button::setTitleColor(std::optional<Color> color, unsigned state) {
     titleColors_.set(state, std::move(color));
-    updateContent();
+    updateTitle();
 }
 
 std::optional<AttributedString> Button::attributedTitle(unsigned state) const {
@@ -81,7 +98,7 @@ std::optional<AttributedString> Button::attributedTitle(unsigned state) const {
 
 void Button::setAttributedTitle(std::optional<AttributedString> title, unsigned state) {
     attributedTitles_.set(state, std::move(title));
-    updateContent();
+    updateTitle();
 }
 
 ImagePtr Button::image(unsigned state) const {
@@ -91,7 +108,7 @@ ImagePtr Button::image(unsigned state) const {
 
 void Button::setImage(ImagePtr image, unsigned state) {
     images_.set(state, image ? std::optional(std::move(image)) : std::nullopt);
-    updateContent();
+    updateImage();
 }
 
 ImagePtr Button::backgroundImage(unsigned state) const {
@@ -135,15 +152,42 @@ void Button::stateDidChange() {
 }
 
 void Button::updateContent() {
+    updateTitle();
+    updateImage();
+}
+
+void Button::updateTitle() {
+    // A label not made yet is given the title when it is made.
+    if (titleLabel_) showTitleIn(*titleLabel_);
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void Button::showTitleIn(Label& label) const {
     unsigned s = state();
     if (const AttributedString* attributed = lookup(attributedTitles_, s)) {
-        titleLabel_->setTextColor(currentTitleColor());
-        titleLabel_->setAttributedText(*attributed);
+        label.setTextColor(currentTitleColor());
+        label.setAttributedText(*attributed);
     } else {
+        // Buttons are set up a property at a time: the title is copied only when it changes.
         const std::string* t = lookup(titles_, s);
-        titleLabel_->setText(t ? *t : std::string());
-        titleLabel_->setTextColor(currentTitleColor());
+        if (label.attributedText() || label.text() != (t ? *t : std::string_view())) {
+            label.setText(t ? *t : std::string());
+        }
+        label.setTextColor(currentTitleColor());
     }
+}
+
+bool Button::hasTitleToShow() const {
+    unsigned s = state();
+    if (const AttributedString* attributed = lookup(attributedTitles_, s)) {
+        return !attributed->string().empty();
+    }
+    const std::string* t = lookup(titles_, s);
+    return t && !t->empty();
+}
+
+void Button::updateImage() {
     ImagePtr image = currentImage();
     if (image || imageView_) imageView()->setImage(std::move(image));
     setNeedsLayout();
@@ -151,8 +195,10 @@ void Button::updateContent() {
 }
 
 Size Button::titleSize() const {
-    if (titleLabel_->text().empty()) return {};
-    return titleLabel_->sizeThatFits({0, 0});
+    if (!titleLabel_ && !hasTitleToShow()) return {};
+    const Label& label = *titleLabel();
+    if (label.text().empty()) return {};
+    return label.sizeThatFits({0, 0});
 }
 
 Size Button::imageSize() const {
@@ -226,15 +272,18 @@ void Button::layoutSubviews() {
     Rect content = contentRectForBounds(bounds());
     auto place = [this](const ViewPtr& view, bool shown, Rect frame) {
         if (!shown) {
-            if (view->superview().get() == this) view->removeFromSuperview();
+            if (view->isSubviewOf(*this)) view->removeFromSuperview();
             return;
         }
-        if (view->superview().get() != this) addSubview(view);
+        if (!view->isSubviewOf(*this)) addSubview(view);
         view->setFrame(frame);
     };
     const bool hasImage = currentImage() != nullptr;
     if (hasImage || imageView_) place(imageView(), hasImage, imageRectForContentRect(content));
-    place(titleLabel_, !titleLabel_->text().empty(), titleRectForContentRect(content));
+    // Buttons that were never laid out with a title have no label to place.
+    if (titleLabel_ || hasTitleToShow()) {
+        place(titleLabel(), !titleLabel()->text().empty(), titleRectForContentRect(content));
+    }
 }
 
 void Button::draw(GraphicsContext& context, Rect) {
@@ -248,8 +297,8 @@ void Button::dumpAttributes(std::vector<std::string>& out) const {
     if (auto t = currentTitle(); t && !t->empty()) {
         out.push_back("title=" + ViewDump::quoted(*t));
         // The title's look is the button's: its label is a subview only once laid out.
-        if (titleLabel_->font() != Font::systemFont(kTitleFontSize)) {
-            out.push_back("font=" + ViewDump::font(titleLabel_->font()));
+        if (titleFont() != Font::systemFont(kTitleFontSize)) {
+            out.push_back("font=" + ViewDump::font(titleFont()));
         }
         if (auto colour = titleColor(state())) {
             out.push_back("titleColor=" + ViewDump::color(*colour));

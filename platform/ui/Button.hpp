@@ -1,13 +1,17 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/AttributedString.hpp"
 #include "platform/ui/Color.hpp"
 #include "platform/ui/Control.hpp"
+#include "platform/ui/Font.hpp"
 #include "platform/ui/Image.hpp"
 
 namespace ui {
@@ -48,8 +52,12 @@ public:
     ImagePtr currentImage() const { return image(state()); }
     ImagePtr currentBackgroundImage() const { return backgroundImage(state()); }
 
-    // The title's font and alignment are the label's own (titleLabel()->setFont(...)).
-    const std::shared_ptr<Label>& titleLabel() const { return titleLabel_; }
+    // The title's font and alignment are the label's own (titleLabel()->setFont(...)). Made on
+    // first use: buttons laid out off screen, or never, need none.
+    const std::shared_ptr<Label>& titleLabel() const;
+    // The label's font, also for a label not made yet; setting it makes no label.
+    const Font& titleFont() const;
+    void setTitleFont(Font font);
     // Made on first use: most buttons never show an image.
     const std::shared_ptr<ImageView>& imageView() const;
 
@@ -79,27 +87,72 @@ protected:
     void stateDidChange() override;
 
 private:
-    // A value per combination of states, held inside the button: buttons are made by the hundred,
-    // and a tree node per value cost more than the rest of the button.
-    template <class T>
+    // A value per combination of states. Buttons are made by the hundred and most set a value
+    // for one or two states, so the first kInline values are held inside the button and any
+    // others in a list: a slot for every combination made a button too large for the
+    // allocator's quick path, which ends a little under a kilobyte.
+    template <class T, std::size_t kInline>
     class StateTable {
     public:
         const T* find(unsigned state) const {
-            return state < values_.size() && values_[state] ? &*values_[state] : nullptr;
+            if (state > kLastState) return nullptr;
+            for (const Slot& slot : inline_) {
+                if (slot.state == state) return &slot.value;
+            }
+            for (const Slot& slot : more_) {
+                if (slot.state == state) return &slot.value;
+            }
+            return nullptr;
         }
         void set(unsigned state, std::optional<T> value) {
-            if (state < values_.size()) values_[state] = std::move(value);
+            if (state > kLastState) return;
+            for (Slot& slot : inline_) {
+                if (slot.state != state) continue;
+                slot.value = value ? std::move(*value) : T{};
+                if (!value) slot.state = kUnused;
+                return;
+            }
+            for (auto it = more_.begin(); it != more_.end(); ++it) {
+                if (it->state != state) continue;
+                if (value) {
+                    it->value = std::move(*value);
+                } else {
+                    more_.erase(it);
+                }
+                return;
+            }
+            if (!value) return;
+            for (Slot& slot : inline_) {
+                if (slot.state != kUnused) continue;
+                slot = {state, std::move(*value)};
+                return;
+            }
+            // A second state rarely comes alone: room for two at once.
+            if (more_.empty()) more_.reserve(2);
+            more_.push_back({state, std::move(*value)});
         }
 
     private:
-        std::array<std::optional<T>, (Highlighted | Disabled | Selected) + 1> values_;
+        static constexpr unsigned kLastState = Highlighted | Disabled | Selected;
+        static constexpr unsigned kUnused = kLastState + 1;
+        struct Slot {
+            unsigned state = kUnused;
+            T value{};
+        };
+        std::array<Slot, kInline> inline_;
+        std::vector<Slot> more_;
     };
 
     // The state's own value, else the normal state's.
-    template <class T>
-    static const T* lookup(const StateTable<T>& values, unsigned state);
+    template <class T, std::size_t kInline>
+    static const T* lookup(const StateTable<T, kInline>& values, unsigned state);
     // Puts what the current state shows into the title label and the image view.
     void updateContent();
+    void updateTitle();
+    void updateImage();
+    void showTitleIn(Label& label) const;
+    // Whether the current state has a title (plain or attributed) that is not empty.
+    bool hasTitleToShow() const;
     Size titleSize() const;
     Size imageSize() const;
     // The x of the block of width `width` within area, by the horizontal alignment.
@@ -107,13 +160,16 @@ private:
     double alignedY(Rect area, double height) const;
 
     Type type_;
-    StateTable<std::string> titles_;
-    StateTable<Color> titleColors_;
-    StateTable<AttributedString> attributedTitles_;
-    StateTable<ImagePtr> images_;
-    StateTable<ImagePtr> backgroundImages_;
-    std::shared_ptr<Label> titleLabel_;
+    // Titles and backgrounds are mostly one for every state, colours mostly one for normal and
+    // one for selected; images and attributed titles are rare.
+    StateTable<std::string, 1> titles_;
+    StateTable<Color, 2> titleColors_;
+    StateTable<AttributedString, 0> attributedTitles_;
+    StateTable<ImagePtr, 0> images_;
+    StateTable<ImagePtr, 1> backgroundImages_;
+    mutable std::shared_ptr<Label> titleLabel_;
     mutable std::shared_ptr<ImageView> imageView_;
+    Font titleFont_;
     EdgeInsets contentEdgeInsets_;
     EdgeInsets titleEdgeInsets_;
     EdgeInsets imageEdgeInsets_;

@@ -55,9 +55,10 @@ void Control::setContentVerticalAlignment(VerticalAlignment alignment) {
 }
 
 void Control::addEntry(const void* key, std::weak_ptr<const void> alive, bool guarded,
-                       Action action, unsigned events) {
-    if (!action || events == 0) return;
-    entries_.push_back({key, std::move(alive), guarded, std::move(action), events});
+                       Action action, TargetAction targetAction, unsigned events) {
+    if ((!action && !targetAction) || events == 0) return;
+    entries_.push_back(
+        {key, std::move(alive), guarded, std::move(action), std::move(targetAction), events});
 }
 
 void Control::removeTarget(const void* target, unsigned events) {
@@ -87,7 +88,11 @@ void Control::sendActionsForControlEvents(unsigned events) {
             if (e.guarded) {
                 auto alive = e.alive.lock();
                 if (!alive) continue;
-                e.action(*this);
+                if (e.targetAction) {
+                    e.targetAction(alive.get(), *this);
+                } else {
+                    e.action(*this);
+                }
             } else {
                 e.action(*this);
             }

@@ -79,7 +79,8 @@ public:
     // Calls action on each of events while target lives.
     template <class T>
     void addTarget(const std::shared_ptr<T>& target, Action action, unsigned events) {
-        addEntry(target.get(), std::weak_ptr<const void>(target), true, std::move(action), events);
+        addEntry(target.get(), std::weak_ptr<const void>(target), true, std::move(action), nullptr,
+                 events);
     }
     // Calls target->method(sender) on each of events while target lives. The method may take
     // any control class; a sender of another class does not call it. The target may be held
@@ -87,12 +88,10 @@ public:
     template <class P, class T, class S>
     void addTarget(const std::shared_ptr<P>& target, void (T::*method)(S&), unsigned events) {
         static_assert(std::is_base_of_v<Control, S>);
-        std::weak_ptr<P> weak = target;
-        addTarget(
-            target,
-            [weak, method](Control& sender) {
-                auto self = weak.lock();
-                T* object = castTarget<T>(self.get());
+        addEntry(
+            target.get(), std::weak_ptr<const void>(target), true, nullptr,
+            [method](const void* held, Control& sender) {
+                T* object = castTarget<T>(static_cast<P*>(const_cast<void*>(held)));
                 auto* typed = dynamic_cast<S*>(&sender);
                 if (object && typed) (object->*method)(*typed);
             },
@@ -100,18 +99,18 @@ public:
     }
     template <class P, class T>
     void addTarget(const std::shared_ptr<P>& target, void (T::*method)(), unsigned events) {
-        std::weak_ptr<P> weak = target;
-        addTarget(
-            target,
-            [weak, method](Control&) {
-                auto self = weak.lock();
-                if (T* object = castTarget<T>(self.get())) (object->*method)();
+        addEntry(
+            target.get(), std::weak_ptr<const void>(target), true, nullptr,
+            [method](const void* held, Control&) {
+                if (T* object = castTarget<T>(static_cast<P*>(const_cast<void*>(held)))) {
+                    (object->*method)();
+                }
             },
             events);
     }
     // An action without a target; whatever it captures must outlive the control.
     void addAction(Action action, unsigned events) {
-        addEntry(nullptr, {}, false, std::move(action), events);
+        addEntry(nullptr, {}, false, std::move(action), nullptr, events);
     }
     // Removes the target's actions for events (nullptr: every target's).
     void removeTarget(const void* target, unsigned events = AllEvents);
@@ -150,16 +149,21 @@ private:
         }
     }
 
+    // A method action is handed its target as the entry holds it, so that it captures only the
+    // method and needs no allocation of its own: controls are made by the hundred.
+    using TargetAction = std::function<void(const void* target, Control& sender)>;
+
     struct Entry {
         const void* key = nullptr;
         std::weak_ptr<const void> alive;
         bool guarded = false;
         Action action;
+        TargetAction targetAction;
         unsigned events = 0;
     };
 
     void addEntry(const void* key, std::weak_ptr<const void> alive, bool guarded, Action action,
-                  unsigned events);
+                  TargetAction targetAction, unsigned events);
     bool isInsideTrackingArea(Point point) const;
     // The touch this control tracks among touches, if present.
     const Touch* trackedTouch(const std::vector<Touch>& touches) const;

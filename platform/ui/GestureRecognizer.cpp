@@ -40,9 +40,10 @@ void GestureRecognizer::setEnabled(bool enabled) {
 }
 
 void GestureRecognizer::addTargetEntry(const void* key, std::weak_ptr<const void> alive,
-                                       bool guarded, Action action) {
-    if (!action) return;
-    targets_.push_back({key, std::move(alive), guarded, std::move(action)});
+                                       bool guarded, Action action, TargetAction targetAction) {
+    if (!action && !targetAction) return;
+    targets_.push_back(
+        {key, std::move(alive), guarded, std::move(action), std::move(targetAction)});
 }
 
 void GestureRecognizer::removeTarget(const void* target) {
@@ -70,7 +71,11 @@ void GestureRecognizer::setState(State state) {
             if (t.guarded) {
                 auto alive = t.alive.lock();
                 if (!alive) continue;
-                t.action(*this);
+                if (t.targetAction) {
+                    t.targetAction(alive.get(), *this);
+                } else {
+                    t.action(*this);
+                }
             } else {
                 t.action(*this);
             }

@@ -81,7 +81,8 @@ public:
     // Calls action while target lives.
     template <class T>
     void addTarget(const std::shared_ptr<T>& target, Action action) {
-        addTargetEntry(target.get(), std::weak_ptr<const void>(target), true, std::move(action));
+        addTargetEntry(target.get(), std::weak_ptr<const void>(target), true, std::move(action),
+                       nullptr);
     }
     // Calls target->method(recogniser) while target lives. The method may take any recogniser
     // class; a recogniser of another class does not call it. The target may be held through a
@@ -89,21 +90,23 @@ public:
     template <class P, class T, class R>
     void addTarget(const std::shared_ptr<P>& target, void (T::*method)(R&)) {
         static_assert(std::is_base_of_v<GestureRecognizer, R>);
-        std::weak_ptr<P> weak = target;
-        addTarget(target, [weak, method](GestureRecognizer& recognizer) {
-            auto self = weak.lock();
-            T* object = nullptr;
-            if constexpr (std::is_base_of_v<T, P>) {
-                object = self.get();
-            } else {
-                object = dynamic_cast<T*>(self.get());
-            }
-            auto* typed = dynamic_cast<R*>(&recognizer);
-            if (object && typed) (object->*method)(*typed);
-        });
+        addTargetEntry(target.get(), std::weak_ptr<const void>(target), true, nullptr,
+                       [method](const void* held, GestureRecognizer& recognizer) {
+                           auto* self = static_cast<P*>(const_cast<void*>(held));
+                           T* object = nullptr;
+                           if constexpr (std::is_base_of_v<T, P>) {
+                               object = self;
+                           } else {
+                               object = dynamic_cast<T*>(self);
+                           }
+                           auto* typed = dynamic_cast<R*>(&recognizer);
+                           if (object && typed) (object->*method)(*typed);
+                       });
     }
     // An action without a target; whatever it captures must outlive the recogniser.
-    void addAction(Action action) { addTargetEntry(nullptr, {}, false, std::move(action)); }
+    void addAction(Action action) {
+        addTargetEntry(nullptr, {}, false, std::move(action), nullptr);
+    }
     // Removes every action added with this target (nullptr: every action).
     void removeTarget(const void* target);
 
@@ -141,11 +144,16 @@ protected:
 private:
     friend class EventDispatcher;
 
+    // A method action is handed its target as the entry holds it, so that it captures only the
+    // method and needs no allocation of its own.
+    using TargetAction = std::function<void(const void* target, GestureRecognizer& recognizer)>;
+
     struct Target {
         const void* key = nullptr;
         std::weak_ptr<const void> alive;
         bool guarded = false;
         Action action;
+        TargetAction targetAction;
     };
     struct TrackedTouch {
         std::uint64_t id = 0;
@@ -153,7 +161,7 @@ private:
     };
 
     void addTargetEntry(const void* key, std::weak_ptr<const void> alive, bool guarded,
-                        Action action);
+                        Action action, TargetAction targetAction);
     // Entry point of the dispatcher: records the touches, then asks the subclass.
     void deliver(TouchPhase phase, const std::vector<Touch>& touches, const Event& event);
     // Forgets a touch that lifted; resets the recogniser once its gesture is over and no touch is

@@ -11,9 +11,11 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 
@@ -360,6 +362,30 @@ ImagePtr Image::named(std::string_view name, const core::Bundle& bundle) {
         return nullptr;
     }
     const int screenScale = std::clamp(static_cast<int>(std::lround(Device::current().scale)), 1, 3);
+
+    // Every screen asks for its images as it is built: each thread notes what it was answered,
+    // which spares it the shared table's lock and a key to spell out.
+    struct Noted {
+        std::string bundle;
+        int scale = 0;
+        ImagePtr image;
+    };
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    thread_local std::unordered_map<std::string, Noted, NameHash, std::equal_to<>> noted;
+    if (auto it = noted.find(name); it != noted.end() && it->second.scale == screenScale &&
+                                    it->second.bundle == bundle.path().native()) {
+        return it->second.image;
+    }
+    auto note = [&](const ImagePtr& image) {
+        noted.insert_or_assign(std::string(name),
+                               Noted{bundle.path().native(), screenScale, image});
+    };
+
     std::string key = bundle.path().native();
     key += '\n';
     key += static_cast<char>('0' + screenScale);
@@ -372,7 +398,10 @@ ImagePtr Image::named(std::string_view name, const core::Bundle& bundle) {
     {
         std::lock_guard lock(namedCacheMutex());
         auto found = namedCache().find(key);
-        if (found != namedCache().end()) return found->second;
+        if (found != namedCache().end()) {
+            note(found->second);
+            return found->second;
+        }
     }
 
     static constexpr std::array<std::string_view, 4> kExtensions{".png", ".jpg", ".jpeg", ".gif"};
@@ -412,8 +441,11 @@ ImagePtr Image::named(std::string_view name, const core::Bundle& bundle) {
             // A fresh image that nobody else holds yet, so naming it is safe.
             auto named = std::const_pointer_cast<Image>(image);
             named->name_ = std::string(name);
-            std::lock_guard lock(namedCacheMutex());
-            namedCache()[key] = named;
+            {
+                std::lock_guard lock(namedCacheMutex());
+                namedCache()[key] = named;
+            }
+            note(named);
             return named;
         }
     }

@@ -90,16 +90,22 @@ AttributedString Label::resolvedText() const {
 }
 
 Size Label::measure(Size constraint) const {
-    AttributedString text = resolvedText();
-    if (text.empty()) return {0, 0};
-    TextMeasurer& measurer = TextMeasurer::shared();
-    const std::string& s = text.string();
-    const Font& firstFont = *text.runs().front().attributes.font;
-
     double widthLimit = constraint.width > 0 ? constraint.width : TextMeasurer::kNoLimit;
     Size unlimited{widthLimit, TextMeasurer::kNoLimit};
     TextLayoutOptions options{numberOfLines_,
                               baseDirectionFor(baseWritingDirection_, textAlignment_)};
+    TextMeasurer& measurer = TextMeasurer::shared();
+    // Plain text is one run in the label's own font: measured as it is, without a copy.
+    if (!attributedText_) {
+        if (text_.empty()) return {0, 0};
+        Size size = measurer.boundingSize(text_, font_, unlimited, options);
+        return {std::ceil(size.width), std::ceil(size.height)};
+    }
+
+    AttributedString text = resolvedText();
+    if (text.empty()) return {0, 0};
+    const std::string& s = text.string();
+    const Font& firstFont = *text.runs().front().attributes.font;
 
     Size size;
     if (text.runs().size() == 1) {

@@ -29,14 +29,15 @@ Rect boundingBox(const Point* corners, int count) {
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
-// Tells every view of the subtree that its window changed.
+// Tells every view of the subtree that its window changed, a view before its subviews and the
+// subviews from the last to the first. Recursive: view trees are shallow, and most subtrees that
+// move are a single view, which should cost no list.
 void didMoveToWindowInSubtree(View& root) {
-    std::vector<View*> stack{&root};
-    while (!stack.empty()) {
-        View* v = stack.back();
-        stack.pop_back();
-        v->didMoveToWindow();
-        for (const ViewPtr& c : v->subviews()) stack.push_back(c.get());
+    root.didMoveToWindow();
+    // By index, so that a call-back that changes the tree cannot leave a dangling iterator.
+    const auto& children = root.subviews();
+    for (std::size_t i = children.size(); i-- > 0;) {
+        if (i < children.size()) didMoveToWindowInSubtree(*children[i]);
     }
 }
 
@@ -242,12 +243,14 @@ void View::notifyWindowChange(Window* newWindow) {
             }
         }
     }
-    std::vector<View*> stack{this};
-    while (!stack.empty()) {
-        View* v = stack.back();
-        stack.pop_back();
-        v->willMoveToWindow(newWindow);
-        for (const ViewPtr& c : v->subviews_) stack.push_back(c.get());
+    willMoveToWindowInSubtree(newWindow);
+}
+
+void View::willMoveToWindowInSubtree(Window* newWindow) {
+    // In the order of the walk that moves the subtree in (see didMoveToWindowInSubtree).
+    willMoveToWindow(newWindow);
+    for (std::size_t i = subviews_.size(); i-- > 0;) {
+        if (i < subviews_.size()) subviews_[i]->willMoveToWindowInSubtree(newWindow);
     }
 }
 

@@ -86,6 +86,8 @@ public:
 
     // --- Tree ---
     ViewPtr superview() const { return superview_.lock(); }
+    // Whether view is this view's superview, without taking a reference to it.
+    bool isSubviewOf(const View& view) const { return parent_ == &view; }
     const std::vector<ViewPtr>& subviews() const { return subviews_; }
     // Adding a view that is already a subview moves it to the front; adding a view of another
     // superview moves it here. Adding a view to itself or to one of its own subviews is refused.
@@ -98,6 +100,8 @@ public:
         return view;
     }
     void insertSubview(const ViewPtr& view, std::size_t index);
+    // Makes room for count subviews in all, for a view that knows how many it is about to get.
+    void reserveSubviews(std::size_t count) { subviews_.reserve(count); }
     void insertSubviewBelow(const ViewPtr& view, const ViewPtr& sibling);
     void insertSubviewAbove(const ViewPtr& view, const ViewPtr& sibling);
     void bringSubviewToFront(const ViewPtr& view);
@@ -227,6 +231,7 @@ private:
     void resizeSubviews(Size oldSize);
     void detachSubview(const ViewPtr& view);
     void notifyWindowChange(Window* newWindow);
+    void willMoveToWindowInSubtree(Window* newWindow);
     void noteChange(AnimatedProperty property, const AnimatedValue& from, const AnimatedValue& to);
 
     Point center_;

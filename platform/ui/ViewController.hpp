@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -79,6 +80,8 @@ public:
     // Calls child->willMoveToParentViewController(this) and takes the child from any earlier
     // parent; the caller adds the child's view and then calls child->didMoveToParentViewController.
     void addChildViewController(const ViewControllerPtr& child);
+    // Makes room for count children in all, for a container that knows how many it will get.
+    void reserveChildViewControllers(std::size_t count) { children_.reserve(count); }
     // Calls didMoveToParentViewController(nullptr) once the child is gone; the caller calls
     // willMoveToParentViewController(nullptr) first and removes the view.
     void removeFromParentViewController();

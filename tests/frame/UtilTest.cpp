@@ -43,6 +43,25 @@ TEST_F(UtilLanguageTest, ChoosingALanguageStoresLoadsAndTagsIt) {
     EXPECT_EQ(Util::get("no such key, anywhere"), "no such key, anywhere");
 }
 
+TEST_F(UtilLanguageTest, WhetherUyghurWasChosenFollowsTheStoreWhateverChangesIt) {
+    Util::initUserLanguage("ug");
+    EXPECT_TRUE(Util::userLanguageIsUyghurInApp());
+    settings().set("userlanguage", "zh-Hans");
+    EXPECT_FALSE(Util::userLanguageIsUyghurInApp());
+    settings().set("userlanguage", "ug");
+    EXPECT_TRUE(Util::userLanguageIsUyghurInApp());
+    settings().remove("userlanguage");
+    EXPECT_FALSE(Util::userLanguageIsUyghurInApp());
+
+    // Another store wrote the file, and the process-wide one is opened afresh.
+    {
+        core::Settings other(settings().file());
+        other.set("userlanguage", "ug");
+    }
+    core::Settings::resetStandardForTesting();
+    EXPECT_TRUE(Util::userLanguageIsUyghurInApp());
+}
+
 TEST_F(UtilLanguageTest, StartWithoutOrWithEmptyStoredLanguageFallsBackToUyghur) {
     Util::initUserLanguage();
     EXPECT_EQ(Util::userLanguage(), "ug");

@@ -9,8 +9,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
+#include <memory>
+#include <optional>
 #include <random>
+#include <string>
 #include <thread>
 
 #include "platform/core/Archive.hpp"
@@ -112,6 +116,29 @@ TEST_F(SettingsTest, ReplacingKeepsTheKeysPlaceAndRemovingIsWrittenThrough) {
     }
     Settings reopened(file());
     EXPECT_EQ(reopened.snapshot(), (Dictionary{{"a", "one"}, {"c", 3}}));
+}
+
+TEST_F(SettingsTest, TheVersionChangesWithEveryChangeAndNoTwoStoresShareOne) {
+    auto first = std::make_unique<Settings>(file());
+    const auto opened = first->version();
+    first->set("a", 1);
+    const auto afterSet = first->version();
+    EXPECT_NE(afterSet, opened);
+    first->set("a", 1);
+    EXPECT_NE(first->version(), afterSet);
+    const auto afterSameValue = first->version();
+    first->remove("never there");
+    EXPECT_EQ(first->version(), afterSameValue);
+    first->remove("a");
+    EXPECT_NE(first->version(), afterSameValue);
+    EXPECT_EQ(first->text("a"), std::nullopt);
+
+    // A store reopened, even where the old one lived, starts from a version never seen before.
+    const auto last = first->version();
+    first.reset();
+    Settings second(file());
+    EXPECT_NE(second.version(), last);
+    EXPECT_NE(second.version(), opened);
 }
 
 TEST_F(SettingsTest, ObjectsAreStoredAsNull) {
@@ -226,6 +253,30 @@ TEST(SettingsStandardTest, LivesInTheSettingsFolderAndReopensAfterAReset) {
     Settings::resetStandardForTesting();
     EXPECT_EQ(Settings::standard().integer("standardKey"), 5);
     Settings::standard().remove("standardKey");
+}
+
+TEST(PathsTest, TheCachesFolderFollowsTheHomeHoweverItIsSet) {
+    const char* saved = std::getenv("VAROK_HOME");
+    const std::optional<std::string> savedHome =
+        saved ? std::optional<std::string>(saved) : std::nullopt;
+    Paths::setHome("/first");
+    EXPECT_EQ(Paths::caches(), fs::path("/first/Library/Caches"));
+    Paths::setHome("/second/");
+    EXPECT_EQ(Paths::caches(), fs::path("/second/Library/Caches"));
+    Paths::setHome({});
+    ::setenv("VAROK_HOME", "/third", 1);
+    EXPECT_EQ(Paths::caches(), fs::path("/third/Library/Caches"));
+    ::setenv("VAROK_HOME", "/fourth", 1);
+    EXPECT_EQ(Paths::caches(), fs::path("/fourth/Library/Caches"));
+    Paths::setHome("/first");
+    EXPECT_EQ(Paths::caches(), fs::path("/first/Library/Caches"));
+
+    Paths::setHome({});
+    if (savedHome) {
+        ::setenv("VAROK_HOME", savedHome->c_str(), 1);
+    } else {
+        ::unsetenv("VAROK_HOME");
+    }
 }
 
 // The state the writer stores in its n-th write: big enough that a write takes a while, and

@@ -122,6 +122,35 @@ TEST_F(HttpRequestTest, AnUnchangedAnswerIsTakenFromTheCacheAfterA304) {
     EXPECT_EQ(server.requestCount("/api/list"), 2u);
 }
 
+TEST_F(HttpRequestTest, AStartedRequestReadsItsCopyAndGoesOutOnTheLoopsTurn) {
+    auto cache = std::make_shared<net::ResponseCache>(cacheFolder.path());
+    ASSERT_EQ(get("/api/list?catid=3&type=0", cache).completions, 1);
+
+    // Starting touches neither the stored copy nor the network: the copy removed before the
+    // loop turns is not asked about, and the full answer comes back.
+    Outcome fresh;
+    auto request = this->request("/api/list?catid=3&type=0", fresh);
+    request->setResponseCache(cache);
+    request->startAsynchronous(client);
+    EXPECT_EQ(server.requestCount("/api/list"), 1u);
+    cache->removeAll();
+    loop->runUntilIdle();
+    ASSERT_EQ(fresh.completions, 1);
+    EXPECT_FALSE(fresh.response->fromCache);
+    EXPECT_EQ(server.requestCount("/api/list"), 2u);
+
+    // Cancelled in the turn it was started, a request never reaches the server.
+    Outcome never;
+    auto cancelled = this->request("/api/list?catid=3&type=0", never);
+    cancelled->setResponseCache(cache);
+    cancelled->startAsynchronous(client);
+    cancelled->cancel();
+    loop->runUntilIdle();
+    EXPECT_EQ(never.completions + never.failures, 0);
+    EXPECT_EQ(server.requestCount("/api/list"), 2u);
+    EXPECT_EQ(client.activeCount(), 0u);
+}
+
 TEST_F(HttpRequestTest, AFailedLoadFallsBackToTheCopyOnlyUnderThatPolicy) {
     auto cache = std::make_shared<net::ResponseCache>(cacheFolder.path());
     Outcome first = get("/api/data?lang=zh", cache);

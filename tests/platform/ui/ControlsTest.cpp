@@ -249,6 +249,74 @@ TEST_F(ControlsTest, ButtonFallsBackToNormalForWhatAStateDoesNotSet) {
     EXPECT_EQ(button->currentTitle(), "Go");
 }
 
+TEST_F(ControlsTest, ButtonKeepsAValueForEveryCombinationOfStates) {
+    auto button = create<Button>(Rect(0, 0, 100, 40));
+    const unsigned states[] = {Control::Normal,
+                               Control::Highlighted,
+                               Control::Disabled,
+                               Control::Highlighted | Control::Disabled,
+                               Control::Selected,
+                               Control::Highlighted | Control::Selected,
+                               Control::Disabled | Control::Selected,
+                               Control::Highlighted | Control::Disabled | Control::Selected};
+    std::vector<ImagePtr> backgrounds;
+    for (unsigned state : states) {
+        button->setTitle("t" + std::to_string(state), state);
+        button->setTitleColor(Color::white(state / 10.0), state);
+        backgrounds.push_back(solidImage(1, static_cast<int>(state) + 1));
+        button->setBackgroundImage(backgrounds.back(), state);
+    }
+    for (unsigned state : states) {
+        EXPECT_EQ(button->title(state), "t" + std::to_string(state)) << state;
+        EXPECT_EQ(button->titleColor(state), Color::white(state / 10.0)) << state;
+        EXPECT_EQ(button->backgroundImage(state), backgrounds[state]) << state;
+    }
+    // Replacing and removing one of them leaves the others as they were.
+    button->setTitle("again", Control::Highlighted);
+    button->setTitle(std::nullopt, Control::Disabled);
+    button->setTitleColor(std::nullopt, Control::Selected);
+    EXPECT_EQ(button->title(Control::Highlighted), "again");
+    EXPECT_EQ(button->title(Control::Disabled), "t0");
+    EXPECT_EQ(button->titleColor(Control::Selected), Color::white(0));
+    EXPECT_EQ(button->title(Control::Disabled | Control::Selected), "t6");
+    EXPECT_EQ(button->titleColor(Control::Highlighted | Control::Selected), Color::white(0.5));
+    // A number beyond the combinations has no value of its own, like any state that sets none.
+    button->setTitle("nowhere", 8);
+    EXPECT_EQ(button->title(8), "t0");
+}
+
+TEST_F(ControlsTest, ButtonTitleLabelMadeLateShowsWhatWasSetBefore) {
+    auto button = create<Button>(Rect(0, 0, 100, 40));
+    button->setTitle("Later", Control::Normal);
+    button->setTitleColor(Color::rgb(0, 0, 1), Control::Normal);
+    button->setTitleColor(Color::rgb(1, 0, 0), Control::Selected);
+    button->setTitleFont(Font::named("UKIJ CJK", 10));
+    button->setSelected(true);
+    std::vector<std::string> attributes;
+    button->dumpAttributes(attributes);
+    EXPECT_NE(std::find(attributes.begin(), attributes.end(),
+                        "font=" + ViewDump::font(Font::named("UKIJ CJK", 10))),
+              attributes.end());
+
+    button->layoutIfNeeded();
+    const auto& label = button->titleLabel();
+    ASSERT_EQ(button->subviews().size(), 1u);
+    EXPECT_EQ(button->subviews().front(), label);
+    EXPECT_EQ(label->text(), "Later");
+    EXPECT_EQ(label->textColor(), Color::rgb(1, 0, 0));
+    EXPECT_EQ(label->font(), Font::named("UKIJ CJK", 10));
+    EXPECT_EQ(label->lineBreakMode(), LineBreakMode::TruncateMiddle);
+    // 5 points a character in a font of 10, centred in the button.
+    EXPECT_EQ(label->frame(), Rect(37.5, 14, 25, 12));
+    button->setSelected(false);
+    EXPECT_EQ(label->textColor(), Color::rgb(0, 0, 1));
+
+    // A button with nothing to show lays out without a label.
+    auto empty = create<Button>(Rect(0, 0, 100, 40));
+    empty->layoutIfNeeded();
+    EXPECT_TRUE(empty->subviews().empty());
+}
+
 TEST_F(ControlsTest, ButtonDefaultTitleColoursDependOnItsType) {
     auto custom = create<Button>(Rect(0, 0, 10, 10));
     auto system = create<Button>(Rect(0, 0, 10, 10), Button::Type::System);
