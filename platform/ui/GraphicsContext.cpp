@@ -1,5 +1,5 @@
-#include "platform/ui/LayoutDirection.hpp"
 #include "platform/ui/GraphicsContext.hpp"
+#include "platform/ui/LayoutDirection.hpp"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -40,7 +40,6 @@ bool isInvertible(const cairo_matrix_t& m) {
     return det != 0 && std::isfinite(det) && std::isfinite(m.x0) && std::isfinite(m.y0);
 }
 
-
 bool needsRepair(std::string_view text) {
     return !g_utf8_validate_len(text.data(), static_cast<gssize>(text.size()), nullptr);
 }
@@ -49,12 +48,10 @@ guint16 toColor16(double component) {
     return static_cast<guint16>(std::lround(std::clamp(component, 0.0, 1.0) * 65535));
 }
 
-bool truncates(LineBreakMode mode) {
-    return mode == LineBreakMode::TruncateHead || mode == LineBreakMode::TruncateTail ||
-           mode == LineBreakMode::TruncateMiddle;
-}
-
-PangoEllipsizeMode ellipsizeFor(LineBreakMode mode) {
+// How the last line shown is shortened when text is left out. The truncating modes say where
+// the ellipsis goes; wrapping text held to a number of lines ends its last line with one too.
+// Clipping never adds one, and nor does wrapping text that may take as many lines as fit.
+PangoEllipsizeMode ellipsizeFor(LineBreakMode mode, int numberOfLines) {
     switch (mode) {
         case LineBreakMode::TruncateHead:
             return PANGO_ELLIPSIZE_START;
@@ -62,9 +59,13 @@ PangoEllipsizeMode ellipsizeFor(LineBreakMode mode) {
             return PANGO_ELLIPSIZE_MIDDLE;
         case LineBreakMode::TruncateTail:
             return PANGO_ELLIPSIZE_END;
-        default:
+        case LineBreakMode::WordWrap:
+        case LineBreakMode::CharWrap:
+            return numberOfLines > 0 ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE;
+        case LineBreakMode::Clip:
             return PANGO_ELLIPSIZE_NONE;
     }
+    return PANGO_ELLIPSIZE_NONE;
 }
 
 // The cairo matrix that maps the stored bitmap of width by height pixels onto the image as seen.
@@ -390,15 +391,16 @@ void GraphicsContext::showText(std::string_view utf8, const AttributedString* at
 
     int lines = std::max(0, style.numberOfLines);
     PangoTextLayout::Settings settings;
-    // One unwrapped line, cut off where the box ends, unless it is to be truncated.
-    settings.width = lines == 1 && !truncates(style.lineBreakMode) ? PangoTextLayout::kUnlimited
-                                                                   : std::max(0.0, rect.width());
+    // One clipped line is not wrapped: it is cut off where the box ends.
+    settings.width = lines == 1 && style.lineBreakMode == LineBreakMode::Clip
+                         ? PangoTextLayout::kUnlimited
+                         : std::max(0.0, rect.width());
     // Only the lines that fit whole stay, as the measurer keeps them; the first always shows.
     settings.height = std::max(0.0, rect.height());
     settings.numberOfLines = lines;
     settings.wrap =
         style.lineBreakMode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR;
-    settings.ellipsize = ellipsizeFor(style.lineBreakMode);
+    settings.ellipsize = ellipsizeFor(style.lineBreakMode, lines);
     settings.direction = baseDirectionFor(style.direction, style.alignment);
     settings.justify = style.alignment == TextAlignment::Justified;
     text.layOut(utf8, description, list, settings);

@@ -80,7 +80,10 @@ public:
 
     // Draws text from the top of rect, laid out the way TextMeasurer measures it (PangoTextLayout):
     // the project's fonts, lines within rect's width, and only the lines that fit whole within its
-    // height, up to numberOfLines; the first line always shows. Paragraphs run in the style's
+    // height, up to numberOfLines; the first line always shows. When text is left out, the last
+    // line shown ends with an ellipsis where the line break mode says (at the line's end for
+    // wrapping text held to a number of lines; never when clipping). One clipped line is not
+    // wrapped but cut off at the box's edge. Paragraphs run in the style's
     // base direction. Left and Right put every line against that side whatever its direction;
     // Natural puts right-to-left lines on the right.
     void drawText(std::string_view utf8, Rect rect, const TextStyle& style);

@@ -1,5 +1,5 @@
-#include "platform/ui/LayoutDirection.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/LayoutDirection.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -89,16 +89,16 @@ AttributedString Label::resolvedText() const {
     return resolved;
 }
 
-Size Label::measure(Size constraint) const {
+Size Label::measure(Size constraint, int lines) const {
     double widthLimit = constraint.width > 0 ? constraint.width : TextMeasurer::kNoLimit;
-    Size unlimited{widthLimit, TextMeasurer::kNoLimit};
-    TextLayoutOptions options{numberOfLines_,
-                              baseDirectionFor(baseWritingDirection_, textAlignment_)};
+    double heightLimit = constraint.height > 0 ? constraint.height : TextMeasurer::kNoLimit;
+    Size limits{widthLimit, heightLimit};
+    TextLayoutOptions options{lines, baseDirectionFor(baseWritingDirection_, textAlignment_)};
     TextMeasurer& measurer = TextMeasurer::shared();
     // Plain text is one run in the label's own font: measured as it is, without a copy.
     if (!attributedText_) {
         if (text_.empty()) return {0, 0};
-        Size size = measurer.boundingSize(text_, font_, unlimited, options);
+        Size size = measurer.boundingSize(text_, font_, limits, options);
         return {std::ceil(size.width), std::ceil(size.height)};
     }
 
@@ -109,7 +109,7 @@ Size Label::measure(Size constraint) const {
 
     Size size;
     if (text.runs().size() == 1) {
-        size = measurer.boundingSize(s, firstFont, unlimited, options);
+        size = measurer.boundingSize(s, firstFont, limits, options);
     } else {
         // Mixed fonts on one line (a counter with a big and a small number): the runs' widths
         // add up and the tallest run sets the height. Text that needs more than one line is
@@ -126,20 +126,29 @@ Size Label::measure(Size constraint) const {
             line.height = std::max(line.height, part.height);
         }
         bool oneLine = s.find('\n') == std::string::npos && line.width <= widthLimit;
-        size = oneLine ? line : measurer.boundingSize(s, *largest, unlimited, options);
+        size = oneLine ? line : measurer.boundingSize(s, *largest, limits, options);
     }
     return {std::ceil(size.width), std::ceil(size.height)};
 }
 
 Size Label::sizeThatFits(Size size) const {
     // A one-line label asks for the whole width of its text, whatever it is offered.
-    return measure({numberOfLines_ == 1 ? 0 : size.width, 0});
+    return measure({numberOfLines_ == 1 ? 0 : size.width, 0}, numberOfLines_);
 }
 
 Rect Label::textRectForBounds(Rect bounds) const {
-    Size size = measure({bounds.width(), 0});
-    double height = std::min(size.height, bounds.height());
-    return {bounds.x(), bounds.y() + (bounds.height() - height) / 2, bounds.width(), height};
+    double width = bounds.width();
+    double height = measure({width, 0}, numberOfLines_).height;
+    if (height > bounds.height()) {
+        // Not every line fits. The first always shows whole, centred on a box lower than itself
+        // so that its letters stay readable; the lines after it show while they fit.
+        double first = numberOfLines_ == 1 ? height : measure({width, 0}, 1).height;
+        height = first >= bounds.height()
+                     ? first
+                     : std::min(bounds.height(),
+                                measure({width, bounds.height()}, numberOfLines_).height);
+    }
+    return {bounds.x(), bounds.y() + (bounds.height() - height) / 2, width, height};
 }
 
 void Label::draw(GraphicsContext& context, Rect) {
@@ -150,7 +159,8 @@ void Label::draw(GraphicsContext& context, Rect) {
     style.alignment = textAlignment_;
     style.lineBreakMode = lineBreakMode_;
     style.direction = baseWritingDirection_;
-    // The text rectangle is as tall as the lines measured, so drawing keeps the same lines.
+    // The text rectangle is as tall as the lines measured, so drawing keeps the same lines. It
+    // may reach past the bounds, where a line is taller than they are.
     style.numberOfLines = numberOfLines_;
     Rect rect = textRectForBounds(bounds());
     if (attributedText_) {

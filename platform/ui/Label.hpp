@@ -11,8 +11,10 @@
 namespace ui {
 
 // Read-only text in one font and colour, or attributed text. The text block is centred
-// vertically in the bounds; the alignment places each line horizontally. A label lets touches
-// through to what lies beneath it unless user interaction is switched on.
+// vertically in the bounds; the alignment places each line horizontally. Text that does not fit
+// ends with an ellipsis as the line break mode says: by default at the end of the last line shown
+// (its left end in right-to-left text), and so for wrapping text held to a number of lines. A
+// label lets touches through to what lies beneath it unless user interaction is switched on.
 class Label : public View {
 public:
     explicit Label(Rect frame = {});
@@ -33,8 +35,8 @@ public:
     LineBreakMode lineBreakMode() const { return lineBreakMode_; }
     void setLineBreakMode(LineBreakMode mode);
     // The paragraphs' direction in measuring and drawing. Natural: right to left when the text is
-    // aligned to the right, otherwise each paragraph's own (see LayoutDirection.hpp). A right-to-left
-    // layout sets RightToLeft on labels it centres.
+    // aligned to the right, otherwise each paragraph's own (see LayoutDirection.hpp). A
+    // right-to-left layout sets RightToLeft on labels it centres.
     WritingDirection baseWritingDirection() const { return baseWritingDirection_; }
     void setBaseWritingDirection(WritingDirection direction);
 
@@ -45,8 +47,10 @@ public:
     // The size the text needs, rounded up to whole points: at most size.width wide (one-line
     // labels are not limited) and as many lines tall as numberOfLines allows.
     Size sizeThatFits(Size size) const override;
-    // Where the text is drawn within bounds: as wide as the bounds, as tall as the text needs
-    // (at most the bounds' height), centred vertically.
+    // Where the text is drawn: as wide as the bounds and as tall as the lines shown, centred
+    // vertically on the bounds. The lines shown are those the text needs, up to numberOfLines,
+    // while they fit the bounds' height; but at least the first line, whole, which is taller than
+    // the bounds when they are too low for it.
     Rect textRectForBounds(Rect bounds) const;
 
     void draw(GraphicsContext& context, Rect rect) override;
@@ -55,7 +59,9 @@ public:
 private:
     // The text's runs with the label's font and colour filled in where they give none.
     AttributedString resolvedText() const;
-    Size measure(Size constraint) const;
+    // The size the text needs in at most lines lines (0: any) within constraint (an extent of 0
+    // sets no limit), rounded up to whole points.
+    Size measure(Size constraint, int lines) const;
 
     std::string text_;
     std::optional<AttributedString> attributedText_;

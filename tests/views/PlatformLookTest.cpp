@@ -41,9 +41,9 @@ protected:
         return ui::create<ui::AlertView>("Update", "A new version is out",
                                          std::weak_ptr<ui::AlertViewDelegate>(), cancel, others);
     }
-    // Every font of the alert, and the message's alignment as the dump shows it.
+    // Every font of the alert, and the message's alignment as asked; the alert draws it centred.
     static void expectAlertLook(ui::AlertView& shown, const std::string& font,
-                                const std::string& dumpedAlignment) {
+                                ui::TextAlignment asked) {
         EXPECT_EQ(shown.titleLabel()->font(), ui::Font::named(font, 18));
         EXPECT_EQ(shown.messageLabel()->font(), ui::Font::named(font, 15));
         for (int i = 0; i < shown.numberOfButtons(); ++i) {
@@ -52,7 +52,8 @@ protected:
         }
         EXPECT_EQ(shown.titleLabel()->textAlignment(), ui::TextAlignment::Center);
         std::string line = ui::ViewDump::line(*shown.messageLabel());
-        EXPECT_NE(line.find("text=\"A new version is out\"" + dumpedAlignment + " lines=0"),
+        EXPECT_EQ(shown.messageAlignment(), asked);
+        EXPECT_NE(line.find("text=\"A new version is out\" align=center lines=0"),
                   std::string::npos)
             << line;
     }
@@ -70,14 +71,14 @@ TEST_F(PlatformLookTest, AlertMessageIsLeftAlignedInChineseOnlyInEveryMode) {
     struct Case {
         std::optional<std::string> language;
         const char* font;
-        const char* dumpedAlignment;
+        ui::TextAlignment asked;
     };
     const Case cases[] = {
-        {"zh-Hans", kChineseFont, ""},
-        {"ug", kUyghurFont, " align=right"},
-        {std::nullopt, kUyghurFont, " align=right"},
+        {"zh-Hans", kChineseFont, ui::TextAlignment::Left},
+        {"ug", kUyghurFont, ui::TextAlignment::Right},
+        {std::nullopt, kUyghurFont, ui::TextAlignment::Right},
         // Only the exact code counts as Chinese.
-        {"zh", kUyghurFont, " align=right"},
+        {"zh", kUyghurFont, ui::TextAlignment::Right},
     };
     for (const Case& c : cases) {
         language = c.language;
@@ -86,7 +87,7 @@ TEST_F(PlatformLookTest, AlertMessageIsLeftAlignedInChineseOnlyInEveryMode) {
         for (auto& shown : {alert("Later", {"Now"}), alert("OK", {}),
                             alert(std::nullopt, {"Update", "Later", "Never"})}) {
             shown->show();
-            expectAlertLook(*shown, c.font, c.dumpedAlignment);
+            expectAlertLook(*shown, c.font, c.asked);
             shown->dismissWithClickedButtonIndex(0);
         }
     }
@@ -98,8 +99,8 @@ TEST_F(PlatformLookTest, LanguageSwitchShowsInTheNextAlertOnly) {
     first->show();
     language = "zh-Hans";
     auto second = alert("Later", {"Now"});
-    expectAlertLook(*first, kUyghurFont, " align=right");
-    expectAlertLook(*second, kChineseFont, "");
+    expectAlertLook(*first, kUyghurFont, ui::TextAlignment::Right);
+    expectAlertLook(*second, kChineseFont, ui::TextAlignment::Left);
 }
 
 TEST_F(PlatformLookTest, ActionSheetButtonsAndTitleInTheSheetFontInBothLanguages) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +12,9 @@
 #include "platform/ui/EventInjector.hpp"
 #include "platform/ui/FakeTextMeasurer.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/LayoutDirection.hpp"
 #include "platform/ui/PlatformActionSheet.hpp"
+#include "platform/ui/Renderer.hpp"
 #include "platform/ui/TextMeasurer.hpp"
 #include "platform/ui/ViewDump.hpp"
 #include "platform/ui/Window.hpp"
@@ -119,38 +122,78 @@ TEST_F(AlertViewTest, ShowWithoutKeyWindowDoesNothing) {
     EXPECT_FALSE(alert->isVisible());
 }
 
-TEST_F(AlertViewTest, FontsAndMessageAlignmentAreTheCallers) {
-    // The application left-aligns a Chinese message and right-aligns any other.
-    struct Case {
-        ui::TextAlignment alignment;
-        const char* dumped;
-    };
-    for (const Case& c :
-         {Case{ui::TextAlignment::Left, ""}, Case{ui::TextAlignment::Right, " align=right"}}) {
+TEST_F(AlertViewTest, FontsAreTheCallersAndTheMessageIsCentredWhateverIsAsked) {
+    for (ui::TextAlignment asked : {ui::TextAlignment::Left, ui::TextAlignment::Right}) {
         auto alert = makeAlert();
         alert->setTitleFont(ui::Font::named("UKIJ Tuz", 18));
         alert->setMessageFont(ui::Font::named("UKIJ Tuz", 15));
         alert->setButtonFont(ui::Font::named("UKIJ Tuz", 15));
-        alert->setMessageAlignment(c.alignment);
+        alert->setMessageAlignment(asked);
         alert->show();
         EXPECT_EQ(alert->titleLabel()->font(), ui::Font::named("UKIJ Tuz", 18));
         EXPECT_EQ(alert->messageLabel()->font(), ui::Font::named("UKIJ Tuz", 15));
-        EXPECT_EQ(alert->messageLabel()->textAlignment(), c.alignment);
+        EXPECT_EQ(alert->messageAlignment(), asked);
         EXPECT_EQ(alert->titleLabel()->textAlignment(), ui::TextAlignment::Center);
         for (int i = 0; i < alert->numberOfButtons(); ++i) {
             EXPECT_EQ(alert->buttonAtIndex(i)->titleLabel()->font(),
                       ui::Font::named("UKIJ Tuz", 15));
         }
         EXPECT_EQ(ui::ViewDump::line(*alert->messageLabel()),
-                  std::string("Label (16,42,238,18) text=\"A new version is out\"") + c.dumped +
-                      " lines=0 font=\"UKIJ Tuz\",15");
+                  "Label (16,42,238,18) text=\"A new version is out\" align=center lines=0 "
+                  "font=\"UKIJ Tuz\",15");
         alert->dismissWithClickedButtonIndex(0);
     }
 }
 
+TEST_F(AlertViewTest, TitleAndMessageAreDrawnCentredInEitherDirection) {
+    ui::TextMeasurer::setShared(nullptr);  // real fonts
+    struct Case {
+        const char* title;
+        const char* message;
+        const char* font;
+        ui::WritingDirection layout;
+        ui::TextAlignment asked;
+    };
+    const Case cases[] = {
+        {"\xD8\xA6\xDB\x95\xD8\xB3\xD9\x83\xDB\x95\xD8\xB1\xD8\xAA\xD9\x89\xD8\xB4",
+         "\xD9\x8A\xDB\x90\xDA\xAD\xD9\x89 \xD9\x86\xDB\x95\xD8\xB4\xD9\x89\xD8\xB1\xD9\x89",
+         "UKIJ CJK", ui::WritingDirection::RightToLeft, ui::TextAlignment::Right},
+        {"\xE6\x8F\x90\xE7\xA4\xBA", "\xE5\x8A\xA0\xE8\xBD\xBD\xE5\xA4\xB1\xE8\xB4\xA5",
+         "FZHTJW--GB1-0", ui::WritingDirection::Natural, ui::TextAlignment::Left},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        ui::setLayoutDirectionSource([&c] { return c.layout; });
+        auto alert = ui::create<ui::AlertView>(c.title, c.message, recorder, "OK",
+                                               std::vector<std::string>{});
+        alert->setTitleFont(ui::Font::named(c.font, 18));
+        alert->setMessageFont(ui::Font::named(c.font, 15));
+        alert->setMessageAlignment(c.asked);
+        alert->show();
+        alert->layoutIfNeeded();
+        for (const auto& label : {alert->titleLabel(), alert->messageLabel()}) {
+            SCOPED_TRACE(label->text());
+            ui::ImagePtr image = ui::Renderer::renderImage(*label, 1);
+            ASSERT_TRUE(image);
+            int minX = image->pixelWidth(), maxX = -1;
+            for (int x = 0; x < image->pixelWidth(); ++x) {
+                for (int y = 0; y < image->pixelHeight(); ++y) {
+                    if (image->pixel(x, y).alpha > 0.3) {
+                        minX = std::min(minX, x);
+                        maxX = std::max(maxX, x);
+                    }
+                }
+            }
+            ASSERT_GE(maxX, 0);
+            EXPECT_NEAR(minX, image->pixelWidth() - 1 - maxX, 4);
+        }
+        alert->dismissWithClickedButtonIndex(0);
+    }
+    ui::setLayoutDirectionSource(nullptr);
+}
+
 TEST_F(AlertViewTest, DumpShowsACentredBoxOverTheWindow) {
     auto alert = makeAlert();
-    alert->setMessageAlignment(ui::TextAlignment::Right);
     alert->show();
     EXPECT_EQ(ui::ViewDump::dump(*window),
               "Window (0,0,320,480)\n"
@@ -158,7 +201,7 @@ TEST_F(AlertViewTest, DumpShowsACentredBoxOverTheWindow) {
               "    View (25,180,270,120) bg=#f7f7f7\n"
               "      Label (16,16,238,22) text=\"Update\" align=center lines=0 "
               "font=\"sans-serif\",18\n"
-              "      Label (16,42,238,18) text=\"A new version is out\" align=right lines=0 "
+              "      Label (16,42,238,18) text=\"A new version is out\" align=center lines=0 "
               "font=\"sans-serif\",15\n"
               "      Button (0,76,135,44) title=\"Later\"\n"
               "      Button (135,76,135,44) tag=1 title=\"Now\"\n");
@@ -226,7 +269,7 @@ TEST_F(AlertViewTest, AppearanceIsAppliedToEachAlertAndSheetAsItIsBuilt) {
     auto second = makeAlert();
     EXPECT_EQ(first->messageLabel()->font(), ui::Font::named("UKIJ Tuz", 17));
     EXPECT_EQ(second->messageLabel()->font(), ui::Font::named("UKIJ Tuz", 19));
-    EXPECT_EQ(second->messageLabel()->textAlignment(), ui::TextAlignment::Right);
+    EXPECT_EQ(second->messageAlignment(), ui::TextAlignment::Right);
 
     auto sheet = ui::create<ui::PlatformActionSheet>(std::nullopt, recorder, "Cancel", std::nullopt,
                                                      std::vector<std::string>{"Camera"});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -129,8 +130,60 @@ TEST_F(ControlsTest, LabelSizesAreRoundedUpAndTextIsCentredVertically) {
     label->setText("abc");
     EXPECT_EQ(label->sizeThatFits({}), (Size{23, 18}));
     EXPECT_EQ(label->textRectForBounds(label->bounds()), Rect(0, 11, 100, 18));
-    // Never taller than the bounds.
-    EXPECT_EQ(label->textRectForBounds(Rect(0, 0, 100, 10)), Rect(0, 0, 100, 10));
+}
+
+TEST_F(ControlsTest, LabelTextRectKeepsOneWholeLineCentredOnBoundsLowerThanIt) {
+    // Font size 10: 12 a line.
+    struct Case {
+        const char* text;
+        int lines;
+        Rect bounds;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"abc", 1, {0, 0, 100, 40}, {0, 14, 100, 12}},
+        {"ab\ncd\nef", 0, {0, 0, 100, 40}, {0, 2, 100, 36}},
+        {"ab\ncd\nef", 2, {0, 0, 100, 40}, {0, 8, 100, 24}},
+        // A line taller than the bounds is kept whole and centred on them, not cut at their foot.
+        {"abc", 1, {0, 0, 100, 8}, {0, -2, 100, 12}},
+        {"ab\ncd\nef", 0, {0, 0, 100, 8}, {0, -2, 100, 12}},
+        {"abc", 1, {5, 20, 100, 6}, {5, 17, 100, 12}},
+        {"", 1, {0, 0, 100, 8}, {0, 4, 100, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text << " in " << c.bounds.height());
+        auto label = create<Label>(c.bounds);
+        label->setFont(Font::named("UKIJ CJK", 10));
+        label->setNumberOfLines(c.lines);
+        label->setText(c.text);
+        EXPECT_EQ(label->textRectForBounds(c.bounds), c.expected);
+    }
+}
+
+TEST_F(ControlsTest, LabelMeasuresWrappedMixedSizesInTheLargestFont) {
+    // 4 units at 10 points (20 wide) and 4 at 20 (40 wide): 60 wide as one line.
+    AttributedString text("abcd", {Font::named("UKIJ CJK", 10), std::nullopt});
+    text.append("efgh", {Font::named("UKIJ CJK", 20), std::nullopt});
+    struct Case {
+        int lines;
+        double offeredWidth;
+        Size expected;
+    };
+    const Case cases[] = {
+        // On one line the runs' widths add up and the big run sets the height.
+        {0, 100, {60, 24}},
+        // Wrapped, all 8 units are taken at 20 points: 4 to a 40-point line, 24 a line. The
+        // small font would put them all on one line 12 tall.
+        {0, 40, {40, 48}},
+        {1, 40, {60, 24}},  // a one-line label asks for its whole width
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lines << " lines in " << c.offeredWidth);
+        auto label = create<Label>();
+        label->setNumberOfLines(c.lines);
+        label->setAttributedText(text);
+        EXPECT_EQ(label->sizeThatFits({c.offeredWidth, 0}), c.expected);
+    }
 }
 
 TEST_F(ControlsTest, LabelAttributedTextAndPlainTextReplaceEachOther) {
@@ -215,6 +268,65 @@ TEST_F(ControlsTest, LabelDrawsRightAlignedUyghurAtTheRightAndLeftAlignedChinese
             EXPECT_LE(ink->first, 5);
             EXPECT_LT(ink->second, 100);
         }
+    }
+}
+
+// The ink's vertical extent in an image, or nothing when it is blank.
+std::optional<std::pair<int, int>> inkRows(const Image& image) {
+    std::optional<std::pair<int, int>> extent;
+    for (int y = 0; y < image.pixelHeight(); ++y) {
+        for (int x = 0; x < image.pixelWidth(); ++x) {
+            if (image.pixel(x, y).alpha > 0.3) {
+                if (!extent) extent = {y, y};
+                extent->second = y;
+                break;
+            }
+        }
+    }
+    return extent;
+}
+
+TEST_F(ControlsTest, LabelLowerThanItsLineDrawsTheLineWholeCentredOnIt) {
+    TextMeasurer::setShared(nullptr);  // real fonts
+    struct Case {
+        const char* text;
+        Font font;
+        TextAlignment alignment;
+        WritingDirection direction;
+        double height;
+    };
+    const Case cases[] = {
+        // An article row's date: 13 points in a label 12 high, in either layout.
+        {"2016-05-09 11:39", Font::named("UKIJ CJK", 13), TextAlignment::Right,
+         WritingDirection::LeftToRight, 12},
+        {"2016-05-09 11:39", Font::named("FZHTJW--GB1-0", 13), TextAlignment::Left,
+         WritingDirection::Natural, 12},
+        {"\xD8\xA6\xDB\x87\xD9\x8A\xD8\xBA\xDB\x87\xD8\xB1\xDA\x86\xDB\x95",
+         Font::named("UKIJ CJK", 15), TextAlignment::Right, WritingDirection::Natural, 15},
+    };
+    constexpr double kTall = 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto inkAt = [&](double height) {
+            auto label = create<Label>(Rect(0, 0, 240, height));
+            label->setFont(c.font);
+            label->setTextAlignment(c.alignment);
+            label->setBaseWritingDirection(c.direction);
+            label->setText(c.text);
+            EXPECT_GT(TextMeasurer::shared().boundingSize(c.text, c.font, {}).height, c.height);
+            // The label's own backing store: what falls outside its bounds is lost.
+            GraphicsContext context(Size{240, height}, 2);
+            label->draw(context, label->bounds());
+            ImagePtr image = context.makeImage();
+            return image ? inkRows(*image) : std::nullopt;
+        };
+        auto whole = inkAt(kTall);
+        auto low = inkAt(c.height);
+        ASSERT_TRUE(whole && low);
+        // The same ink, moved up by the difference of the centres (two pixels a point).
+        const int shift = static_cast<int>(std::lround(kTall - c.height));
+        EXPECT_NEAR(low->first, whole->first - shift, 1);
+        EXPECT_NEAR(low->second, whole->second - shift, 1);
     }
 }
 

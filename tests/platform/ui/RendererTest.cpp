@@ -1,5 +1,6 @@
 #include "platform/ui/Renderer.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -405,6 +406,114 @@ TEST_F(RendererTest, LongTextIsTruncatedOrLimitedToItsLines) {
     ink = inkOf(drawnText(words, asManyAsFit, {0, 0, 150, 3 * lineHeight}, canvas));
     EXPECT_GT(ink.maxY, 2 * lineHeight);
     EXPECT_LE(ink.maxY, 3 * lineHeight + 1) << "only lines that fit whole";
+}
+
+TEST_F(RendererTest, TextLeftOutEndsTheLastLineShownWithAnEllipsisWhereTheLineEnds) {
+    struct Script {
+        std::string text;
+        ui::Font font;
+        ui::TextAlignment alignment;
+        bool rightToLeft;
+    };
+    std::string uyghur, chinese;
+    for (int i = 0; i < 8; ++i) {
+        uyghur += kUyghur + " ";
+        chinese += kChinese;
+    }
+    const Script scripts[] = {
+        {uyghur, kUyghurFont, ui::TextAlignment::Right, true},
+        {chinese, kChineseFont, ui::TextAlignment::Left, false},
+    };
+    struct Mode {
+        const char* name;
+        ui::LineBreakMode mode;
+        int lines;
+        // The box's height in lines.
+        int boxLines;
+        bool ellipsis;
+    };
+    const Mode modes[] = {
+        {"tail", ui::LineBreakMode::TruncateTail, 1, 1, true},
+        {"word wrap, one line", ui::LineBreakMode::WordWrap, 1, 1, true},
+        {"word wrap, two lines", ui::LineBreakMode::WordWrap, 2, 3, true},
+        {"character wrap, two lines", ui::LineBreakMode::CharWrap, 2, 3, true},
+        {"clip", ui::LineBreakMode::Clip, 1, 1, false},
+        {"word wrap, as many lines as fit", ui::LineBreakMode::WordWrap, 0, 2, false},
+    };
+    const double width = 150;
+    for (const Script& script : scripts) {
+        const double line = ui::TextMeasurer::shared().boundingSize("x", script.font, {}).height;
+        // How big the ellipsis is drawn alone.
+        ui::TextStyle plain{script.font, Color::black(), ui::TextAlignment::Left};
+        Ink dots = inkOf(drawnText("\u2026", plain, {0, 0, width, line}, {width, line}));
+        ASSERT_FALSE(dots.empty());
+        const int dotsWidth = dots.maxX - dots.minX + 1;
+        const int dotsHeight = dots.maxY - dots.minY + 1;
+        for (const Mode& m : modes) {
+            SCOPED_TRACE(std::string(script.rightToLeft ? "right to left, " : "left to right, ") +
+                         m.name);
+            ui::TextStyle style{script.font, Color::black(), script.alignment, m.mode, m.lines};
+            const int shown = m.lines > 0 ? m.lines : m.boxLines;
+            const double height = m.boxLines * line;
+            ImagePtr image = drawnText(script.text, style, {0, 0, width, height}, {width, height});
+            Ink last = inkOf(image, {0, (shown - 1) * line, width, line});
+            ASSERT_FALSE(last.empty());
+            // Where the last line ends: its left end in right-to-left text.
+            Rect end = script.rightToLeft
+                           ? Rect{0, 0, static_cast<double>(last.minX + dotsWidth), height}
+                           : Rect{static_cast<double>(last.maxX - dotsWidth + 1), 0, width, height};
+            Ink atEnd = inkOf(image, {end.x(), (shown - 1) * line, end.width(), line});
+            ASSERT_FALSE(atEnd.empty());
+            const int endHeight = atEnd.maxY - atEnd.minY + 1;
+            if (m.ellipsis) {
+                EXPECT_LE(endHeight, dotsHeight + 1) << "ends in letters, not an ellipsis";
+                EXPECT_TRUE(inkOf(image, {0, shown * line, width, height}).empty())
+                    << "no line past the last";
+            } else {
+                EXPECT_GT(endHeight, dotsHeight + 1) << "ends in an ellipsis";
+            }
+        }
+    }
+}
+
+TEST_F(RendererTest, EmojiFlagsAndJoinedEmojiDrawInColourAsOneGlyphEach) {
+    ui::PangoTextMeasurer fonts;
+    const ui::Font font = ui::Font::named("UKIJ CJK", 30);
+    ui::TextStyle style{font, Color::black(), ui::TextAlignment::Left};
+    const Rect box{0, 0, 200, 60};
+    auto widthOf = [&](const std::string& text) {
+        Ink ink = inkOf(drawnText(text, style, box, box.size));
+        return ink.empty() ? 0 : ink.maxX - ink.minX + 1;
+    };
+    const int single = widthOf("\U0001F600");  // a grinning face
+    ASSERT_GT(single, 15);
+    const std::string emoji[] = {
+        "\U0001F600",
+        "\U0001F1E8\U0001F1F3",              // a flag: two regional indicators
+        "\U0001F3F3\uFE0F\u200D\U0001F308",  // a rainbow flag, joined by a ZWJ
+        "\U0001F469\u200D\U0001F680",        // a woman astronaut, joined
+        "\U0001F44D\U0001F3FD",              // a thumb with a skin tone
+    };
+    for (const std::string& text : emoji) {
+        SCOPED_TRACE(text);
+        EXPECT_THAT(fonts.fontFamilies(text, font), ::testing::ElementsAre("Noto Color Emoji"));
+        // One picture, not a box for each character.
+        EXPECT_NEAR(widthOf(text), single, single / 4);
+        ImagePtr image = drawnText(text, style, box, box.size);
+        bool coloured = false;
+        for (int y = 0; y < image->pixelHeight() && !coloured; ++y) {
+            for (int x = 0; x < image->pixelWidth() && !coloured; ++x) {
+                Color c = image->pixel(x, y);
+                coloured =
+                    c.alpha > 0.9 &&
+                    std::max({c.red, c.green, c.blue}) - std::min({c.red, c.green, c.blue}) > 0.3;
+            }
+        }
+        EXPECT_TRUE(coloured) << "drawn in the text's colour only";
+    }
+    // Within Uyghur text the letters keep their font.
+    EXPECT_THAT(fonts.fontFamilies(kUyghur + " \U0001F1E8\U0001F1F3", font),
+                ::testing::UnorderedElementsAre("UKIJ CJK", "Noto Color Emoji"));
 }
 
 TEST_F(RendererTest, AttributedRunsAndBadTextDraw) {
