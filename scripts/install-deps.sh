@@ -14,6 +14,8 @@ packages=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-ukij-uyghur fonts-wqy-zenhei
+  # Emoji, flags and joined sequences included, reach it through fontconfig's fallback.
+  fonts-noto-color-emoji
   # The web engine and the desktop window; the engine's tests run under a virtual X server.
   libwebkit2gtk-4.1-dev libgtk-3-dev xvfb xauth
 )
