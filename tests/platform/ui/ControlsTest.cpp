@@ -218,14 +218,16 @@ TEST_F(ControlsTest, LabelLetsTouchesThroughAndDumpsWhatItShows) {
               (std::vector<std::string>{R"(text="say \"hi\"")", "align=right", "lines=0"}));
 }
 
-// The ink's horizontal extent in an image, or nothing when it is blank.
-std::optional<std::pair<int, int>> inkColumns(const Image& image) {
+// The ink's extent in an image along x (columns) or y (rows), or nothing when it is blank.
+std::optional<std::pair<int, int>> inkExtent(const Image& image, bool rows) {
     std::optional<std::pair<int, int>> extent;
-    for (int x = 0; x < image.pixelWidth(); ++x) {
-        for (int y = 0; y < image.pixelHeight(); ++y) {
-            if (image.pixel(x, y).alpha > 0.3) {
-                if (!extent) extent = {x, x};
-                extent->second = x;
+    const int across = rows ? image.pixelHeight() : image.pixelWidth();
+    const int along = rows ? image.pixelWidth() : image.pixelHeight();
+    for (int i = 0; i < across; ++i) {
+        for (int j = 0; j < along; ++j) {
+            if ((rows ? image.pixel(j, i) : image.pixel(i, j)).alpha > 0.3) {
+                if (!extent) extent = {i, i};
+                extent->second = i;
                 break;
             }
         }
@@ -259,7 +261,7 @@ TEST_F(ControlsTest, LabelDrawsRightAlignedUyghurAtTheRightAndLeftAlignedChinese
         label->draw(context, label->bounds());
         ImagePtr image = context.makeImage();
         ASSERT_TRUE(image);
-        auto ink = inkColumns(*image);
+        auto ink = inkExtent(*image, false);
         ASSERT_TRUE(ink);
         if (c.atRight) {
             EXPECT_GT(ink->first, 100);
@@ -269,21 +271,6 @@ TEST_F(ControlsTest, LabelDrawsRightAlignedUyghurAtTheRightAndLeftAlignedChinese
             EXPECT_LT(ink->second, 100);
         }
     }
-}
-
-// The ink's vertical extent in an image, or nothing when it is blank.
-std::optional<std::pair<int, int>> inkRows(const Image& image) {
-    std::optional<std::pair<int, int>> extent;
-    for (int y = 0; y < image.pixelHeight(); ++y) {
-        for (int x = 0; x < image.pixelWidth(); ++x) {
-            if (image.pixel(x, y).alpha > 0.3) {
-                if (!extent) extent = {y, y};
-                extent->second = y;
-                break;
-            }
-        }
-    }
-    return extent;
 }
 
 TEST_F(ControlsTest, LabelLowerThanItsLineDrawsTheLineWholeCentredOnIt) {
@@ -318,7 +305,7 @@ TEST_F(ControlsTest, LabelLowerThanItsLineDrawsTheLineWholeCentredOnIt) {
             GraphicsContext context(Size{240, height}, 2);
             label->draw(context, label->bounds());
             ImagePtr image = context.makeImage();
-            return image ? inkRows(*image) : std::nullopt;
+            return image ? inkExtent(*image, true) : std::nullopt;
         };
         auto whole = inkAt(kTall);
         auto low = inkAt(c.height);
