@@ -59,7 +59,7 @@ void AlertView::init() {
     messageLabel_ = create<Label>();
     messageLabel_->setText(message_);
     messageLabel_->setFont(messageFont_);
-    messageLabel_->setTextAlignment(TextAlignment::Center);
+    messageLabel_->setTextAlignment(messageAlignment_);
     messageLabel_->setNumberOfLines(0);
     box_->addSubview(messageLabel_);
 
@@ -92,6 +92,7 @@ void AlertView::applyButtonFont() {
 
 void AlertView::setMessageAlignment(TextAlignment alignment) {
     messageAlignment_ = alignment;
+    if (messageLabel_) messageLabel_->setTextAlignment(alignment);
 }
 
 void AlertView::reportClicked(int index) {
@@ -99,8 +100,7 @@ void AlertView::reportClicked(int index) {
 }
 
 void AlertView::reportDismissed(int index) {
-    if (auto delegate = delegate_.lock())
-        delegate->alertViewDidDismissWithButtonIndex(*this, index);
+    if (auto delegate = delegate_.lock()) delegate->alertViewDidDismissWithButtonIndex(*this, index);
 }
 
 void AlertView::layoutSubviews() {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/ButtonOverlay.hpp"
 #include "platform/ui/Font.hpp"
+#include "platform/ui/ButtonOverlay.hpp"
 
 namespace ui {
 
@@ -29,10 +29,9 @@ public:
 // A modal box with a title, a message and a row of buttons, laid over the key window on a dimmed
 // backdrop. The cancel button, when there is one, has index 0 and the other buttons follow in
 // order. A tap on a button reports its index to the delegate once and then dismisses the alert;
-// the delegate may dismiss it itself from the call-back. Fonts are the caller's, so that the
-// application can give the alert its own look: one alert at a time through the setters, or every
-// alert through the process-wide appearance. The title and the message are always centred, in
-// either direction of text.
+// the delegate may dismiss it itself from the call-back. Fonts and the message's alignment are
+// the caller's, so that the application can give the alert its own look: one alert at a time
+// through the setters, or every alert through the process-wide appearance.
 class AlertView : public ButtonOverlay {
 public:
     static constexpr double kBoxWidth = 270;
@@ -60,8 +59,6 @@ public:
     void setMessageFont(Font font);
     Font buttonFont() const { return buttonFont_; }
     void setButtonFont(Font font);
-    // The alignment a caller asks of the message is kept, but the alert centres its message as
-    // the platform's does, whatever is asked.
     TextAlignment messageAlignment() const { return messageAlignment_; }
     void setMessageAlignment(TextAlignment alignment);
 

@@ -103,14 +103,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LanguageLook{"ug", R"(AlertView (0,0,320,480) bg=#00000066
   View (25,171,270,138) bg=#f7f7f7
     Label (16,16,238,22) text="ئەسكەرتىش" align=center lines=0 font="UKIJ CJK",18
-    Label (16,42,238,36) text="ئۇچۇرنى يۈكلىيەلمىدى، بىردەمدىن كېيىن قايتا سىناڭ" align=center lines=0 font="UKIJ CJK",15
+    Label (16,42,238,36) text="ئۇچۇرنى يۈكلىيەلمىدى، بىردەمدىن كېيىن قايتا سىناڭ" align=right lines=0 font="UKIJ CJK",15
     Button (0,94,135,44) title="ياق" font="UKIJ CJK",15
     Button (135,94,135,44) tag=1 title="ھەئە" font="UKIJ CJK",15
 )"},
                       LanguageLook{"zh-Hans", R"(AlertView (0,0,320,480) bg=#00000066
   View (25,180,270,120) bg=#f7f7f7
     Label (16,16,238,22) text="提示" align=center lines=0 font="UKIJ CJK",18
-    Label (16,42,238,18) text="加载失败，请稍后再试" align=center lines=0 font="UKIJ CJK",15
+    Label (16,42,238,18) text="加载失败，请稍后再试" lines=0 font="UKIJ CJK",15
     Button (0,76,135,44) title="取消" font="UKIJ CJK",15
     Button (135,76,135,44) tag=1 title="确定" font="UKIJ CJK",15
 )"}),

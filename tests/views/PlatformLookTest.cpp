@@ -41,9 +41,9 @@ protected:
         return ui::create<ui::AlertView>("Update", "A new version is out",
                                          std::weak_ptr<ui::AlertViewDelegate>(), cancel, others);
     }
-    // Every font of the alert, and the message's alignment as asked; the alert draws it centred.
+    // Every font of the alert, and the message's alignment as the dump shows it.
     static void expectAlertLook(ui::AlertView& shown, const std::string& font,
-                                ui::TextAlignment asked) {
+                                const std::string& dumpedAlignment) {
         EXPECT_EQ(shown.titleLabel()->font(), ui::Font::named(font, 18));
         EXPECT_EQ(shown.messageLabel()->font(), ui::Font::named(font, 15));
         for (int i = 0; i < shown.numberOfButtons(); ++i) {
@@ -52,8 +52,7 @@ protected:
         }
         EXPECT_EQ(shown.titleLabel()->textAlignment(), ui::TextAlignment::Center);
         std::string line = ui::ViewDump::line(*shown.messageLabel());
-        EXPECT_EQ(shown.messageAlignment(), asked);
-        EXPECT_NE(line.find("text=\"A new version is out\" align=center lines=0"),
+        EXPECT_NE(line.find("text=\"A new version is out\"" + dumpedAlignment + " lines=0"),
                   std::string::npos)
             << line;
     }
@@ -71,14 +70,14 @@ TEST_F(PlatformLookTest, AlertMessageIsLeftAlignedInChineseOnlyInEveryMode) {
     struct Case {
         std::optional<std::string> language;
         const char* font;
-        ui::TextAlignment asked;
+        const char* dumpedAlignment;
     };
     const Case cases[] = {
-        {"zh-Hans", kChineseFont, ui::TextAlignment::Left},
-        {"ug", kUyghurFont, ui::TextAlignment::Right},
-        {std::nullopt, kUyghurFont, ui::TextAlignment::Right},
+        {"zh-Hans", kChineseFont, ""},
+        {"ug", kUyghurFont, " align=right"},
+        {std::nullopt, kUyghurFont, " align=right"},
         // Only the exact code counts as Chinese.
-        {"zh", kUyghurFont, ui::TextAlignment::Right},
+        {"zh", kUyghurFont, " align=right"},
     };
     for (const Case& c : cases) {
         language = c.language;
@@ -87,7 +86,7 @@ TEST_F(PlatformLookTest, AlertMessageIsLeftAlignedInChineseOnlyInEveryMode) {
         for (auto& shown : {alert("Later", {"Now"}), alert("OK", {}),
                             alert(std::nullopt, {"Update", "Later", "Never"})}) {
             shown->show();
-            expectAlertLook(*shown, c.font, c.asked);
+            expectAlertLook(*shown, c.font, c.dumpedAlignment);
             shown->dismissWithClickedButtonIndex(0);
         }
     }
@@ -99,8 +98,8 @@ TEST_F(PlatformLookTest, LanguageSwitchShowsInTheNextAlertOnly) {
     first->show();
     language = "zh-Hans";
     auto second = alert("Later", {"Now"});
-    expectAlertLook(*first, kUyghurFont, ui::TextAlignment::Right);
-    expectAlertLook(*second, kChineseFont, ui::TextAlignment::Left);
+    expectAlertLook(*first, kUyghurFont, " align=right");
+    expectAlertLook(*second, kChineseFont, "");
 }
 
 TEST_F(PlatformLookTest, ActionSheetButtonsAndTitleInTheSheetFontInBothLanguages) {
@@ -218,7 +217,7 @@ const PlatformLookCase kPlatformLooks[] = {
      "    Label (16,16,238,22) text=\"ئەسكەرتىش\" align=center lines=0 "
      "font=\"UKIJ CJK\",18\n"
      "    Label (16,42,238,36) "
-     "text=\"ئۇچۇرنى يۈكلىيەلمىدى، بىردەمدىن كېيىن قايتا سىناڭ\" align=center lines=0 "
+     "text=\"ئۇچۇرنى يۈكلىيەلمىدى، بىردەمدىن كېيىن قايتا سىناڭ\" align=right lines=0 "
      "font=\"UKIJ CJK\",15\n"
      "    Button (0,94,135,44) title=\"ياق\" font=\"UKIJ CJK\",15\n"
      "      Label (56,13,23,18) text=\"ياق\" font=\"UKIJ CJK\",15 textColor=#007aff\n"
@@ -240,7 +239,7 @@ const PlatformLookCase kPlatformLooks[] = {
      "AlertView (0,0,320,480) bg=#00000066\n"
      "  View (25,180,270,120) bg=#f7f7f7\n"
      "    Label (16,16,238,22) text=\"提示\" align=center lines=0 font=\"UKIJ CJK\",18\n"
-     "    Label (16,42,238,18) text=\"加载失败，请稍后再试\" align=center lines=0 "
+     "    Label (16,42,238,18) text=\"加载失败，请稍后再试\" lines=0 "
      "font=\"UKIJ CJK\",15\n"
      "    Button (0,76,135,44) title=\"取消\" font=\"UKIJ CJK\",15\n"
      "      Label (60,13,15,18) text=\"取消\" font=\"UKIJ CJK\",15 textColor=#007aff\n"

@@ -122,30 +122,38 @@ TEST_F(AlertViewTest, ShowWithoutKeyWindowDoesNothing) {
     EXPECT_FALSE(alert->isVisible());
 }
 
-TEST_F(AlertViewTest, FontsAreTheCallersAndTheMessageIsCentredWhateverIsAsked) {
-    for (ui::TextAlignment asked : {ui::TextAlignment::Left, ui::TextAlignment::Right}) {
+TEST_F(AlertViewTest, FontsAndMessageAlignmentAreTheCallers) {
+    // The application left-aligns a Chinese message and right-aligns any other.
+    struct Case {
+        ui::TextAlignment alignment;
+        const char* dumped;
+    };
+    for (const Case& c :
+         {Case{ui::TextAlignment::Left, ""}, Case{ui::TextAlignment::Right, " align=right"}}) {
         auto alert = makeAlert();
         alert->setTitleFont(ui::Font::named("UKIJ Tuz", 18));
         alert->setMessageFont(ui::Font::named("UKIJ Tuz", 15));
         alert->setButtonFont(ui::Font::named("UKIJ Tuz", 15));
-        alert->setMessageAlignment(asked);
+        alert->setMessageAlignment(c.alignment);
         alert->show();
         EXPECT_EQ(alert->titleLabel()->font(), ui::Font::named("UKIJ Tuz", 18));
         EXPECT_EQ(alert->messageLabel()->font(), ui::Font::named("UKIJ Tuz", 15));
-        EXPECT_EQ(alert->messageAlignment(), asked);
+        EXPECT_EQ(alert->messageLabel()->textAlignment(), c.alignment);
         EXPECT_EQ(alert->titleLabel()->textAlignment(), ui::TextAlignment::Center);
         for (int i = 0; i < alert->numberOfButtons(); ++i) {
             EXPECT_EQ(alert->buttonAtIndex(i)->titleLabel()->font(),
                       ui::Font::named("UKIJ Tuz", 15));
         }
         EXPECT_EQ(ui::ViewDump::line(*alert->messageLabel()),
-                  "Label (16,42,238,18) text=\"A new version is out\" align=center lines=0 "
-                  "font=\"UKIJ Tuz\",15");
+                  std::string("Label (16,42,238,18) text=\"A new version is out\"") + c.dumped +
+                      " lines=0 font=\"UKIJ Tuz\",15");
         alert->dismissWithClickedButtonIndex(0);
     }
 }
 
-TEST_F(AlertViewTest, TitleAndMessageAreDrawnCentredInEitherDirection) {
+// The title is centred as the platform centres it; the message lies on the side the application
+// asks (right in Uyghur, left in Chinese), whichever way its text runs.
+TEST_F(AlertViewTest, TheTitleIsDrawnCentredAndTheMessageOnTheSideAskedInEitherDirection) {
     ui::TextMeasurer::setShared(nullptr);  // real fonts
     struct Case {
         const char* title;
@@ -185,7 +193,16 @@ TEST_F(AlertViewTest, TitleAndMessageAreDrawnCentredInEitherDirection) {
                 }
             }
             ASSERT_GE(maxX, 0);
-            EXPECT_NEAR(minX, image->pixelWidth() - 1 - maxX, 4);
+            const int leftGap = minX, rightGap = image->pixelWidth() - 1 - maxX;
+            if (label == alert->titleLabel()) {
+                EXPECT_NEAR(leftGap, rightGap, 4);
+            } else if (c.asked == ui::TextAlignment::Right) {
+                EXPECT_LE(rightGap, 2);
+                EXPECT_GT(leftGap, 20);
+            } else {
+                EXPECT_LE(leftGap, 2);
+                EXPECT_GT(rightGap, 20);
+            }
         }
         alert->dismissWithClickedButtonIndex(0);
     }
@@ -194,6 +211,7 @@ TEST_F(AlertViewTest, TitleAndMessageAreDrawnCentredInEitherDirection) {
 
 TEST_F(AlertViewTest, DumpShowsACentredBoxOverTheWindow) {
     auto alert = makeAlert();
+    alert->setMessageAlignment(ui::TextAlignment::Right);
     alert->show();
     EXPECT_EQ(ui::ViewDump::dump(*window),
               "Window (0,0,320,480)\n"
@@ -201,7 +219,7 @@ TEST_F(AlertViewTest, DumpShowsACentredBoxOverTheWindow) {
               "    View (25,180,270,120) bg=#f7f7f7\n"
               "      Label (16,16,238,22) text=\"Update\" align=center lines=0 "
               "font=\"sans-serif\",18\n"
-              "      Label (16,42,238,18) text=\"A new version is out\" align=center lines=0 "
+              "      Label (16,42,238,18) text=\"A new version is out\" align=right lines=0 "
               "font=\"sans-serif\",15\n"
               "      Button (0,76,135,44) title=\"Later\"\n"
               "      Button (135,76,135,44) tag=1 title=\"Now\"\n");
@@ -269,7 +287,7 @@ TEST_F(AlertViewTest, AppearanceIsAppliedToEachAlertAndSheetAsItIsBuilt) {
     auto second = makeAlert();
     EXPECT_EQ(first->messageLabel()->font(), ui::Font::named("UKIJ Tuz", 17));
     EXPECT_EQ(second->messageLabel()->font(), ui::Font::named("UKIJ Tuz", 19));
-    EXPECT_EQ(second->messageAlignment(), ui::TextAlignment::Right);
+    EXPECT_EQ(second->messageLabel()->textAlignment(), ui::TextAlignment::Right);
 
     auto sheet = ui::create<ui::PlatformActionSheet>(std::nullopt, recorder, "Cancel", std::nullopt,
                                                      std::vector<std::string>{"Camera"});
