@@ -40,10 +40,10 @@ bool ReadMarks::contains(const NewsModel& news) const {
 }
 
 void ReadMarks::markRead(const NewsModel& news) {
-    // The stored list leads: another list may have marked articles since this one last read it.
-    core::ValueArray mine = std::move(entries_);
+    // The stored list leads: another list may have marked articles since this one last read it,
+    // and the clearing of the caches may have removed marks this one still holds. Every mark this
+    // list made is in the stored list already, written through when it was made.
     load();
-    merge(mine);
     if (ids_.insert(news.propId()).second) {
         entries_.insert(entries_.begin(), core::Value(core::Mapper::dictionaryOf(news)));
     }
@@ -53,9 +53,7 @@ void ReadMarks::markRead(const NewsModel& news) {
 }
 
 void ReadMarks::write() {
-    core::ValueArray mine = std::move(entries_);
     load();
-    merge(mine);
     auto& settings = core::Settings::standard();
     settings.set(key(), core::Value(entries_));
     settings.synchronize();

@@ -10,8 +10,9 @@ class NewsModel;
 
 // The articles read, newest first, shared by every list: one settings entry (the key named by
 // "haveReaded") holding each article's dictionary form. Every list keeps its own copy for drawing
-// and reads the entry again when it comes on screen; a write merges the stored list first, so
-// that one list never drops what another marked since.
+// and reads the entry again when it comes on screen; a write starts from the stored list, so that
+// one list never drops what another marked since, nor brings back what the clearing of the caches
+// removed.
 class ReadMarks {
 public:
     // Reads the stored list again.
@@ -19,7 +20,7 @@ public:
     bool contains(const NewsModel& news) const;
     // Puts the article at the front unless it is already marked, and writes the list through.
     void markRead(const NewsModel& news);
-    // Writes the list through unchanged (after a selection that marks nothing).
+    // Writes the stored list through unchanged (after a selection that marks nothing).
     void write();
     std::size_t count() const { return entries_.size(); }
 

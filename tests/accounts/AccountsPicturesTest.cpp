@@ -3,24 +3,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "accounts/AcountViewController.hpp"
 #include "accounts/LoginViewController.hpp"
 #include "accounts/MessageCodeRow.hpp"
 #include "accounts/RegisterViewController.hpp"
 #include "frame/records/UserObject.hpp"
-#include "platform/ui/Renderer.hpp"
 #include "platform/ui/TextMeasurer.hpp"
 #include "tests/accounts/AccountsTestSupport.hpp"
+#include "tests/support/Pictures.hpp"
 #include "tests/support/TestSupport.hpp"
 #include "views/PlatformLook.hpp"
 #include "views/ViewsHost.hpp"
 
 namespace accounts_pictures_test {
 
-namespace fs = std::filesystem;
 using accountstest::AccountsFixture;
 
 class AccountsPicturesTest : public AccountsFixture {
@@ -36,19 +32,6 @@ protected:
         device.scale = 2;
         ui::Device::setCurrent(device);
     }
-
-    // Renders the window to name in a temporary folder and, when asked, into docs.
-    void picture(const std::string& name) {
-        window_->layoutIfNeeded();
-        const fs::path file = out_.path() / name;
-        ASSERT_TRUE(ui::Renderer::writePng(*window_, file, 2));
-        EXPECT_GT(fs::file_size(file), 1000u);
-        if (const char* docs = std::getenv("VAROK_DOCS_DIR")) {
-            fs::copy_file(file, fs::path(docs) / name, fs::copy_options::overwrite_existing);
-        }
-    }
-
-    testsupport::TemporaryFolder out_;
 };
 
 TEST_F(AccountsPicturesTest, SignInRegistrationAndAccountInBothLanguages) {
@@ -65,7 +48,7 @@ TEST_F(AccountsPicturesTest, SignInRegistrationAndAccountInBothLanguages) {
         settle();
         advance(1);
         ASSERT_NE(toast(), "<none>");
-        picture("sign-in-" + suffix + ".png");
+        testsupport::writePicture(*window_, "sign-in-" + suffix + ".png");
         navigation_->popViewController(false);
         settle();
         ToastView::resetForTesting();
@@ -81,7 +64,7 @@ TEST_F(AccountsPicturesTest, SignInRegistrationAndAccountInBothLanguages) {
         press(*std::dynamic_pointer_cast<IMButton>(form->viewForSend()->subviews().front()));
         settle();
         advance(1);
-        picture("register-" + suffix + ".png");
+        testsupport::writePicture(*window_, "register-" + suffix + ".png");
         navigation_->popViewController(false);
         settle();
         ToastView::resetForTesting();
@@ -95,7 +78,7 @@ TEST_F(AccountsPicturesTest, SignInRegistrationAndAccountInBothLanguages) {
                                              : "来自新疆各地的最新消息");
         push<AcountViewController>(Util::get("ME"));
         advance(1);
-        picture("account-" + suffix + ".png");
+        testsupport::writePicture(*window_, "account-" + suffix + ".png");
         root_->logout();
     }
 }

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "accounts/EditAcountViewController.hpp"
@@ -16,9 +15,9 @@
 #include "frame/records/BaseModel.hpp"
 #include "frame/records/UserObject.hpp"
 #include "platform/core/Mapper.hpp"
-#include "platform/ui/Renderer.hpp"
 #include "platform/ui/TextMeasurer.hpp"
 #include "tests/accounts/AccountsTestSupport.hpp"
+#include "tests/support/Pictures.hpp"
 #include "tests/support/TestSupport.hpp"
 #include "views/IMTextView.hpp"
 #include "views/PlatformLook.hpp"
@@ -43,17 +42,6 @@ protected:
         ui::Device::setCurrent(device);
     }
 
-    // Renders the window to name in a temporary folder and, when asked, into docs.
-    void picture(const std::string& name) {
-        window_->layoutIfNeeded();
-        const fs::path file = out_.path() / name;
-        ASSERT_TRUE(ui::Renderer::writePng(*window_, file, 2));
-        EXPECT_GT(fs::file_size(file), 1000u);
-        if (const char* docs = std::getenv("VAROK_DOCS_DIR")) {
-            fs::copy_file(file, fs::path(docs) / name, fs::copy_options::overwrite_existing);
-        }
-    }
-
     // The application's icon, as if taken with the camera.
     static fs::path photo() {
         return NewsServer::defaultFixtureFolder().parent_path() / "images/Icon-76@2x.png";
@@ -70,8 +58,6 @@ protected:
         settle();
         ToastView::resetForTesting();
     }
-
-    testsupport::TemporaryFolder out_;
 };
 
 TEST_F(FormsPicturesTest, VerificationEditingPublishingAndIndustriesInBothLanguages) {
@@ -93,13 +79,13 @@ TEST_F(FormsPicturesTest, VerificationEditingPublishingAndIndustriesInBothLangua
         user->setOrgName(ug ? "تەڭرىتاغ مەدەنىيەت شىركىتى" : "天山文化公司");
         auto verify = push<IdentificationViewController>(Util::get("ME"));
         attach(*verify->organImage(), photo());
-        picture("verify-" + suffix + ".png");
+        testsupport::writePicture(*window_, "verify-" + suffix + ".png");
         closeAll();
 
         // Account editing with the avatar from the server.
         auto edit = push<EditAcountViewController>(Util::get("MY_ACOUNT"));
         settle();
-        picture("account-edit-" + suffix + ".png");
+        testsupport::writePicture(*window_, "account-edit-" + suffix + ".png");
         closeAll();
 
         // A news item ready to send, with its picture and industries.
@@ -120,7 +106,7 @@ TEST_F(FormsPicturesTest, VerificationEditingPublishingAndIndustriesInBothLangua
             ui::IndexPath{0, PublishNewsViewController::kTypeRow},
             ui::TableViewScrollPosition::Bottom, false);
         settle();
-        picture("publish-" + suffix + ".png");
+        testsupport::writePicture(*window_, "publish-" + suffix + ".png");
 
         // The industries chooser over it, two ticked.
         publish->didSelectRowAtIndexPath(*publish->table(),
@@ -132,7 +118,7 @@ TEST_F(FormsPicturesTest, VerificationEditingPublishingAndIndustriesInBothLangua
             chooser->didSelectRowAtIndexPath(*chooser->table(), ui::IndexPath{0, row});
         }
         settle();
-        picture("industry-" + suffix + ".png");
+        testsupport::writePicture(*window_, "industry-" + suffix + ".png");
         closeAll();
         root_->logout();
         window_->resignVisible();

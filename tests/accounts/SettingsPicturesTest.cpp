@@ -4,15 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "accounts/IntroductionViewController.hpp"
 #include "accounts/SettingViewController.hpp"
 #include "accounts/SingleSelectionController.hpp"
-#include "platform/ui/Renderer.hpp"
 #include "platform/ui/TextMeasurer.hpp"
 #include "tests/accounts/AccountsTestSupport.hpp"
+#include "tests/support/Pictures.hpp"
 #include "tests/support/TestSupport.hpp"
 #include "views/PlatformLook.hpp"
 #include "views/ViewsHost.hpp"
@@ -20,7 +17,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using accountstest::AccountsFixture;
 
 class SettingsPicturesTest : public AccountsFixture {
@@ -37,23 +33,11 @@ protected:
         ui::Device::setCurrent(device);
     }
 
-    void picture(const std::string& name) {
-        window_->layoutIfNeeded();
-        const fs::path file = out_.path() / name;
-        ASSERT_TRUE(ui::Renderer::writePng(*window_, file, 2));
-        EXPECT_GT(fs::file_size(file), 1000u);
-        if (const char* docs = std::getenv("VAROK_DOCS_DIR")) {
-            fs::copy_file(file, fs::path(docs) / name, fs::copy_options::overwrite_existing);
-        }
-    }
-
     void showOnTop(const ui::ViewControllerPtr& screen) {
         navigation_->pushViewController(screen, false);
         settle();
         advance(1);
     }
-
-    testsupport::TemporaryFolder out_;
 };
 
 TEST_F(SettingsPicturesTest, TheSettingsScreensInBothLanguages) {
@@ -65,21 +49,21 @@ TEST_F(SettingsPicturesTest, TheSettingsScreensInBothLanguages) {
         signIn();
         root_->viewWillAppear(false);
         advance(1);
-        picture("user-centre-" + suffix + ".png");
+        testsupport::writePicture(*window_, "user-centre-" + suffix + ".png");
 
         auto settings = ui::create<SettingViewController>();
         showOnTop(settings);
-        picture("settings-" + suffix + ".png");
+        testsupport::writePicture(*window_, "settings-" + suffix + ".png");
 
         auto list = ui::create<SingleSelectionController>();
         list->setSingleSelectionMode(SingleSelectionController::kLanguageMode);
         showOnTop(list);
-        picture("choice-list-" + suffix + ".png");
+        testsupport::writePicture(*window_, "choice-list-" + suffix + ".png");
         navigation_->popViewController(false);
 
         auto about = ui::create<IntroductionViewController>();
         showOnTop(about);
-        picture("about-" + suffix + ".png");
+        testsupport::writePicture(*window_, "about-" + suffix + ".png");
         navigation_->popToRootViewController(false);
         root_->logout();
         settle();

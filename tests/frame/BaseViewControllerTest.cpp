@@ -25,6 +25,7 @@
 #include "platform/ui/Renderer.hpp"
 #include "platform/ui/ViewDump.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/Pictures.hpp"
 #include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 #include "views/ProgressHUDManager.hpp"
@@ -282,9 +283,6 @@ TEST_F(BaseViewControllerTest, ScreensWithToastAndHudInBothLanguages) {
     device.scale = 2;
     ui::Device::setCurrent(device);
     ViewsHost::setAppFontNameSource([] { return Util::get("font_app"); });
-
-    const char* docs = std::getenv("VAROK_DOCS_DIR");
-    testsupport::TemporaryFolder out;
     struct Case {
         const char* language;
         const char* suffix;
@@ -318,10 +316,7 @@ TEST_F(BaseViewControllerTest, ScreensWithToastAndHudInBothLanguages) {
             }
             EXPECT_TRUE(titleInk);
             std::string name = "base-screen-" + kind + "-" + c.suffix + ".png";
-            EXPECT_TRUE(image->writePng(out.path() / name));
-            if (docs) {
-                EXPECT_TRUE(image->writePng(fs::path(docs) / name));
-            }
+            testsupport::writePicture(*image, name);
         }
     }
 }

@@ -4,19 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
-#include "platform/ui/Renderer.hpp"
 #include "platform/ui/TextMeasurer.hpp"
 #include "reading/ArticleRow.hpp"
 #include "tests/reading/ReadingTestSupport.hpp"
+#include "tests/support/Pictures.hpp"
 #include "views/PlatformLook.hpp"
 
 namespace readingtest {
 namespace list_pictures_test {
-
-namespace fs = std::filesystem;
 
 class ListPicturesTest : public ListFixture {};
 
@@ -30,8 +25,6 @@ TEST_F(ListPicturesTest, PicturesOfTheNewsListAndTheChannelDirectory) {
     device.scale = 2;
     device.screenSize.height = windowHeight_;
     ui::Device::setCurrent(device);
-    const char* docs = std::getenv("VAROK_DOCS_DIR");
-    testsupport::TemporaryFolder out;
     for (const char* language : {"ug", "zh-Hans"}) {
         SCOPED_TRACE(language);
         const std::string suffix = std::string(language) == "ug" ? "ug" : "zh";
@@ -53,20 +46,11 @@ TEST_F(ListPicturesTest, PicturesOfTheNewsListAndTheChannelDirectory) {
         news->navigationController()->popViewController(false);
         engine.viewWillAppear();
         settle();
-        const fs::path newsPicture = out.path() / ("news-list-" + suffix + ".png");
-        ASSERT_TRUE(ui::Renderer::writePng(*windows_.back(), newsPicture, 2));
+        testsupport::writePicture(*windows_.back(), "news-list-" + suffix + ".png");
 
         auto directoryScreen = directory(channel(12));
         settle();
-        const fs::path directoryPicture = out.path() / ("channel-directory-" + suffix + ".png");
-        ASSERT_TRUE(ui::Renderer::writePng(*windows_.back(), directoryPicture, 2));
-        for (const fs::path& picture : {newsPicture, directoryPicture}) {
-            EXPECT_GT(fs::file_size(picture), 1000u);
-            if (docs) {
-                fs::copy_file(picture, fs::path(docs) / picture.filename(),
-                              fs::copy_options::overwrite_existing);
-            }
-        }
+        testsupport::writePicture(*windows_.back(), "channel-directory-" + suffix + ".png");
     }
 }
 

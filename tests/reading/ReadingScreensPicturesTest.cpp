@@ -4,12 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "app/newsserver/ListPages.hpp"
 #include "frame/records/UserObject.hpp"
-#include "platform/ui/Renderer.hpp"
 #include "platform/ui/TextMeasurer.hpp"
 #include "reading/ChanelListViewController.hpp"
 #include "reading/CollectionViewController.hpp"
@@ -17,27 +13,13 @@
 #include "reading/ImageContentViewController.hpp"
 #include "reading/MyNewsViewController.hpp"
 #include "tests/reading/ReadingTestSupport.hpp"
+#include "tests/support/Pictures.hpp"
 #include "views/PlatformLook.hpp"
 
 namespace readingtest {
 namespace reading_screens_pictures_test {
 
-namespace fs = std::filesystem;
-
-class ReadingScreensPicturesTest : public ListFixture {
-protected:
-    fs::path picture(const std::string& name) {
-        const fs::path file = out_.path() / name;
-        EXPECT_TRUE(ui::Renderer::writePng(*windows_.back(), file, 2));
-        EXPECT_GT(fs::file_size(file), 1000u);
-        if (const char* docs = std::getenv("VAROK_DOCS_DIR")) {
-            fs::copy_file(file, fs::path(docs) / name, fs::copy_options::overwrite_existing);
-        }
-        return file;
-    }
-
-    testsupport::TemporaryFolder out_;
-};
+class ReadingScreensPicturesTest : public ListFixture {};
 
 TEST_F(ReadingScreensPicturesTest, PicturesOfTheViewerTheAccountPagesAndTheFavourites) {
     ui::TextMeasurer::setShared(nullptr);
@@ -70,7 +52,7 @@ TEST_F(ReadingScreensPicturesTest, PicturesOfTheViewerTheAccountPagesAndTheFavou
         viewer->imageScroll()->setContentOffset({kWidth, 0});
         viewer->scrollViewDidEndDecelerating(*viewer->imageScroll());
         settle();
-        picture("picture-viewer-" + suffix + ".png");
+        testsupport::writePicture(*windows_.back(), "picture-viewer-" + suffix + ".png");
 
         auto chanel = std::make_shared<NewsModel>();
         chanel->setUserId(1200);
@@ -79,7 +61,7 @@ TEST_F(ReadingScreensPicturesTest, PicturesOfTheViewerTheAccountPagesAndTheFavou
         account->setChanel(chanel);
         show(account);
         advance(1);
-        picture("channel-page-" + suffix + ".png");
+        testsupport::writePicture(*windows_.back(), "channel-page-" + suffix + ".png");
 
         auto own = ui::create<MyNewsViewController>();
         auto child = channel(905);
@@ -87,7 +69,7 @@ TEST_F(ReadingScreensPicturesTest, PicturesOfTheViewerTheAccountPagesAndTheFavou
         own->setChildModel(child);
         show(own);
         advance(1);
-        picture("own-channel-" + suffix + ".png");
+        testsupport::writePicture(*windows_.back(), "own-channel-" + suffix + ".png");
 
         FavouritesStore::save({});
         for (const auto& news : account->engine()->items()) {
@@ -97,7 +79,7 @@ TEST_F(ReadingScreensPicturesTest, PicturesOfTheViewerTheAccountPagesAndTheFavou
         auto favourites = ui::create<CollectionViewController>();
         show(favourites);
         advance(1);
-        picture("favourites-" + suffix + ".png");
+        testsupport::writePicture(*windows_.back(), "favourites-" + suffix + ".png");
     }
 }
 

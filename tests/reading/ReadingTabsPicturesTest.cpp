@@ -4,23 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "frame/records/UserObject.hpp"
-#include "platform/ui/Renderer.hpp"
 #include "platform/ui/TextMeasurer.hpp"
 #include "reading/ImageNewsViewCotroller.hpp"
 #include "reading/MyChanelViewController.hpp"
 #include "reading/RadioTableViewController.hpp"
 #include "reading/TVTableViewController.hpp"
 #include "tests/reading/ReadingTestSupport.hpp"
+#include "tests/support/Pictures.hpp"
 #include "views/PlatformLook.hpp"
 
 namespace readingtest {
 namespace {
-
-namespace fs = std::filesystem;
 
 class ReadingTabsPicturesTest : public ListFixture {};
 
@@ -37,17 +32,13 @@ TEST_F(ReadingTabsPicturesTest, PicturesOfTheTabsAndTheSubscriptions) {
     auto user = std::make_shared<UserObject>();
     user->setUserId(1200);
     AppDelegate::shared()->setUserObject(user);
-    const char* docs = std::getenv("VAROK_DOCS_DIR");
-    testsupport::TemporaryFolder out;
     for (const char* language : {"ug", "zh-Hans"}) {
         SCOPED_TRACE(language);
         const std::string suffix = std::string(language) == "ug" ? "ug" : "zh";
         Util::initUserLanguage(language);
-        std::vector<fs::path> pictures;
         auto take = [&](const std::string& name) {
             settle();
-            pictures.push_back(out.path() / (name + "-" + suffix + ".png"));
-            ASSERT_TRUE(ui::Renderer::writePng(*windows_.back(), pictures.back(), 2));
+            testsupport::writePicture(*windows_.back(), name + "-" + suffix + ".png");
         };
 
         // The radio tab with its second programme playing.
@@ -71,14 +62,6 @@ TEST_F(ReadingTabsPicturesTest, PicturesOfTheTabsAndTheSubscriptions) {
         subscriptions->setChildModel(child);
         show(subscriptions);
         take("subscriptions");
-
-        for (const fs::path& picture : pictures) {
-            EXPECT_GT(fs::file_size(picture), 1000u);
-            if (docs) {
-                fs::copy_file(picture, fs::path(docs) / picture.filename(),
-                              fs::copy_options::overwrite_existing);
-            }
-        }
     }
 }
 

@@ -20,6 +20,7 @@
 #include "platform/ui/TextMeasurer.hpp"
 #include "platform/ui/ViewDump.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/Pictures.hpp"
 #include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 #include "tests/views/StringsTableLanguage.hpp"
@@ -243,11 +244,7 @@ TEST_F(ActionSheetViewTest, PictureOfTheLanguageSheet) {
     EXPECT_TRUE(darkIn(412, 468));
     EXPECT_LT(picture->pixel(2 * 160, 2 * 200).red, 0.1);
 
-    testsupport::TemporaryFolder out;
-    EXPECT_TRUE(picture->writePng(out.path() / "language-sheet.png"));
-    if (const char* docs = std::getenv("VAROK_DOCS_DIR")) {
-        EXPECT_TRUE(picture->writePng(std::filesystem::path(docs) / "language-sheet.png"));
-    }
+    testsupport::writePicture(*picture, "language-sheet.png");
 }
 
 // The first-start language sheet in its own window, whatever the strings table: its rows name

@@ -18,6 +18,7 @@
 #include "platform/ui/TextMeasurer.hpp"
 #include "platform/ui/ViewDump.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/Golden.hpp"
 #include "tests/support/TestEnvironment.hpp"
 #include "tests/views/StringsTableLanguage.hpp"
 #include "views/ViewsHost.hpp"
@@ -206,57 +207,13 @@ struct PlatformLookCase {
     const char* language;
     const char* cancel;
     const char* retry;
-    const char* alert;
-    const char* sheet;
+    const char* alertGolden;
+    const char* sheetGolden;
 };
 
 const PlatformLookCase kPlatformLooks[] = {
-    {"ug", "ياق", "ھەئە",
-     "AlertView (0,0,320,480) bg=#00000066\n"
-     "  View (25,171,270,138) bg=#f7f7f7\n"
-     "    Label (16,16,238,22) text=\"ئەسكەرتىش\" align=center lines=0 "
-     "font=\"UKIJ CJK\",18\n"
-     "    Label (16,42,238,36) "
-     "text=\"ئۇچۇرنى يۈكلىيەلمىدى، بىردەمدىن كېيىن قايتا سىناڭ\" align=right lines=0 "
-     "font=\"UKIJ CJK\",15\n"
-     "    Button (0,94,135,44) title=\"ياق\" font=\"UKIJ CJK\",15\n"
-     "      Label (56,13,23,18) text=\"ياق\" font=\"UKIJ CJK\",15 textColor=#007aff\n"
-     "    Button (135,94,135,44) tag=1 title=\"ھەئە\" font=\"UKIJ CJK\",15\n"
-     "      Label (52.5,13,30,18) text=\"ھەئە\" font=\"UKIJ CJK\",15 textColor=#007aff\n",
-     "PlatformActionSheet (0,0,320,480) bg=#00000066\n"
-     "  View (8,299,304,173)\n"
-     "    Label (0,0,304,33) bg=#f7f7f7 text=\"标题图片\" align=center lines=0 "
-     "font=\"UKIJ CJK\",14\n"
-     "    Button (0,33,304,44) bg=#f7f7f7 title=\"拍照\" font=\"UKIJ CJK\",18\n"
-     "      Label (143,11,18,22) text=\"拍照\" font=\"UKIJ CJK\",18 textColor=#007aff\n"
-     "    Button (0,77,304,44) tag=1 bg=#f7f7f7 title=\"从相册中选取\" "
-     "font=\"UKIJ CJK\",18\n"
-     "      Label (125,11,54,22) text=\"从相册中选取\" font=\"UKIJ CJK\",18 "
-     "textColor=#007aff\n"
-     "    Button (0,129,304,44) tag=2 bg=#f7f7f7 title=\"取消\" font=\"UKIJ CJK\",18\n"
-     "      Label (143,11,18,22) text=\"取消\" font=\"UKIJ CJK\",18 textColor=#007aff\n"},
-    {"zh-Hans", "取消", "确定",
-     "AlertView (0,0,320,480) bg=#00000066\n"
-     "  View (25,180,270,120) bg=#f7f7f7\n"
-     "    Label (16,16,238,22) text=\"提示\" align=center lines=0 font=\"UKIJ CJK\",18\n"
-     "    Label (16,42,238,18) text=\"加载失败，请稍后再试\" lines=0 "
-     "font=\"UKIJ CJK\",15\n"
-     "    Button (0,76,135,44) title=\"取消\" font=\"UKIJ CJK\",15\n"
-     "      Label (60,13,15,18) text=\"取消\" font=\"UKIJ CJK\",15 textColor=#007aff\n"
-     "    Button (135,76,135,44) tag=1 title=\"确定\" font=\"UKIJ CJK\",15\n"
-     "      Label (60,13,15,18) text=\"确定\" font=\"UKIJ CJK\",15 textColor=#007aff\n",
-     "PlatformActionSheet (0,0,320,480) bg=#00000066\n"
-     "  View (8,299,304,173)\n"
-     "    Label (0,0,304,33) bg=#f7f7f7 text=\"标题图片\" align=center lines=0 "
-     "font=\"UKIJ CJK\",14\n"
-     "    Button (0,33,304,44) bg=#f7f7f7 title=\"拍照\" font=\"UKIJ CJK\",18\n"
-     "      Label (143,11,18,22) text=\"拍照\" font=\"UKIJ CJK\",18 textColor=#007aff\n"
-     "    Button (0,77,304,44) tag=1 bg=#f7f7f7 title=\"从相册中选取\" "
-     "font=\"UKIJ CJK\",18\n"
-     "      Label (125,11,54,22) text=\"从相册中选取\" font=\"UKIJ CJK\",18 "
-     "textColor=#007aff\n"
-     "    Button (0,129,304,44) tag=2 bg=#f7f7f7 title=\"取消\" font=\"UKIJ CJK\",18\n"
-     "      Label (143,11,18,22) text=\"取消\" font=\"UKIJ CJK\",18 textColor=#007aff\n"},
+    {"ug", "ياق", "ھەئە", "views/retry-alert-ug.txt", "views/photo-source-sheet.txt"},
+    {"zh-Hans", "取消", "确定", "views/retry-alert-zh.txt", "views/photo-source-sheet.txt"},
 };
 
 class PlatformLookDumpTest : public PlatformLookTest,
@@ -270,7 +227,7 @@ TEST_P(PlatformLookDumpTest, PinsTheLookOfTheAlertAndTheSheet) {
         std::weak_ptr<ui::AlertViewDelegate>(), look.cancel, Titles{look.retry});
     retry->show();
     window->layoutIfNeeded();
-    EXPECT_EQ(ui::ViewDump::dump(*retry), look.alert);
+    testsupport::expectMatchesGolden(ui::ViewDump::dump(*retry), look.alertGolden);
     retry->dismissWithClickedButtonIndex(0);
 
     auto source = ui::create<ui::PlatformActionSheet>(
@@ -278,7 +235,7 @@ TEST_P(PlatformLookDumpTest, PinsTheLookOfTheAlertAndTheSheet) {
         Titles{"拍照", "从相册中选取"});
     source->show();
     window->layoutIfNeeded();
-    EXPECT_EQ(ui::ViewDump::dump(*source), look.sheet);
+    testsupport::expectMatchesGolden(ui::ViewDump::dump(*source), look.sheetGolden);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, PlatformLookDumpTest, ::testing::ValuesIn(kPlatformLooks),

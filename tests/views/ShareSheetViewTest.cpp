@@ -22,6 +22,7 @@
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/ViewDump.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/Pictures.hpp"
 #include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 #include "tests/views/StringsTableLanguage.hpp"
@@ -314,8 +315,6 @@ std::string tableText(const std::string& language, std::string_view key) {
 TEST_F(ShareSheetViewTest, PicturesOfTheScreensSheetInBothLanguages) {
     ui::TextMeasurer::setShared(nullptr);
     root->view()->setBackgroundColor(ui::Color::whiteColor());
-    const char* docs = std::getenv("VAROK_DOCS_DIR");
-    testsupport::TemporaryFolder out;
     const char* const keys[] = {"SHARE_TITLE_WECHAT_FRIEND",
                                 "SHARE_TITLE_WECHAT_SIRCLE",
                                 "SHARE_TITLE_WECHAT_COLLECTION",
@@ -381,10 +380,7 @@ TEST_F(ShareSheetViewTest, PicturesOfTheScreensSheetInBothLanguages) {
         }
 
         std::string name = std::string("share-sheet-") + c.suffix + ".png";
-        EXPECT_TRUE(picture->writePng(out.path() / name));
-        if (docs) {
-            EXPECT_TRUE(picture->writePng(std::filesystem::path(docs) / name));
-        }
+        testsupport::writePicture(*picture, name);
         ShareSheetView::hide();
     }
 }
@@ -437,7 +433,8 @@ const SheetLook kSheetLooks[] = {
      "font=\"UKIJ CJK\",12\n"
      "    Label (130,115,70,20) bg=#00000000 text=\"دوستلار چەمبىرىكى\" align=center direction=rtl "
      "font=\"UKIJ CJK\",12\n"
-     "    Label (230,115,70,20) bg=#00000000 text=\"ئۈندىدار ساقلىمىسى\" align=center direction=rtl "
+     "    Label (230,115,70,20) bg=#00000000 text=\"ئۈندىدار ساقلىمىسى\" align=center "
+     "direction=rtl "
      "font=\"UKIJ CJK\",12\n"
      "    Label (30,200,70,20) bg=#00000000 text=\"QQ بوشلۇقى\" align=center direction=rtl "
      "font=\"UKIJ CJK\",12\n"

@@ -14,6 +14,7 @@
 #include "platform/ui/Device.hpp"
 #include "platform/ui/Renderer.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/Pictures.hpp"
 #include "tests/support/TestSupport.hpp"
 #include "tests/web/WebTestSupport.hpp"
 
@@ -29,8 +30,6 @@ TEST_F(AgreementPageTest, TheAgreementShowsTheServersPageUnderItsFixedTitle) {
     device.screenSize = {320, 480};
     device.scale = 2;
     ui::Device::setCurrent(device);
-    const char* docs = std::getenv("VAROK_DOCS_DIR");
-    testsupport::TemporaryFolder folder;
     for (const char* language : {"ug", "zh-Hans"}) {
         SCOPED_TRACE(language);
         Util::initUserLanguage(language);
@@ -54,10 +53,7 @@ TEST_F(AgreementPageTest, TheAgreementShowsTheServersPageUnderItsFixedTitle) {
         EXPECT_GT(webtest::pixelsNear(*image, ui::Color::rgb(0, 0, 0), 0, 64, 320, 480, 0.3), 200);
         const std::string name =
             std::string("agreement-") + (std::string(language) == "ug" ? "ug" : "zh") + ".png";
-        EXPECT_TRUE(image->writePng(folder.path() / name));
-        if (docs) {
-            EXPECT_TRUE(image->writePng(std::filesystem::path(docs) / name));
-        }
+        testsupport::writePicture(*image, name);
         window->resignVisible();
     }
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/Window.hpp"
 #include "reading/WebKitViewController.hpp"
 #include "reading/WebViewController.hpp"
+#include "tests/support/Pictures.hpp"
 #include "tests/web/WebTestSupport.hpp"
 #include "views/ShareSheetView.hpp"
 
@@ -136,8 +137,6 @@ TEST_F(ArticlePageEngineTest, TheFontSizeAndTheVideoReachThePage) {
 
 // The pictures in docs/: the article page with its bars, and its share sheet open.
 TEST_F(ArticlePageEngineTest, PicturesOfTheArticlePage) {
-    const char* docs = std::getenv("VAROK_DOCS_DIR");
-    testsupport::TemporaryFolder folder;
     for (const char* language : {"ug", "zh-Hans"}) {
         SCOPED_TRACE(language);
         const bool ug = std::string(language) == "ug";
@@ -153,20 +152,14 @@ TEST_F(ArticlePageEngineTest, PicturesOfTheArticlePage) {
         EXPECT_GT(webtest::pixelsNear(*image, Color::black(), 0, 440, 320, 480, 0.05), 320 * 20);
         const std::string suffix = ug ? "ug" : "zh";
         std::string name = "article-page-" + suffix + ".png";
-        EXPECT_TRUE(image->writePng(folder.path() / name));
-        if (docs) {
-            EXPECT_TRUE(image->writePng(std::filesystem::path(docs) / name));
-        }
+        testsupport::writePicture(*image, name);
 
         page->actionForShare(*page->shareButton());
         advance(ShareSheetView::kAnimationDuration + 0.1);
         auto shared = shot();
         ASSERT_TRUE(shared);
         name = "article-share-" + suffix + ".png";
-        EXPECT_TRUE(shared->writePng(folder.path() / name));
-        if (docs) {
-            EXPECT_TRUE(shared->writePng(std::filesystem::path(docs) / name));
-        }
+        testsupport::writePicture(*shared, name);
         ShareSheetView::hide();
         window_->resignVisible();
         window_.reset();

@@ -15,6 +15,7 @@
 #include "platform/ui/Renderer.hpp"
 #include "platform/ui/ScriptWebView.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/Pictures.hpp"
 #include "tests/web/WebTestSupport.hpp"
 
 namespace web_kit_engine_test {
@@ -308,8 +309,6 @@ TEST_F(WebEngineTest, PicturesOfAnArticlePageInAScreen) {
     };
     const Picture pictures[] = {{"ug", "خەۋەر", "UKIJ CJK"}, {"zh", "新闻", "FZHTJW--GB1-0"}};
     // Set VAROK_DOCS_DIR to the repository's docs folder to refresh the committed pictures.
-    const char* docs = std::getenv("VAROK_DOCS_DIR");
-    testsupport::TemporaryFolder folder;
     for (const Picture& p : pictures) {
         SCOPED_TRACE(p.language);
         auto screen = ui::create<ui::View>(Rect(0, 0, 320, 480));
@@ -335,10 +334,7 @@ TEST_F(WebEngineTest, PicturesOfAnArticlePageInAScreen) {
         EXPECT_GT(pixelsNear(*image, kWhite, 0, 64, 320, 480, 0.01), 320 * 200);
         EXPECT_GT(pixelsNear(*image, Color::rgb(0, 0, 0), 0, 64, 320, 480, 0.3), 200);
         std::string name = std::string("web-page-") + p.language + ".png";
-        EXPECT_TRUE(image->writePng(folder.path() / name));
-        if (docs) {
-            EXPECT_TRUE(image->writePng(std::filesystem::path(docs) / name));
-        }
+        testsupport::writePicture(*image, name);
     }
 }
 

@@ -1,9 +1,16 @@
 #include "platform/core/AtomicFile.hpp"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "tests/support/TestSupport.hpp"
 
@@ -42,13 +49,63 @@ TEST(AtomicFileTest, WritesOwnerOnlyFilesInOwnerOnlyFoldersAndLeavesNoTemporary)
               1);
 }
 
-TEST(AtomicFileTest, AFailedWriteLeavesTheOldFile) {
-    TemporaryFolder folder;
-    fs::path file = folder.path() / "entry";
-    ASSERT_TRUE(AtomicFile::write(file, std::string_view("old")));
-    // A folder where the file should be: the rename fails and nothing of the attempt stays.
-    EXPECT_FALSE(AtomicFile::write(file / "inside", std::string_view("new")));
-    EXPECT_EQ(readFile(file), "old");
+// What AtomicFile::write answered in a child process whose files may not grow past limit bytes,
+// as on a full disk or past a quota: the kernel fails the write that would pass it (EFBIG), and
+// the child ignores the signal that would otherwise end it. Nullopt when the child did not get
+// to answer.
+std::optional<bool> writeUnderSizeLimit(const fs::path& file, const std::string& bytes,
+                                        rlim_t limit) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit cap{limit, limit};
+        if (::setrlimit(RLIMIT_FSIZE, &cap) != 0) ::_exit(2);
+        ::_exit(AtomicFile::write(file, std::string_view(bytes)) ? 1 : 0);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) > 1) {
+        return std::nullopt;
+    }
+    return WEXITSTATUS(status) == 1;
+}
+
+TEST(AtomicFileTest, AFailedWriteLeavesTheOldFileWholeAndNoTemporary) {
+    // A store of a reader's settings and favourites, of a real size.
+    std::string old;
+    for (int i = 0; old.size() < 64 * 1024; ++i) old += "favourite " + std::to_string(i) + "\n";
+    struct Case {
+        const char* name;
+        std::function<std::optional<bool>(const fs::path& file)> write;
+    };
+    const std::vector<Case> cases = {
+        // A folder where the file should be: the temporary cannot even be made.
+        {"a file in the way of the folder",
+         [](const fs::path& file) {
+             return std::optional<bool>(
+                 AtomicFile::write(file / "inside", std::string_view("new")));
+         }},
+        {"a disk with no room at all",
+         [](const fs::path& file) { return writeUnderSizeLimit(file, "new", 0); }},
+        {"a disk that fills midway",
+         [&](const fs::path& file) {
+             return writeUnderSizeLimit(file, std::string(old.size(), 'n'), 16 * 1024);
+         }},
+        {"a photo's size past a quota",
+         [](const fs::path& file) {
+             return writeUnderSizeLimit(file, std::string(6 * 1024 * 1024, 'p'), 1024 * 1024);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        fs::path file = folder.path() / "entry";
+        ASSERT_TRUE(AtomicFile::write(file, old));
+        EXPECT_EQ(c.write(file), std::optional<bool>(false));
+        EXPECT_TRUE(readFile(file) == old) << "the old file changed";
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()),
+                  1);
+    }
 }
 
 TEST(AtomicFileTest, TemporaryNamesAreRecognisedWithTheirWriter) {

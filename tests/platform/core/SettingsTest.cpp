@@ -201,6 +201,37 @@ TEST_F(SettingsTest, AnUnreadableFileIsMovedAsideUnderAFreeName) {
     }
 }
 
+// A store whose name leaves room for the writer's temporaries ("<name>.tmp-<pid>-XXXXXX") but
+// none for the name it would be moved aside under ("<name>.corrupt-<seconds>"): writing works,
+// moving aside fails, even for root.
+TEST_F(SettingsTest, AnUnreadableFileThatCannotBeMovedAsideIsNeverWrittenOver) {
+    const fs::path folder = folder_.path() / "Preferences";
+    fs::create_directories(folder);
+    const long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const std::size_t temporarySuffix = std::string(".tmp-").size() +
+                                        std::to_string(::getpid()).size() +
+                                        std::string("-XXXXXX").size();
+    const std::size_t asideSuffix =
+        std::string(".corrupt-").size() + std::to_string(std::time(nullptr)).size();
+    ASSERT_GT(nameMax, 0);
+    if (asideSuffix <= temporarySuffix) GTEST_SKIP() << "the process id is too long for the case";
+    const fs::path file = folder / std::string(nameMax - temporarySuffix, 's');
+    writeFile(file, "not an archive at all");
+
+    Settings settings(file);
+    EXPECT_TRUE(settings.snapshot().empty());
+    settings.set("after", true);
+    EXPECT_EQ(settings.boolean("after"), true);
+    EXPECT_FALSE(settings.synchronize());
+    EXPECT_EQ(readFile(file), "not an archive at all");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+
+    // Once the file has been taken away, what was set is written.
+    fs::remove(file);
+    EXPECT_TRUE(settings.synchronize());
+    EXPECT_EQ(Settings(file).boolean("after"), true);
+}
+
 TEST_F(SettingsTest, AFailedWriteKeepsTheValueUntilSynchronizeSucceeds) {
     // A plain file where the folder should be makes every write fail, even for root.
     fs::path blocker = folder_.path() / "blocked";

@@ -119,6 +119,19 @@ TEST_F(ResponseCacheTest, KeepsToItsMemoryAndDiskCapacities) {
     // The newest stays, the oldest went first.
     EXPECT_TRUE(net::ResponseCache(folder.path()).lookup("k3"));
     EXPECT_FALSE(net::ResponseCache(folder.path()).lookup("k0"));
+
+    // In memory the least recently used goes first: a read spares an entry from the next
+    // eviction. With the files gone, only what memory kept still answers.
+    testsupport::TemporaryFolder other;
+    net::ResponseCache memory(other.path(), /*memoryCapacity=*/2500);
+    ASSERT_TRUE(memory.store("a", answer(std::string(1000, 'a'))));
+    ASSERT_TRUE(memory.store("b", answer(std::string(1000, 'b'))));
+    ASSERT_TRUE(memory.lookup("a"));
+    ASSERT_TRUE(memory.store("c", answer(std::string(1000, 'c'))));
+    fs::remove_all(other.path());
+    EXPECT_TRUE(memory.lookup("a"));
+    EXPECT_FALSE(memory.lookup("b"));
+    EXPECT_TRUE(memory.lookup("c"));
 }
 
 TEST_F(ResponseCacheTest, WritesOwnerOnlyFilesThatKeepNoCookies) {

@@ -16,6 +16,7 @@
 #include "platform/ui/PangoTextMeasurer.hpp"
 #include "platform/ui/TextMeasurer.hpp"
 #include "platform/ui/View.hpp"
+#include "tests/support/Pictures.hpp"
 #include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
@@ -586,8 +587,6 @@ TEST_F(RendererTest, SmallScreensInBothLanguages) {
          ui::Font::named("FZHTJW--GB1-0", 18), ui::TextAlignment::Left},
     };
     // Set VAROK_DOCS_DIR to the repository's docs folder to refresh the committed screenshots.
-    const char* docs = std::getenv("VAROK_DOCS_DIR");
-    testsupport::TemporaryFolder folder;
     ui::PangoTextMeasurer fonts;
     for (const Screen& s : screens) {
         SCOPED_TRACE(s.language);
@@ -609,10 +608,7 @@ TEST_F(RendererTest, SmallScreensInBothLanguages) {
             EXPECT_LT(body.minX, 2 * 12 + 8);
         }
         std::string name = std::string("view-layer-") + s.language + ".png";
-        EXPECT_TRUE(image->writePng(folder.path() / name));
-        if (docs) {
-            EXPECT_TRUE(image->writePng(std::filesystem::path(docs) / name));
-        }
+        testsupport::writePicture(*image, name);
     }
 }
 

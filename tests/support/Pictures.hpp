@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <source_location>
+#include <string>
+
+namespace ui {
+class Image;
+class View;
+}  // namespace ui
+
+namespace testsupport {
+
+// A picture the documentation shows, named name (such as "news-list-ug.png"). It must encode as a
+// PNG of more than a blank's size, or the calling test fails at the caller's line; when
+// VAROK_DOCS_DIR names a folder (the repository's docs), the picture is written there, replacing
+// the committed one.
+void writePicture(const ui::Image& image, const std::string& name,
+                  std::source_location where = std::source_location::current());
+// The same for view, laid out and drawn at two pixels a point.
+void writePicture(ui::View& view, const std::string& name,
+                  std::source_location where = std::source_location::current());
+
+}  // namespace testsupport
