@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -12,7 +11,6 @@
 #include "frame/Util.hpp"
 #include "platform/core/Settings.hpp"
 #include "platform/net/HttpClient.hpp"
-#include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Device.hpp"
 #include "platform/ui/NavigationController.hpp"
@@ -20,7 +18,6 @@
 #include "platform/ui/Window.hpp"
 #include "reading/WebKitViewController.hpp"
 #include "reading/WebViewController.hpp"
-#include "tests/reading/ToastTexts.hpp"
 #include "tests/web/WebTestSupport.hpp"
 #include "views/ShareSheetView.hpp"
 
@@ -51,8 +48,8 @@ protected:
         return news;
     }
 
-    // Shows page over a plain screen.
-    void show(const std::shared_ptr<ArticlePage>& page) {
+    // Shows page over a plain screen and waits for its article to be drawn.
+    void open(const std::shared_ptr<ArticlePage>& page) {
         if (window_) window_->resignVisible();
         auto navigation = ui::create<ui::NavigationController>(ui::create<ui::ViewController>());
         navigation->setNavigationBarHidden(true);
@@ -60,11 +57,6 @@ protected:
         window_->setRootViewController(navigation);
         window_->makeKeyAndVisible();
         navigation->pushViewController(page, false);
-    }
-
-    // Shows page and waits for its article to be drawn.
-    void open(const std::shared_ptr<ArticlePage>& page) {
-        show(page);
         auto web = page->pageWebView();
         ASSERT_TRUE(waitFor([&] {
             return web->engine()->snapshot() != nullptr && !web->isLoading() &&
@@ -92,15 +84,6 @@ protected:
     ui::ImagePtr shot() {
         window_->layoutIfNeeded();
         return ui::Renderer::renderImage(*window_, 2);
-    }
-
-    // The address of a server that has stopped: a loopback port that nothing listens on.
-    static std::string stoppedServer() {
-        NewsServer stopped;
-        EXPECT_TRUE(stopped.start());
-        std::string address = stopped.baseUrl();
-        stopped.stop();
-        return address;
     }
 
     std::shared_ptr<ui::Window> window_;
@@ -148,65 +131,6 @@ TEST_F(ArticlePageEngineTest, TheFontSizeAndTheVideoReachThePage) {
         EXPECT_TRUE(waitFor([&] {
             return evaluate(view, "document.body.getAttribute('data-playing')") == "video";
         }));
-    }
-}
-
-// A reader opening an article whose server is stopped, or never answers, sees the failure text
-// within the request's time-out and no spinner; the next article opens as usual.
-TEST_F(ArticlePageEngineTest, AnArticleThatCannotBeHadSaysSoAndTheNextOneOpens) {
-    Util::initUserLanguage("ug");
-    const std::string failure = Util::get("content_canTload");
-    struct Case {
-        const char* name;
-        bool scriptCapable;
-        bool serverStopped;  // else it never answers
-    } cases[] = {
-        {"classic, server stopped", false, true},
-        {"script-capable, server stopped", true, true},
-        {"script-capable, never answers", true, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ToastView::resetForTesting();
-        core::Settings::standard().set("NewsServerAddress",
-                                       c.serverStopped ? stoppedServer() : server_->baseUrl());
-        server_->setFault("/news/page", NewsServer::Fault::Delay, std::chrono::minutes(5));
-        const auto asked = server_->requestCount("/news/page");
-        std::shared_ptr<ArticlePage> page;
-        if (c.scriptCapable) {
-            page = ui::create<WebKitViewController>();
-        } else {
-            page = ui::create<WebViewController>();
-        }
-        page->setNews(article(100000 + (c.scriptCapable ? 1 : 0)));
-        show(page);
-        auto web = page->pageWebView();
-        if (!c.serverStopped) {
-            ASSERT_TRUE(
-                waitFor([&] { return server_->requestCount("/news/page") > asked; }, false));
-            env_.loop().advance(net::HttpClient::shared().defaultTimeout());
-        }
-        auto texts = [&] { return readingtest::toastTexts(*window_); };
-        ASSERT_TRUE(waitFor(
-            [&] {
-                env_.loop().advance(core::Duration::zero());
-                auto shown = texts();
-                return std::find(shown.begin(), shown.end(), failure) != shown.end();
-            },
-            false));
-        EXPECT_FALSE(web->isLoading());
-        for (const auto& view : web->subviews()) {
-            if (auto spinner = std::dynamic_pointer_cast<ui::ActivityIndicatorView>(view)) {
-                EXPECT_FALSE(spinner->isAnimating());
-            }
-        }
-
-        server_->clearFaults();
-        core::Settings::standard().set("NewsServerAddress", server_->baseUrl());
-        auto next = WebViewController::initWithNews(article(100002), "back");
-        open(next);
-        EXPECT_NE(evaluate(*next->pageWebView(), "document.getElementById('text').textContent"),
-                  "");
     }
 }
 

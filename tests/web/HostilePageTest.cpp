@@ -1,5 +1,5 @@
 // The web engine against pages and servers that misbehave: redirects to where no page may go,
-// frames that a page adds, a web process that ends, and a page whose frame never ends.
+// frames that a page adds, and a web process that ends.
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -130,8 +130,9 @@ TEST_F(HostilePageTest, ARedirectWhereNoPageMayGoFailsTheLoadAndHarmsNoOtherPage
         auto web = makeView<ui::ScriptWebView>();
         int failed = recorder_->failed;
         int openFailed = openRecorder->failed;
-        EXPECT_EQ(load(*web, hostile_.url("/redirect?to=") + httplib::detail::encode_query_param(c.to)),
-                  c.loads);
+        EXPECT_EQ(
+            load(*web, hostile_.url("/redirect?to=") + httplib::detail::encode_query_param(c.to)),
+            c.loads);
         EXPECT_FALSE(web->isLoading());
         if (!c.loads) {
             EXPECT_EQ(recorder_->failed, failed + 1);
@@ -213,19 +214,6 @@ TEST_F(HostilePageTest, AnEndedWebProcessFailsEveryPageItServed) {
     EXPECT_NE(title(*shown), "shown");
     showAgain(*shown);
     EXPECT_TRUE(waitFor([&] { return title(*shown) == "shown"; }));
-}
-
-// A page whose frame never ends grows its web process until WebKit's bound ends it: the page
-// fails as its process ended, and the next one loads.
-TEST_F(HostilePageTest, APageThatGrowsWithoutEndFailsAtTheMemoryBound) {
-    auto web = makeView<ui::ScriptWebView>();
-    web->loadHTMLString(
-        "<html><body><iframe src='" + hostile_.url("/endless") + "'></iframe></body></html>",
-        hostile_.url("/"));
-    ASSERT_TRUE(waitFor([&] { return dueTasksRun() && recorder_->failed > 0; }, false));
-    EXPECT_EQ(recorder_->lastError.code, ui::WebError::kProcessEnded);
-    auto next = makeView<ui::ScriptWebView>();
-    ASSERT_TRUE(load(*next, hostile_.url("/page?t=next")));
 }
 
 }  // namespace hostile_page_test

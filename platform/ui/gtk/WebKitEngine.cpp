@@ -249,6 +249,8 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     bool processEnded = false;
     std::string lastURL;
     std::optional<std::string> lastHTML;
+    // The address of the page's navigation the view accepted last, until it starts.
+    std::string acceptedURL;
     bool failed = false;
     unsigned httpStatus = 0;
     bool hasPage = false;
@@ -445,6 +447,7 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
                 self.client.engineDidStartPageLoad(url);
                 if (!self.detached) self.load(url, nullptr);
             } else if (go) {
+                self.acceptedURL = url;
                 webkit_policy_decision_use(decision);
             } else {
                 webkit_policy_decision_ignore(decision);
@@ -466,8 +469,10 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
                 return;
             }
             // The page's own navigation, which the view agreed to, now loads the page itself.
+            // WebKit still names the page before; the navigation accepted last is the one.
             const gchar* uri = webkit_web_view_get_uri(impl->view);
-            std::string url = uri ? uri : "";
+            std::string url = !impl->acceptedURL.empty() ? impl->acceptedURL : uri ? uri : "";
+            impl->acceptedURL.clear();
             impl->lastURL = url;
             impl->lastHTML.reset();
             std::uint64_t navigation = ++impl->navigation;
