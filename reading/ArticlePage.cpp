@@ -138,6 +138,24 @@ void ArticlePage::stopSpinner() {
     if (spinner_) spinner_->stopAnimating();
 }
 
+void ArticlePage::limitLoadTime() {
+    loadTimer_.startOnce(net::HttpClient::shared().defaultTimeout(), [weak = core::weakFrom(this)] {
+        auto self = weak.lock();
+        if (!self) return;
+        auto web = self->pageWebView();
+        if (!web || !web->isLoading()) return;
+        web->stopLoading();
+        self->showLoadFailure();
+    });
+}
+
+void ArticlePage::showLoadFailure() {
+    stopSpinner();
+    ui::ViewPtr window = ViewsHost::applicationWindow();
+    ToastView::hideAlltoast(window);
+    ToastView::toastInView(window, Util::get("content_canTload"));
+}
+
 void ArticlePage::createBottomBar() {
     const ui::Rect bounds = view()->bounds();
     bottomBar_ = ui::create<ui::View>(
@@ -352,11 +370,18 @@ void ArticlePage::jsBridge(ScriptBridge&, const std::optional<std::string>&,
 }
 
 void ArticlePage::webViewDidFinishLoad(ui::WebView&) {
+    loadTimer_.stop();
     stopSpinner();
 }
 
-void ArticlePage::webViewDidFailLoad(ui::WebView&, const ui::WebError&) {
-    stopSpinner();
+void ArticlePage::webViewDidFailLoad(ui::WebView&, const ui::WebError& error) {
+    loadTimer_.stop();
+    // A load replaced by another (the blank page on leaving, the next article) failed nobody.
+    if (error.code == ui::WebError::kCancelled) {
+        stopSpinner();
+        return;
+    }
+    showLoadFailure();
 }
 
 void ArticlePage::stopApplicationAudio() {

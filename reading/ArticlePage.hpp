@@ -147,6 +147,10 @@ protected:
     void makeSpinner();
     void startSpinner();
     void stopSpinner();
+    // The article could not be had: the spinner stops and the window says so.
+    void showLoadFailure();
+    // The web view's load of the article fails unless it ends within a request's time-out.
+    void limitLoadTime();
     // Puts the floating share (and radio) views over the web view.
     void addFloatingViews();
     // The page's video starts a second after its message, while the page is still on top.
@@ -200,6 +204,7 @@ private:
     std::optional<std::pair<std::int64_t, std::int64_t>> requestedArticle_;
     std::shared_ptr<net::HttpRequest> newsRequest_;
     std::shared_ptr<net::HttpRequest> removeRequest_;
+    core::Timer loadTimer_;
     core::Timer videoTimer_;
     core::Timer popTimer_;
     core::Timer radioTimer_;

@@ -170,10 +170,43 @@ void ScriptBridge::dispatchNotification(const std::string& host, ui::WebView& we
 void ScriptBridge::fetchNotificationWithId(const std::string& id, ui::WebView& webView) {
     auto script = fetchScript(id);
     if (!script) return;
-    evaluate(webView, *script,
+    Fetches& fetches = fetches_[&webView];
+    if (fetches.inFlight < kMaxFetchesInFlight) {
+        startFetch(*script, webView);
+        return;
+    }
+    if (fetches.waiting.size() < kMaxFetchesWaiting) {
+        fetches.waiting.push_back(std::move(*script));
+        return;
+    }
+    if (!fetches.dropping) {
+        fetches.dropping = true;
+        std::clog << "ScriptBridge: WARNING: the page posts faster than it is heard; its "
+                     "notifications are dropped until it catches up\n";
+    }
+}
+
+void ScriptBridge::startFetch(const std::string& script, ui::WebView& webView) {
+    ++fetches_[&webView].inFlight;
+    evaluate(webView, script,
              [](ScriptBridge& bridge, ui::WebView& view, const std::string& answer) {
-                 bridge.deliverFetched(answer, view);
+                 bridge.fetchEnded(answer, view);
              });
+}
+
+void ScriptBridge::fetchEnded(const std::string& answer, ui::WebView& webView) {
+    auto self = core::sharedFrom(this);
+    Fetches& fetches = fetches_[&webView];
+    if (fetches.inFlight > 0) --fetches.inFlight;
+    deliverFetched(answer, webView);
+    Fetches& now = fetches_[&webView];
+    if (now.waiting.empty()) {
+        if (now.inFlight == 0) now.dropping = false;
+        return;
+    }
+    std::string next = std::move(now.waiting.front());
+    now.waiting.pop_front();
+    startFetch(next, webView);
 }
 
 void ScriptBridge::deliverFetched(const std::string& answer, ui::WebView& webView) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,9 +33,15 @@ public:
 //
 // Nothing the page sends ends up as script: an id is put into the fetching script only as digits
 // or as a string literal, and names only as string literals. On a view with an engine, scripts
-// answer later, so fetches and readiness checks complete on a later turn of the loop.
+// answer later, so fetches and readiness checks complete on a later turn of the loop. A page can
+// post far faster than its fetches answer: at most kMaxFetchesInFlight fetches of one view run at
+// once, kMaxFetchesWaiting more wait their turn, and the page's posts beyond those are dropped,
+// with one line in the log for each burst.
 class ScriptBridge : public ui::WebViewDelegate, public core::Object {
 public:
+    static constexpr std::size_t kMaxFetchesInFlight = 8;
+    static constexpr std::size_t kMaxFetchesWaiting = 256;
+
     static std::shared_ptr<ScriptBridge> jsBridgeWithDelegate(
         std::weak_ptr<ScriptBridgeDelegate> delegate);
 
@@ -64,7 +72,16 @@ public:
     void webViewDidFailLoad(ui::WebView& webView, const ui::WebError& error) override;
 
 private:
+    // A view's fetches: those running in its page, and those waiting for their turn.
+    struct Fetches {
+        std::size_t inFlight = 0;
+        std::deque<std::string> waiting;
+        bool dropping = false;  // said so in the log already
+    };
+
     void fetchNotificationWithId(const std::string& id, ui::WebView& webView);
+    void startFetch(const std::string& script, ui::WebView& webView);
+    void fetchEnded(const std::string& answer, ui::WebView& webView);
     void deliverFetched(const std::string& answer, ui::WebView& webView);
     // Runs script in webView and hands its answer to then: at once on the stand-in page, on a
     // later turn with an engine; not at all once the bridge or the view is gone.
@@ -74,4 +91,5 @@ private:
     std::weak_ptr<ScriptBridgeDelegate> delegate_;
     // Keyed by the view's address; a view's queue lives as long as the bridge.
     std::map<const ui::WebView*, core::ValueArray> infoList_;
+    std::map<const ui::WebView*, Fetches> fetches_;
 };

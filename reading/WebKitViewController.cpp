@@ -22,6 +22,7 @@ void WebKitViewController::loadNews() {
     if (!address) return;
     startSpinner();
     webView_->loadRequest(net::UrlFormat::escapeUrl(*address));
+    limitLoadTime();
     view()->addSubview(webView_);
     webView_->setOpaque(true);
     addFloatingViews();

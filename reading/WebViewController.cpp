@@ -36,7 +36,10 @@ void WebViewController::createWebView(ui::Rect frame) {
 void WebViewController::sendRequest() {
     startSpinner();
     auto address = pageAddress();
-    if (!address) return;
+    if (!address) {
+        showLoadFailure();
+        return;
+    }
     if (pageRequest_) pageRequest_->cancel();
     pageRequest_ = net::HttpRequest::create(net::UrlFormat::escapeUrl(*address));
     pageRequest_->setBodyKind(net::BodyKind::Page);
@@ -52,7 +55,11 @@ void WebViewController::sendRequest() {
         self->webView_->loadHTMLString(response.body, FixedAddresses::articlePageBase());
         self->addFloatingViews();
     });
-    // A failed request leaves the spinner turning over the empty page.
+    // Without an answer or a stored copy to fall back on, the reader is told rather than left
+    // with a spinner over an empty page.
+    pageRequest_->setFailure([weak = core::weakFrom(this)](const net::HttpError&) {
+        if (auto self = weak.lock()) self->showLoadFailure();
+    });
     pageRequest_->startAsynchronous();
 }
 

@@ -24,12 +24,16 @@ public:
     class Client {
     public:
         virtual ~Client() = default;
-        // A navigation the page starts itself (a link, a form, a script setting the location);
-        // the answer is what the engine does with it. Navigations the view asked for are not
-        // asked about again.
+        // A navigation the page starts itself (a link, a form, a script setting the location),
+        // of the page or of a frame inside it; the answer is what the engine does with it.
+        // Navigations the view asked for, and the redirects of any, are not asked about.
         virtual bool engineShouldStartPageNavigation(const std::string& url,
                                                      WebNavigationType type) = 0;
-        // The page being loaded, asked for or accepted above, has finished or failed.
+        // A navigation accepted above has begun to load the page itself (not a frame in it).
+        virtual void engineDidStartPageLoad(const std::string& url) = 0;
+        // The page being loaded, asked for or begun above, has finished or failed. A page whose
+        // engine process ended fails with WebError::kProcessEnded, whether it was loading or
+        // shown.
         virtual void engineDidFinishLoad() = 0;
         virtual void engineDidFailLoad(const WebError& error) = 0;
         // The page posted body to the handler registered under name.

@@ -85,20 +85,32 @@ void WebView::navigateFromPage(const std::string& url, WebNavigationType type) {
     if (engine_) engine_->loadURL(url);
 }
 
-bool WebView::startLoad(const std::string& url, std::optional<std::string> html,
-                        WebNavigationType type, bool fromPage) {
-    auto self = core::sharedFrom(this);
+bool WebView::delegateAllowsPageNavigation(const std::string& url, WebNavigationType type) {
     if (auto d = delegate()) {
         if (!d->webViewShouldStartLoad(*this, url, type)) return false;
     }
     // The bridge scheme only signals to the delegate: there is nothing to load, and the page
     // shown stays, whatever the delegate answered.
-    if (fromPage && url.size() > 9 && url[8] == ':' &&
-        std::equal(url.begin(), url.begin() + 8, "jsbridge", [](char a, char b) {
-            return std::tolower(static_cast<unsigned char>(a)) == b;
-        })) {
-        return false;
+    return !(url.size() > 9 && url[8] == ':' &&
+             std::equal(url.begin(), url.begin() + 8, "jsbridge", [](char a, char b) {
+                 return std::tolower(static_cast<unsigned char>(a)) == b;
+             }));
+}
+
+bool WebView::startLoad(const std::string& url, std::optional<std::string> html,
+                        WebNavigationType type, bool fromPage) {
+    auto self = core::sharedFrom(this);
+    if (fromPage) {
+        if (!delegateAllowsPageNavigation(url, type)) return false;
+    } else if (auto d = delegate()) {
+        if (!d->webViewShouldStartLoad(*this, url, type)) return false;
     }
+    beginLoad(url, std::move(html), fromPage);
+    return true;
+}
+
+void WebView::beginLoad(const std::string& url, std::optional<std::string> html, bool fromPage) {
+    auto self = core::sharedFrom(this);
     cancelRunningLoad();
     ++loadGeneration_;
     url_ = url;
@@ -120,7 +132,6 @@ bool WebView::startLoad(const std::string& url, std::optional<std::string> html,
         });
     }
     if (auto d = delegate()) d->webViewDidStartLoad(*this);
-    return true;
 }
 
 void WebView::finishLoad() {
@@ -176,8 +187,13 @@ std::string WebView::stringByEvaluatingJavaScript(const std::string& script) {
 }
 
 bool WebView::engineShouldStartPageNavigation(const std::string& url, WebNavigationType type) {
+    auto self = core::sharedFrom(this);
     if (!pageMayNavigateTo(url)) return false;
-    return startLoad(url, std::nullopt, type, true);
+    return delegateAllowsPageNavigation(url, type);
+}
+
+void WebView::engineDidStartPageLoad(const std::string& url) {
+    beginLoad(url, std::nullopt, true);
 }
 
 void WebView::engineDidFinishLoad() {
@@ -188,7 +204,12 @@ void WebView::engineDidFinishLoad() {
 void WebView::engineDidFailLoad(const WebError& error) {
     auto self = core::sharedFrom(this);
     // A load that another replaced was reported as cancelled when it was replaced.
-    if (loading_ && error.code != WebError::kCancelled) endLoad(error);
+    if (loading_ && error.code != WebError::kCancelled) {
+        endLoad(error);
+    } else if (!loading_ && error.code == WebError::kProcessEnded && !url_.empty()) {
+        // The page shown is gone with its process.
+        if (auto d = delegate()) d->webViewDidFailLoad(*this, error);
+    }
 }
 
 void WebView::engineDidReceiveScriptMessage(const std::string& name, const core::Value& body) {

@@ -28,6 +28,10 @@ enum class WebNavigationType {
 struct WebError {
     // A load replaced by another before it finished.
     static constexpr int kCancelled = -999;
+    // The page's address, or one it was sent on to, is of a scheme no page may reach.
+    static constexpr int kRefused = -1000;
+    // The process that ran the page ended (it crashed, or passed its memory bound).
+    static constexpr int kProcessEnded = -1001;
     int code = 0;
     std::string description;
 };
@@ -130,6 +134,7 @@ public:
 
 protected:
     bool engineShouldStartPageNavigation(const std::string& url, WebNavigationType type) override;
+    void engineDidStartPageLoad(const std::string& url) override;
     void engineDidFinishLoad() override;
     void engineDidFailLoad(const WebError& error) override;
     void engineDidReceiveScriptMessage(const std::string& name, const core::Value& body) override;
@@ -145,6 +150,10 @@ private:
     // its way in the engine.
     bool startLoad(const std::string& url, std::optional<std::string> html, WebNavigationType type,
                    bool fromPage);
+    // Whether the delegate lets the page go to url; the bridge's addresses only signal to it.
+    bool delegateAllowsPageNavigation(const std::string& url, WebNavigationType type);
+    // The load of url begins, replacing any still running.
+    void beginLoad(const std::string& url, std::optional<std::string> html, bool fromPage);
     void finishLoad();
     void endLoad(const std::optional<WebError>& error);
     void cancelRunningLoad();

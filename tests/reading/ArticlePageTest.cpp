@@ -10,6 +10,7 @@
 #include "platform/kits/ShareKit.hpp"
 #include "platform/kits/WeChatKit.hpp"
 #include "platform/kits/WeiboKit.hpp"
+#include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
@@ -17,6 +18,7 @@
 #include "reading/WebKitViewController.hpp"
 #include "reading/WebViewController.hpp"
 #include "tests/reading/ReadingTestSupport.hpp"
+#include "tests/reading/ToastTexts.hpp"
 #include "views/MySingletonClass.hpp"
 #include "views/ProgressHUD.hpp"
 #include "views/ShareSheetView.hpp"
@@ -399,6 +401,72 @@ TEST_F(ArticlePageTest, APushWhileThePageIsShownLoadsItsArticle) {
         EXPECT_NE(shown.find("catid=7&id=100005"), std::string::npos) << shown;
         page->navigationController()->popViewController(false);
         settle();
+    }
+}
+
+// A page whose article cannot be had stops its spinner and says so, instead of turning for good;
+// a stored copy is shown first where there is one, and a load replaced by another says nothing.
+TEST_F(ArticlePageTest, AnArticleThatCannotBeHadStopsTheSpinnerAndSaysSo) {
+    auto spinnerTurns = [](ArticlePage& page) {
+        for (const auto& view : page.pageWebView()->subviews()) {
+            if (auto spinner = std::dynamic_pointer_cast<ui::ActivityIndicatorView>(view)) {
+                return spinner->isAnimating();
+            }
+        }
+        return false;
+    };
+    auto failureShown = [] {
+        auto texts = toastTexts(*ViewsHost::applicationWindow());
+        return std::count(texts.begin(), texts.end(), Util::get("content_canTload"));
+    };
+    // A copy of the article is stored while the server answers.
+    open<WebViewController>(article(100003))->navigationController()->popViewController(false);
+    settle();
+    server_.stop();
+    struct Case {
+        const char* name;
+        std::int64_t id;
+        bool scriptCapable;
+        bool shown;  // from the stored copy
+    } cases[] = {
+        {"stored copy", 100003, false, true},
+        {"no copy", 100004, false, false},
+        {"script-capable", 100004, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToastView::resetForTesting();
+        std::shared_ptr<ArticlePage> page;
+        if (c.scriptCapable) {
+            auto view = ui::create<WebKitViewController>();
+            // The stand-in view fails its load as the engine does with no server.
+            view->view();
+            view->pageWebView()->setPageLoader([](ui::WebView&, const std::string& url) {
+                if (url == "about:blank") return std::optional<ui::WebError>();
+                return std::optional<ui::WebError>(ui::WebError{-1, "Could not connect"});
+            });
+            view->setNews(article(c.id));
+            auto navigation = ui::create<ui::NavigationController>(view);
+            auto window = ui::create<ui::Window>(ui::Rect(0, 0, kWidth, kHeight));
+            window->setRootViewController(navigation);
+            window->makeKeyAndVisible();
+            windows_.push_back(window);
+            settle();
+            page = view;
+        } else {
+            page = open<WebViewController>(article(c.id));
+        }
+        EXPECT_FALSE(spinnerTurns(*page));
+        EXPECT_EQ(failureShown(), c.shown ? 0 : 1);
+        if (!c.scriptCapable) {
+            EXPECT_EQ(page->pageWebView()->html().has_value(), c.shown);
+        }
+        // Leaving replaces whatever loads with a blank page: no word about that.
+        ToastView::resetForTesting();
+        page->pageWebView()->loadRequest("http://127.0.0.1:1/slow");
+        page->viewWillDisappear(false);
+        settle();
+        EXPECT_EQ(toasts(), 0u);
     }
 }
 

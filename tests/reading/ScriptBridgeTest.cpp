@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 
@@ -156,6 +157,78 @@ TEST_F(ScriptBridgeTest, OtherLoadsFollowTheDelegateAndAnUnreadableAnswerStillRe
     view->navigateFromPage("jsbridge://PostNotificationWithId-4");
     view->navigateFromPage("https://example.test/c");
     EXPECT_EQ(view->url(), "https://example.test/c");
+}
+
+// An engine whose scripts answer only when the test says so, as a busy page's would.
+class HeldEngine : public ui::WebEngine {
+public:
+    std::vector<ScriptCompletion> pending;
+    std::size_t mostPending = 0;
+
+    void loadURL(const std::string&) override {}
+    void loadHTML(const std::string&, const std::string&) override {}
+    void stopLoading() override {}
+    void evaluate(const std::string&, ScriptCompletion completion) override {
+        pending.push_back(std::move(completion));
+        mostPending = std::max(mostPending, pending.size());
+    }
+    void addScriptMessageHandler(const std::string&) override {}
+    void removeScriptMessageHandler(const std::string&) override {}
+    void setSize(ui::Size) override {}
+    ui::Point scrollPosition() const override { return {}; }
+    void scrollTo(ui::Point) override {}
+    ui::ImagePtr snapshot() const override { return nullptr; }
+
+    // Answers every script asked so far, and those they start, as the page would.
+    std::size_t answerAll(const std::string& answer) {
+        std::size_t answered = 0;
+        while (!pending.empty()) {
+            auto batch = std::move(pending);
+            pending.clear();
+            for (auto& completion : batch) {
+                if (completion) completion(answer, std::nullopt);
+                ++answered;
+            }
+        }
+        return answered;
+    }
+};
+
+// A page that posts a hundred thousand notifications at once: only a bounded number of fetches
+// run and wait, the rest are dropped with one line in the log, and the page is heard again once
+// it has caught up.
+TEST_F(ScriptBridgeTest, AFloodOfPostsIsBoundedAndDroppedWithOneLogLine) {
+    HeldEngine* engine = nullptr;
+    auto view = ui::create<ui::WebView>();
+    view->useEngine([&engine](ui::WebEngine::Client&) {
+        auto made = std::make_unique<HeldEngine>();
+        engine = made.get();
+        return made;
+    });
+    view->setDelegate(bridge_);
+    std::ostringstream log;
+    auto* saved = std::clog.rdbuf(log.rdbuf());
+    for (int i = 0; i < 100000; ++i) {
+        bridge_->webViewShouldStartLoad(*view,
+                                        "jsbridge://PostNotificationWithId-" + std::to_string(i),
+                                        ui::WebNavigationType::Other);
+    }
+    std::clog.rdbuf(saved);
+    EXPECT_EQ(engine->mostPending, ScriptBridge::kMaxFetchesInFlight);
+    const std::string text = log.str();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+
+    // The ones kept are fetched in turn, and each answer reaches the delegate.
+    EXPECT_EQ(engine->answerAll(popAnswer_),
+              ScriptBridge::kMaxFetchesInFlight + ScriptBridge::kMaxFetchesWaiting);
+    EXPECT_EQ(engine->mostPending, ScriptBridge::kMaxFetchesInFlight);
+    EXPECT_EQ(delegate_->log.size(),
+              ScriptBridge::kMaxFetchesInFlight + ScriptBridge::kMaxFetchesWaiting);
+    delegate_->log.clear();
+    bridge_->webViewShouldStartLoad(*view, "jsbridge://PostNotificationWithId-1",
+                                    ui::WebNavigationType::Other);
+    EXPECT_EQ(engine->answerAll(popAnswer_), 1u);
+    EXPECT_EQ(delegate_->log.size(), 1u);
 }
 
 }  // namespace

@@ -5,8 +5,9 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
+#include <cstddef>
 #include <list>
 #include <optional>
 #include <string>
@@ -22,11 +23,37 @@ namespace ui {
 
 namespace {
 
+// What one of WebKit's processes may use before it is ended: a page can make its web process grow
+// without bound (an endless frame, a script that keeps allocating), and its network process with
+// it. WebKit eases off as a process nears the bound and ends it once past it; the pages it served
+// fail their loads (see onProcessEnded). Polled each second, since a page can grow by hundreds of
+// megabytes in that time.
+std::size_t memoryLimitMB = 1024;
+
+WebKitMemoryPressureSettings* pressureSettings() {
+    WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
+    webkit_memory_pressure_settings_set_memory_limit(settings, static_cast<guint>(memoryLimitMB));
+    // Each threshold must stay above the one below it as it is set: the highest first.
+    webkit_memory_pressure_settings_set_kill_threshold(settings, 1.0);
+    webkit_memory_pressure_settings_set_strict_threshold(settings, 0.75);
+    webkit_memory_pressure_settings_set_conservative_threshold(settings, 0.5);
+    webkit_memory_pressure_settings_set_poll_interval(settings, 1.0);
+    return settings;
+}
+
 // One context for every page: ephemeral, so nothing of a page's cookies or cache reaches the
-// disk, and sandboxed.
+// disk, sandboxed, and with its processes' memory bounded.
 WebKitWebContext* sharedContext() {
     static WebKitWebContext* context = [] {
-        WebKitWebContext* made = webkit_web_context_new_ephemeral();
+        WebKitMemoryPressureSettings* settings = pressureSettings();
+        // The network process takes its bound from the data manager's class, before one is made.
+        webkit_website_data_manager_set_memory_pressure_settings(settings);
+        WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
+        auto* made =
+            WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
+                                            "memory-pressure-settings", settings, nullptr));
+        g_object_unref(data);
+        webkit_memory_pressure_settings_free(settings);
         webkit_web_context_set_sandbox_enabled(made, TRUE);
         webkit_web_context_set_cache_model(made, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
         return made;
@@ -107,6 +134,14 @@ struct Page {
     Size size;  // in points, laid out at the engine's scale
 };
 
+void destroyPage(Page& page) {
+    gtk_widget_destroy(GTK_WIDGET(page.view));
+    gtk_widget_destroy(page.offscreen);
+    g_object_unref(page.view);
+    g_object_unref(page.offscreen);
+    g_object_unref(page.content);
+}
+
 Page makePage(Size size, double scale) {
     Page page;
     page.size = size;
@@ -144,6 +179,13 @@ int loadsInFlight = 0;
 // The loop the next spare is due on, while it is due.
 std::weak_ptr<const void> spareDueOn;
 constexpr core::Duration kSpareDelay = std::chrono::milliseconds(250);
+
+// The spare's process ended: it is made again once things are quiet.
+void dropSpare() {
+    if (!spare) return;
+    destroyPage(*spare);
+    spare.reset();
+}
 
 std::optional<Page> takeSpare() {
     std::optional<Page> taken;
@@ -196,8 +238,19 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     ImagePtr latest;
     // Bumped by every navigation: events of one replaced or stopped since are dropped.
     std::uint64_t navigation = 0;
+    // The navigation of the main-frame load WebKit runs now: its events are dropped once a
+    // newer navigation replaced or stopped it.
+    std::uint64_t loadNavigation = 0;
     // The next navigation decision is our own load's, already agreed to.
     bool ownNavigation = false;
+    // Our own load has not started yet: the next load to start is ours, not the page's.
+    bool ownLoadStarting = false;
+    // The web process ended; the page is reloaded when it is shown again.
+    bool processEnded = false;
+    std::string lastURL;
+    std::optional<std::string> lastHTML;
+    // The address of the page's navigation the view accepted last, until it starts.
+    std::string acceptedURL;
     bool failed = false;
     unsigned httpStatus = 0;
     bool hasPage = false;
@@ -224,6 +277,7 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
         g_signal_connect(view, "decide-policy", G_CALLBACK(&Impl::onDecidePolicy), this);
         g_signal_connect(view, "load-changed", G_CALLBACK(&Impl::onLoadChanged), this);
         g_signal_connect(view, "load-failed", G_CALLBACK(&Impl::onLoadFailed), this);
+        g_signal_connect(view, "web-process-terminated", G_CALLBACK(&Impl::onProcessEnded), this);
         applySize();
     }
 
@@ -232,11 +286,8 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
         g_signal_handlers_disconnect_by_data(view, this);
         for (Handler& h : handlers) g_signal_handlers_disconnect_by_data(content, &h);
         webkit_web_view_stop_loading(view);
-        gtk_widget_destroy(GTK_WIDGET(view));
-        gtk_widget_destroy(offscreen);
-        g_object_unref(view);
-        g_object_unref(offscreen);
-        g_object_unref(content);
+        Page page{view, content, offscreen, size};
+        destroyPage(page);
         g_object_unref(cancellable);
         if (loadHeld) {
             ++held;
@@ -292,7 +343,24 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     void beginOwnNavigation() {
         ++navigation;
         ownNavigation = true;
+        ownLoadStarting = true;
         holdLoad();
+    }
+
+    // Loads url, or html at the base address url when there is html.
+    void load(const std::string& url, const std::string* html) {
+        lastURL = url;
+        if (html) {
+            lastHTML = *html;
+        } else {
+            lastHTML.reset();
+        }
+        beginOwnNavigation();
+        if (html) {
+            webkit_web_view_load_html(view, html->c_str(), url.c_str());
+        } else {
+            webkit_web_view_load_uri(view, url.c_str());
+        }
     }
 
     void applySize() {
@@ -346,16 +414,28 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
         auto* navigationDecision = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
         WebKitNavigationAction* action =
             webkit_navigation_policy_decision_get_navigation_action(navigationDecision);
+        std::string url = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
         bool newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
-        if (!newWindow && (impl->ownNavigation || webkit_navigation_action_is_redirect(action))) {
+        if (!newWindow && webkit_navigation_action_is_redirect(action)) {
+            // A server's answer may send a load anywhere; it goes only where a page may go
+            // itself. The bridge's scheme carries a page's own messages, never a redirect.
+            if (WebView::pageMayNavigateTo(url) && url.rfind("jsbridge:", 0) != 0) {
+                webkit_policy_decision_use(decision);
+            } else {
+                webkit_policy_decision_ignore(decision);
+            }
+            return TRUE;
+        }
+        if (!newWindow && impl->ownNavigation) {
             impl->ownNavigation = false;
             webkit_policy_decision_use(decision);
             return TRUE;
         }
-        std::string url = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
         WebNavigationType kind =
             navigationTypeOf(webkit_navigation_action_get_navigation_type(action));
-        // The view answers on the loop; WebKit waits for the decision meanwhile.
+        // The view answers on the loop; WebKit waits for the decision meanwhile. The navigation may
+        // be of a frame inside the page: it becomes the view's load only once the page itself
+        // starts loading (onLoadChanged).
         g_object_ref(decision);
         impl->hold();
         impl->post([decision, url, kind, newWindow](Impl& self) {
@@ -364,11 +444,10 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
             if (go && newWindow) {
                 // A page opens no windows here: what it would open, this view shows.
                 webkit_policy_decision_ignore(decision);
-                self.beginOwnNavigation();
-                webkit_web_view_load_uri(self.view, url.c_str());
+                self.client.engineDidStartPageLoad(url);
+                if (!self.detached) self.load(url, nullptr);
             } else if (go) {
-                ++self.navigation;
-                self.holdLoad();
+                self.acceptedURL = url;
                 webkit_policy_decision_use(decision);
             } else {
                 webkit_policy_decision_ignore(decision);
@@ -384,10 +463,28 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
             impl->ownNavigation = false;
             impl->failed = false;
             impl->httpStatus = 0;
+            if (impl->ownLoadStarting) {
+                impl->ownLoadStarting = false;
+                impl->loadNavigation = impl->navigation;
+                return;
+            }
+            // The page's own navigation, which the view agreed to, now loads the page itself.
+            // WebKit still names the page before; the navigation accepted last is the one.
+            const gchar* uri = webkit_web_view_get_uri(impl->view);
+            std::string url = !impl->acceptedURL.empty() ? impl->acceptedURL : uri ? uri : "";
+            impl->acceptedURL.clear();
+            impl->lastURL = url;
+            impl->lastHTML.reset();
+            std::uint64_t navigation = ++impl->navigation;
+            impl->loadNavigation = navigation;
+            impl->holdLoad();
+            impl->post([navigation, url](Impl& self) {
+                if (navigation == self.navigation) self.client.engineDidStartPageLoad(url);
+            });
             return;
         }
         if (event != WEBKIT_LOAD_FINISHED || impl->failed) return;
-        std::uint64_t navigation = impl->navigation;
+        std::uint64_t navigation = impl->loadNavigation;
         impl->post([navigation](Impl& self) {
             if (navigation != self.navigation) return;
             self.releaseLoad();
@@ -401,18 +498,31 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
                                  gpointer data) {
         auto* impl = static_cast<Impl*>(data);
         impl->failed = true;
+        // WebKit refuses some loads before they start (a port no browser may use): the failure is
+        // then our own load's, which never started.
+        if (impl->ownLoadStarting &&
+            !g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
+            impl->ownLoadStarting = false;
+            impl->loadNavigation = impl->navigation;
+        }
         WebError failure;
         if (impl->httpStatus != 0) {
             failure.code = static_cast<int>(impl->httpStatus);
             failure.description = "HTTP status " + std::to_string(impl->httpStatus);
-        } else if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
+        } else if (impl->loadNavigation != impl->navigation) {
             // Replaced or stopped: the view said so already.
             return TRUE;
+        } else if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+                   g_error_matches(error, WEBKIT_POLICY_ERROR,
+                                   WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
+            // Nobody here replaced it: a redirect was refused, or WebKit would not go on.
+            failure.code = WebError::kRefused;
+            failure.description = error->message;
         } else {
             failure.code = error->code;
             failure.description = error->message;
         }
-        std::uint64_t navigation = impl->navigation;
+        std::uint64_t navigation = impl->loadNavigation;
         impl->post([navigation, failure](Impl& self) {
             if (navigation != self.navigation) return;
             self.releaseLoad();
@@ -420,6 +530,37 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
         });
         // No error page: the view keeps what it showed.
         return TRUE;
+    }
+
+    // Every page shares the one web process: when it ends, each of them is gone, whatever it
+    // was doing. A load in flight fails, a page shown is reported lost, and the page is loaded
+    // again when it is next shown; the spare is made again.
+    static void onProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                               gpointer data) {
+        auto* impl = static_cast<Impl*>(data);
+        impl->processEnded = true;
+        impl->hasPage = false;
+        impl->ownNavigation = false;
+        impl->ownLoadStarting = false;
+        std::uint64_t navigation = ++impl->navigation;
+        WebError failure{WebError::kProcessEnded, reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                                                      ? "the page used more memory than it may"
+                                                      : "the page's process ended"};
+        impl->post([navigation, failure](Impl& self) {
+            if (navigation != self.navigation) return;
+            dropSpare();
+            self.releaseLoad();
+            self.scheduleSpare();
+            self.client.engineDidFailLoad(failure);
+        });
+    }
+
+    // A page whose process ended is loaded again, as it was last asked for.
+    void reloadIfEnded() {
+        if (!processEnded || (lastURL.empty() && !lastHTML)) return;
+        processEnded = false;
+        const std::optional<std::string> html = lastHTML;
+        load(lastURL, html ? &*html : nullptr);
     }
 
     static void onScriptDone(GObject* source, GAsyncResult* result, gpointer data) {
@@ -518,19 +659,28 @@ WebKitEngine::~WebKitEngine() {
 }
 
 void WebKitEngine::loadURL(const std::string& url) {
-    impl_->beginOwnNavigation();
-    webkit_web_view_load_uri(impl_->view, url.c_str());
+    impl_->processEnded = false;
+    impl_->load(url, nullptr);
 }
 
 void WebKitEngine::loadHTML(const std::string& html, const std::string& baseURL) {
-    impl_->beginOwnNavigation();
-    webkit_web_view_load_html(impl_->view, html.c_str(), baseURL.c_str());
+    impl_->processEnded = false;
+    impl_->load(baseURL, &html);
 }
 
 void WebKitEngine::stopLoading() {
     ++impl_->navigation;
+    impl_->ownLoadStarting = false;
     impl_->releaseLoad();
     webkit_web_view_stop_loading(impl_->view);
+}
+
+void WebKitEngine::setMemoryLimit(std::size_t megabytes) {
+    memoryLimitMB = megabytes;
+}
+
+void WebKitEngine::endProcessForTesting() {
+    webkit_web_view_terminate_web_process(impl_->view);
 }
 
 void WebKitEngine::evaluate(const std::string& script, ScriptCompletion completion) {
@@ -592,6 +742,7 @@ void WebKitEngine::showIn(GtkWidget* container) {
     g_object_unref(widget);
     impl_->live = container != nullptr;
     impl_->applySize();
+    if (container) impl_->reloadIfEnded();
 }
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "platform/ui/WebEngine.hpp"
@@ -19,7 +20,10 @@ namespace ui {
 //
 // The page's answers: the main document's HTTP status of 400 or more fails the load with that
 // status as the code; WebKit's network errors keep WebKit's codes; a load replaced by another is
-// cancelled (WebError::kCancelled).
+// cancelled (WebError::kCancelled); a redirect to an address no page may reach fails the load
+// (WebError::kRefused); the end of the web process fails every page it served
+// (WebError::kProcessEnded), and a page shown live again loads again. A frame inside the page
+// navigates as its page lets it (the view's delegate is asked) but is never the view's load.
 class WebKitEngine final : public WebEngine {
 public:
     // Whether the engine can run here: GTK opens a display. Main thread.
@@ -42,6 +46,12 @@ public:
     Point scrollPosition() const override;
     void scrollTo(Point position) override;
     ImagePtr snapshot() const override;
+
+    // What each of WebKit's processes (the pages' and the network's) may use, in megabytes,
+    // before it is ended; set before the first page is made. 1024 unless set.
+    static void setMemoryLimit(std::size_t megabytes);
+    // Ends the web process every page shares, as a crash would.
+    void endProcessForTesting();
 
     // The page's widget, for a window that shows it live. Put it into a container with
     // showIn(container) and back offscreen with showIn(nullptr).

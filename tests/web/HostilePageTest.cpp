@@ -1,0 +1,219 @@
+// The web engine against pages and servers that misbehave: redirects to where no page may go,
+// frames that a page adds, and a web process that ends.
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/ui/ScriptWebView.hpp"
+#include "platform/ui/gtk/WebKitEngine.hpp"
+#include "tests/web/WebTestSupport.hpp"
+
+namespace hostile_page_test {
+
+using webtest::WebEngineTest;
+
+// An httplib server of the test's own on loopback, with the hostile answers.
+class HostileServer {
+public:
+    HostileServer() {
+        http_.Get("/page", [](const httplib::Request& request, httplib::Response& response) {
+            std::string title = request.has_param("t") ? request.get_param_value("t") : "page";
+            response.set_content("<html><head><title>" + title + "</title></head><body><p>" +
+                                     title + "</p></body></html>",
+                                 "text/html");
+        });
+        http_.Get("/redirect", [](const httplib::Request& request, httplib::Response& response) {
+            response.status = 302;
+            response.set_header("Location", request.get_param_value("to"));
+        });
+        // Answers only once the test ends.
+        http_.Get("/hang", [this](const httplib::Request&, httplib::Response& response) {
+            std::unique_lock lock(mutex_);
+            released_.wait(lock, [this] { return stopping_.load(); });
+            response.set_content("late", "text/html");
+        });
+        // A document that never ends, growing as fast as it is read.
+        http_.Get("/endless", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider(
+                "text/html", [this](std::size_t, httplib::DataSink& sink) {
+                    static const std::string chunk = [] {
+                        std::string text;
+                        for (int i = 0; i < 256; ++i) text += "<div><p>endless text</p></div>";
+                        return text;
+                    }();
+                    if (stopping_) {
+                        sink.done();
+                        return true;
+                    }
+                    return sink.write(chunk.data(), chunk.size());
+                });
+        });
+        port_ = http_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { http_.listen_after_bind(); });
+    }
+    ~HostileServer() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        released_.notify_all();
+        http_.stop();
+        thread_.join();
+    }
+
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+private:
+    httplib::Server http_;
+    std::thread thread_;
+    int port_ = 0;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    std::atomic<bool> stopping_{false};
+};
+
+class HostilePageTest : public WebEngineTest {
+protected:
+    // Runs the tasks due now without waiting for a load in flight to end.
+    bool dueTasksRun() {
+        env_.loop().advance(core::Duration::zero());
+        return true;
+    }
+
+    // Shows view live for a moment, as a window would.
+    static void showAgain(ui::WebView& view) {
+        auto* engine = static_cast<ui::WebKitEngine*>(view.engine());
+        GtkWidget* window = gtk_offscreen_window_new();
+        engine->showIn(window);
+        engine->showIn(nullptr);
+        gtk_widget_destroy(window);
+    }
+
+    // The page's title, once its script answers.
+    std::string title(ui::ScriptWebView& view) { return run(view, "document.title"); }
+
+    HostileServer hostile_;
+};
+
+// A redirect goes only where a page may go itself; one that may not fails the load, and every
+// other page, open or next, still shows its page (loaded again when shown, if WebKit ended the
+// web process for the redirect's sake).
+TEST_F(HostilePageTest, ARedirectWhereNoPageMayGoFailsTheLoadAndHarmsNoOtherPage) {
+    auto open = makeView<ui::ScriptWebView>();
+    auto openRecorder = std::make_shared<webtest::Recorder>();
+    open->setDelegate(openRecorder);
+    open->loadRequest(hostile_.url("/page?t=open"));
+    ASSERT_TRUE(waitFor([&] { return openRecorder->finished == 1; }));
+    struct Case {
+        const char* to;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"file:///etc/hostname", false},
+        {"data:text/html,<title>data</title>", false},
+        {"jsbridge://NotificationReady", false},
+        // WebKit itself refuses this one.
+        {"about:blank", false},
+        {"/page?t=redirected", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        auto web = makeView<ui::ScriptWebView>();
+        int failed = recorder_->failed;
+        int openFailed = openRecorder->failed;
+        EXPECT_EQ(
+            load(*web, hostile_.url("/redirect?to=") + httplib::detail::encode_query_param(c.to)),
+            c.loads);
+        EXPECT_FALSE(web->isLoading());
+        if (!c.loads) {
+            EXPECT_EQ(recorder_->failed, failed + 1);
+            EXPECT_NE(recorder_->lastError.code, ui::WebError::kCancelled);
+        }
+        if (openRecorder->failed > openFailed) {
+            EXPECT_EQ(openRecorder->lastError.code, ui::WebError::kProcessEnded);
+            showAgain(*open);
+        }
+        EXPECT_TRUE(waitFor([&] { return title(*open) == "open"; }));
+        ASSERT_TRUE(load(*web, hostile_.url("/page?t=next")));
+        EXPECT_EQ(title(*web), "next");
+    }
+}
+
+// A frame the page holds or adds navigates as the delegate lets it, and never becomes the view's
+// own load: the page stays the view's address, its load ends once, and nothing stays pending.
+TEST_F(HostilePageTest, AFrameInsideThePageIsNeverTheViewsLoad) {
+    auto web = makeView<ui::ScriptWebView>();
+    const std::string frame = hostile_.url("/page?t=frame");
+    const std::string page = "<html><head><title>article</title></head><body><iframe src='" +
+                             frame + "'></iframe></body></html>";
+    ASSERT_TRUE(loadHTML(*web, page));
+    const std::string address = web->url();
+    EXPECT_EQ(recorder_->finished, 1);
+    EXPECT_EQ(recorder_->failed, 0) << ::testing::PrintToString(recorder_->log);
+    EXPECT_EQ(std::count(recorder_->log.begin(), recorder_->log.end(), "should other " + frame), 1);
+
+    // Frames added later: a player, a bridge signal, an address no page may reach, one refused.
+    recorder_->log.clear();
+    const std::string refused = hostile_.url("/page?t=refuse");
+    run(*web, "for (const src of ['" + hostile_.url("/page?t=player") +
+                  "', 'jsbridge://NotificationReady', 'file:///etc/hostname', '" + refused +
+                  "']) { const f = document.createElement('iframe'); f.src = src; "
+                  "document.body.appendChild(f); } 1");
+    ASSERT_TRUE(waitFor([&] {
+        return run(*web,
+                   "Array.from(document.querySelectorAll('iframe')).every(f => { try { "
+                   "return f.contentDocument === null || f.contentDocument.readyState === "
+                   "'complete'; } catch (e) { return true; } })") == "true" &&
+               recorder_->log.size() >= 3;
+    }));
+    env_.loop().runUntilIdle();
+    EXPECT_FALSE(web->isLoading());
+    EXPECT_EQ(web->url(), address);
+    EXPECT_EQ(recorder_->finished, 1);
+    EXPECT_EQ(recorder_->failed, 0);
+    for (const std::string& entry : recorder_->log) {
+        EXPECT_EQ(entry.rfind("should ", 0), 0u) << entry;
+    }
+    EXPECT_EQ(title(*web), "article");
+}
+
+// The web process ends: every page it served fails, loading or shown, the next page loads in a
+// new one, and a page shown again loads again.
+TEST_F(HostilePageTest, AnEndedWebProcessFailsEveryPageItServed) {
+    auto shown = makeView<ui::ScriptWebView>();
+    auto shownRecorder = std::make_shared<webtest::Recorder>();
+    shown->setDelegate(shownRecorder);
+    int finished = shownRecorder->finished;
+    shown->loadRequest(hostile_.url("/page?t=shown"));
+    ASSERT_TRUE(waitFor([&] { return shownRecorder->finished > finished; }));
+    auto loading = makeView<ui::ScriptWebView>();
+    loading->loadRequest(hostile_.url("/hang"));
+
+    auto* engine = static_cast<ui::WebKitEngine*>(shown->engine());
+    engine->endProcessForTesting();
+    ASSERT_TRUE(waitFor(
+        [&] { return dueTasksRun() && recorder_->failed == 1 && shownRecorder->failed == 1; },
+        false));
+    EXPECT_EQ(recorder_->lastError.code, ui::WebError::kProcessEnded);
+    EXPECT_EQ(shownRecorder->lastError.code, ui::WebError::kProcessEnded);
+    EXPECT_FALSE(loading->isLoading());
+
+    auto next = makeView<ui::ScriptWebView>();
+    ASSERT_TRUE(load(*next, hostile_.url("/page?t=next")));
+    EXPECT_EQ(title(*next), "next");
+
+    EXPECT_NE(title(*shown), "shown");
+    showAgain(*shown);
+    EXPECT_TRUE(waitFor([&] { return title(*shown) == "shown"; }));
+}
+
+}  // namespace hostile_page_test
