@@ -68,7 +68,7 @@ TEST_P(StartupGalleryTapTest, ATappedAdvertisementIsKeptForTheShellWhichOpensIt)
 INSTANTIATE_TEST_SUITE_P(Tags, StartupGalleryTapTest, ::testing::Values(0, 2, 3, -1));
 
 TEST_F(StartupGalleryTest, PagesTurnWithinTheGalleryAndScrollingPastTheLastEndsTheSplash) {
-    launchToSplashImage(41);
+    launchToSplashImage(76);  // 4 seconds
     auto gallery = ui::create<ui::ScrollView>(ui::Rect(0, 0, 320, 480));
     gallery->setContentSize(ui::Size(960, 480));
     struct Turn {
@@ -77,7 +77,7 @@ TEST_F(StartupGalleryTest, PagesTurnWithinTheGalleryAndScrollingPastTheLastEndsT
     } turns[] = {{1, 320}, {2, 640}, {5, 640}, {-3, 0}};
     for (const Turn& t : turns) {
         AppDelegate::pageTurn(*gallery, t.page);
-        advance(1);
+        advance(0.4);
         EXPECT_EQ(gallery->contentOffset().x, t.x) << t.page;
     }
     EXPECT_FALSE(AppDelegate::galleryShouldReceiveTouch(*gallery));
@@ -86,7 +86,7 @@ TEST_F(StartupGalleryTest, PagesTurnWithinTheGalleryAndScrollingPastTheLastEndsT
     // On the last page the splash goes on; past it, it ends.
     gallery->setContentOffset(ui::Point(640, 0));
     app()->galleryDidScroll(*gallery);
-    advance(1);
+    advance(0.8);
     EXPECT_EQ(navigationRequests(), 0u);
     gallery->setContentOffset(ui::Point(700, 0));
     app()->galleryDidScroll(*gallery);
