@@ -20,6 +20,7 @@
 #include "platform/ui/View.hpp"
 #include "platform/ui/Window.hpp"
 #include "shell/TabBarViewController.hpp"
+#include "shell/TabBarViewControllerTestApi.hpp"
 
 namespace {
 
@@ -117,7 +118,10 @@ void BM_ShellHomeTabPlainViewsLowerBound(benchmark::State& state) {
     {
         Built built = buildHomeTab();
         collect(*built.window, -1, shape);
-        for (const auto& page : built.shell->segmentNaviVC()->contentTable()->cellDataSource()) {
+        for (const auto& page : TabBarViewControllerTestApi(*built.shell)
+                                    .segmentNaviVC()
+                                    ->contentTable()
+                                    ->cellDataSource()) {
             auto view = page->viewIfLoaded();
             if (view && !view->window()) collect(*view, -1, shape);
         }

@@ -26,6 +26,9 @@ namespace ui {
 class ActivityIndicatorView;
 class Button;
 class ImageView;
+class ScrollView;
+class View;
+class ViewController;
 class Window;
 }  // namespace ui
 class IMImageView;
@@ -171,6 +174,9 @@ public:
 
     // Fades the window out, then ends the process through the application's exit hook.
     void exitApplication();
+    // The one way the application ends: window fades out over kExitFadeDuration, then the process
+    // ends with status 0 (at once without a window).
+    static void fadeOutAndExit(const std::shared_ptr<ui::Window>& window);
 
     // --- Splash advertisement ---
 
@@ -223,6 +229,52 @@ public:
     // Builds the hand-over record of payload, stores it under "push" and announces it as
     // "LoadRequestFromAppDel". A payload without a usable "id" is not handed over.
     void retstate(const core::Dictionary& payload);
+    // Announces userInfo as "LoadRequestFromAppDel" without storing it.
+    void postNotification(const core::Dictionary& userInfo);
+
+    // --- The paged advertisement gallery (a splash of several advertisements side by side) ---
+
+    // A tap on the advertisement view tapped (its tag the index in arrForAD): keeps that
+    // advertisement under "openWeb" for the shell to open, then ends the splash. A tag outside
+    // arrForAD only ends the splash.
+    void showAdNewsContent(const ui::View& tapped);
+    // The gallery's page button (on its last page) ends the splash.
+    void pageButtonPressed();
+    // A tap on the gallery's page dots: the gallery pages to page (kept within its pages).
+    static void pageTurn(ui::ScrollView& gallery, std::int64_t page);
+    // Scrolling on past the gallery's last page ends the splash.
+    void galleryDidScroll(const ui::ScrollView& gallery);
+    // The gallery's tap recogniser ignores touches that land on a scroll view, which pages.
+    static bool galleryShouldReceiveTouch(const ui::View& touched);
+    // Opens the first splash advertisement as an article page named by its title, on the
+    // window's root navigation; nothing without an advertisement or a page maker.
+    void getContent();
+    // How an article page is made for a record and a name: frame/ knows no page, so the shell's
+    // layer installs the maker (once per process, like a link-time choice); null removes it.
+    using ArticlePageMaker = std::function<std::shared_ptr<ui::ViewController>(
+        const std::shared_ptr<NewsModel>& news, const std::string& name)>;
+    static void setArticlePageMaker(ArticlePageMaker maker);
+
+    // --- Kept for the sharing kits; nothing in the application reads them ---
+
+    // The root navigation of each language (only the Chinese one is ever set); not owned.
+    std::shared_ptr<ui::ViewController> navigationControllerUg() const {
+        return navigationControllerUg_.lock();
+    }
+    void setNavigationControllerUg(const std::shared_ptr<ui::ViewController>& navigation) {
+        navigationControllerUg_ = navigation;
+    }
+    std::shared_ptr<ui::ViewController> navigationControllerZh() const {
+        return navigationControllerZh_.lock();
+    }
+    void setNavigationControllerZh(const std::shared_ptr<ui::ViewController>& navigation) {
+        navigationControllerZh_ = navigation;
+    }
+    // The microblog's access token and user id.
+    const std::optional<std::string>& wbtoken() const { return wbtoken_; }
+    void setWbtoken(std::optional<std::string> token) { wbtoken_ = std::move(token); }
+    const std::optional<std::string>& wbCurrentUserID() const { return wbCurrentUserID_; }
+    void setWbCurrentUserID(std::optional<std::string> id) { wbCurrentUserID_ = std::move(id); }
 
 private:
     std::weak_ptr<AppDelegate> weakSelf();
@@ -265,4 +317,9 @@ private:
     bool splashImageShown_ = false;
     // Which top-navigation request is the newest.
     std::uint64_t navigationRun_ = 0;
+
+    std::weak_ptr<ui::ViewController> navigationControllerUg_;
+    std::weak_ptr<ui::ViewController> navigationControllerZh_;
+    std::optional<std::string> wbtoken_;
+    std::optional<std::string> wbCurrentUserID_;
 };

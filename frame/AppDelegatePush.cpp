@@ -2,30 +2,10 @@
 // open an article from ("push", "LoadRequestFromAppDel").
 #include "frame/AppDelegate.hpp"
 
-#include <algorithm>
-#include <cctype>
-
+#include "frame/PushHandOver.hpp"
 #include "platform/core/NotificationCenter.hpp"
 #include "platform/core/Settings.hpp"
 #include "platform/kits/PushService.hpp"
-
-namespace {
-
-// The article a payload names: the news id and the category id, both decimal, joined by "-".
-bool isUsableId(const core::Value* id) {
-    const std::string* text = id ? id->asText() : nullptr;
-    if (!text) return false;
-    const std::size_t dash = text->find('-');
-    if (dash == std::string::npos || dash == 0 || dash + 1 == text->size()) return false;
-    auto digits = [](std::string_view part) {
-        return std::all_of(part.begin(), part.end(),
-                           [](unsigned char c) { return std::isdigit(c) != 0; });
-    };
-    const std::string_view whole(*text);
-    return digits(whole.substr(0, dash)) && digits(whole.substr(dash + 1));
-}
-
-}  // namespace
 
 void AppDelegate::didRegisterForRemoteNotifications(const core::Bytes& deviceToken) {
     kits::PushService::shared().registerDeviceToken(deviceToken);
@@ -53,7 +33,7 @@ void AppDelegate::didReceiveRemoteNotification(const core::Dictionary& userInfo,
 
 void AppDelegate::retstate(const core::Dictionary& payload) {
     const core::Value* id = payload.find("id");
-    if (!isUsableId(id)) return;
+    if (!PushHandOver::articleId(id)) return;
     core::Dictionary record;
     if (const core::Value* aps = payload.find("aps")) {
         if (const core::Dictionary* entries = aps->asDictionary()) {
@@ -79,4 +59,9 @@ void AppDelegate::retstate(const core::Dictionary& payload) {
     settings.synchronize();
     core::NotificationCenter::defaultCenter().post("LoadRequestFromAppDel", nullptr,
                                                    core::Value(std::move(record)));
+}
+
+void AppDelegate::postNotification(const core::Dictionary& userInfo) {
+    core::NotificationCenter::defaultCenter().post("LoadRequestFromAppDel", nullptr,
+                                                   core::Value(userInfo));
 }

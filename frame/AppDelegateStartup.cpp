@@ -110,7 +110,10 @@ void AppDelegate::didReceiveMemoryWarning() {
 }
 
 void AppDelegate::exitApplication() {
-    auto window = window_;
+    fadeOutAndExit(window_);
+}
+
+void AppDelegate::fadeOutAndExit(const std::shared_ptr<ui::Window>& window) {
     if (!window) {
         ui::Application::shared().exitProcess(0);
         return;

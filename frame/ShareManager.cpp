@@ -1,10 +1,15 @@
 #include "frame/ShareManager.hpp"
 
 #include "frame/Util.hpp"
+#include "frame/sdkCall.hpp"
+#include "platform/kits/QQKit.hpp"
 #include "platform/kits/WeChatKit.hpp"
+#include "platform/kits/WeiboKit.hpp"
 #include "platform/net/HttpRequest.hpp"
 #include "platform/net/UrlFormat.hpp"
 #include "platform/ui/Image.hpp"
+#include "views/MySingletonClass.hpp"
+#include "views/ProgressHUD.hpp"
 
 namespace {
 
@@ -14,6 +19,16 @@ void send(kits::WeChatMessage message, std::int32_t scene) {
     request.message = std::move(message);
     request.scene = scene;
     kits::WeChatKit::shared().sendReq(request);
+}
+
+// Fetches the bytes at address and hands them on, or nothing when they cannot be read.
+void fetchBytes(const std::string& address, std::function<void(std::optional<std::string>)> done) {
+    auto request = net::HttpRequest::create(net::UrlFormat::escapeUrl(address));
+    request->setCompletion([done](const net::HttpResponse& response) {
+        done(response.status == 200 ? std::optional<std::string>(response.body) : std::nullopt);
+    });
+    request->setFailure([done](const net::HttpError&) { done(std::nullopt); });
+    request->startAsynchronous();
 }
 
 }  // namespace
@@ -36,11 +51,96 @@ void ShareManager::sendLinkContentWithUrl(const std::string& url, const std::str
         send(std::move(message), scene);
         return;
     }
-    auto request = net::HttpRequest::create(net::UrlFormat::escapeUrl(*imgUrl));
-    request->setCompletion([message, scene](const net::HttpResponse& response) mutable {
-        if (response.status == 200) message.thumbnail = ui::Image::decode(response.body);
+    fetchBytes(*imgUrl, [message, scene](std::optional<std::string> bytes) mutable {
+        if (bytes) message.thumbnail = ui::Image::decode(*bytes);
         send(std::move(message), scene);
     });
-    request->setFailure([message, scene](const net::HttpError&) { send(message, scene); });
-    request->startAsynchronous();
+}
+
+void ShareManager::shareToQzoneWithTitle(const std::string& title, const std::string& description,
+                                         const std::string& url, const std::string& imgUrl) {
+    kits::QQKit::shared().sendToQZone(kits::QQNewsObject{
+        .url = url, .title = title, .description = description, .previewImageUrl = imgUrl});
+}
+
+const std::vector<std::string>& ShareManager::tencentWeiboPermissionList() {
+    static const std::vector<std::string> permissions = {"get_user_info",
+                                                         "get_simple_userinfo",
+                                                         "add_album",
+                                                         "add_idol",
+                                                         "add_one_blog",
+                                                         "add_pic_t",
+                                                         "add_share",
+                                                         "add_topic",
+                                                         "check_page_fans",
+                                                         "del_idol",
+                                                         "del_t",
+                                                         "get_fanslist",
+                                                         "get_idollist",
+                                                         "get_info",
+                                                         "get_other_info",
+                                                         "get_repost_list",
+                                                         "list_album",
+                                                         "upload_pic",
+                                                         "get_vip_info",
+                                                         "get_vip_rich_info",
+                                                         "get_intimate_friends_weibo",
+                                                         "match_nick_tips_weibo"};
+    return permissions;
+}
+
+void ShareManager::tencentWeiboPermissions() {
+    auto session = sdkCall::getinstance();
+    session->setPermissons(tencentWeiboPermissionList());
+    session->oauth()->authorize(tencentWeiboPermissionList());
+}
+
+void ShareManager::shareToSinaWeibo(const std::string& text, const std::string& title,
+                                    const std::string& description, const std::string& imgUrl,
+                                    const std::string& webpageUrl) {
+    messageToShare(text, title, description, imgUrl, webpageUrl, [](kits::WeiboMessage message) {
+        kits::WeiboKit::shared().sendRequest(message);
+    });
+}
+
+void ShareManager::messageToShare(const std::string& text, const std::string& title,
+                                  const std::string& description, const std::string& imgUrl,
+                                  const std::string& webpageUrl,
+                                  std::function<void(kits::WeiboMessage)> done) {
+    kits::WeiboAuthorizeRequest authorize;
+    authorize.redirectURI = kits::WeiboKit::kDefaultRedirectURI;
+    authorize.scope = "all";
+    authorize.userInfo =
+        core::Dictionary{{"SSO_From", "ShareManager"},
+                         {"Other_Info_1", 123},
+                         {"Other_Info_2", core::ValueArray{"obj1", "obj2"}},
+                         {"Other_Info_3", core::Dictionary{{"key1", "obj1"}, {"key2", "obj2"}}}};
+    kits::WeiboKit::shared().sendRequest(authorize);
+
+    kits::WeiboMessage message;
+    message.text = text;
+    kits::WeiboWebpage page;
+    page.objectID = "identifier1";
+    page.title = title + "  " + webpageUrl;
+    page.description = description;
+    page.webpageUrl = webpageUrl;
+    message.mediaObject = std::move(page);
+    if (imgUrl.empty()) {
+        done(std::move(message));
+        return;
+    }
+    fetchBytes(imgUrl, [message, done](std::optional<std::string> bytes) mutable {
+        if (bytes) message.mediaObject->thumbnailData.assign(bytes->begin(), bytes->end());
+        done(std::move(message));
+    });
+}
+
+void ShareManager::loginSuccessed(const std::string& text, const std::string& url) {
+    const std::string content = Util::convertToUly(text) + "  " + url;
+    if (!sdkCall::getinstance()->oauth()->sendPictureMessage(content, "0x2|0x4|0x8|0x20")) {
+        sdkCall::showInvalidTokenOrOpenIDMessage();
+        return;
+    }
+    MySingletonClass::showHUD(Util::get("ALERT_SHARE_SUCCESS"),
+                              static_cast<int>(ProgressHUDMode::Text), std::nullopt, 0, 10, 2.0f);
 }

@@ -1,11 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
-// Sends web-page messages to the chat app. The answer reaches the application delegate, which
-// shows the outcome.
+#include "platform/kits/WeiboKit.hpp"
+
+// Sends web-page messages to the chat app, QZone and the microblogs. The chat app's and the
+// microblog's answers reach the application delegate, which shows the outcome. Pictures named by
+// address are fetched first (the run loop is never blocked on them), and a message goes without
+// its picture when it cannot be read.
 class ShareManager {
 public:
     ShareManager() = delete;
@@ -21,4 +27,28 @@ public:
     static void sendLinkContentWithUrl(const std::string& url, const std::string& title,
                                        const std::optional<std::string>& imgUrl,
                                        const std::string& content, std::int32_t scene);
+
+    // A news page (address, title, description, preview picture address) to QZone.
+    static void shareToQzoneWithTitle(const std::string& title, const std::string& description,
+                                      const std::string& url, const std::string& imgUrl);
+    // The permissions the QQ session asks the user for, in the order asked.
+    static const std::vector<std::string>& tencentWeiboPermissionList();
+    // Asks the QQ session to authorise tencentWeiboPermissionList.
+    static void tencentWeiboPermissions();
+    // Sends the message of messageToShare to the microblog.
+    static void shareToSinaWeibo(const std::string& text, const std::string& title,
+                                 const std::string& description, const std::string& imgUrl,
+                                 const std::string& webpageUrl);
+    // Asks the microblog to authorise the application, then makes the message: text, and the web
+    // page "identifier1" titled title and webpageUrl joined by two blanks, with description, the
+    // picture read from imgUrl as its thumbnail, and webpageUrl; done gets it once the picture is
+    // read (or failed).
+    static void messageToShare(const std::string& text, const std::string& title,
+                               const std::string& description, const std::string& imgUrl,
+                               const std::string& webpageUrl,
+                               std::function<void(kits::WeiboMessage)> done);
+    // Posts the Latin transliteration of text and url, two blanks apart, as a QQ microblog
+    // picture message. Accepted: the success HUD for 2 seconds; refused (no valid token): the
+    // invalid-token alert instead.
+    static void loginSuccessed(const std::string& text, const std::string& url);
 };

@@ -88,6 +88,15 @@ public:
     // Uyghur in Arabic script to Latin script.
     static std::string convertToUly(std::string_view text);
 
+    // --- Address texts ---
+
+    // text percent-escaped as UTF-8: everything but letters, digits and "-._~", so that it can
+    // stand as one value inside an address.
+    static std::string encodeString(std::string_view text);
+    // text with every percent escape replaced, the bytes read as UTF-8 (what encodeString
+    // writes); nullopt when an escape is cut short or not hexadecimal, or the bytes are no UTF-8.
+    static std::optional<std::string> decodeString(std::string_view text);
+
     // --- Images ---
 
     // The image itself when it is already upright (or absent); otherwise a copy redrawn upright,

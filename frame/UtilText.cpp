@@ -4,6 +4,7 @@
 
 #include "frame/Util.hpp"
 #include "platform/core/Utf8.hpp"
+#include "platform/net/UrlFormat.hpp"
 #include "platform/ui/TextMeasurer.hpp"
 
 namespace {
@@ -47,7 +48,9 @@ bool Util::isBlankArray(const std::optional<core::ValueArray>& array) {
     return !array || array->empty();
 }
 
-bool Util::isBlankArray(const core::ValueArray* array) { return !array || array->empty(); }
+bool Util::isBlankArray(const core::ValueArray* array) {
+    return !array || array->empty();
+}
 
 bool Util::isMobileNumber(std::string_view text) {
     // Mainland mobile prefixes, kept exactly as the operators' number plans were written down;
@@ -113,5 +116,34 @@ std::string Util::convertToUly(std::string_view text) {
             out.append(text.substr(start, pos - start));  // unchanged, even if not valid UTF-8
         }
     }
+    return out;
+}
+
+std::string Util::encodeString(std::string_view text) {
+    return net::UrlFormat::escapeComponent(text);
+}
+
+std::optional<std::string> Util::decodeString(std::string_view text) {
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size()) return std::nullopt;
+        const int high = hex(text[i + 1]);
+        const int low = hex(text[i + 2]);
+        if (high < 0 || low < 0) return std::nullopt;
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    if (core::utf8::sanitized(out) != out) return std::nullopt;
     return out;
 }

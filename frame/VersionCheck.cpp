@@ -1,19 +1,20 @@
 #include "frame/VersionCheck.hpp"
 
+#include "frame/AppDelegate.hpp"
 #include "frame/Util.hpp"
 #include "frame/VersionNumber.hpp"
 #include "platform/core/Bundle.hpp"
 #include "platform/core/Mapper.hpp"
 #include "platform/net/HttpRequest.hpp"
 #include "platform/net/UrlFormat.hpp"
-#include "platform/ui/Animation.hpp"
 #include "platform/ui/Application.hpp"
-#include "platform/ui/Window.hpp"
 #include "views/ProgressHUD.hpp"
 #include "views/ProgressHUDManager.hpp"
 #include "views/ToastView.hpp"
 #include "views/ViewsHost.hpp"
 #include "views/WindowProgressHUD.hpp"
+
+static_assert(VersionCheck::kExitFadeDuration == AppDelegate::kExitFadeDuration);
 
 VersionCheck::VersionCheck(std::string manifest, bool framedToast)
     : manifest_(std::move(manifest)), framedToast_(framedToast) {}
@@ -126,34 +127,29 @@ void VersionCheck::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index
         if (index == cancel) {
             if (model->needUpdate() == 1) fadeOutAndExit();
         } else if (index == cancel + 1) {
-            if (core::Bundle::identifier() == kStoreBundleIdentifier) {
-                openDownloadAddress(model->downloadUrlForiTunes());
-            } else {
-                openDownloadAddress(model->downloadUrl());
+            if (auto address = downloadAddress(*model, core::Bundle::identifier())) {
+                ui::Application::shared().openURL(*address);
             }
             fadeOutAndExit();
         }
     }
     alert.dismissWithClickedButtonIndex(index);
+    if (alertAnswered_) alertAnswered_();
 }
 
 void VersionCheck::toast(const std::string& text) {
     if (auto view = toastView_.lock()) ToastView::toastInView(view, text);
 }
 
-void VersionCheck::openDownloadAddress(const std::optional<std::string>& address) {
-    // A manifest could name any scheme: only a secure web address is opened, by the application.
-    if (Util::isBlankString(address) || address->rfind("https://", 0) != 0) return;
-    ui::Application::shared().openURL(*address);
+std::optional<std::string> VersionCheck::downloadAddress(const CheckVersionModel& model,
+                                                         std::string_view bundleIdentifier) {
+    const auto& address = bundleIdentifier == kStoreBundleIdentifier ? model.downloadUrlForiTunes()
+                                                                     : model.downloadUrl();
+    // A manifest could name any scheme: only a web address goes on to be opened.
+    if (Util::isBlankString(address) || !ui::Application::canOpenURL(*address)) return std::nullopt;
+    return address;
 }
 
 void VersionCheck::fadeOutAndExit() {
-    auto window = ViewsHost::applicationWindow();
-    if (!window) {
-        ui::Application::shared().exitProcess(0);
-        return;
-    }
-    ui::Animation::animate(
-        kExitFadeDuration, [window] { window->setAlpha(0); },
-        [](bool) { ui::Application::shared().exitProcess(0); });
+    AppDelegate::fadeOutAndExit(ViewsHost::applicationWindow());
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/records/CheckVersionModel.hpp"
@@ -16,17 +18,19 @@ namespace ui {
 class View;
 }  // namespace ui
 
-// The version check a page runs when the user asks (the settings screen against the company
-// manifest, the about page against the enterprise one): the window's spinner while it asks, the
-// update alert when the manifest names a newer version (compared as numbers, VersionNumber),
-// the newest-version toast otherwise, and the load-failure toast when the request fails. It keeps
-// one current answer. A check that is stopped before its answer (the page was left) hides the
-// spinner it showed, so no HUD outlives its page.
+// The one version check: the tab shell's silent one at start (against the company manifest), the
+// settings screen's (the same manifest) and the about page's (the enterprise one) when the user
+// asks. Asked by the user it shows the window's spinner while it asks and the newest-version toast
+// when there is nothing newer; the update alert when the manifest names a newer version (compared
+// as numbers, VersionNumber); the load-failure toast when the request fails. It keeps one current
+// answer. A check that is stopped before its answer (the page was left) hides the spinner it
+// showed, so no HUD outlives its page.
 class VersionCheck : public core::Object, public ui::AlertViewDelegate {
 public:
     // One attempt's time-out and the retries after a time-out.
     static constexpr double kTimeout = 5.0;
     static constexpr int kRetries = 3;
+    // The fade before the end (AppDelegate::fadeOutAndExit).
     static constexpr double kExitFadeDuration = 1.0;
     // A store build opens the store address of the manifest; any other build the download one.
     static constexpr const char* kStoreBundleIdentifier = "varok.news.store";
@@ -53,6 +57,15 @@ public:
     };
     static AlertTexts alertTexts(bool uyghur, bool forced);
     static std::string newestVersionText(bool uyghur, bool framed);
+    // The address the update button opens for a build of bundleIdentifier: the store address on
+    // the store build, the download one on any other; none when it is blank or not a web address
+    // (http or https), whatever else the manifest names.
+    static std::optional<std::string> downloadAddress(const CheckVersionModel& model,
+                                                      std::string_view bundleIdentifier);
+
+    // Called once the update alert is answered, before the application fades out (the tab
+    // shell drops its pending steps).
+    void setAlertAnswered(std::function<void()> handler) { alertAnswered_ = std::move(handler); }
 
     const std::shared_ptr<net::HttpRequest>& requestUpdation() const { return requestUpdation_; }
     // The current answer: at most one, each valid answer replacing the one before.
@@ -65,7 +78,6 @@ private:
     void answered(const std::string& body, bool fromUser);
     void toast(const std::string& text);
     static void hideWindowHUD();
-    static void openDownloadAddress(const std::optional<std::string>& address);
     static void fadeOutAndExit();
 
     std::string manifest_;
@@ -75,4 +87,5 @@ private:
     bool showsHUD_ = false;
     std::vector<std::shared_ptr<CheckVersionModel>> arrForUpdation_;
     std::weak_ptr<ui::AlertView> updateAlert_;
+    std::function<void()> alertAnswered_;
 };

@@ -25,11 +25,12 @@ void showShareHUD(const std::string& text) {
                               2.0f);
 }
 
-void shareThroughKit(const NewsModel& news, kits::ShareTarget target,
+void shareThroughKit(const ArticleSharing::Content& shared, kits::ShareTarget target,
                      const ArticleSharing::Options& options) {
-    if (!options.link) return;
-    const std::string& link = *options.link;
-    const std::string title = news.title().value_or("");
+    if (!shared.link) return;
+    const std::string& link =
+        target == kits::ShareTarget::QZone && shared.qzoneLink ? *shared.qzoneLink : *shared.link;
+    const std::string& title = shared.title;
     kits::ShareCall call;
     call.target = target;
     call.options.autoAuth = true;
@@ -49,6 +50,9 @@ void shareThroughKit(const NewsModel& news, kits::ShareTarget target,
         call.content.defaultContent.clear();
     }
     if (target == kits::ShareTarget::SinaWeibo) {
+        if (!shared.followAccounts.empty()) {
+            call.options.followAccounts[kits::ShareTarget::SinaWeibo] = shared.followAccounts;
+        }
         const std::string text = title + "   " + link;
         call.content.content = text;
         call.content.defaultContent = text;
@@ -94,6 +98,14 @@ void ArticleSharing::share(const NewsModel& news, std::int64_t index) {
 }
 
 void ArticleSharing::share(const NewsModel& news, std::int64_t index, const Options& options) {
+    share(Content{.title = news.title().value_or(""),
+                  .link = options.link,
+                  .qzoneLink = std::nullopt,
+                  .followAccounts = {}},
+          index, options);
+}
+
+void ArticleSharing::share(const Content& content, std::int64_t index, const Options& options) {
     switch (index) {
         case 0:
         case 1:
@@ -102,9 +114,9 @@ void ArticleSharing::share(const NewsModel& news, std::int64_t index, const Opti
                 showShareHUD(Util::get("ALERT_NOT_INSITALED_WX"));
                 return;
             }
-            if (!options.link) return;
-            ShareManager::weChatClickEventWithUrl(*options.link, news.title().value_or(""),
-                                                  std::nullopt, kShareDescription, index);
+            if (!content.link) return;
+            ShareManager::weChatClickEventWithUrl(*content.link, content.title, std::nullopt,
+                                                  kShareDescription, index);
             return;
         case 3:
         case 4:
@@ -112,7 +124,7 @@ void ArticleSharing::share(const NewsModel& news, std::int64_t index, const Opti
                 showShareHUD(Util::get("ALERT_NOT_INSITALED_QQ"));
                 return;
             }
-            shareThroughKit(news, index == 3 ? kits::ShareTarget::QZone : kits::ShareTarget::QQ,
+            shareThroughKit(content, index == 3 ? kits::ShareTarget::QZone : kits::ShareTarget::QQ,
                             options);
             return;
         case 5:
@@ -120,7 +132,7 @@ void ArticleSharing::share(const NewsModel& news, std::int64_t index, const Opti
                 showShareHUD(Util::get("ALERT_NOT_INSITALED_WEIBO"));
                 return;
             }
-            shareThroughKit(news, kits::ShareTarget::SinaWeibo, options);
+            shareThroughKit(content, kits::ShareTarget::SinaWeibo, options);
             return;
         default:
             return;

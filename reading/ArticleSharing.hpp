@@ -8,9 +8,9 @@
 
 class NewsModel;
 
-// Sharing one article from the share sheet: to the chat app (friend, moments, favourites), QZone,
-// QQ and the microblog, each after checking that its application is there. The outcome shows in
-// the window's HUD.
+// Sharing from the share sheet: an article, or the application itself (the tab shell), to the
+// chat app (friend, moments, favourites), QZone, QQ and the microblog, each after checking that
+// its application is there. The outcome shows in the window's HUD.
 class ArticleSharing {
 public:
     ArticleSharing() = delete;
@@ -30,6 +30,20 @@ public:
         // Asked when the kit answers; the outcome shows only while it says yes.
         std::function<bool()> answerWanted;
     };
+
+    // What is shared, by target where they differ.
+    struct Content {
+        // The message's title (the microblog's text is the title and the link).
+        std::string title;
+        // The address shared; nothing is shared without one (once the app is known installed).
+        std::optional<std::string> link;
+        // QZone's own address, where it is not link.
+        std::optional<std::string> qzoneLink;
+        // Accounts the microblog offers for following.
+        std::vector<std::string> followAccounts;
+    };
+    // Shares content to the target at index (0 to 5); any other index does nothing.
+    static void share(const Content& content, std::int64_t index, const Options& options);
 
     // Shares news to the target at index (0 to 5), with its own link; any other index does
     // nothing.

@@ -3,6 +3,7 @@
 #include "frame/Util.hpp"
 #include "frame/records/NewsModel.hpp"
 #include "platform/net/UrlFormat.hpp"
+#include "platform/ui/Button.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "reading/ImageCell.hpp"
 #include "reading/ReadingScreens.hpp"
@@ -10,10 +11,11 @@
 
 ListSettings ImageNewsViewCotroller::settings() {
     auto weak = core::weakFrom(this);
-    ListSettings s = reading::tabListSettings("API_PICTURE_LIST", [weak]() -> std::shared_ptr<ListEngine> {
-        auto self = weak.lock();
-        return self ? self->engine_ : nullptr;
-    });
+    ListSettings s =
+        reading::tabListSettings("API_PICTURE_LIST", [weak]() -> std::shared_ptr<ListEngine> {
+            auto self = weak.lock();
+            return self ? self->engine_ : nullptr;
+        });
     s.itemKind = itemKindOfChannel([weak]() -> std::shared_ptr<ChildrenModel> {
         auto self = weak.lock();
         return self ? self->childModel() : nullptr;
@@ -60,9 +62,17 @@ void ImageNewsViewCotroller::viewDidLoad() {
 void ImageNewsViewCotroller::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
     if (engine_) engine_->viewWillAppear();
+    buttonObservation_ = core::NotificationCenter::defaultCenter().addObserver(
+        this, "AudioButtonPressed", nullptr,
+        [weak = core::weakFrom(this)](const core::Notification& notification) {
+            auto self = weak.lock();
+            auto button = std::dynamic_pointer_cast<ui::Button>(notification.object);
+            if (self && self->engine_ && button) self->engine_->radioAction(*button);
+        });
 }
 
 void ImageNewsViewCotroller::viewWillDisappear(bool animated) {
     BaseViewController::viewWillDisappear(animated);
     if (engine_) engine_->viewWillDisappear();
+    buttonObservation_.reset();
 }

@@ -4,11 +4,14 @@
 
 #include "frame/BaseViewController.hpp"
 #include "frame/records/ChildrenModel.hpp"
+#include "platform/core/NotificationCenter.hpp"
 #include "reading/ListEngine.hpp"
 
 // The picture tab: picture news in pages, each row an article's title over one, two or three of
 // its pictures; a tap opens the picture viewer on the article. Its rows have no play buttons, but
-// it owns the playlist while it is on screen and steps through it when a sound ends.
+// it owns the playlist while it is on screen and steps through it when a sound ends. While on
+// screen it also plays the row of a button announced as "AudioButtonPressed" (the button as the
+// sender, its tag the row), as a row's play button would.
 class ImageNewsViewCotroller : public BaseViewController {
 public:
     void viewDidLoad() override;
@@ -26,4 +29,5 @@ private:
 
     std::weak_ptr<ChildrenModel> childModel_;
     std::shared_ptr<ListEngine> engine_;
+    core::Subscription buttonObservation_;
 };

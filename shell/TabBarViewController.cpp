@@ -9,23 +9,16 @@
 #include "frame/AudioPlayer.hpp"
 #include "frame/FixedAddresses.hpp"
 #include "frame/LandscapeTableView.hpp"
+#include "frame/PushHandOver.hpp"
 #include "frame/SegmentBarView.hpp"
 #include "frame/SegmentNaviViewController.hpp"
-#include "frame/ShareManager.hpp"
 #include "frame/StoredNavigation.hpp"
 #include "frame/Util.hpp"
-#include "frame/VersionNumber.hpp"
-#include "frame/records/ChildrenModel.hpp"
+#include "frame/VersionCheck.hpp"
 #include "platform/core/Archive.hpp"
-#include "platform/core/Bundle.hpp"
-#include "platform/core/Json.hpp"
 #include "platform/core/Mapper.hpp"
 #include "platform/core/RunLoop.hpp"
 #include "platform/core/Settings.hpp"
-#include "platform/kits/QQKit.hpp"
-#include "platform/kits/ShareKit.hpp"
-#include "platform/kits/WeChatKit.hpp"
-#include "platform/kits/WeiboKit.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/net/HttpRequest.hpp"
 #include "platform/net/UrlFormat.hpp"
@@ -36,37 +29,25 @@
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/NavigationController.hpp"
-#include "platform/ui/Window.hpp"
-#include "reading/ChanelViewController.hpp"
+#include "reading/ArticleSharing.hpp"
 #include "reading/ImageNewsViewCotroller.hpp"
-#include "reading/MyChanelViewController.hpp"
-#include "reading/MyNewsViewController.hpp"
-#include "reading/NewsTableViewController.hpp"
 #include "reading/RadioTableViewController.hpp"
 #include "reading/TVTableViewController.hpp"
 #include "reading/WebKitViewController.hpp"
 #include "reading/WebViewController.hpp"
+#include "shell/HomeTabBuilder.hpp"
 #include "views/IMButton.hpp"
 #include "views/IMImageView.hpp"
 #include "views/IMLabel.hpp"
 #include "views/IMView.hpp"
-#include "views/MySingletonClass.hpp"
-#include "views/ProgressHUD.hpp"
 #include "views/TabBarButton.hpp"
-#include "views/ToastView.hpp"
-#include "views/ViewsHost.hpp"
-#include "views/WindowProgressHUD.hpp"
 
 namespace {
 
 // The version the logo shows is the brand's, not the build's.
 constexpr const char* kLogoVersion = "7.1";
-// The shared texts of the maker: its site, its telephone, and its account on the microblog.
-constexpr const char* kShareDescription =
-    "Varok Media — www.varokmedia.example — tel. +86 991 555 0100";
-constexpr const char* kShareDescriptionShort = "Varok Media — www.varokmedia.example — 5550100";
+// The maker's account that the microblog offers for following.
 constexpr const char* kWeiboFollowAccount = "VarokMedia";
-constexpr const char* kShareThumbnail = "share_thumbnail.png";
 
 constexpr double kFloatAlpha = 0.7;
 constexpr double kShareViewBottom = 44 + 160;
@@ -102,62 +83,12 @@ constexpr std::int64_t kUyghurUserTag = 0;
 constexpr std::int64_t kChineseHomeTag = 0;
 constexpr std::int64_t kChineseUserTag = 4;
 
-std::optional<std::int64_t> integerOf(std::string_view text) {
-    std::int64_t value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-// The page of one child channel, or none for a child the home tab does not show (data, radio
-// and video children).
-ui::ViewControllerPtr pageForChild(const std::shared_ptr<ChildrenModel>& child, std::int64_t k) {
-    bool flagged = child->isData() || child->isRadio() || child->isVideo() || child->isChannel() ||
-                   child->isMySubscription() || child->isMyChannel();
-    if (!flagged) {
-        auto page = ui::create<NewsTableViewController>();
-        page->setChildrenModel(child);
-        page->setTag(k);
-        return page;
-    }
-    if (child->isChannel()) {
-        auto page = ui::create<ChanelViewController>();
-        page->setChildModel(child);
-        page->setTag(k);
-        return page;
-    }
-    if (child->isMyChannel()) {
-        auto page = ui::create<MyNewsViewController>();
-        page->setChildModel(child);
-        page->setTag(k);
-        return page;
-    }
-    if (child->isMySubscription()) {
-        auto page = ui::create<MyChanelViewController>();
-        page->setChildModel(child);
-        page->setTag(k);
-        return page;
-    }
-    return nullptr;
-}
-
-void hideWindowHUD() {
-    if (auto manager = WindowProgressHUD::creatHUDManager()) {
-        if (auto hud = manager->HUD()) hud->hide(true);
-    }
-}
-
 }  // namespace
 
-TabBarViewController::TabBarViewController() = default;
+TabBarViewController::TabBarViewController()
+    : versionCheck_(std::make_shared<VersionCheck>(FixedAddresses::companyManifest(), true)) {}
 
 TabBarViewController::~TabBarViewController() {
-    if (requestUpdation_) {
-        requestUpdation_->clearCallbacks();
-        requestUpdation_->cancel();
-    }
     if (newsRequest_) {
         newsRequest_->clearCallbacks();
         newsRequest_->cancel();
@@ -174,15 +105,10 @@ bool TabBarViewController::uyghur() const {
 void TabBarViewController::viewDidLoad() {
     ui::TabBarController::viewDidLoad();
     view()->setBackgroundColor(ui::Color::black());
-    shareTitles_.clear();
-    for (const char* key :
-         {"SHARE_TITLE_WECHAT_FRIEND", "SHARE_TITLE_WECHAT_SIRCLE", "SHARE_TITLE_WECHAT_COLLECTION",
-          "SHARE_TITLE_QZONE", "SHARE_TITLE_QQ", "SHARE_TITLE_SINA_WEIBO"}) {
-        shareTitles_.push_back(Util::get(key));
-    }
-    shareImages_ = {"WECHAT_FRIEND", "FRIEND_CIRCLE", "WECHAT_COLLECTION", "QZONE", "QQ",
-                    "SINA_WEIBO"};
-    arrForUpdation_.clear();
+    // Answering the update alert drops the shell's pending steps (the next radio entry).
+    versionCheck_->setAlertAnswered([weak = core::weakFrom(this)] {
+        if (auto self = weak.lock()) core::RunLoop::main().cancelAll(self.get());
+    });
     settingsForiOS7();
     createMainUI();
 }
@@ -247,34 +173,7 @@ void TabBarViewController::createTabBar() {
         ui::Rect(0, ui::Application::shared().applicationFrame().y(), width, 5), ui::Color::black(),
         0, ui::Color::black(), 0));
 
-    const auto items = core::recordsOf<NavBarModel>(std::optional(menuArray_));
-    std::vector<std::string> outerTitles;
-    std::vector<std::int64_t> outerCounts;
-    std::vector<ui::ViewControllerPtr> outerPages;
-    outerTitles.reserve(items.size());
-    outerCounts.reserve(items.size());
-    outerPages.reserve(items.size());
-    for (const auto& item : items) {
-        outerTitles.push_back(item->name().value_or(""));
-        outerCounts.push_back(item->newsCount());
-        const auto children = core::recordsOf<ChildrenModel>(item->children());
-        std::vector<std::string> innerTitles;
-        std::vector<ui::ViewControllerPtr> innerPages;
-        innerTitles.reserve(children.size());
-        innerPages.reserve(children.size());
-        std::int64_t k = 0;
-        for (const auto& child : children) {
-            if (auto page = pageForChild(child, k)) {
-                innerTitles.push_back(child->name().value_or(""));
-                innerPages.push_back(std::move(page));
-            }
-            ++k;
-        }
-        outerPages.push_back(SegmentNaviViewController::initWithItems(
-            innerTitles, std::nullopt, innerPages, 0, 32, ui::Color::whiteColor(), 1));
-    }
-    segmentNaviVC_ = SegmentNaviViewController::initWithItems(outerTitles, outerCounts, outerPages,
-                                                              25, 28, ui::Color::whiteColor(), 0);
+    segmentNaviVC_ = HomeTabBuilder::build(menuArray_);
 
     imageVC_ = ui::create<ImageNewsViewCotroller>();
     auto video = ui::create<TVTableViewController>();
@@ -497,24 +396,9 @@ void TabBarViewController::removeObserver() {
 // --- Push hand-over and advertisement ---
 
 void TabBarViewController::LoadRequestFromAppDel(const core::Notification& notification) {
-    auto& settings = core::Settings::standard();
-    settings.remove("push");
-    settings.synchronize();
-    const core::Dictionary* info =
-        notification.userInfo ? notification.userInfo->asDictionary() : nullptr;
-    if (!info) return;
-    const core::Value* state = info->find("state");
-    if (state && state->asText() && *state->asText() == "active") return;
-    const core::Value* id = info->find("id");
-    if (!id || Util::isBlankString(*id)) return;
-    // The id is the news id and the category id joined by "-"; anything else names no article.
-    const std::string text = id->description();
-    const std::size_t dash = text.find('-');
-    if (dash == std::string::npos) return;
-    auto newsId = integerOf(std::string_view(text).substr(0, dash));
-    auto catId = integerOf(std::string_view(text).substr(dash + 1));
-    if (!newsId || !catId) return;
-    getNews(*newsId, *catId);
+    if (auto article = PushHandOver::takeArticle(notification)) {
+        getNews(article->first, article->second);
+    }
 }
 
 void TabBarViewController::getNews(std::int64_t newsId, std::int64_t catId) {
@@ -579,7 +463,7 @@ void TabBarViewController::pushArticle(const std::shared_ptr<NewsModel>& news) {
 void TabBarViewController::actionForShare(ui::Button&) {
     auto sheet = ShareSheetView::initWithTitle(
         std::nullopt, std::weak_ptr<ShareSheetViewDelegate>(core::sharedFrom(this)), std::nullopt,
-        shareTitles_, shareImages_);
+        ArticleSharing::titles(), ArticleSharing::imageNames());
     sheet->showInView(view());
 }
 
@@ -604,81 +488,34 @@ void TabBarViewController::didClickOnImageIndex(std::int64_t index) {
     }
 }
 
-void TabBarViewController::showShareHUD(const std::string& text) {
-    MySingletonClass::showHUD(text, static_cast<int>(ProgressHUDMode::Text), std::nullopt, 0, 10,
-                              2.0f);
+void TabBarViewController::shareApplication(std::int64_t index) {
+    // The site link is looked up twice: the table may name the key of the address.
+    const std::string siteLink = Util::get(Util::get("url_varokmedia_test"));
+    ArticleSharing::Content content{.title = Util::get("PROJECT_NAME"),
+                                    .link = siteLink,
+                                    .qzoneLink = FixedAddresses::shareLink(),
+                                    .followAccounts = {kWeiboFollowAccount}};
+    ArticleSharing::Options options{
+        .link = siteLink,
+        .qzoneWithoutContent = false,
+        .answerWanted = [weak = core::weakFrom(this)] { return static_cast<bool>(weak.lock()); }};
+    ArticleSharing::share(content, index, options);
 }
 
 void TabBarViewController::shareWechatFriendAction(std::int64_t scene) {
-    if (!kits::WeChatKit::shared().isWXAppInstalled()) {
-        showShareHUD(Util::get("ALERT_NOT_INSITALED_WX"));
-        return;
-    }
-    ShareManager::weChatClickEventWithUrl(Util::get(Util::get("url_varokmedia_test")),
-                                          Util::get("PROJECT_NAME"), std::nullopt,
-                                          kShareDescription, scene);
-}
-
-void TabBarViewController::shareThroughKit(int target) {
-    kits::ShareCall call;
-    call.target = static_cast<kits::ShareTarget>(target);
-    call.options.autoAuth = true;
-    call.options.allowCallback = true;
-    call.options.viewStyle = 2;
-    call.options.styledViews = true;
-    const std::string name = Util::get("PROJECT_NAME");
-    const std::string siteLink = Util::get(Util::get("url_varokmedia_test"));
-    call.content.content = name;
-    call.content.defaultContent = name;
-    call.content.title = name;
-    call.content.imagePath = (core::Bundle::main()->path() / "images" / kShareThumbnail).string();
-    call.content.url = FixedAddresses::shareLink();
-    call.content.description = kShareDescriptionShort;
-    call.content.mediaType = 2;
-    call.statusBarTips = true;
-    if (call.target == kits::ShareTarget::QQ) call.content.url = siteLink;
-    if (call.target == kits::ShareTarget::SinaWeibo) {
-        call.options.followAccounts[kits::ShareTarget::SinaWeibo] = {kWeiboFollowAccount};
-        const std::string text = name + "   " + siteLink;
-        call.content.content = text;
-        call.content.defaultContent = text;
-        call.content.title = text;
-        call.content.url = siteLink;
-    }
-    auto weak = core::weakFrom(this);
-    kits::ShareKit::shared().shareContent(call, [weak](kits::ShareTarget, kits::ShareState state) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (state == kits::ShareState::Success) {
-            self->showShareHUD(Util::get("ALERT_SHARE_SUCCESS"));
-        } else if (state == kits::ShareState::Fail) {
-            self->showShareHUD(Util::get("ALERT_SHARE_FAIL"));
-        }
-    });
+    if (scene >= 0 && scene <= 2) shareApplication(scene);
 }
 
 void TabBarViewController::shareQzoneAction() {
-    if (!kits::QQKit::shared().isQQInstalled()) {
-        showShareHUD(Util::get("ALERT_NOT_INSITALED_QQ"));
-        return;
-    }
-    shareThroughKit(static_cast<int>(kits::ShareTarget::QZone));
+    shareApplication(3);
 }
 
 void TabBarViewController::shareQQAction() {
-    if (!kits::QQKit::shared().isQQInstalled()) {
-        showShareHUD(Util::get("ALERT_NOT_INSITALED_QQ"));
-        return;
-    }
-    shareThroughKit(static_cast<int>(kits::ShareTarget::QQ));
+    shareApplication(4);
 }
 
 void TabBarViewController::shareSinaAction() {
-    if (!kits::WeiboKit::shared().isWeiboAppInstalled()) {
-        showShareHUD(Util::get("ALERT_NOT_INSITALED_WEIBO"));
-        return;
-    }
-    shareThroughKit(static_cast<int>(kits::ShareTarget::SinaWeibo));
+    shareApplication(5);
 }
 
 // --- The floating radio control ---
@@ -719,110 +556,6 @@ void TabBarViewController::next() {
 
 // --- Version check ---
 
-TabBarViewController::UpdateAlertTexts TabBarViewController::updateAlertTexts(bool uyghur,
-                                                                              bool forced) {
-    if (uyghur) {
-        return {"يېڭىلاش ئۇچۇرى", forced ? "چىكىنىش" : "كېيىن ئەسكەرتىش", "ھازىرلا يېڭىلاش"};
-    }
-    return {"更新提示", forced ? "退出" : "下次提醒", forced ? "现在升级" : "立即升级"};
-}
-
-std::string TabBarViewController::newestVersionText(bool uyghur) {
-    return std::string("\n  ") + (uyghur ? "يىڭى نەشىرى بايقالمىدى!" : "已经是最新版本!") + "  \n ";
-}
-
 void TabBarViewController::checkAppVersion(bool fromUser) {
-    if (requestUpdation_) {
-        requestUpdation_->clearCallbacks();
-        requestUpdation_->cancel();
-        requestUpdation_.reset();
-    }
-    requestUpdation_ =
-        net::HttpRequest::create(net::UrlFormat::escapeUrl(FixedAddresses::companyManifest()));
-    requestUpdation_->setTimeout(core::seconds(kVersionTimeout));
-    requestUpdation_->setRetriesOnTimeout(kVersionRetries);
-    auto weak = core::weakFrom(this);
-    requestUpdation_->setCompletion([weak, fromUser](const net::HttpResponse& response) {
-        auto self = weak.lock();
-        if (!self) return;
-        hideWindowHUD();
-        if (response.status != 200) return;
-        auto model = core::Mapper::recordFromJson<CheckVersionModel>(response.body);
-        if (!model) return;
-        if (model->recode() == 0) {
-            self->arrForUpdation_.push_back(model);
-            if (!self->arrForUpdation_.empty()) self->compareAppVersion(fromUser);
-        } else if (fromUser) {
-            ToastView::toastInView(self->view(), Util::get("content_cantload"));
-        }
-    });
-    requestUpdation_->setFailure([weak](const net::HttpError&) {
-        auto self = weak.lock();
-        if (!self) return;
-        hideWindowHUD();
-        ToastView::toastInView(self->view(), Util::get("content_cantload"));
-    });
-    requestUpdation_->startAsynchronous();
-}
-
-void TabBarViewController::compareAppVersion(bool fromUser) {
-    if (arrForUpdation_.empty()) return;
-    const auto& model = arrForUpdation_.front();
-    const std::string newest = model->versionName().value_or("");
-    if (VersionNumber::isNewer(newest, core::Bundle::shortVersion())) {
-        creatAlert();
-        return;
-    }
-    if (fromUser) ToastView::toastInView(view(), newestVersionText(uyghur()));
-}
-
-void TabBarViewController::creatAlert() {
-    if (arrForUpdation_.empty()) return;
-    const auto& model = arrForUpdation_.front();
-    if (model->needUpdate() != 0 && model->needUpdate() != 1) return;
-    const bool ug = uyghur();
-    UpdateAlertTexts texts = updateAlertTexts(ug, model->needUpdate() == 1);
-    auto alert = ui::create<ui::AlertView>(
-        texts.title, (ug ? model->updateTextUy() : model->updateTextZh()).value_or(""),
-        std::weak_ptr<ui::AlertViewDelegate>(core::sharedFrom(this)), texts.cancel,
-        std::vector<std::string>{texts.positive});
-    updateAlert_ = alert;
-    alert->show();
-}
-
-void TabBarViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
-    if (!arrForUpdation_.empty()) {
-        const auto& model = arrForUpdation_.front();
-        const int cancel = alert.cancelButtonIndex();
-        if (index == cancel) {
-            if (model->needUpdate() == 1) fadeOutAndExit();
-        } else if (index == cancel + 1) {
-            if (core::Bundle::identifier() == kStoreBundleIdentifier &&
-                !Util::isBlankString(model->downloadUrlForiTunes())) {
-                openDownloadAddress(model->downloadUrlForiTunes());
-            } else if (!Util::isBlankString(model->downloadUrl())) {
-                openDownloadAddress(model->downloadUrl());
-            }
-            fadeOutAndExit();
-        }
-    }
-    alert.dismissWithClickedButtonIndex(index);
-    core::RunLoop::main().cancelAll(this);
-}
-
-void TabBarViewController::openDownloadAddress(const std::optional<std::string>& address) {
-    // A manifest could name any scheme; only a secure web address is handed on.
-    if (!address || address->rfind("https://", 0) != 0) return;
-    ui::Application::shared().openURL(*address);
-}
-
-void TabBarViewController::fadeOutAndExit() {
-    auto window = ViewsHost::applicationWindow();
-    if (!window) {
-        ui::Application::shared().exitProcess(0);
-        return;
-    }
-    ui::Animation::animate(
-        kExitFadeDuration, [window] { window->setAlpha(0); },
-        [](bool) { ui::Application::shared().exitProcess(0); });
+    versionCheck_->checkAppVersion(view(), fromUser);
 }

@@ -7,12 +7,9 @@
 #include <vector>
 
 #include "frame/TabShell.hpp"
-#include "frame/records/CheckVersionModel.hpp"
-#include "frame/records/NavBarModel.hpp"
 #include "frame/records/NewsModel.hpp"
 #include "platform/core/NotificationCenter.hpp"
 #include "platform/core/Value.hpp"
-#include "platform/ui/AlertView.hpp"
 #include "platform/ui/TabBarController.hpp"
 #include "views/ShareSheetView.hpp"
 
@@ -28,33 +25,27 @@ class IMImageView;
 class ImageNewsViewCotroller;
 class SegmentNaviViewController;
 class TabBarButton;
+class VersionCheck;
 
 // The main screen: its own tab bar of TabBarButtons along the bottom, the tabs chosen and ordered
 // by language, and the home tab built from the stored top navigation (an outer segmented
 // container of the top channels whose pages are inner containers of their children). While it
 // starts, a logo fades in and moves to its corner; then the tabs appear, with a floating share
 // button and, in Uyghur, a floating live-radio control. It hands push notifications and a tapped
-// advertisement over to article pages, and checks silently for a newer version.
+// advertisement over to article pages, and checks silently for a newer version. The home tab is
+// HomeTabBuilder's, the sharing ArticleSharing's, the version check VersionCheck's.
 //
 // Uyghur keeps five children [user centre, publishing, video, radio, X] for six buttons: X is
 // swapped between the picture tab (button 4) and the home tab (button 5).
 class TabBarViewController : public ui::TabBarController,
                              public TabShell,
-                             public ShareSheetViewDelegate,
-                             public ui::AlertViewDelegate {
+                             public ShareSheetViewDelegate {
 public:
     static constexpr double kTabBarHeight = 49;
     static constexpr double kLogoSize = 60;
     // Each of the two logo animations, in seconds.
     static constexpr double kLogoStepDuration = 1.5;
     static constexpr double kFloatSize = 50;
-    // The version request: time-out per attempt and retries after a time-out.
-    static constexpr double kVersionTimeout = 5.0;
-    static constexpr int kVersionRetries = 3;
-    // The window fades out over this many seconds before the process ends.
-    static constexpr double kExitFadeDuration = 1.0;
-    // A store build opens the store address of the manifest; any other build the download one.
-    static constexpr const char* kStoreBundleIdentifier = "varok.news.store";
 
     TabBarViewController();
     ~TabBarViewController() override;
@@ -100,21 +91,9 @@ public:
     void playNextForTab();
     void next();
 
-    // --- Version check ---
+    // --- Version check (VersionCheck against the company manifest; answering its alert drops
+    // the shell's pending steps) ---
     void checkAppVersion(bool fromUser);
-    void compareAppVersion(bool fromUser);
-    void creatAlert();
-    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
-
-    // The texts of the update alert: title, cancel button, positive button.
-    struct UpdateAlertTexts {
-        std::string title;
-        std::string cancel;
-        std::string positive;
-    };
-    static UpdateAlertTexts updateAlertTexts(bool uyghur, bool forced);
-    // The newest-version toast of the language.
-    static std::string newestVersionText(bool uyghur);
 
     // --- Internal steps ---
     void settingsForiOS7();
@@ -128,33 +107,17 @@ public:
     void addObserver();
     void removeObserver();
 
-    // What tests look at.
-    const std::shared_ptr<IMImageView>& imageView() const { return imageView_; }
-    const core::ValueArray& menuArray() const { return menuArray_; }
-    const std::shared_ptr<SegmentNaviViewController>& segmentNaviVC() const {
-        return segmentNaviVC_;
-    }
-    const std::shared_ptr<ImageNewsViewCotroller>& imageVC() const { return imageVC_; }
-    const std::shared_ptr<IMButton>& share() const { return share_; }
     const std::shared_ptr<IMButton>& playButton() const { return playButton_; }
-    const std::vector<std::string>& shareButtonTitleArray() const { return shareTitles_; }
-    const std::vector<std::string>& shareButtonImageNameArray() const { return shareImages_; }
-    const std::shared_ptr<NewsModel>& news() const { return news_; }
-    const std::shared_ptr<net::HttpRequest>& requestUpdation() const { return requestUpdation_; }
-    const std::vector<std::shared_ptr<CheckVersionModel>>& arrForUpdation() const {
-        return arrForUpdation_;
-    }
-    std::shared_ptr<ui::AlertView> updateAlert() const { return updateAlert_.lock(); }
 
 private:
+    // What only tests and benchmarks look at (shell/TabBarViewControllerTestApi.hpp).
+    friend class TabBarViewControllerTestApi;
+
     bool uyghur() const;
     // Pushes an article page for news, titled with the home tab's name.
     void pushArticle(const std::shared_ptr<NewsModel>& news);
-    void showShareHUD(const std::string& text);
-    void shareThroughKit(int target);
-    // Opens address when it is a secure web address.
-    static void openDownloadAddress(const std::optional<std::string>& address);
-    void fadeOutAndExit();
+    // Shares the application to the sheet's target at index.
+    void shareApplication(std::int64_t index);
 
     std::shared_ptr<ui::ImageView> tabBarView_;
     std::shared_ptr<NewsModel> adImage_;
@@ -165,13 +128,9 @@ private:
     std::weak_ptr<TabBarButton> previousBtn_;
     std::shared_ptr<IMButton> share_;
     std::shared_ptr<IMButton> playButton_;
-    std::vector<std::string> shareTitles_;
-    std::vector<std::string> shareImages_;
     std::shared_ptr<NewsModel> news_;
     std::shared_ptr<net::HttpRequest> newsRequest_;
-    std::shared_ptr<net::HttpRequest> requestUpdation_;
-    std::vector<std::shared_ptr<CheckVersionModel>> arrForUpdation_;
-    std::weak_ptr<ui::AlertView> updateAlert_;
+    std::shared_ptr<VersionCheck> versionCheck_;
     core::Subscription pushObservation_;
     core::Subscription radioObservation_;
 };

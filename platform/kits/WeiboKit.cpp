@@ -17,6 +17,18 @@ bool WeiboKit::registerApp(std::string appKey) {
     return true;
 }
 
+bool WeiboKit::sendRequest(const WeiboAuthorizeRequest& request) {
+    if (!installed_) return false;
+    authorize_.push_back(request);
+    return true;
+}
+
+bool WeiboKit::sendRequest(const WeiboMessage& message) {
+    if (!installed_) return false;
+    messages_.push_back(message);
+    return true;
+}
+
 bool WeiboKit::handleOpenURL(const std::string& url, const std::weak_ptr<WeiboDelegate>& delegate) {
     opened_.push_back(url);
     if (appKey_.empty() || url.rfind("wb" + appKey_ + "://", 0) != 0) return false;

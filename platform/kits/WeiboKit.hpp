@@ -5,7 +5,31 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Value.hpp"
+
 namespace kits {
+
+// A request to authorise the application with the microblog.
+struct WeiboAuthorizeRequest {
+    std::string redirectURI;
+    std::string scope;
+    core::Dictionary userInfo;
+};
+
+// A web page as the microblog shows it.
+struct WeiboWebpage {
+    std::string objectID;
+    std::string title;
+    std::string description;
+    // The thumbnail's bytes as they were read; empty for none.
+    core::Bytes thumbnailData;
+    std::string webpageUrl;
+};
+
+struct WeiboMessage {
+    std::string text;
+    std::optional<WeiboWebpage> mediaObject;
+};
 
 struct WeiboResponse {
     // 0 success; anything else a failure or a cancel.
@@ -29,6 +53,16 @@ public:
     const std::string& appKey() const { return appKey_; }
 
     bool isWeiboAppInstalled() const { return installed_; }
+
+    // The kit's own redirect address for authorising.
+    static constexpr const char* kDefaultRedirectURI =
+        "https://api.weibo.example/oauth2/default.html";
+    // Hands a request or a message to the microblog's app; false (nothing recorded) when it is
+    // not installed.
+    bool sendRequest(const WeiboAuthorizeRequest& request);
+    bool sendRequest(const WeiboMessage& message);
+    const std::vector<WeiboAuthorizeRequest>& authorizeRequests() const { return authorize_; }
+    const std::vector<WeiboMessage>& sentMessages() const { return messages_; }
     void setInstalledForTesting(bool installed) { installed_ = installed; }
 
     // A URL of the scheme "wb<appKey>://" delivers the pending answer, if any, and is handled.
@@ -45,6 +79,8 @@ private:
     bool installed_ = false;
     std::optional<WeiboResponse> pending_;
     std::vector<std::string> opened_;
+    std::vector<WeiboAuthorizeRequest> authorize_;
+    std::vector<WeiboMessage> messages_;
 };
 
 }  // namespace kits

@@ -3,11 +3,13 @@
 #include "accounts/EditAcountViewController.hpp"
 #include "accounts/IdentificationViewController.hpp"
 #include "accounts/IntroductionViewController.hpp"
+#include "frame/AppDelegate.hpp"
 #include "frame/ScreenMakers.hpp"
 #include "frame/TabShell.hpp"
 #include "frame/records/NewsModel.hpp"
 #include "reading/CollectionViewController.hpp"
 #include "reading/ReadMarks.hpp"
+#include "reading/WebViewController.hpp"
 #include "shell/TabBarViewController.hpp"
 
 namespace {
@@ -18,6 +20,14 @@ namespace {
         if (adImage) shell->setAdImage(adImage);
         return std::static_pointer_cast<ui::ViewController>(shell);
     });
+    // The delegate opens a splash advertisement as the classic article page.
+    AppDelegate::setArticlePageMaker(
+        [](const std::shared_ptr<NewsModel>& news, const std::string& name) {
+            auto page = ui::create<WebViewController>();
+            page->setNews(news);
+            page->setName(name);
+            return std::static_pointer_cast<ui::ViewController>(page);
+        });
     return true;
 }();
 

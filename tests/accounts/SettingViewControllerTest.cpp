@@ -279,7 +279,7 @@ TEST_F(SettingViewControllerTest, TheUsersVersionCheckAnswersOnEachPage) {
     }
 }
 
-TEST_F(SettingViewControllerTest, TheAlertsButtonsEndOrStayAndOpenOnlySecureAddresses) {
+TEST_F(SettingViewControllerTest, TheAlertsButtonsEndOrStayAndOpenOnlyWebAddresses) {
     struct Case {
         Mode mode;
         int button;  // 0 cancel, 1 update
@@ -292,8 +292,9 @@ TEST_F(SettingViewControllerTest, TheAlertsButtonsEndOrStayAndOpenOnlySecureAddr
         {Mode::NewerForced, 0, nullptr, true, nullptr},
         {Mode::NewerOptional, 1, nullptr, true,
          "https://download.varokmedia.example/varok-1.10.0.tar.gz"},
-        // Whatever the manifest names, only a secure web address is opened; the end comes alike.
-        {Mode::NewerForced, 1, "http://download.example/varok.tar.gz", true, nullptr},
+        // Whatever the manifest names, only a web address is opened; the end comes alike.
+        {Mode::NewerForced, 1, "http://download.example/varok.tar.gz", true,
+         "http://download.example/varok.tar.gz"},
         {Mode::NewerForced, 1, "javascript:alert(1)", true, nullptr},
         {Mode::NewerForced, 1, "", true, nullptr},
     };

@@ -8,6 +8,8 @@
 #include "frame/KitCredentials.hpp"
 #include "frame/ShareManager.hpp"
 #include "frame/Util.hpp"
+#include "frame/sdkCall.hpp"
+#include "platform/core/NotificationCenter.hpp"
 #include "platform/core/RunLoop.hpp"
 #include "platform/core/Settings.hpp"
 #include "platform/kits/Analytics.hpp"
@@ -16,6 +18,7 @@
 #include "platform/kits/WeChatKit.hpp"
 #include "platform/kits/WeiboKit.hpp"
 #include "platform/net/HttpClient.hpp"
+#include "platform/ui/AlertView.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Window.hpp"
 #include "tests/support/TestEnvironment.hpp"
@@ -150,6 +153,147 @@ TEST_F(ShareCallbacksTest, LinkMessageCarriesTheIconOrTheFetchedPicture) {
     loop->runUntilIdle();
     ASSERT_EQ(kit.sentRequests().size(), 4u);
     EXPECT_FALSE(kit.sentRequests()[3].message.thumbnail) << "sent without a picture";
+}
+
+std::shared_ptr<ui::AlertView> alertOnScreen() {
+    for (const auto& window : ui::Window::windows()) {
+        if (auto alert = std::dynamic_pointer_cast<ui::AlertView>(window)) return alert;
+        for (const auto& view : window->subviews()) {
+            if (auto alert = std::dynamic_pointer_cast<ui::AlertView>(view)) return alert;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(ShareCallbacksTest, QZoneGetsTheNewsPageOnlyWhenQQIsThere) {
+    auto& kit = kits::QQKit::shared();
+    ShareManager::shareToQzoneWithTitle("T", "D", "https://site.test/a", "https://site.test/p.png");
+    EXPECT_TRUE(kit.qzoneShares().empty());
+    kit.setInstalledForTesting(true);
+    ShareManager::shareToQzoneWithTitle("T", "D", "https://site.test/a", "https://site.test/p.png");
+    ASSERT_EQ(kit.qzoneShares().size(), 1u);
+    const auto& page = kit.qzoneShares()[0];
+    EXPECT_EQ(page.url, "https://site.test/a");
+    EXPECT_EQ(page.title, "T");
+    EXPECT_EQ(page.description, "D");
+    EXPECT_EQ(page.previewImageUrl, "https://site.test/p.png");
+}
+
+TEST_F(ShareCallbacksTest, MicroblogMessageIsAuthorisedFirstAndCarriesTheFetchedPicture) {
+    auto& kit = kits::WeiboKit::shared();
+    kit.setInstalledForTesting(true);
+    struct Case {
+        std::string picture;
+        bool thumbnail;
+    } cases[] = {{server.baseUrl() + "/uploadfile/thumbs/0.png", true},
+                 {server.baseUrl() + "/uploadfile/none.png", false},
+                 {"", false}};
+    std::size_t sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        ShareManager::shareToSinaWeibo("text", "Title", "About", c.picture, "https://site.test/a");
+        ASSERT_EQ(kit.authorizeRequests().size(), sent + 1);
+        loop->runUntilIdle();
+        ASSERT_EQ(kit.sentMessages().size(), ++sent);
+        const auto& message = kit.sentMessages().back();
+        EXPECT_EQ(message.text, "text");
+        ASSERT_TRUE(message.mediaObject);
+        EXPECT_EQ(message.mediaObject->objectID, "identifier1");
+        EXPECT_EQ(message.mediaObject->title, "Title  https://site.test/a");
+        EXPECT_EQ(message.mediaObject->description, "About");
+        EXPECT_EQ(message.mediaObject->webpageUrl, "https://site.test/a");
+        EXPECT_EQ(!message.mediaObject->thumbnailData.empty(), c.thumbnail);
+    }
+    const auto& authorize = kit.authorizeRequests().front();
+    EXPECT_EQ(authorize.redirectURI, kits::WeiboKit::kDefaultRedirectURI);
+    EXPECT_EQ(authorize.scope, "all");
+    EXPECT_EQ(core::Value(authorize.userInfo),
+              core::Value(core::Dictionary{
+                  {"SSO_From", "ShareManager"},
+                  {"Other_Info_1", 123},
+                  {"Other_Info_2", core::ValueArray{"obj1", "obj2"}},
+                  {"Other_Info_3", core::Dictionary{{"key1", "obj1"}, {"key2", "obj2"}}}}));
+}
+
+TEST_F(ShareCallbacksTest, QQSessionAsksForThePermissionsInOrder) {
+    ShareManager::tencentWeiboPermissions();
+    auto session = sdkCall::getinstance();
+    EXPECT_EQ(session, sdkCall::getinstance()) << "one session";
+    EXPECT_EQ(session->oauth()->appId(), KitCredentials::qqAppId());
+    ASSERT_EQ(session->oauth()->authorizeRequests().size(), 1u);
+    const auto& asked = session->oauth()->authorizeRequests()[0];
+    ASSERT_EQ(asked.size(), 22u);
+    EXPECT_EQ(asked.front(), "get_user_info");
+    EXPECT_EQ(asked[5], "add_pic_t");
+    EXPECT_EQ(asked.back(), "match_nick_tips_weibo");
+    EXPECT_EQ(session->permissons(), asked);
+    sdkCall::resetSDK();
+    EXPECT_NE(sdkCall::getinstance(), session);
+}
+
+// A refused post is a failure: it shows the invalid-token alert and never the success HUD.
+TEST_F(ShareCallbacksTest, QQMicroblogPostShowsSuccessOnlyWhenAccepted) {
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "accepted");
+        MySingletonClass::hideHUD();
+        sdkCall::resetSDK();
+        auto session = sdkCall::getinstance()->oauth();
+        session->setRefusesForTesting(refused);
+        ShareManager::loginSuccessed("ۋاروك", "https://site.test/a");
+        if (refused) {
+            EXPECT_TRUE(session->pictureMessages().empty());
+            auto alert = alertOnScreen();
+            ASSERT_TRUE(alert);
+            EXPECT_EQ(alert->title(), "api调用失败");
+            EXPECT_EQ(alert->message(), "可能授权已过期，请重新获取");
+            EXPECT_EQ(alert->buttonTitleAtIndex(alert->cancelButtonIndex()), "OK");
+            EXPECT_EQ(hudText(), "");
+            alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex());
+            continue;
+        }
+        ASSERT_EQ(session->pictureMessages().size(), 1u);
+        EXPECT_EQ(session->pictureMessages()[0].content,
+                  Util::convertToUly("ۋاروك") + "  https://site.test/a");
+        EXPECT_EQ(session->pictureMessages()[0].compatibleFlag, "0x2|0x4|0x8|0x20");
+        EXPECT_EQ(hudText(), Util::get("ALERT_SHARE_SUCCESS"));
+        EXPECT_FALSE(alertOnScreen());
+    }
+}
+
+TEST_F(ShareCallbacksTest, TheQQSessionsReportsAreAnnouncedWithTheSessionAsSender) {
+    auto session = sdkCall::getinstance();
+    std::vector<std::string> heard;
+    std::vector<core::Value> infos;
+    auto& center = core::NotificationCenter::defaultCenter();
+    std::vector<core::Subscription> observations;
+    for (const char* name :
+         {"loginSuccessed", "loginFailed", "getUserInfoResponse", "kGetIntimateFriendResponse",
+          "kResponseDidReceived", "kCloseWnd", "kTencentApiResp"}) {
+        observations.push_back(center.addObserver(
+            this, name, session.get(), [&heard, &infos](const core::Notification& n) {
+                heard.push_back(n.name);
+                infos.push_back(n.userInfo.value_or(core::Value()));
+            }));
+    }
+    session->tencentDidLogin();
+    session->tencentDidNotLogin(true);
+    session->didGetResponse("get_user_info", core::Value("me"));
+    session->didGetResponse("get_intimate_friends_weibo", core::Value(3));
+    session->didGetResponse("unknown_call", core::Value(1));
+    session->didReceiveResponse(core::Value("r"), std::nullopt);
+    session->didReceiveResponse(core::Value("r"), std::string("m"));
+    session->closeWindow();
+    auto picture = ui::Image::withColor(ui::Color::black());
+    session->onTencentResponse({picture, nullptr});
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"loginSuccessed", "loginFailed", "getUserInfoResponse",
+                                        "kGetIntimateFriendResponse", "kResponseDidReceived",
+                                        "kCloseWnd", "kTencentApiResp"}));
+    EXPECT_EQ(infos[2], core::Value(core::Dictionary{{"kResponse", "me"}}));
+    EXPECT_EQ(infos[4], core::Value(core::Dictionary{{"kResponse", "r"}, {"kMessage", "m"}}));
+    ASSERT_EQ(session->photos().size(), 1u);
+    ASSERT_EQ(session->thumbPhotos().size(), 1u);
+    EXPECT_EQ(session->thumbPhotos()[0]->scale(), 0.4);
 }
 
 }  // namespace share_callbacks_test

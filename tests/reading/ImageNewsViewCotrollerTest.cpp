@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/NotificationCenter.hpp"
+#include "platform/ui/Button.hpp"
 #include "platform/ui/ViewDump.hpp"
 #include "reading/ImageCell.hpp"
 #include "reading/ImageNewsViewCotroller.hpp"
@@ -101,6 +102,34 @@ TEST_F(PictureTabTest, AnEndedSoundStopsThePlayerAndStepsOnlyThroughItsOwnList) 
         delegate->setAudioController(nullptr);
         advance(ListEngine::kAdvanceDelay);
     }
+}
+
+// A button announced as "AudioButtonPressed" plays its row while the tab is on screen, as a
+// row's play button would; a sender that is no button, or a tab off screen, plays nothing.
+TEST_F(PictureTabTest, AnAnnouncedButtonPlaysItsRowWhileTheTabIsOnScreen) {
+    auto tab = pictureTab();
+    const auto& items = tab->engine()->items();
+    ASSERT_GT(items.size(), 3u);
+    auto delegate = AppDelegate::shared();
+    auto button = ui::create<ui::Button>(ui::Rect(0, 0, 20, 20));
+    button->setTag(3);
+    auto& center = core::NotificationCenter::defaultCenter();
+
+    center.post("AudioButtonPressed", std::make_shared<core::Object>());
+    EXPECT_FALSE(delegate->audioButton());
+
+    center.post("AudioButtonPressed", button);
+    EXPECT_EQ(delegate->audioButton(), button);
+    EXPECT_EQ(delegate->playIndex(), 3);
+    EXPECT_EQ(delegate->audioNews(), items[3]);
+    EXPECT_EQ(delegate->audioController(), std::static_pointer_cast<core::Object>(tab));
+
+    tab->viewWillDisappear(false);
+    delegate->setAudioButton(nullptr);
+    button->setTag(4);
+    center.post("AudioButtonPressed", button);
+    EXPECT_FALSE(delegate->audioButton());
+    EXPECT_EQ(delegate->playIndex(), 3);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/ui/EventInjector.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "shell/TabBarViewController.hpp"
+#include "shell/TabBarViewControllerTestApi.hpp"
 #include "tests/shell/ShellTestSupport.hpp"
 #include "views/IMButton.hpp"
 #include "views/ProgressHUD.hpp"
@@ -193,7 +194,7 @@ TEST_F(TabBarFloatingControlsTest, ShareButtonOpensTheSheetWithTheSixTargets) {
         SCOPED_TRACE(language);
         auto shell = startedShell(language);
         ui::EventInjector input;
-        ASSERT_TRUE(input.tap(*shell->share()));
+        ASSERT_TRUE(input.tap(*TabBarViewControllerTestApi(*shell).share()));
         std::shared_ptr<ShareSheetView> sheet;
         for (const auto& view : navigation_->view()->subviews()) {
             if (auto found = std::dynamic_pointer_cast<ShareSheetView>(view)) sheet = found;
@@ -204,7 +205,7 @@ TEST_F(TabBarFloatingControlsTest, ShareButtonOpensTheSheetWithTheSixTargets) {
         EXPECT_FALSE(sheet->isHadTitle());
         EXPECT_FALSE(sheet->isHadCancelButton());
         EXPECT_EQ(
-            shell->shareButtonTitleArray(),
+            TabBarViewControllerTestApi::shareButtonTitleArray(),
             (std::vector<std::string>{
                 Util::get("SHARE_TITLE_WECHAT_FRIEND"), Util::get("SHARE_TITLE_WECHAT_SIRCLE"),
                 Util::get("SHARE_TITLE_WECHAT_COLLECTION"), Util::get("SHARE_TITLE_QZONE"),

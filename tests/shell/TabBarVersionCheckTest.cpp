@@ -9,6 +9,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/EventInjector.hpp"
 #include "shell/TabBarViewController.hpp"
+#include "shell/TabBarViewControllerTestApi.hpp"
 #include "tests/shell/ShellTestSupport.hpp"
 #include "views/ToastView.hpp"
 
@@ -44,7 +45,7 @@ TEST_F(TabBarVersionCheckTest, CurrentVersionIsSilent) {
         auto shell = startedShell(language);
         EXPECT_EQ(server_.requestCount("/iOS/VarokMedia/VarokMediaCompany.json"),
                   std::string(language) == "ug" ? 1u : 2u);
-        ASSERT_EQ(shell->arrForUpdation().size(), 1u);
+        ASSERT_EQ(TabBarViewControllerTestApi(*shell).versionCheck()->arrForUpdation().size(), 1u);
         EXPECT_FALSE(alertOnScreen());
         EXPECT_TRUE(toasts().empty());
         EXPECT_FALSE(ui::Application::shared().exitStatus());
@@ -130,21 +131,34 @@ TEST_F(TabBarVersionCheckTest, ForcedUpdateEndsEitherWay) {
     }
 }
 
-TEST_F(TabBarVersionCheckTest, OnlySecureDownloadAddressesAreOpened) {
-    const char* addresses[] = {"http://download.example/varok.tar.gz", "javascript:alert(1)",
-                               "file:///etc/passwd", "", "null"};
-    // Whatever the manifest names, only a secure web address goes on to be opened.
+TEST_F(TabBarVersionCheckTest, OnlyWebDownloadAddressesAreOpened) {
+    struct Case {
+        const char* address;
+        bool opened;
+    } cases[] = {{"http://download.example/varok.tar.gz", true},
+                 {"https://download.example/varok.tar.gz", true},
+                 {"javascript:alert(1)", false},
+                 {"file:///etc/passwd", false},
+                 {"", false},
+                 {"null", false}};
+    // Whatever the manifest names, only a web address goes on to be opened.
     server_.setManifestMode(Mode::NewerForced);
     auto shell = startedShell("ug");
-    ASSERT_FALSE(shell->arrForUpdation().empty());
-    for (const char* address : addresses) {
-        SCOPED_TRACE(address);
+    ASSERT_FALSE(TabBarViewControllerTestApi(*shell).versionCheck()->arrForUpdation().empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
         ui::Application::resetForTesting();
-        shell->arrForUpdation().front()->setDownloadUrl(std::string(address));
+        TabBarViewControllerTestApi(*shell)
+            .versionCheck()
+            ->arrForUpdation()
+            .front()
+            ->setDownloadUrl(std::string(c.address));
         auto alert = ui::create<ui::AlertView>("t", "m", std::weak_ptr<ui::AlertViewDelegate>(),
                                                std::string("c"), std::vector<std::string>{"ok"});
-        shell->alertViewClickedButtonAtIndex(*alert, 1);
-        EXPECT_TRUE(ui::Application::shared().openedURLs().empty());
+        TabBarViewControllerTestApi(*shell).versionCheck()->alertViewClickedButtonAtIndex(*alert,
+                                                                                          1);
+        EXPECT_EQ(ui::Application::shared().openedURLs(),
+                  c.opened ? std::vector<std::string>{c.address} : std::vector<std::string>{});
         advance(1.1);
         EXPECT_EQ(ui::Application::shared().exitStatus(), 0) << "ends all the same";
     }
@@ -168,7 +182,8 @@ TEST_F(TabBarVersionCheckTest, UnusableAnswersAreSilentAndAFailedRequestIsToaste
             server_.setFault("/iOS/VarokMedia/VarokMediaCompany.json", c.fault);
             auto shell = startedShell(language);
             EXPECT_FALSE(alertOnScreen());
-            EXPECT_TRUE(shell->arrForUpdation().empty());
+            EXPECT_TRUE(
+                TabBarViewControllerTestApi(*shell).versionCheck()->arrForUpdation().empty());
             if (c.toast) {
                 EXPECT_EQ(toasts(), std::vector<std::string>{Util::get("content_cantload")});
             } else {
@@ -204,7 +219,8 @@ TEST_F(TabBarVersionCheckTest, InvalidAnswersAndUnknownUpdateKindsShowNoAlert) {
         SCOPED_TRACE(c.manifest);
         testsupport::writeFile(fixtures.path() / "manifest" / "VarokMediaCompany.json", c.manifest);
         auto shell = startedShell("zh-Hans");
-        EXPECT_EQ(shell->arrForUpdation().size(), c.kept ? 1u : 0u);
+        EXPECT_EQ(TabBarViewControllerTestApi(*shell).versionCheck()->arrForUpdation().size(),
+                  c.kept ? 1u : 0u);
         auto alert = alertOnScreen();
         EXPECT_EQ(static_cast<bool>(alert), c.alert);
         if (alert) alert->dismissWithClickedButtonIndex(-1);
@@ -216,8 +232,8 @@ TEST_F(TabBarVersionCheckTest, InvalidAnswersAndUnknownUpdateKindsShowNoAlert) {
     auto shell = startedShell("ug");
     shell->checkAppVersion(true);
     loop_->runUntilIdle();
-    EXPECT_EQ(toasts(), std::vector<std::string>{TabBarViewController::newestVersionText(true)});
-    EXPECT_EQ(TabBarViewController::newestVersionText(false), "\n  已经是最新版本!  \n ");
+    EXPECT_EQ(toasts(), std::vector<std::string>{VersionCheck::newestVersionText(true, true)});
+    EXPECT_EQ(VersionCheck::newestVersionText(false, true), "\n  已经是最新版本!  \n ");
     other.stop();
 }
 
@@ -227,7 +243,8 @@ TEST_F(TabBarVersionCheckTest, AGoneShellHearsNothingOfItsRequest) {
         auto shell = startedShell("ug");
         server_.setManifestMode(Mode::NewerForced);
         shell->checkAppVersion(true);
-        ASSERT_FALSE(shell->requestUpdation()->isFinished());
+        ASSERT_FALSE(
+            TabBarViewControllerTestApi(*shell).versionCheck()->requestUpdation()->isFinished());
         gone = shell;
         // A language change puts a new root in place.
         window_->setRootViewController(ui::create<ui::ViewController>());
@@ -241,15 +258,22 @@ TEST_F(TabBarVersionCheckTest, AGoneShellHearsNothingOfItsRequest) {
     EXPECT_TRUE(toasts().empty());
 }
 
-TEST_F(TabBarVersionCheckTest, ANewCheckReplacesTheRunningOne) {
+// The shell keeps the newest answer only, as the settings and the about page do: a stale first
+// answer must not decide the alert of a later check.
+TEST_F(TabBarVersionCheckTest, ANewCheckReplacesTheRunningOneAndItsAnswerTheOldOne) {
     auto shell = startedShell("zh-Hans");
-    ASSERT_EQ(shell->arrForUpdation().size(), 1u);
+    const auto& check = *TabBarViewControllerTestApi(*shell).versionCheck();
+    ASSERT_EQ(check.arrForUpdation().size(), 1u);
+    const auto before = check.arrForUpdation().front();
     shell->checkAppVersion(false);
-    auto first = shell->requestUpdation();
+    auto first = check.requestUpdation();
+    server_.setManifestMode(Mode::NewerOptional);
     shell->checkAppVersion(false);
     EXPECT_TRUE(first->isCancelled());
     loop_->runUntilIdle();
-    EXPECT_EQ(shell->arrForUpdation().size(), 2u);
+    ASSERT_EQ(check.arrForUpdation().size(), 1u);
+    EXPECT_NE(check.arrForUpdation().front(), before);
+    EXPECT_TRUE(alertOnScreen()) << "the newer answer decides";
 }
 
 }  // namespace tab_bar_version_check_test

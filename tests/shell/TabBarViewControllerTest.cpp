@@ -1,4 +1,5 @@
 #include "shell/TabBarViewController.hpp"
+#include "shell/TabBarViewControllerTestApi.hpp"
 
 #include <gtest/gtest.h>
 
@@ -131,14 +132,17 @@ TEST_F(TabBarViewControllerTest, TabsFollowTheLanguage) {
         }
         // After start-up the home tab shows, in the fifth place in Uyghur.
         EXPECT_EQ(kindsOf(shell->viewControllers()), c.children);
-        EXPECT_EQ(shell->selectedViewController(), shell->segmentNaviVC());
+        EXPECT_EQ(shell->selectedViewController(),
+                  TabBarViewControllerTestApi(*shell).segmentNaviVC());
         EXPECT_TRUE(shell->isTabBarHidden());
-        EXPECT_FALSE(shell->imageView()->isHidden());
+        EXPECT_FALSE(TabBarViewControllerTestApi(*shell).imageView()->isHidden());
 
-        auto shareView = shell->share()->superview();
+        auto shareView = TabBarViewControllerTestApi(*shell).share()->superview();
         EXPECT_EQ(shareView->frame(), ui::Rect(c.shareX, 480 - 44 - 160, 50, 50));
         EXPECT_FALSE(shareView->isHidden());
-        EXPECT_EQ(imageName(shell->share()->image(ui::Control::Normal)), "tabbar_share_selected");
+        EXPECT_EQ(
+            imageName(TabBarViewControllerTestApi(*shell).share()->image(ui::Control::Normal)),
+            "tabbar_share_selected");
         EXPECT_EQ(static_cast<bool>(shell->playButton()), c.radio);
         if (c.radio) {
             EXPECT_EQ(shell->playButton()->tag(), -1);
@@ -152,7 +156,7 @@ TEST_F(TabBarViewControllerTest, LogoFadesInMovesToItsCornerAndOnlyThenTheTabsAp
     for (const char* language : {"ug", "zh-Hans"}) {
         SCOPED_TRACE(language);
         auto shell = showShell(language);
-        auto logo = shell->imageView();
+        auto logo = TabBarViewControllerTestApi(*shell).imageView();
         ASSERT_TRUE(logo);
         const ui::Rect centred((kScreenWidth - 60) / 2, (480 - 60) / 2, 60, 60);
         EXPECT_EQ(logo->frame(), centred);
@@ -174,7 +178,7 @@ TEST_F(TabBarViewControllerTest, LogoFadesInMovesToItsCornerAndOnlyThenTheTabsAp
         advance(1.49);
         EXPECT_TRUE(shell->tabBarView()->subviews().empty()) << "no tabs before the logo rests";
         EXPECT_TRUE(shell->viewControllers().empty());
-        EXPECT_FALSE(shell->share());
+        EXPECT_FALSE(TabBarViewControllerTestApi(*shell).share());
         advance(0.01);
         EXPECT_FALSE(shell->tabBarView()->subviews().empty()) << "the tabs right after";
         const double x = std::string(language) == "ug" ? kScreenWidth - 58 : 0;
@@ -187,7 +191,7 @@ TEST_F(TabBarViewControllerTest, LogoFadesInMovesToItsCornerAndOnlyThenTheTabsAp
 
 TEST_F(TabBarViewControllerTest, HomeTabIsBuiltFromTheStoredNavigation) {
     auto shell = startedShell("zh-Hans");
-    auto home = shell->segmentNaviVC();
+    auto home = TabBarViewControllerTestApi(*shell).segmentNaviVC();
     ASSERT_TRUE(home);
     EXPECT_EQ(home->titleArray(), (std::vector<std::string>{"خەۋەر", "بوش", "ئاخىرقى"}));
     EXPECT_EQ(home->barView()->frame().y(), 25);
@@ -246,7 +250,7 @@ TEST_F(TabBarViewControllerTest, UnusableStoredNavigationGivesAnEmptyHomeTab) {
         }
         for (const char* language : {"ug", "zh-Hans"}) {
             auto shell = startedShell(language);
-            auto home = shell->segmentNaviVC();
+            auto home = TabBarViewControllerTestApi(*shell).segmentNaviVC();
             ASSERT_TRUE(home);
             const bool oneChannel = json && std::string(json).find("children") != std::string::npos;
             EXPECT_EQ(home->titleArray().size(), oneChannel ? 1u : 0u);
@@ -265,16 +269,16 @@ TEST_F(TabBarViewControllerTest, UyghurSwapsTheFifthChildBetweenPictureAndHome) 
     ASSERT_TRUE(input.tap(*button(*shell, 4)));
     auto after = shell->viewControllers();
     ASSERT_EQ(after.size(), 5u);
-    EXPECT_EQ(after[4], shell->imageVC());
-    EXPECT_EQ(shell->selectedViewController(), shell->imageVC());
+    EXPECT_EQ(after[4], TabBarViewControllerTestApi(*shell).imageVC());
+    EXPECT_EQ(shell->selectedViewController(), TabBarViewControllerTestApi(*shell).imageVC());
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(after[i], before[i]) << i;
     EXPECT_FALSE(button(*shell, 4)->isEnabled());
     EXPECT_TRUE(button(*shell, 5)->isEnabled());
 
     ASSERT_TRUE(input.tap(*button(*shell, 5)));
     after = shell->viewControllers();
-    EXPECT_EQ(after[4], shell->segmentNaviVC());
-    EXPECT_EQ(shell->selectedViewController(), shell->segmentNaviVC());
+    EXPECT_EQ(after[4], TabBarViewControllerTestApi(*shell).segmentNaviVC());
+    EXPECT_EQ(shell->selectedViewController(), TabBarViewControllerTestApi(*shell).segmentNaviVC());
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(after[i], before[i]) << i;
 
     // The selected tab's button is disabled: pressing it again changes nothing.
@@ -308,8 +312,9 @@ TEST_F(TabBarViewControllerTest, LogoAndFloatingControlsShowOnTheirTabsOnly) {
             shell = startedShell(c.language);
         }
         shell->changeViewController(*button(*shell, static_cast<std::size_t>(c.tag)));
-        EXPECT_EQ(!shell->imageView()->isHidden(), c.logo);
-        EXPECT_EQ(!shell->share()->superview()->isHidden(), c.floating);
+        EXPECT_EQ(!TabBarViewControllerTestApi(*shell).imageView()->isHidden(), c.logo);
+        EXPECT_EQ(!TabBarViewControllerTestApi(*shell).share()->superview()->isHidden(),
+                  c.floating);
         if (shell->playButton()) {
             EXPECT_EQ(!shell->playButton()->superview()->isHidden(), c.floating);
         }
@@ -322,7 +327,9 @@ TEST_F(TabBarViewControllerTest, ButtonsOutsideTheTabsAndAZeroWideScreenChangeNo
     for (std::int64_t tag : {-1, 5, 6, 1000}) {
         stray->setTag(tag);
         shell->changeViewController(*stray);
-        EXPECT_EQ(shell->selectedViewController(), shell->segmentNaviVC()) << tag;
+        EXPECT_EQ(shell->selectedViewController(),
+                  TabBarViewControllerTestApi(*shell).segmentNaviVC())
+            << tag;
         EXPECT_TRUE(stray->isEnabled()) << tag;
     }
 
@@ -337,7 +344,8 @@ TEST_F(TabBarViewControllerTest, ButtonsOutsideTheTabsAndAZeroWideScreenChangeNo
     EXPECT_EQ(narrow->tabBarView()->subviews().size(), 6u);
     EXPECT_EQ(narrow->tabBarView()->frame().width(), 0);
     narrow->showHomeFront();
-    EXPECT_EQ(narrow->selectedViewController(), narrow->segmentNaviVC());
+    EXPECT_EQ(narrow->selectedViewController(),
+              TabBarViewControllerTestApi(*narrow).segmentNaviVC());
 }
 
 // --- Push and advertisement hand-over ---
@@ -406,15 +414,16 @@ TEST_F(TabBarHandOverTest, PushOpensItsArticleUnlessTheApplicationWasActive) {
         ASSERT_EQ(pages.size(), 1u);
         EXPECT_EQ(pages[0].kind, c.kind);
         EXPECT_EQ(pages[0].name, "首页");
-        ASSERT_TRUE(shell->news());
-        EXPECT_EQ(pages[0].article, shell->news()->propId());
+        ASSERT_TRUE(TabBarViewControllerTestApi(*shell).news());
+        EXPECT_EQ(pages[0].article, TabBarViewControllerTestApi(*shell).news()->propId());
     }
 }
 
 TEST_F(TabBarHandOverTest, IdsThatNameNoArticleAndFailedRequestsOpenNothing) {
     auto shell = startedShell("ug");
     const std::size_t asked = server_.requestCount("/api/news");
-    for (const char* id : {"", "  ", "null", "77", "77-", "-5", "a-b", "7.5-1", "77-5-3"}) {
+    for (const char* id :
+         {"", "  ", "null", "77", "77-", "-5", "a-b", "7.5-1", "77-5-3", "77--5", "77-+5"}) {
         SCOPED_TRACE(id);
         announce({{"id", id}, {"state", "inactive"}});
         loop_->runUntilIdle();
@@ -493,14 +502,14 @@ TEST_F(TabBarHandOverTest, ArticlePageButtonsReturnToTheHomeFrontAndTheUserCentr
         const bool ug = std::string(language) == "ug";
         auto shell = startedShell(language);
         shell->changeViewController(*button(*shell, 2));
-        auto home = shell->segmentNaviVC();
+        auto home = TabBarViewControllerTestApi(*shell).segmentNaviVC();
         // Away from the front channel first.
         home->barView()->selectIndex(1);
         advance(1);
 
         auto page = ui::create<WebKitViewController>();
         navigation_->pushViewController(page, false);
-        page->actionForHome(*shell->share());
+        page->actionForHome(*TabBarViewControllerTestApi(*shell).share());
         advance(1);
         EXPECT_EQ(navigation_->topViewController(), shell);
         EXPECT_EQ(shell->selectedViewController(), home);
@@ -513,7 +522,7 @@ TEST_F(TabBarHandOverTest, ArticlePageButtonsReturnToTheHomeFrontAndTheUserCentr
 
         page = ui::create<WebKitViewController>();
         navigation_->pushViewController(page, false);
-        page->actionForAbout(*shell->share());
+        page->actionForAbout(*TabBarViewControllerTestApi(*shell).share());
         advance(1);
         EXPECT_EQ(navigation_->topViewController(), shell);
         EXPECT_EQ(kindOf(shell->selectedViewController()), "user");
@@ -521,7 +530,7 @@ TEST_F(TabBarHandOverTest, ArticlePageButtonsReturnToTheHomeFrontAndTheUserCentr
         // The classic page pushes the about page over itself instead.
         auto classic = WebViewController::initWithNews(nullptr, "x");
         navigation_->pushViewController(classic, false);
-        classic->actionForAbout(*shell->share());
+        classic->actionForAbout(*TabBarViewControllerTestApi(*shell).share());
         advance(1);
         EXPECT_TRUE(std::dynamic_pointer_cast<IntroductionViewController>(
             navigation_->topViewController()));
