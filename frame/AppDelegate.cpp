@@ -7,15 +7,15 @@
 #include "frame/Util.hpp"
 #include "frame/records/NewsModel.hpp"
 #include "frame/records/UserObject.hpp"
-#include "platform/core/Mapper.hpp"
-#include "platform/core/Settings.hpp"
 #include "platform/core/Json.hpp"
-#include "platform/kits/Analytics.hpp"
-#include "platform/kits/QQKit.hpp"
-#include "platform/kits/ShareKit.hpp"
+#include "platform/core/Mapper.hpp"
 #include "platform/core/NotificationCenter.hpp"
 #include "platform/core/ProcessState.hpp"
 #include "platform/core/RunLoop.hpp"
+#include "platform/core/Settings.hpp"
+#include "platform/kits/Analytics.hpp"
+#include "platform/kits/QQKit.hpp"
+#include "platform/kits/ShareKit.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/net/HttpRequest.hpp"
 #include "platform/net/UrlFormat.hpp"
@@ -118,13 +118,13 @@ void AppDelegate::playAudioForIndex(std::int64_t index, const std::shared_ptr<Ne
 void AppDelegate::playRadio(bool isNext, std::int64_t index) {
     if (!radioArray_ || radioArray_->empty()) {
         setStopImages();
-        audioController_.reset();
+        radioTakesOver();
         getRadioList();
         return;
     }
     if (!isInside(index, radioArray_->size())) return;
     setStopImages();
-    audioController_.reset();
+    radioTakesOver();
 
     if (audioPlayer_ && playIndex_ == index) {
         auto button = audioButton();
@@ -158,6 +158,13 @@ void AppDelegate::playRadio(bool isNext, std::int64_t index) {
     }
     audioPlayer_->setUrl(FixedAddresses::radioBase() + entry);
     audioPlayer_->play();
+}
+
+void AppDelegate::radioTakesOver() {
+    audioController_.reset();
+    // No article plays while the radio does: the play index now counts radio entries, and a row
+    // at the same index must start its own sound rather than toggle the radio.
+    audioNews_.reset();
 }
 
 void AppDelegate::getRadioList() {

@@ -226,6 +226,8 @@ public:
 
 private:
     std::weak_ptr<AppDelegate> weakSelf();
+    // The radio owns the playback: no screen owns the playlist and no article plays.
+    void radioTakesOver();
     void radioListArrived(const std::string& body);
     void showRadioListFailure();
 

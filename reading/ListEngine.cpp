@@ -733,7 +733,13 @@ void ListEngine::playNext() {
     if (static_cast<std::size_t>(index + 1) >= items_.size()) return;
 
     const ui::IndexPath nextRow{0, index + moreCount_ + 1};
-    if (auto row = std::dynamic_pointer_cast<ArticleRow>(table_->cellForRowAtIndexPath(nextRow))) {
+    auto cell = table_->cellForRowAtIndexPath(nextRow);
+    if (!cell) {
+        // Off screen, the next row has no button to show the state; the row that ended must not
+        // keep it, or it would show the next item playing and a tap on it would restart its own.
+        delegate->setStopImages();
+        delegate->setAudioButton(nullptr);
+    } else if (auto row = std::dynamic_pointer_cast<ArticleRow>(cell)) {
         rows::showPlayImage(*row->buttonForRadio(), rows::kLoadingImage);
         delegate->setStopImages();
         delegate->setAudioButton(row->buttonForRadio());
