@@ -7,15 +7,15 @@
 #include "frame/Util.hpp"
 #include "frame/records/NewsModel.hpp"
 #include "frame/records/UserObject.hpp"
-#include "platform/core/Mapper.hpp"
-#include "platform/core/Settings.hpp"
 #include "platform/core/Json.hpp"
-#include "platform/kits/Analytics.hpp"
-#include "platform/kits/QQKit.hpp"
-#include "platform/kits/ShareKit.hpp"
+#include "platform/core/Mapper.hpp"
 #include "platform/core/NotificationCenter.hpp"
 #include "platform/core/ProcessState.hpp"
 #include "platform/core/RunLoop.hpp"
+#include "platform/core/Settings.hpp"
+#include "platform/kits/Analytics.hpp"
+#include "platform/kits/QQKit.hpp"
+#include "platform/kits/ShareKit.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/net/HttpRequest.hpp"
 #include "platform/net/UrlFormat.hpp"
@@ -32,27 +32,9 @@ std::shared_ptr<AppDelegate>& instance() {
     return delegate;
 }
 
-// The radio list is a JSON array of path texts; anything else is no list at all.
-std::vector<std::string> radioPathsOf(const std::string& body) {
-    std::optional<core::Value> answer = core::Json::parse(body);
-    const core::ValueArray* items = answer ? answer->asArray() : nullptr;
-    if (!items) return {};
-    std::vector<std::string> paths;
-    for (const core::Value& item : *items) {
-        const std::string* path = item.asText();
-        if (!path) return {};
-        paths.push_back(*path);
-    }
-    return paths;
-}
-
-bool isInside(std::int64_t index, std::size_t count) {
-    return index >= 0 && static_cast<std::uint64_t>(index) < count;
-}
-
 }  // namespace
 
-AppDelegate::AppDelegate() = default;
+AppDelegate::AppDelegate() : playback_(std::make_unique<Playback>()) {}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -78,118 +60,6 @@ void AppDelegate::resetForTesting() {
 
 std::weak_ptr<AppDelegate> AppDelegate::weakSelf() {
     return core::sharedFrom(this);
-}
-
-void AppDelegate::setStopImages() {
-    AudioPlayer::showStopped(audioButton());
-}
-
-void AppDelegate::playAudioForIndex(std::int64_t index, const std::shared_ptr<NewsModel>& news,
-                                    bool isNext) {
-    setStopImages();
-    if (itemArray_.empty()) {
-        if (audioPlayer_ && audioPlayer_->audioIsPlaying()) audioPlayer_->stop();
-        return;
-    }
-    if (audioPlayer_) {
-        auto playing = audioNews();
-        if (playIndex_ == index && news && playing && news->isEqual(playing)) {
-            audioPlayer_->play();
-            return;
-        }
-        audioPlayer_->stop();
-        playIndex_ = index;
-    } else {
-        playIndex_ = index;
-        audioPlayer_ = std::make_shared<AudioPlayer>();
-    }
-    // A screen out of step with its playlist: stop there. Announcing the idle state would send
-    // an advancing screen on past its last row for ever.
-    if (!isInside(index, itemArray_.size())) return;
-    const std::string& entry = itemArray_[static_cast<std::size_t>(index)];
-    if (Util::isBlankString(std::string_view(entry))) {
-        if (isNext) core::NotificationCenter::defaultCenter().post("AudioPlayerStateIdle");
-        return;
-    }
-    audioPlayer_->setUrl(FixedAddresses::soundUploadBase() + "/" + entry);
-    audioPlayer_->play();
-}
-
-void AppDelegate::playRadio(bool isNext, std::int64_t index) {
-    if (!radioArray_ || radioArray_->empty()) {
-        setStopImages();
-        audioController_.reset();
-        getRadioList();
-        return;
-    }
-    if (!isInside(index, radioArray_->size())) return;
-    setStopImages();
-    audioController_.reset();
-
-    if (audioPlayer_ && playIndex_ == index) {
-        auto button = audioButton();
-        // The radio control pauses and resumes the radio it shows; any other button starts the
-        // radio over from its first entry.
-        bool radioControl = button && button->tag() == -1;
-        std::int64_t entry = radioControl ? index : 0;
-        // A new address takes effect only on a new stream, so the old one must go first or the
-        // delayed play would merely toggle it.
-        if (!radioControl) audioPlayer_->stop();
-        audioPlayer_->setUrl(FixedAddresses::radioBase() +
-                             (*radioArray_)[static_cast<std::size_t>(entry)]);
-        playIndex_ = entry;
-        core::RunLoop::main().postDelayed(core::seconds(1.0), [weak = weakSelf()] {
-            if (auto self = weak.lock()) self->play();
-        });
-        return;
-    }
-
-    if (audioPlayer_) {
-        audioPlayer_->stop();
-        playIndex_ = index;
-    } else {
-        playIndex_ = index;
-        audioPlayer_ = std::make_shared<AudioPlayer>();
-    }
-    const std::string& entry = (*radioArray_)[static_cast<std::size_t>(index)];
-    if (Util::isBlankString(std::string_view(entry))) {
-        if (isNext) core::NotificationCenter::defaultCenter().post("AudioPlayerStateIdle");
-        return;
-    }
-    audioPlayer_->setUrl(FixedAddresses::radioBase() + entry);
-    audioPlayer_->play();
-}
-
-void AppDelegate::getRadioList() {
-    net::HttpClient::shared().clearSessionCookies();
-    auto request = net::HttpRequest::create(net::UrlFormat::escapeUrl(Util::get("API_RADIO")));
-    request->setBodyKind(net::BodyKind::Json);
-    std::weak_ptr<AppDelegate> weak = weakSelf();
-    request->setCompletion([weak](const net::HttpResponse& response) {
-        if (auto self = weak.lock()) self->radioListArrived(response.body);
-    });
-    request->setFailure([weak](const net::HttpError&) {
-        if (auto self = weak.lock()) self->showRadioListFailure();
-    });
-    request->startAsynchronous();
-}
-
-void AppDelegate::radioListArrived(const std::string& body) {
-    radioArray_ = radioPathsOf(body);
-    if (radioArray_->empty()) {
-        showRadioListFailure();
-        return;
-    }
-    playRadio(false, playIndex_);
-}
-
-void AppDelegate::showRadioListFailure() {
-    MySingletonClass::showHUD(Util::get("ALERT_ERROR_AUODIO_CANT_LOAD"),
-                              static_cast<int>(ProgressHUDMode::Text), std::nullopt, 10, 10, 2);
-}
-
-void AppDelegate::play() {
-    if (audioPlayer_) audioPlayer_->play();
 }
 
 bool AppDelegate::openURL(const std::string& url, const std::string& sourceApplication) {

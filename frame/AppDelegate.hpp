@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/Playback.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/kits/WeChatKit.hpp"
 #include "platform/kits/WeiboKit.hpp"
@@ -69,56 +70,46 @@ public:
     // "USER_INFO_VERSE"; a record that is not stored stays null.
     void restoreUserObjects();
 
-    // --- Playback state ---
+    // --- Playback ---
 
-    // The playlist: the sound path of each row of the list that plays, in row order, "" for a
-    // row without sound. The screens empty and refill it in place.
-    const std::vector<std::string>& itemArray() const { return itemArray_; }
-    std::vector<std::string>& itemArray() { return itemArray_; }
-    void setItemArray(std::vector<std::string> items) { itemArray_ = std::move(items); }
+    // The playback service: the playlist, the radio list, the player and the state button. The
+    // names below are its own, kept here for the screens that use them.
+    Playback& playback() { return *playback_; }
+    const Playback& playback() const { return *playback_; }
 
-    // The live radio list as the server gave it; absent until first fetched.
-    const std::optional<std::vector<std::string>>& radioArray() const { return radioArray_; }
+    const std::vector<std::string>& itemArray() const { return playback_->itemArray(); }
+    std::vector<std::string>& itemArray() { return playback_->itemArray(); }
+    void setItemArray(std::vector<std::string> items) { playback_->setItemArray(std::move(items)); }
+    const std::optional<std::vector<std::string>>& radioArray() const {
+        return playback_->radioArray();
+    }
     void setRadioArray(std::optional<std::vector<std::string>> radios) {
-        radioArray_ = std::move(radios);
+        playback_->setRadioArray(std::move(radios));
     }
-
-    // The current entry in whichever list plays (the playlist or the radio list).
-    std::int64_t playIndex() const { return playIndex_; }
-    void setPlayIndex(std::int64_t index) { playIndex_ = index; }
-
-    // Not owned: the article whose sound plays; none once it is gone.
-    std::shared_ptr<NewsModel> audioNews() const { return audioNews_.lock(); }
-    void setAudioNews(const std::shared_ptr<NewsModel>& news) { audioNews_ = news; }
-
-    // The one player, made on first use and kept from then on.
-    const std::shared_ptr<AudioPlayer>& audioPlayer() const { return audioPlayer_; }
-    void setAudioPlayer(std::shared_ptr<AudioPlayer> player) { audioPlayer_ = std::move(player); }
-
-    // Not owned: the screen that owns the playlist; the radio clears it.
-    std::shared_ptr<core::Object> audioController() const { return audioController_.lock(); }
+    std::int64_t playIndex() const { return playback_->playIndex(); }
+    void setPlayIndex(std::int64_t index) { playback_->setPlayIndex(index); }
+    std::shared_ptr<NewsModel> audioNews() const { return playback_->audioNews(); }
+    void setAudioNews(const std::shared_ptr<NewsModel>& news) { playback_->setAudioNews(news); }
+    const std::shared_ptr<AudioPlayer>& audioPlayer() const { return playback_->audioPlayer(); }
+    void setAudioPlayer(std::shared_ptr<AudioPlayer> player) {
+        playback_->setAudioPlayer(std::move(player));
+    }
+    std::shared_ptr<core::Object> audioController() const { return playback_->audioController(); }
     void setAudioController(const std::shared_ptr<core::Object>& controller) {
-        audioController_ = controller;
+        playback_->setAudioController(controller);
     }
-
-    // Not owned: the button that shows the playback state. Its tag tells its kind: -1 a floating
-    // radio control (image views inside it animate), -2 the radio tab's play button, anything
-    // else a list row's play button (the tag is the row).
-    std::shared_ptr<ui::Button> audioButton() const { return audioButton_.lock(); }
-    void setAudioButton(const std::shared_ptr<ui::Button>& button) { audioButton_ = button; }
-
-    // Plays playlist entry index, or pauses and resumes it when it is the article playing. A blank
-    // entry plays nothing and, on the advancing road (isNext), announces the idle state at once so
-    // that the screen skips it. An index outside the playlist plays and announces nothing.
-    void playAudioForIndex(std::int64_t index, const std::shared_ptr<NewsModel>& news, bool isNext);
-    // Plays radio entry index, fetching the list first when there is none.
-    void playRadio(bool isNext, std::int64_t index);
-    // Fetches the live radio list, then plays entry playIndex; a failure shows a HUD.
-    void getRadioList();
-    // Shows the stopped state on the state button.
-    void setStopImages();
-    // Toggles the player (the delayed half of playRadio).
-    void play();
+    std::shared_ptr<ui::Button> audioButton() const { return playback_->audioButton(); }
+    void setAudioButton(const std::shared_ptr<ui::Button>& button) {
+        playback_->setAudioButton(button);
+    }
+    void playAudioForIndex(std::int64_t index, const std::shared_ptr<NewsModel>& news,
+                           bool isNext) {
+        playback_->playAudioForIndex(index, news, isNext);
+    }
+    void playRadio(bool isNext, std::int64_t index) { playback_->playRadio(isNext, index); }
+    void getRadioList() { playback_->getRadioList(); }
+    void setStopImages() { playback_->setStopImages(); }
+    void play() { playback_->play(); }
 
     // --- Return from the sharing apps ---
 
@@ -278,18 +269,10 @@ public:
 
 private:
     std::weak_ptr<AppDelegate> weakSelf();
-    void radioListArrived(const std::string& body);
-    void showRadioListFailure();
 
     std::shared_ptr<UserObject> userObject_;
     std::shared_ptr<UserObject> userObjectVerse_;
-    std::vector<std::string> itemArray_;
-    std::optional<std::vector<std::string>> radioArray_;
-    std::int64_t playIndex_ = 0;
-    std::weak_ptr<NewsModel> audioNews_;
-    std::shared_ptr<AudioPlayer> audioPlayer_;
-    std::weak_ptr<core::Object> audioController_;
-    std::weak_ptr<ui::Button> audioButton_;
+    std::unique_ptr<Playback> playback_;
 
     // Start-up.
     void endSplash(bool tapped);

@@ -33,7 +33,7 @@ bool AppDelegate::didFinishLaunching(const core::Dictionary& options) {
     ui::Application::shared().setStatusBarHidden(true);
 
     arrForAD_.clear();
-    itemArray_.clear();
+    playback_->itemArray().clear();
 
     net::ResponseCache::installSharedUrlCache();
     KitCredentials::registerKits();

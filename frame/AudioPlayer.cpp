@@ -1,6 +1,7 @@
 #include "frame/AudioPlayer.hpp"
 
 #include "frame/AppDelegate.hpp"
+#include "frame/Playback.hpp"
 #include "platform/core/NotificationCenter.hpp"
 #include "platform/core/ProcessState.hpp"
 #include "platform/media/GstAudioStream.hpp"
@@ -44,12 +45,16 @@ void animateImageViews(const std::shared_ptr<ui::Button>& button, bool animate) 
 
 void AudioPlayer::showStopped(const std::shared_ptr<ui::Button>& button) {
     if (!button) return;
-    if (button->tag() == -1) {
-        animateImageViews(button, false);
-    } else if (button->tag() == -2) {
-        showImage(button, "PLAY_TOP");
-    } else {
-        showImage(button, "sound_play@2x.gif");
+    switch (Playback::kindOf(*button)) {
+        case PlaybackButtonKind::RadioControl:
+            animateImageViews(button, false);
+            break;
+        case PlaybackButtonKind::RadioTab:
+            showImage(button, "PLAY_TOP");
+            break;
+        case PlaybackButtonKind::Row:
+            showImage(button, "sound_play@2x.gif");
+            break;
     }
 }
 
@@ -104,14 +109,16 @@ bool AudioPlayer::isProcessing() const {
 
 void AudioPlayer::playbackStateChanged() {
     if (!streamer_) return;
-    std::shared_ptr<ui::Button> target = AppDelegate::shared()->audioButton();
+    std::shared_ptr<ui::Button> target = AppDelegate::shared()->playback().audioButton();
     // Without a state button the changes go nowhere, as for a row's button.
-    const std::int64_t tag = target ? target->tag() : 0;
+    const PlaybackButtonKind kind = Playback::kindOf(target);
+    const bool radioControl = kind == PlaybackButtonKind::RadioControl;
+    const bool radioTab = kind == PlaybackButtonKind::RadioTab;
 
     if (streamer_->isWaiting()) {
-        if (tag == -1) {
+        if (radioControl) {
             animateImageViews(target, true);
-        } else if (tag == -2) {
+        } else if (radioTab) {
             showImage(target, "PAUSE");
         } else {
             showImage(target, "loading.gif");
@@ -119,16 +126,16 @@ void AudioPlayer::playbackStateChanged() {
         }
     } else if (streamer_->isIdle()) {
         showStopped(target);
-        if (tag == -1) {
+        if (radioControl) {
             announce("AudioPlayerStateIdleForRadio");
-        } else if (tag != -2) {
+        } else if (!radioTab) {
             announce("AudioPlayerStateIdle");
         }
         stop();
     } else if (streamer_->isPaused()) {
-        if (tag == -1) {
+        if (radioControl) {
             animateImageViews(target, false);
-        } else if (tag == -2) {
+        } else if (radioTab) {
             showImage(target, "PLAY_TOP");
         } else {
             // The row's image stays: the tap that paused it has reset it already.
@@ -137,9 +144,9 @@ void AudioPlayer::playbackStateChanged() {
     } else if (!streamer_->isPlaying()) {
         announce(streamer_->isFinishing() ? "AudioPlayerStateWaiting" : "AudioPlayerStateOther");
     } else {
-        if (tag == -1) {
+        if (radioControl) {
             animateImageViews(target, true);
-        } else if (tag == -2) {
+        } else if (radioTab) {
             showImage(target, "PAUSE");
         } else {
             showImage(target, "sound_stop@2x.gif");

@@ -3,6 +3,7 @@
 #include "accounts/PublishNewsViewController.hpp"
 #include "frame/AppDelegate.hpp"
 #include "frame/AudioPlayer.hpp"
+#include "frame/Playback.hpp"
 #include "frame/ScreenMakers.hpp"
 #include "frame/SettingCell.hpp"
 #include "frame/ShareManager.hpp"
@@ -32,6 +33,7 @@
 #include "reading/ArticlePageSupport.hpp"
 #include "reading/ArticleSharing.hpp"
 #include "reading/FavouritesStore.hpp"
+#include "views/FloatingControls.hpp"
 #include "views/IMButton.hpp"
 #include "views/IMImageView.hpp"
 #include "views/IMLabel.hpp"
@@ -45,16 +47,13 @@
 namespace {
 
 constexpr double kBottomBarHeight = 49;
-constexpr double kFloatSize = 50;
-constexpr double kFloatAlpha = 0.7;
+constexpr double kFloatSize = FloatingControls::kSize;
 // Distances of the floating share and radio views from the view's bottom, less the 44 points
 // both leave for the bar.
 constexpr double kShareViewBottom = 44 + 170;
 constexpr double kRadioViewBottom = 44 + 115;
 constexpr double kMenuRowHeight = 44;
 constexpr std::int64_t kSuccessCode = 99;
-constexpr int kPlaybackButtonTag = -2;
-constexpr int kRadioControlTag = -1;
 
 bool uyghur() {
     return Util::userLanguageIsUyghurInApp();
@@ -207,37 +206,24 @@ std::shared_ptr<ui::Button> ArticlePage::createBottomButton(
 void ArticlePage::createFloatView() {
     const ui::Rect bounds = view()->bounds();
     const bool ug = uyghur();
-    shareView_ =
-        ui::create<ui::View>(ui::Rect(ug ? bounds.width() - kFloatSize : 0,
-                                      bounds.height() - kShareViewBottom, kFloatSize, kFloatSize));
-    shareView_->setBackgroundColor(ui::Color::black());
-    shareView_->setAlpha(kFloatAlpha);
-    shareView_->setHidden(hideShare_);
-    shareButton_ = ui::create<IMButton>(ui::Rect(0, 0, kFloatSize, kFloatSize));
-    shareButton_->setImage(ui::Image::named("tabbar_share_selected"), ui::Control::Normal);
-    shareButton_->setBackgroundColor(ui::Color::clear());
-    shareButton_->addTarget(core::sharedFrom(this), &ArticlePage::actionForShare,
-                            ui::Control::TouchUpInside);
-    shareView_->addSubview(shareButton_);
-
     // A video has its own controls in the page, and the Chinese pages have no live radio.
     const bool video = news_ && news_->newsType() == 1 && news_->isVideo();
-    if (isScriptCapable() || !ug || video) return;
-    radioView_ = ui::create<ui::View>(ui::Rect(
-        bounds.width() - kFloatSize, bounds.height() - kRadioViewBottom, kFloatSize, kFloatSize));
-    radioView_->setBackgroundColor(ui::Color::black());
-    radioView_->setAlpha(kFloatAlpha);
-    playButton_ = ui::create<IMButton>(ui::Rect(0, 0, kFloatSize, kFloatSize));
-    playButton_->setBackgroundColor(ui::Color::clear());
-    playButton_->setTag(kRadioControlTag);
+    const auto floating = FloatingControls::make(bounds,
+                                                 {.shareX = ug ? bounds.width() - kFloatSize : 0,
+                                                  .shareBottom = kShareViewBottom,
+                                                  .radioBottom = kRadioViewBottom},
+                                                 !isScriptCapable() && ug && !video);
+    shareView_ = floating.shareView;
+    shareView_->setHidden(hideShare_);
+    shareButton_ = floating.shareButton;
+    shareButton_->addTarget(core::sharedFrom(this), &ArticlePage::actionForShare,
+                            ui::Control::TouchUpInside);
+    if (!floating.playButton) return;
+    radioView_ = floating.radioView;
+    playButton_ = floating.playButton;
+    Playback::setKind(*playButton_, PlaybackButtonKind::RadioControl);
     playButton_->addTarget(core::sharedFrom(this), &ArticlePage::radioAction,
                            ui::Control::TouchUpInside);
-    auto waves = playButton_->addNewSubview<ui::ImageView>(ui::Rect(0, 0, kFloatSize, kFloatSize));
-    waves->setAnimationImages({ui::Image::named("RADIO_GIF_1"), ui::Image::named("RADIO_GIF_2"),
-                               ui::Image::named("RADIO_GIF_3")});
-    waves->setImage(ui::Image::named("RADIO_GIF_1"));
-    waves->setAnimationDuration(1.0);
-    radioView_->addSubview(playButton_);
 }
 
 void ArticlePage::addFloatingViews() {
@@ -309,18 +295,8 @@ bool ArticlePage::isOnTop() const {
 }
 
 void ArticlePage::takeOverPlayback() {
-    auto app = AppDelegate::shared();
-    auto holder = app->audioButton();
-    if (!holder || holder->tag() != kRadioControlTag) return;
     // A page without a radio button leaves the live radio its own control.
-    if (!playButton_) return;
-    app->setStopImages();
-    app->setAudioButton(playButton_);
-    if (app->audioPlayer() && app->audioPlayer()->audioIsPlaying()) {
-        for (const auto& sub : playButton_->subviews()) {
-            if (auto image = std::dynamic_pointer_cast<ui::ImageView>(sub)) image->startAnimating();
-        }
-    }
+    if (playButton_) AppDelegate::shared()->playback().radioControlTakesOver(playButton_);
 }
 
 std::optional<std::string> ArticlePage::pageAddress() const {
@@ -385,9 +361,7 @@ void ArticlePage::webViewDidFailLoad(ui::WebView&, const ui::WebError& error) {
 }
 
 void ArticlePage::stopApplicationAudio() {
-    auto app = AppDelegate::shared();
-    app->setStopImages();
-    if (app->audioPlayer()) app->audioPlayer()->stop();
+    AppDelegate::shared()->playback().stop();
 }
 
 void ArticlePage::playVideoLater() {
@@ -401,26 +375,15 @@ void ArticlePage::playVideoLater() {
 
 void ArticlePage::radioAction(ui::Button&) {
     evaluate("iosStop();");
-    auto app = AppDelegate::shared();
-    auto holder = app->audioButton();
-    if ((!holder || holder->tag() != kRadioControlTag) && app->audioPlayer()) {
-        app->audioPlayer()->stop();
-    }
-    if (!app->audioController()) app->setPlayIndex(0);
-    app->setAudioButton(playButton_);
-    app->playRadio(false, app->playIndex());
+    // The page's control keeps the entry that played and leaves the button before as it is.
+    AppDelegate::shared()->playback().toggleRadio(
+        playButton_, {.restartAfterOtherButton = false, .resetPrevious = false});
 }
 
 void ArticlePage::playNextForTab() {
-    auto app = AppDelegate::shared();
-    if (app->audioPlayer()) app->audioPlayer()->stop();
-    const std::uint64_t count = app->radioArray() ? app->radioArray()->size() : 0;
-    // Compared without sign: an empty list wraps round and goes on to fetch the list.
-    if (static_cast<std::uint64_t>(app->playIndex()) >= count - 1) return;
+    if (!AppDelegate::shared()->playback().radioEnded(false)) return;
     radioTimer_.startOnce(core::seconds(1.0), [weak = core::weakFrom(this)] {
-        if (!weak.lock()) return;
-        auto app = AppDelegate::shared();
-        app->playRadio(true, app->playIndex() + 1);
+        if (weak.lock()) AppDelegate::shared()->playback().playNextRadio();
     });
 }
 

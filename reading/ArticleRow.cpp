@@ -1,6 +1,7 @@
 #include "reading/ArticleRow.hpp"
 
 #include "frame/AppDelegate.hpp"
+#include "frame/Playback.hpp"
 #include "frame/Util.hpp"
 #include "frame/records/NewsModel.hpp"
 #include "platform/core/NotificationCenter.hpp"
@@ -99,7 +100,7 @@ void ArticleRow::layOut(const NewsModel& news, bool uyghur) {
         bool listButton = true;
         if (uyghur && isNewsCell()) {
             auto button = AppDelegate::shared()->audioButton();
-            listButton = button && button->tag() >= 0;
+            listButton = button && Playback::kindOf(*button) == PlaybackButtonKind::Row;
         }
         if (rows::isPlaying(news) && listButton) {
             rows::showPlayImage(*play_, rows::kStopImage);

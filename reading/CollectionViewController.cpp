@@ -116,10 +116,8 @@ void CollectionViewController::viewDidLoad() {
 void CollectionViewController::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
     getList();
-    auto delegate = AppDelegate::shared();
-    delegate->setAudioController(core::sharedFrom(this));
+    AppDelegate::shared()->playback().takePlaylist(core::sharedFrom(this), soundArray_);
     collectionTable_->reloadData();
-    delegate->setItemArray(soundArray_);
 }
 
 void CollectionViewController::viewWillDisappear(bool animated) {
@@ -176,7 +174,7 @@ void CollectionViewController::getList() {
     soundArray_.clear();
     for (const auto& news : newsList_)
         soundArray_.push_back(Util::isBlankString(news->sound()) ? "" : *news->sound());
-    AppDelegate::shared()->setItemArray(soundArray_);
+    AppDelegate::shared()->playback().setItemArray(soundArray_);
 }
 
 void CollectionViewController::removeCollection(ui::Button&) {
@@ -195,12 +193,7 @@ void CollectionViewController::removeAction(ui::Button& sender) {
         soundArray_.erase(soundArray_.begin() + row);
     // The playlist follows the rows while it is this screen's; a playing row further down keeps
     // its place in it.
-    auto delegate = AppDelegate::shared();
-    if (ownsPlayback()) {
-        auto& playlist = delegate->itemArray();
-        if (static_cast<std::size_t>(row) < playlist.size()) playlist.erase(playlist.begin() + row);
-        if (delegate->playIndex() > row) delegate->setPlayIndex(delegate->playIndex() - 1);
-    }
+    AppDelegate::shared()->playback().removeEntry(this, row);
     collectionTable_->reloadData();
     // Written through at once, so that the article pages and a later start see the removal.
     FavouritesStore::save(newsList_);
@@ -212,8 +205,7 @@ void CollectionViewController::removeAction(ui::Button& sender) {
 // --- Playback ---
 
 bool CollectionViewController::ownsPlayback() const {
-    auto owner = AppDelegate::shared()->audioController();
-    return owner && owner.get() == this;
+    return AppDelegate::shared()->playback().ownsPlaylist(this);
 }
 
 void CollectionViewController::resetVisiblePlayButtons() {
@@ -228,30 +220,22 @@ void CollectionViewController::radioAction(ui::Button& sender) {
     if (row < 0 || static_cast<std::size_t>(row) >= newsList_.size()) return;
     resetVisiblePlayButtons();
     rows::showPlayImage(sender, rows::kStopImage);
-    auto delegate = AppDelegate::shared();
-    delegate->setAudioButton(std::static_pointer_cast<ui::Button>(core::sharedFrom(&sender)));
-    delegate->setAudioController(core::sharedFrom(this));
-    delegate->setItemArray(soundArray_);
-    const auto& news = newsList_[static_cast<std::size_t>(row)];
-    delegate->playAudioForIndex(row, news, false);
-    delegate->setAudioNews(news);
+    AppDelegate::shared()->playback().playRow(
+        core::sharedFrom(this), std::static_pointer_cast<ui::Button>(core::sharedFrom(&sender)),
+        soundArray_, row, newsList_[static_cast<std::size_t>(row)]);
 }
 
 void CollectionViewController::playNext() {
     resetVisiblePlayButtons();
-    auto delegate = AppDelegate::shared();
-    if (!ownsPlayback()) return;
-    const std::int64_t index = delegate->playIndex();
+    auto& playback = AppDelegate::shared()->playback();
     // Only when the favourite at the play index is the one that ended: a removal or another
     // list's sound must not move this list on.
-    if (index < 0 || static_cast<std::size_t>(index) >= newsList_.size()) return;
-    auto playing = delegate->audioNews();
-    if (!playing || !newsList_[static_cast<std::size_t>(index)]->isEqual(playing)) return;
-    if (static_cast<std::size_t>(index + 1) >= newsList_.size()) return;
+    if (!playback.endedIn(this, newsList_)) return;
+    const std::int64_t index = playback.playIndex();
     if (auto row = std::dynamic_pointer_cast<ArticleRow>(
             collectionTable_->cellForRowAtIndexPath({0, index + 1}))) {
         rows::showPlayImage(*row->buttonForRadio(), rows::kLoadingImage);
-        delegate->setAudioButton(row->buttonForRadio());
+        playback.moveStateTo(row->buttonForRadio(), false);
     }
     auto weak = core::weakFrom(this);
     auto expected = newsList_[static_cast<std::size_t>(index + 1)];
@@ -266,11 +250,7 @@ void CollectionViewController::playNext() {
 
 void CollectionViewController::next(std::int64_t row) {
     if (!ownsPlayback()) return;
-    const auto& news = newsList_[static_cast<std::size_t>(row)];
-    auto delegate = AppDelegate::shared();
-    // Named before it plays: a favourite without sound announces its end at once.
-    delegate->setAudioNews(news);
-    delegate->playAudioForIndex(row, news, true);
+    AppDelegate::shared()->playback().advanceTo(row, newsList_[static_cast<std::size_t>(row)]);
 }
 
 // --- Table ---

@@ -187,10 +187,9 @@ void ListEngine::viewWillAppear() {
                 self->playNext();
             }
         });
-    AppDelegate::shared()->setAudioController(screen_.lock());
+    AppDelegate::shared()->playback().takePlaylist(screen_.lock(), soundArray_);
     readMarks_.load();
     if (table_) table_->reloadData();
-    publishPlaylist();
 }
 
 void ListEngine::viewWillDisappear() {
@@ -686,13 +685,11 @@ void ListEngine::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPa
 // --- Playback ---
 
 bool ListEngine::ownsPlaylist() const {
-    auto owner = AppDelegate::shared()->audioController();
-    auto screen = screen_.lock();
-    return owner && owner == screen;
+    return AppDelegate::shared()->playback().ownsPlaylist(screen_.lock().get());
 }
 
 void ListEngine::publishPlaylist() {
-    if (ownsPlaylist()) AppDelegate::shared()->setItemArray(soundArray_);
+    AppDelegate::shared()->playback().publishPlaylist(screen_.lock().get(), soundArray_);
 }
 
 void ListEngine::resetVisiblePlayButtons() {
@@ -706,37 +703,32 @@ void ListEngine::resetVisiblePlayButtons() {
 void ListEngine::radioAction(ui::Button& button) {
     const std::int64_t index = button.tag();
     if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return;
-    auto delegate = AppDelegate::shared();
+    auto& playback = AppDelegate::shared()->playback();
     // The button that showed the state before learns first, so that no row keeps a stop image.
-    delegate->setStopImages();
+    playback.setStopImages();
     resetVisiblePlayButtons();
     rows::showPlayImage(button, rows::kStopImage);
-    delegate->setAudioButton(std::static_pointer_cast<ui::Button>(core::sharedFrom(&button)));
-    delegate->setAudioController(screen_.lock());
-    publishPlaylist();
-    const auto& item = items_[static_cast<std::size_t>(index)];
-    delegate->playAudioForIndex(index, item, false);
-    delegate->setAudioNews(item);
+    playback.playRow(screen_.lock(),
+                     std::static_pointer_cast<ui::Button>(core::sharedFrom(&button)), soundArray_,
+                     index, items_[static_cast<std::size_t>(index)]);
 }
 
 void ListEngine::playNext() {
     resetVisiblePlayButtons();
-    auto delegate = AppDelegate::shared();
-    if (settings_.stopPlayerBeforeAdvancing && delegate->audioPlayer())
-        delegate->audioPlayer()->stop();
-    if (!ownsPlaylist()) return;
-    const std::int64_t index = delegate->playIndex();
-    // Only the list that holds the item that ended advances, and never past its end.
-    if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return;
-    auto playing = delegate->audioNews();
-    if (!playing || !items_[static_cast<std::size_t>(index)]->isEqual(playing)) return;
-    if (static_cast<std::size_t>(index + 1) >= items_.size()) return;
+    auto& playback = AppDelegate::shared()->playback();
+    if (settings_.stopPlayerBeforeAdvancing) playback.stopPlayer();
+    if (!playback.endedIn(screen_.lock().get(), items_)) return;
+    const std::int64_t index = playback.playIndex();
 
     const ui::IndexPath nextRow{0, index + moreCount_ + 1};
-    if (auto row = std::dynamic_pointer_cast<ArticleRow>(table_->cellForRowAtIndexPath(nextRow))) {
+    auto cell = table_->cellForRowAtIndexPath(nextRow);
+    if (!cell) {
+        // Off screen, the next row has no button to show the state; the row that ended must not
+        // keep it, or it would show the next item playing and a tap on it would restart its own.
+        playback.moveStateTo(nullptr, true);
+    } else if (auto row = std::dynamic_pointer_cast<ArticleRow>(cell)) {
         rows::showPlayImage(*row->buttonForRadio(), rows::kLoadingImage);
-        delegate->setStopImages();
-        delegate->setAudioButton(row->buttonForRadio());
+        playback.moveStateTo(row->buttonForRadio(), true);
     }
     auto weak = core::weakFrom(this);
     const std::uint64_t generation = listGeneration_;
@@ -749,12 +741,7 @@ void ListEngine::next(std::int64_t index, std::uint64_t listGeneration) {
     // The list may have been replaced or the playlist taken over during the delay.
     if (listGeneration != listGeneration_ || !ownsPlaylist()) return;
     if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return;
-    auto item = items_[static_cast<std::size_t>(index)];
-    auto delegate = AppDelegate::shared();
-    // Named before it plays: a silent item announces its end at once, and the advance past it
-    // checks that the item at the play index is the one playing.
-    delegate->setAudioNews(item);
-    delegate->playAudioForIndex(index, item, true);
+    AppDelegate::shared()->playback().advanceTo(index, items_[static_cast<std::size_t>(index)]);
 }
 
 // --- Following ---
@@ -810,12 +797,9 @@ bool ListEngine::removeItem(std::int64_t propId) {
     items_.erase(found);
     soundArray_.erase(soundArray_.begin() + index);
     if (items_.empty()) moreCount_ = 0;
-    if (ownsPlaylist()) {
-        auto delegate = AppDelegate::shared();
-        // The entry playing keeps its place in the shortened playlist.
-        if (delegate->playIndex() > index) delegate->setPlayIndex(delegate->playIndex() - 1);
-        publishPlaylist();
-    }
+    // The entry playing keeps its place in the shortened playlist.
+    AppDelegate::shared()->playback().removeEntry(screen_.lock().get(), index);
+    publishPlaylist();
     if (table_) table_->reloadData();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "frame/AppDelegate.hpp"
 #include "frame/AudioPlayer.hpp"
+#include "frame/Playback.hpp"
 #include "frame/Util.hpp"
 #include "frame/records/NewsModel.hpp"
 #include "platform/core/RunLoop.hpp"
@@ -24,10 +25,11 @@ const ui::Color kIdleColour = ui::Color::black();
 
 ListSettings RadioTableViewController::settings() {
     auto weak = core::weakFrom(this);
-    ListSettings s = reading::tabListSettings("API_RADIO_LIST", [weak]() -> std::shared_ptr<ListEngine> {
-        auto self = weak.lock();
-        return self ? self->engine_ : nullptr;
-    });
+    ListSettings s =
+        reading::tabListSettings("API_RADIO_LIST", [weak]() -> std::shared_ptr<ListEngine> {
+            auto self = weak.lock();
+            return self ? self->engine_ : nullptr;
+        });
     s.tableFrame = reading::tabTableFrame;
     s.hasSpinner = false;
     s.keepsReadMarks = false;
@@ -93,7 +95,7 @@ std::shared_ptr<ui::TableViewCell> RadioTableViewController::playerBar(ui::Table
     };
     auto self = core::sharedFrom(this);
     play_ = button({(table.bounds().width() - 90) / 2, (barHeight - 90) / 2, 90, 90}, kPlayImage);
-    play_->setTag(-2);
+    Playback::setKind(*play_, PlaybackButtonKind::RadioTab);
     play_->addTarget(self, &RadioTableViewController::play, ui::Control::TouchUpInside);
     auto previous = button({play_->frame().x() - 70, (barHeight - 60) / 2, 60, 60}, "PREVIUS");
     previous->addTarget(self, &RadioTableViewController::previus, ui::Control::TouchUpInside);
@@ -158,14 +160,12 @@ void RadioTableViewController::idleLookForVisibleRows() {
 // --- Playback ---
 
 bool RadioTableViewController::playerIsPlaying() const {
-    const auto& player = AppDelegate::shared()->audioPlayer();
-    return player && player->audioIsPlaying();
+    return AppDelegate::shared()->playback().isPlaying();
 }
 
 bool RadioTableViewController::playsHere() const {
-    auto delegate = AppDelegate::shared();
-    return delegate->audioController() == core::sharedFrom(this) && play_ &&
-           delegate->audioButton() == play_;
+    const auto& playback = AppDelegate::shared()->playback();
+    return playback.ownsPlaylist(this) && play_ && playback.audioButton() == play_;
 }
 
 void RadioTableViewController::rowTapped(std::int64_t row) {
@@ -184,38 +184,33 @@ void RadioTableViewController::rowTapped(std::int64_t row) {
         if (selected && playerIsPlaying()) setFramesWithCelll(selected.get(), kIdleColour, nullptr);
         setFramesWithCell(row, kPlayingColour, kPauseImage);
     }
-    auto delegate = AppDelegate::shared();
-    const auto& item = items[static_cast<std::size_t>(row - moreCount)];
-    delegate->playAudioForIndex(row - moreCount, item, false);
-    delegate->setAudioNews(item);
-    delegate->setAudioButton(play_);
+    AppDelegate::shared()->playback().playEntry(
+        row - moreCount, items[static_cast<std::size_t>(row - moreCount)], play_);
     selectedCell_ = cell;
 }
 
 void RadioTableViewController::play(ui::Button& sender) {
     (void)sender;
     idleLookForVisibleRows();
-    auto delegate = AppDelegate::shared();
-    delegate->setAudioController(core::sharedFrom(this));
-    const auto& player = delegate->audioPlayer();
-    if (play_ && delegate->audioButton() == play_) {
+    auto& playback = AppDelegate::shared()->playback();
+    playback.setAudioController(core::sharedFrom(this));
+    if (play_ && playback.audioButton() == play_) {
         if (playerIsPlaying()) {
             setFramesWithCell(currentIndex_, kIdleColour, kPlayImage);
         } else {
             setFramesWithCell(currentIndex_, kPlayingColour, kPauseImage);
         }
-        if (player) player->play();
+        playback.play();
         return;
     }
-    if (player) {
+    if (playback.audioPlayer()) {
         // The live radio or another list played: it stops, and the list starts over.
-        player->stop();
-        delegate->setStopImages();
-        delegate->setAudioButton(play_);
+        playback.stopPlayer();
+        playback.moveStateTo(play_, true);
     }
     const int moreCount = engine_->moreCount();
     currentIndex_ = moreCount;
-    setCellFrame(delegate->playIndex() + moreCount, kIdleColour);
+    setCellFrame(playback.playIndex() + moreCount, kIdleColour);
     auto first = setCellFrame(moreCount, kPlayingColour);
     selectedCell_ = first;
     auto weak = core::weakFrom(this);
@@ -228,25 +223,18 @@ void RadioTableViewController::play(ui::Button& sender) {
 void RadioTableViewController::palayFirst() {
     const auto& items = engine_->items();
     if (items.empty()) return;
-    auto delegate = AppDelegate::shared();
-    delegate->setAudioButton(play_);
-    // A fresh start: whatever played before, the first programme does not merely resume it.
-    delegate->setAudioNews(nullptr);
-    delegate->setItemArray(engine_->soundArray());
-    delegate->playAudioForIndex(0, items.front(), false);
-    currentIndex_ = delegate->playIndex() + engine_->moreCount();
-    delegate->setAudioNews(items.front());
+    auto& playback = AppDelegate::shared()->playback();
+    playback.playFirst(play_, engine_->soundArray(), items.front());
+    currentIndex_ = playback.playIndex() + engine_->moreCount();
 }
 
 void RadioTableViewController::playNext() {
     idleLookForVisibleRows();
-    auto delegate = AppDelegate::shared();
+    const auto& playback = AppDelegate::shared()->playback();
     const auto& items = engine_->items();
-    const std::int64_t index = delegate->playIndex();
-    if (index < 0 || index + 1 >= static_cast<std::int64_t>(items.size()) || !playsHere()) return;
     // Only from the programme of this list that played last.
-    auto playing = delegate->audioNews();
-    if (!playing || !items[static_cast<std::size_t>(index)]->isEqual(playing)) return;
+    if (!playsHere() || !playback.endedIn(this, items)) return;
+    const std::int64_t index = playback.playIndex();
     const std::int64_t row = index + engine_->moreCount() + 1;
     currentIndex_ = row;
     if (items[static_cast<std::size_t>(index + 1)]->isAdver()) {
@@ -260,11 +248,11 @@ void RadioTableViewController::playNext() {
 void RadioTableViewController::previus(ui::Button& sender) {
     (void)sender;
     idleLookForVisibleRows();
-    auto delegate = AppDelegate::shared();
-    if (const auto& player = delegate->audioPlayer()) player->stop();
+    auto& playback = AppDelegate::shared()->playback();
+    playback.stopPlayer();
     const auto& items = engine_->items();
     const int moreCount = engine_->moreCount();
-    std::int64_t index = delegate->playIndex() - 1;
+    std::int64_t index = playback.playIndex() - 1;
     // Advertisements are passed over backwards too: stepping onto one would only bounce forward.
     while (index >= 0 && index < static_cast<std::int64_t>(items.size()) &&
            items[static_cast<std::size_t>(index)]->isAdver())
@@ -304,12 +292,7 @@ void RadioTableViewController::next(std::int64_t row) {
     const auto& items = engine_->items();
     const std::int64_t index = row - engine_->moreCount();
     if (index < 0 || index >= static_cast<std::int64_t>(items.size())) return;
-    auto item = items[static_cast<std::size_t>(index)];
-    auto delegate = AppDelegate::shared();
-    // Named before it plays: a silent entry announces its end at once, and the step past it
-    // checks that the entry at the play index is the one that played.
-    delegate->setAudioNews(item);
-    delegate->playAudioForIndex(index, item, true);
+    AppDelegate::shared()->playback().advanceTo(index, items[static_cast<std::size_t>(index)]);
 }
 
 void RadioTableViewController::clearCellColor() {

@@ -39,10 +39,11 @@ ui::ViewControllerPtr articlePage(const std::shared_ptr<NewsModel>& news) {
 
 ListSettings TVTableViewController::settings() {
     auto weak = core::weakFrom(this);
-    ListSettings s = reading::tabListSettings("API_TV_LIST", [weak]() -> std::shared_ptr<ListEngine> {
-        auto self = weak.lock();
-        return self ? self->engine_ : nullptr;
-    });
+    ListSettings s =
+        reading::tabListSettings("API_TV_LIST", [weak]() -> std::shared_ptr<ListEngine> {
+            auto self = weak.lock();
+            return self ? self->engine_ : nullptr;
+        });
     s.itemKind = itemKindOfChannel([weak]() -> std::shared_ptr<ChildrenModel> {
         auto self = weak.lock();
         return self ? self->childModel() : nullptr;
@@ -56,11 +57,7 @@ ListSettings TVTableViewController::settings() {
     s.stopPlayerBeforeAdvancing = true;
     s.footerFont = ViewsHost::appFont(14);
     // Whatever the row, the sound stops: a video is about to play, or nothing opens.
-    s.willSelectRow = [](std::int64_t) {
-        auto delegate = AppDelegate::shared();
-        if (const auto& player = delegate->audioPlayer()) player->stop();
-        delegate->setStopImages();
-    };
+    s.willSelectRow = [](std::int64_t) { AppDelegate::shared()->playback().stop(); };
     auto open = [weak](const std::shared_ptr<NewsModel>& news) {
         auto self = weak.lock();
         auto navigation = self ? self->navigationController() : nullptr;

@@ -9,6 +9,7 @@
 #include "frame/AudioPlayer.hpp"
 #include "frame/FixedAddresses.hpp"
 #include "frame/LandscapeTableView.hpp"
+#include "frame/Playback.hpp"
 #include "frame/PushHandOver.hpp"
 #include "frame/SegmentBarView.hpp"
 #include "frame/SegmentNaviViewController.hpp"
@@ -36,6 +37,7 @@
 #include "reading/WebKitViewController.hpp"
 #include "reading/WebViewController.hpp"
 #include "shell/HomeTabBuilder.hpp"
+#include "views/FloatingControls.hpp"
 #include "views/IMButton.hpp"
 #include "views/IMImageView.hpp"
 #include "views/IMLabel.hpp"
@@ -49,7 +51,6 @@ constexpr const char* kLogoVersion = "7.1";
 // The maker's account that the microblog offers for following.
 constexpr const char* kWeiboFollowAccount = "VarokMedia";
 
-constexpr double kFloatAlpha = 0.7;
 constexpr double kShareViewBottom = 44 + 160;
 constexpr double kRadioViewBottom = 44 + 105;
 
@@ -236,34 +237,22 @@ void TabBarViewController::createFloatView() {
     const ui::Size screen = ui::Device::current().screenSize;
     const ui::Rect bounds = view()->bounds();
 
-    auto shareView = view()->addNewSubview<ui::View>(
-        ui::Rect(uyghur() ? screen.width - kFloatSize : 0, bounds.height() - kShareViewBottom,
-                 kFloatSize, kFloatSize));
-    shareView->setBackgroundColor(ui::Color::black());
-    shareView->setAlpha(kFloatAlpha);
-    share_ = ui::create<IMButton>(ui::Rect(0, 0, kFloatSize, kFloatSize));
-    share_->setImage(ui::Image::named("tabbar_share_selected"), ui::Control::Normal);
-    share_->setBackgroundColor(ui::Color::clear());
+    const auto floating =
+        FloatingControls::make(bounds,
+                               {.shareX = uyghur() ? screen.width - kFloatSize : 0,
+                                .shareBottom = kShareViewBottom,
+                                .radioBottom = kRadioViewBottom},
+                               uyghur());
+    view()->addSubview(floating.shareView);
+    share_ = floating.shareButton;
     share_->addTarget(core::sharedFrom(this), &TabBarViewController::actionForShare,
                       ui::Control::TouchUpInside);
-    shareView->addSubview(share_);
-
-    if (!uyghur()) return;
-    auto radioView = view()->addNewSubview<ui::View>(ui::Rect(
-        bounds.width() - kFloatSize, bounds.height() - kRadioViewBottom, kFloatSize, kFloatSize));
-    radioView->setBackgroundColor(ui::Color::black());
-    radioView->setAlpha(kFloatAlpha);
-    playButton_ = ui::create<IMButton>(ui::Rect(0, 0, kFloatSize, kFloatSize));
-    playButton_->setBackgroundColor(ui::Color::clear());
+    if (!floating.playButton) return;
+    view()->addSubview(floating.radioView);
+    playButton_ = floating.playButton;
+    Playback::setKind(*playButton_, PlaybackButtonKind::RadioControl);
     playButton_->addTarget(core::sharedFrom(this), &TabBarViewController::radioAction,
                            ui::Control::TouchUpInside);
-    playButton_->setTag(-1);
-    auto waves = playButton_->addNewSubview<ui::ImageView>(ui::Rect(0, 0, kFloatSize, kFloatSize));
-    waves->setAnimationImages({ui::Image::named("RADIO_GIF_1"), ui::Image::named("RADIO_GIF_2"),
-                               ui::Image::named("RADIO_GIF_3")});
-    waves->setImage(ui::Image::named("RADIO_GIF_1"));
-    waves->setAnimationDuration(1.0);
-    radioView->addSubview(playButton_);
 }
 
 // --- Tabs ---
@@ -347,18 +336,7 @@ void TabBarViewController::showUserCenter() {
 void TabBarViewController::viewWillAppear(bool animated) {
     ui::TabBarController::viewWillAppear(animated);
     addObserver();
-    auto app = AppDelegate::shared();
-    if (auto button = app->audioButton(); button && button->tag() == -1) {
-        app->setStopImages();
-        app->setAudioButton(playButton_);
-        if (playButton_ && app->audioPlayer() && app->audioPlayer()->audioIsPlaying()) {
-            for (const auto& subview : playButton_->subviews()) {
-                if (auto images = std::dynamic_pointer_cast<ui::ImageView>(subview)) {
-                    images->startAnimating();
-                }
-            }
-        }
-    }
+    AppDelegate::shared()->playback().radioControlTakesOver(playButton_);
     auto& settings = core::Settings::standard();
     if (auto push = settings.object("push")) {
         settings.remove("push");
@@ -521,26 +499,12 @@ void TabBarViewController::shareSinaAction() {
 // --- The floating radio control ---
 
 void TabBarViewController::radioAction(ui::Button&) {
-    auto app = AppDelegate::shared();
-    auto holder = app->audioButton();
-    if (!holder || holder->tag() != -1) {
-        if (app->audioPlayer()) app->audioPlayer()->stop();
-        app->setPlayIndex(0);
-    }
-    if (!app->audioController()) app->setPlayIndex(0);
-    app->setStopImages();
-    app->setAudioButton(playButton_);
-    app->playRadio(false, app->playIndex());
+    AppDelegate::shared()->playback().toggleRadio(playButton_, {});
     core::NotificationCenter::defaultCenter().post("BigRadioPressed");
 }
 
 void TabBarViewController::playNextForTab() {
-    auto app = AppDelegate::shared();
-    app->setStopImages();
-    if (app->audioPlayer()) app->audioPlayer()->stop();
-    const std::uint64_t count = app->radioArray() ? app->radioArray()->size() : 0;
-    // Compared without sign: an empty list wraps round and goes on to fetch the list.
-    if (static_cast<std::uint64_t>(app->playIndex()) >= count - 1) return;
+    if (!AppDelegate::shared()->playback().radioEnded(true)) return;
     core::RunLoop::main().postDelayed(
         core::seconds(1.0),
         [weak = core::weakFrom(this)] {
@@ -550,8 +514,7 @@ void TabBarViewController::playNextForTab() {
 }
 
 void TabBarViewController::next() {
-    auto app = AppDelegate::shared();
-    app->playRadio(true, app->playIndex() + 1);
+    AppDelegate::shared()->playback().playNextRadio();
 }
 
 // --- Version check ---

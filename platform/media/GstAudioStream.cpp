@@ -20,6 +20,13 @@ constexpr guint kPlaySoftVolume = 0x10;
 
 std::mutex sinkMutex;
 std::string sinkOverride;
+std::atomic<std::int64_t> stallLimitMs{0};
+
+// What a stall watch firing on GStreamer's clock thread needs to reach its stream.
+struct StallLink {
+    std::weak_ptr<GstAudioStream> stream;
+    std::uint64_t watch = 0;
+};
 
 // What the bus handler, on GStreamer's threads, needs to reach the stream. It lives as long as
 // the handler is installed, which is longer than any of its calls.
@@ -109,6 +116,17 @@ void GstAudioStream::setAudioSinkDescription(std::string description) {
     sinkOverride = std::move(description);
 }
 
+std::chrono::milliseconds GstAudioStream::stallLimit() {
+    const std::int64_t limit = stallLimitMs.load();
+    return limit > 0 ? std::chrono::milliseconds(limit) : kDefaultStallLimit;
+}
+
+void GstAudioStream::setStallLimit(std::chrono::milliseconds limit) {
+    [[maybe_unused]] static const bool registered = core::ProcessState::registerReset(
+        "media::GstAudioStream::stallLimit", [] { setStallLimit({}); });
+    stallLimitMs.store(limit.count());
+}
+
 std::shared_ptr<GstAudioStream> GstAudioStream::create(std::string url) {
     return std::make_shared<GstAudioStream>(Passkey{}, std::move(url));
 }
@@ -116,6 +134,7 @@ std::shared_ptr<GstAudioStream> GstAudioStream::create(std::string url) {
 GstAudioStream::GstAudioStream(Passkey, std::string url) : AudioStream(std::move(url)) {}
 
 GstAudioStream::~GstAudioStream() {
+    disarmStallWatch();
     pipeline_.reset();
     if (holdingWork_ && !workLoopAlive_.expired()) workLoop_->endExternalWork();
 }
@@ -202,12 +221,61 @@ void GstAudioStream::endRun() {
 void GstAudioStream::failNow() {
     endRun();
     fail();
+    watchForStall();
     holdWorkWhileBusy();
 }
 
 void GstAudioStream::moveTo(State state) {
+    const bool wasWaiting = isWaiting();
     changeState(state);
+    // Starting and waiting for data are one wait: the move between them is no news.
+    if (!wasWaiting || !isWaiting()) watchForStall();
     holdWorkWhileBusy();
+}
+
+void GstAudioStream::watchForStall(bool news) {
+    if (!isWaiting()) {
+        disarmStallWatch();
+        return;
+    }
+    if (stallWatch_ && !news) return;
+    disarmStallWatch();
+    GstClock* clock = gst_system_clock_obtain();
+    const auto limit = std::chrono::duration_cast<std::chrono::nanoseconds>(stallLimit());
+    GstClockID id = gst_clock_new_single_shot_id(
+        clock, gst_clock_get_time(clock) + static_cast<GstClockTime>(limit.count()));
+    gst_object_unref(clock);
+    auto* link = new StallLink{core::sharedFrom(this), stallWatchNumber_};
+    // Runs on GStreamer's clock thread. A watch disarmed meanwhile finds its number out of date
+    // on the main loop.
+    auto fired = [](GstClock*, GstClockTime, GstClockID, gpointer data) -> gboolean {
+        const auto* watch = static_cast<StallLink*>(data);
+        core::RunLoop::main().post([stream = watch->stream, number = watch->watch] {
+            if (auto self = stream.lock()) self->stalled(number);
+        });
+        return TRUE;
+    };
+    if (gst_clock_id_wait_async(id, fired, link, [](gpointer data) {
+            delete static_cast<StallLink*>(data);
+        }) != GST_CLOCK_OK) {
+        gst_clock_id_unref(id);
+        return;
+    }
+    stallWatch_ = id;
+}
+
+void GstAudioStream::disarmStallWatch() {
+    ++stallWatchNumber_;
+    if (!stallWatch_) return;
+    auto* id = static_cast<GstClockID>(stallWatch_);
+    stallWatch_ = nullptr;
+    gst_clock_id_unschedule(id);
+    gst_clock_id_unref(id);
+}
+
+void GstAudioStream::stalled(std::uint64_t watch) {
+    if (watch != stallWatchNumber_ || !isWaiting()) return;
+    failNow();
 }
 
 void GstAudioStream::holdWorkWhileBusy() {
@@ -240,6 +308,8 @@ void GstAudioStream::handleMessage(void* raw, std::uint64_t generation) {
         case GST_MESSAGE_BUFFERING: {
             gint percent = 100;
             gst_message_parse_buffering(message, &percent);
+            // Data arrives: the wait goes on, but the source is not stalled.
+            watchForStall(true);
             if (percent < 100) {
                 if (buffering_) return;
                 buffering_ = true;

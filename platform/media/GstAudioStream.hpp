@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +23,11 @@ namespace media {
 //
 // While it starts, plays, waits for data or stops, a stream counts as external work of the main
 // run loop, so runUntilIdle() waits for it to settle (paused or idle).
+//
+// A stream that waits (starting, or for more data) longer than the stall limit without news from
+// its source fails to Idle. The limit is counted in real time on GStreamer's clock, not on the
+// main loop's: a source that never answers holds the loop's external work, so the loop's clock
+// does not move while it waits.
 class GstAudioStream final : public AudioStream {
     struct Passkey {
         explicit Passkey() = default;
@@ -45,6 +51,12 @@ public:
     // Starts GStreamer once per process; false when it cannot be started.
     static bool initialize();
 
+    static constexpr std::chrono::milliseconds kDefaultStallLimit{20000};
+    // How long a stream may wait without news from its source; zero or less restores the
+    // default. Applies to waits that begin afterwards.
+    static std::chrono::milliseconds stallLimit();
+    static void setStallLimit(std::chrono::milliseconds limit);
+
 private:
     struct Pipeline;
     friend struct Pipeline;
@@ -60,10 +72,18 @@ private:
     void failNow();
     // Holds the main loop's external work while the stream is busy, releases it once settled.
     void holdWorkWhileBusy();
+    // Arms the stall watch for a new wait (or news during one), or disarms it when not waiting.
+    void watchForStall(bool news = false);
+    void disarmStallWatch();
+    void stalled(std::uint64_t watch);
 
     std::unique_ptr<Pipeline> pipeline_;
     bool buffering_ = false;
     bool holdingWork_ = false;
+    // The armed stall watch (a GstClockID), and the number of the newest one: a watch that fires
+    // after it was disarmed or replaced finds its number out of date.
+    void* stallWatch_ = nullptr;
+    std::uint64_t stallWatchNumber_ = 0;
     core::RunLoop* workLoop_ = nullptr;
     std::weak_ptr<const void> workLoopAlive_;
 };

@@ -273,6 +273,38 @@ TEST_F(AppDelegateTest, AnyOtherButtonStartsTheRadioOverFromItsFirstEntry) {
     EXPECT_EQ(streams[1]->calls(), (Calls{"start"}));
 }
 
+TEST_F(AppDelegateTest, AfterTheRadioTheFirstRowPlaysItsOwnSoundInsteadOfTogglingTheRadio) {
+    auto first = article(1);
+    delegate->setItemArray({"sound/a.wav", "sound/b.wav"});
+    delegate->setRadioArray(std::vector<std::string>{"radio/live1.wav", "radio/live2.wav"});
+    auto row = stateButton(0);
+    delegate->setAudioButton(row);
+    delegate->playAudioForIndex(0, first, false);
+    delegate->setAudioNews(first);
+    ASSERT_EQ(streams.size(), 1u);
+
+    // The floating radio control takes over as the shell does: the row's sound stops and the
+    // radio starts from its first entry, at the same play index as the row.
+    delegate->audioPlayer()->stop();
+    delegate->setPlayIndex(0);
+    auto control = stateButton(-1);
+    delegate->setAudioButton(control);
+    delegate->playRadio(false, 0);
+    loop->advance(core::seconds(1.0));
+    ASSERT_EQ(streams.size(), 2u);
+    EXPECT_EQ(streams[1]->url(), std::string(kRadioBase) + "radio/live1.wav");
+    streams[1]->driveTo(State::Playing);
+    loop->runUntilIdle();
+    EXPECT_EQ(delegate->audioNews(), nullptr);
+
+    // A tap on the first row plays that row's sound; the radio's stream goes.
+    delegate->setAudioButton(row);
+    delegate->playAudioForIndex(0, first, false);
+    EXPECT_EQ(streams[1]->calls(), (Calls{"start", "stop"}));
+    ASSERT_EQ(streams.size(), 3u);
+    EXPECT_EQ(streams[2]->url(), std::string(kSoundBase) + "/sound/a.wav");
+}
+
 TEST_F(AppDelegateTest, WeakReferencesReadAsNoneOnceTheirTargetsAreGone) {
     auto news = article(1);
     auto screen = std::make_shared<core::Object>();

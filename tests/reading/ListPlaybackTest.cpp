@@ -6,6 +6,7 @@
 #include "platform/core/NotificationCenter.hpp"
 #include "reading/ArticleRow.hpp"
 #include "reading/ReadMarks.hpp"
+#include "reading/RowSupport.hpp"
 #include "tests/reading/ReadingTestSupport.hpp"
 
 namespace readingtest {
@@ -29,6 +30,10 @@ protected:
     }
     static void itemEnded() {
         core::NotificationCenter::defaultCenter().post("AudioPlayerStateIdle");
+    }
+    static std::string imageOf(const ui::Button& button) {
+        auto image = button.image(ui::Control::Normal);
+        return image ? image->name() : "";
     }
 };
 
@@ -71,6 +76,13 @@ TEST_F(ListPlaybackTest, ARowsSoundAdvancesOnlyInTheListThatOwnsIt) {
         const std::size_t streams = streams_.size();
 
         itemEnded();
+        // The next row waits for its sound and shows the state from now on; the row that ended
+        // shows it no more.
+        auto nextRow = rowOf(engine, first + 1);
+        ASSERT_TRUE(nextRow);
+        EXPECT_EQ(imageOf(*nextRow->buttonForRadio()), rows::kLoadingImage);
+        EXPECT_EQ(delegate->audioButton(), nextRow->buttonForRadio());
+        EXPECT_EQ(imageOf(*row->buttonForRadio()), rows::kPlayImage);
         c.meddle(*this, engine);
         // Silent items are passed over, each after its own delay.
         advance(ListEngine::kAdvanceDelay);
@@ -82,11 +94,50 @@ TEST_F(ListPlaybackTest, ARowsSoundAdvancesOnlyInTheListThatOwnsIt) {
             EXPECT_EQ(streams_.size(), streams + 1);
             EXPECT_EQ(delegate->audioNews(),
                       engine.items()[static_cast<std::size_t>(delegate->playIndex())]);
+            // The row that plays shows it when it is in view; nobody does otherwise.
+            auto playingRow = rowOf(engine, delegate->playIndex());
+            EXPECT_EQ(delegate->audioButton(), playingRow ? playingRow->buttonForRadio() : nullptr);
+            streams_.back()->driveTo(media::AudioStream::State::Playing);
+            settle();
+            if (playingRow) {
+                EXPECT_EQ(imageOf(*playingRow->buttonForRadio()), rows::kStopImage);
+            }
+            EXPECT_EQ(imageOf(*row->buttonForRadio()), rows::kPlayImage);
         } else {
             EXPECT_EQ(delegate->playIndex(), first);
             EXPECT_EQ(streams_.size(), streams);
         }
     }
+}
+
+TEST_F(ListPlaybackTest, AnAdvanceToARowOffScreenLeavesNoRowShowingTheState) {
+    auto screen = newsList(channel(3));
+    auto& engine = *screen->engine();
+    const std::int64_t first = firstSpeaking(engine);
+    ASSERT_GE(first, 0);
+    rowOf(engine, first)->buttonForRadio()->sendActionsForControlEvents(ui::Control::TouchUpInside);
+    settle();
+    // The row that plays is the last one in view.
+    auto& table = *engine.table();
+    const ui::Rect rect = table.rectForRowAtIndexPath({0, first + engine.moreCount()});
+    table.setContentOffset({0, rect.maxY() - table.bounds().height()});
+    settle();
+    auto row = rowOf(engine, first);
+    ASSERT_TRUE(row);
+    ASSERT_FALSE(rowOf(engine, first + 1));
+    auto delegate = AppDelegate::shared();
+    ASSERT_EQ(delegate->audioButton(), row->buttonForRadio());
+
+    itemEnded();
+    EXPECT_EQ(delegate->audioButton(), nullptr);
+    EXPECT_EQ(imageOf(*row->buttonForRadio()), rows::kPlayImage);
+    advance(ListEngine::kAdvanceDelay);
+    advance(ListEngine::kAdvanceDelay);
+    ASSERT_GT(delegate->playIndex(), first);
+    streams_.back()->driveTo(media::AudioStream::State::Playing);
+    settle();
+    EXPECT_EQ(imageOf(*row->buttonForRadio()), rows::kPlayImage)
+        << "the row that ended does not show the next item playing";
 }
 
 TEST_F(ListPlaybackTest, NoAdvancePastTheEndOrForAnItemOfAnotherList) {

@@ -2,6 +2,9 @@
 // in real time into nothing. runUntilIdle() waits while a stream is busy, so each wait below ends
 // when the stream has settled (paused or idle).
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -150,6 +153,55 @@ TEST_F(GstAudioStreamTest, WhatCannotBePlayedFailsToIdle) {
         ASSERT_FALSE(heard.empty());
         EXPECT_EQ(heard.back(), State::Idle);
     }
+}
+
+// A loopback port whose connections the kernel accepts and nobody ever reads or answers.
+class SilentServer {
+public:
+    SilentServer() {
+        socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::listen(socket_, 8) != 0 ||
+            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+            return;
+        }
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() {
+        if (socket_ >= 0) ::close(socket_);
+    }
+    bool listening() const { return port_ != 0; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+private:
+    int socket_ = -1;
+    int port_ = 0;
+};
+
+TEST_F(GstAudioStreamTest, ASourceThatNeverAnswersFailsToIdleAtTheStallLimit) {
+    SilentServer silent;
+    ASSERT_TRUE(silent.listening());
+    media::GstAudioStream::setStallLimit(300ms);
+    stream = media::GstAudioStream::create(silent.url("/uploadfile/radio/live1.wav"));
+    stream->setStateCallback([this](media::AudioStream&, State state) { heard.push_back(state); });
+    auto started = std::chrono::steady_clock::now();
+    stream->start();
+    loop->runUntilIdle();
+    auto took = std::chrono::steady_clock::now() - started;
+
+    EXPECT_TRUE(stream->isIdle());
+    EXPECT_TRUE(stream->hasFailed());
+    EXPECT_FALSE(heardState(State::Playing));
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), State::Idle);
+    // Well short of the source's own time-outs, which it retries.
+    EXPECT_LT(took, 10s);
 }
 
 }  // namespace gst_audio_stream_test
