@@ -41,10 +41,10 @@ def picture(articles):
         count = n % 3 + 1
         # Complete addresses, as the server gives them for picture news.
         item["pictureData"] = ["${UPLOAD}/thumbs/%d.png" % ((n + k) % 3) for k in range(count)]
-        # The viewer shows the pictures with their captions: the title under the first, then
-        # the summary's sentences.
-        captions = [item["title"] or item["subText"]] + [
-            s.strip() for s in item["subText"].replace("。", ".").split(".") if s.strip()]
+        # The viewer shows each picture with a caption: the summary's sentences in turn.
+        captions = [s.strip() + "." for s in item["subText"].split(".") if s.strip()]
+        if not captions or "。" in item["subText"]:
+            captions = [s + "。" for s in item["subText"].split("。") if s]
         item["pictureObject"] = [{"url": url, "text": captions[k % len(captions)]}
                                  for k, url in enumerate(item["pictureData"])]
         item.update(sound="", isPicture=True)

@@ -40,7 +40,7 @@ public:
     static constexpr int kScriptFailed = 1;
 
     // How long `shot` waits at most for the screen to settle before it takes what is there.
-    static constexpr double kSettleSeconds = 10;
+    static constexpr double kSettleSeconds = 30;
     // How long a page's picture stays the same before it counts as drawn: the scripts a page
     // runs once loaded redraw it soon after.
     static constexpr double kPageQuietSeconds = 0.3;

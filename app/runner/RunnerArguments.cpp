@@ -81,7 +81,7 @@ std::string RunnerArguments::usage() {
            "                            (10)\n"
            "  dump                      save the view dump of the screen beside the latest\n"
            "                            shot, as NAME.txt (else dump-N.txt)\n"
-           "  shot NAME                 once animations have ended and pages have drawn (10 s\n"
+           "  shot NAME                 once animations have ended and pages have drawn (30 s\n"
            "                            at most), save the screen as NAME.png in the shots folder\n"
            "  push {JSON}               deliver a push payload (the rest of the line)\n"
            "  background, foreground    leave the application and come back\n"

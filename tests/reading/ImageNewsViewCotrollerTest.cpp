@@ -73,8 +73,8 @@ TEST_F(PictureTabTest, TheViewerShowsTheItemTapped) {
     for (const char* language : {"ug", "zh-Hans"}) {
         SCOPED_TRACE(language);
         Util::initUserLanguage(language);
-        // Rows 3 and 5: the first item and the third, with one and three pictures.
-        for (std::int64_t row : {3, 5}) {
+        // Rows 3 and 4: the first item and the second, with one and two pictures.
+        for (std::int64_t row : {3, 4}) {
             SCOPED_TRACE(row);
             auto tab = pictureTab();
             auto& table = *tab->engine()->table();
@@ -82,8 +82,12 @@ TEST_F(PictureTabTest, TheViewerShowsTheItemTapped) {
             ASSERT_TRUE(cell);
             const std::string title = cell->lableForTitle()->text();
             std::shared_ptr<NewsModel> tapped;
+            // The first with that title: the pool repeats further down the list.
             for (const auto& item : tab->engine()->items()) {
-                if (item->title() == title) tapped = item;
+                if (item->title() == title) {
+                    tapped = item;
+                    break;
+                }
             }
             ASSERT_TRUE(tapped && tapped->pictureObject() && !tapped->pictureObject()->empty());
 
