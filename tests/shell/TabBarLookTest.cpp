@@ -40,26 +40,28 @@ TEST_F(TabBarLookTest, HomeTabInUyghur) {
     EXPECT_EQ(homeDump("ug"), R"(View (0,0,320,480) bg=#000000
   View (0,0,320,480) bg=#000000
     SegmentBarView (15,25,262,28) bg=#000000 clips offset=(0,0) contentSize=(247,28)
-      Button (0,0,90,28) tag=100 bg=#00000000 title="خەۋەرلەر" font="UKIJ CJK",15 titleColor=#808080 background=#000000
-        Label (15,5,60,18) text="خەۋەرلەر" font="UKIJ CJK",15 textColor=#808080
+      Button (0,0,90,28) tag=100 bg=#00000000 title="ئىقتىساد" font="UKIJ CJK",15 titleColor=#808080 background=#000000
+        IMImageView (4,2,20,15) bg=#ff0000 radius=7.5 clips
+          IMLabel (0,0,20,15) bg=#00000000 text="6" align=center font="UKIJ CJK",10 textColor=#ffffff
+        Label (25,5,60,18) text="ئىقتىساد" font="UKIJ CJK",15 textColor=#808080
       Button (90,0,67.5,28) tag=101 bg=#00000000 title="قانال" font="UKIJ CJK",15 titleColor=#808080 background=#000000
         IMImageView (4,2,20,15) bg=#ff0000 radius=7.5 clips
           IMLabel (0,0,20,15) bg=#00000000 text="3" align=center font="UKIJ CJK",10 textColor=#ffffff
         Label (24.5,5,38,18) text="قانال" font="UKIJ CJK",15 textColor=#808080
-      Button (157,0,90,28) tag=102 bg=#00000000 selected title="ئىقتىساد" font="UKIJ CJK",15 titleColor=#000000 background=#ffffff
-        Label (12.5,5,60,18) text="ئىقتىساد" font="UKIJ CJK",15
+      Button (157,0,90,28) tag=102 bg=#00000000 selected title="خەۋەرلەر" font="UKIJ CJK",15 titleColor=#000000 background=#ffffff
+        Label (15,5,60,18) text="خەۋەرلەر" font="UKIJ CJK",15
     LandscapeTableView (0,53,320,428) bg=#ff0000
       TableView (0,0,320,428) bg=#bfbfbf clips offset=(0,640) contentSize=(428,960)
         TableViewCell (0,640,428,320) bg=#ffffff reuse="ViewCell"
           View (0,0,320,428) bg=#00000000
             View (0,0,320,428) bg=#ffffff
               View (0,30,320,2) alpha=0.7 bg=#808080
-              SegmentBarView (79,0,262,32) bg=#00000000 clips offset=(0,0) contentSize=(183,32)
-                Button (0,0,85,32) tag=100 bg=#00000000 title="كارخانىلار" font="UKIJ CJK",13 titleColor=#000000
-                  Label (10,8,65,16) text="كارخانىلار" font="UKIJ CJK",13
-                Button (85,0,98,32) tag=101 bg=#00000000 selected title="تىجارەتچىلەر" font="UKIJ CJK",13 titleColor=#ff0000
-                  Label (10,8,78,16) text="تىجارەتچىلەر" font="UKIJ CJK",13 textColor=#ff0000
-                ImageView (85,30,98,2) bg=#ff0000
+              SegmentBarView (138,0,262,32) bg=#00000000 clips offset=(0,0) contentSize=(124,32)
+                Button (0,0,59,32) tag=100 bg=#00000000 title="يەرلىك" font="UKIJ CJK",13 titleColor=#000000
+                  Label (10,8,39,16) text="يەرلىك" font="UKIJ CJK",13
+                Button (59,0,65.5,32) tag=101 bg=#00000000 selected title="باش بەت" font="UKIJ CJK",13 titleColor=#ff0000
+                  Label (9.75,8,46,16) text="باش بەت" font="UKIJ CJK",13 textColor=#ff0000
+                ImageView (59,30,65.5,2) bg=#ff0000
               LandscapeTableView (0,32,320,453) bg=#ff0000
                 TableView (0,0,320,453) bg=#bfbfbf clips offset=(0,320) contentSize=(453,640)
                   TableViewCell (0,320,453,320) bg=#ffffff reuse="ViewCell"
@@ -71,23 +73,23 @@ TEST_F(TabBarLookTest, HomeTabInUyghur) {
                             Label (38.5,61,0,0) bg=#00000000 text="" align=center lines=0 font="sans-serif",12 textColor=#ffffff
                             ActivityIndicatorView (20,20,37,37) animating color=#ffffff
                         TableView (0,0,320,346) bg=#ffffff clips offset=(0,0) contentSize=(320,941.78)
-                          PersonCell (0,277.78,320,70) bg=#ffffff clips reuse="person"
+                          NewsCell (0,277.78,320,70) bg=#ffffff clips reuse="news"
                             View (0,0,320,70)
                               IMImageView (0,69,320,0.8) bg=#00000000 image=#e3e3e5
                               ImageView (220,0,100,70) image=(4,4)
-                              Label (5,10,205,25) text="تۇرپان ئۈزۈم ساياھەت بايرىمى داغدۇغىلىق ئېچىلدى" align=right font="UKIJ CJK",15
-                              Label (5,40,205,25) text="مۇتەخەسسىسلەرنىڭ قارىشىچە، بۇ يىل ئىشلەپچىقىرىش ئۆتكەن يىلدىكىدىن ئون پىرسەنت ئاشىدۇ. يەرلىك ھۆكۈمەت بۇ تۈردىكى قۇرۇلۇشقا زور كۈچ چىقاردى." align=right font="UKIJ CJK",14 textColor=#808080
+                              Label (5,0,205,62) text="تۇرپان ئۈزۈم ساياھەت بايرىمى داغدۇغىلىق ئېچىلدى" align=right lines=3 font="UKIJ CJK",13
+                              Label (30,57,185,12) text="2016-05-08 12:52" align=right direction=ltr font="UKIJ CJK",13 textColor=#808080
                               IMButton (0,0,0,0) tag=1 bg=#00000000 image=sound_play@2x.gif
                                 ImageView (0,0,0,0) image=sound_play@2x.gif animated
-                          PersonCell (0,207.78,320,70) bg=#ffffff clips reuse="person"
+                          NewsCell (0,207.78,320,70) bg=#ffffff clips reuse="news"
                             View (0,0,320,70)
                               IMImageView (0,69,320,0.8) bg=#00000000 image=#e3e3e5
                               ImageView (220,0,100,70) image=(4,4)
-                              Label (35,10,180,25) text="ئاقسۇدا ئالما يىغىش مەۋسۇمى باشلاندى، دېھقانلارنىڭ كىرىمى ئاشتى" align=right font="UKIJ CJK",15
-                              Label (35,40,180,25) text="مۇخبىرىمىز نەق مەيداندىن خەۋەر قىلىدۇ: پائالىيەتكە مىڭدىن ئارتۇق ئادەم قاتناشتى. مۇتەخەسسىسلەرنىڭ قارىشىچە، بۇ يىل ئىشلەپچىقىرىش ئۆتكەن يىلدىكىدىن ئون پىرسەنت ئاشىدۇ." align=right font="UKIJ CJK",14 textColor=#808080
-                              IMButton (5,25,25,20) bg=#00000000 image=sound_play@2x.gif
-                                ImageView (1.5,0,22,20) image=sound_play@2x.gif animated
-                          TableViewCell (0,177.78,320,30) bg=#cccccc clips reuse="button_cell_32"
+                              Label (35,0,180,62) text="ئاقسۇدا ئالما يىغىش مەۋسۇمى باشلاندى، دېھقانلارنىڭ كىرىمى ئاشتى" align=right lines=3 font="UKIJ CJK",13
+                              Label (30,57,185,12) text="2016-05-09 11:39" align=right direction=ltr font="UKIJ CJK",13 textColor=#808080
+                              IMButton (5,22,25,25) bg=#00000000 image=sound_play@2x.gif
+                                ImageView (1.5,1.5,22,22) image=sound_play@2x.gif animated
+                          TableViewCell (0,177.78,320,30) bg=#cccccc clips reuse="button_cell_10"
                             View (0,0,320,30)
                               Button (0,0,106.67,30) tag=31 bg=#cccccc title="ئىچكى خەۋەر" font="UKIJ CJK",13 titleColor=#000000
                                 Label (17.33,7,72,16) text="ئىچكى خەۋەر" font="UKIJ CJK",13
