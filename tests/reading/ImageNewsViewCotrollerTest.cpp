@@ -78,6 +78,8 @@ TEST_F(PictureTabTest, TheViewerShowsTheItemTapped) {
             SCOPED_TRACE(row);
             auto tab = pictureTab();
             auto& table = *tab->engine()->table();
+            table.setContentOffset({0, table.rectForRowAtIndexPath({0, row}).y()});
+            settle();
             auto cell = std::dynamic_pointer_cast<ImageCell>(table.cellForRowAtIndexPath({0, row}));
             ASSERT_TRUE(cell);
             const std::string title = cell->lableForTitle()->text();
