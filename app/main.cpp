@@ -1,6 +1,5 @@
 // The varok executable: runs the application headless against a news server and, given a
 // script, drives it the way a person would (see app/README.md and `varok --help`).
-#include <poll.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -15,11 +14,12 @@
 #include "app/newsserver/NewsServer.hpp"
 #include "app/runner/Runner.hpp"
 #include "app/runner/RunnerArguments.hpp"
+#include "app/runner/ScriptInput.hpp"
 #include "frame/AppDelegate.hpp"
 #include "frame/Util.hpp"
-#include "platform/kits/PushService.hpp"
 #include "platform/core/Paths.hpp"
 #include "platform/core/Settings.hpp"
+#include "platform/kits/PushService.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/WebView.hpp"
 #include "platform/ui/gtk/DesktopWindow.hpp"
@@ -34,13 +34,6 @@ runner::Runner* interruptible = nullptr;
 // Ctrl-C and SIGTERM end the application through its exit path, as the script's quit does.
 extern "C" void interrupt(int) {
     if (interruptible) interruptible->stop();
-}
-
-// Whether a line can be read from standard input without waiting for a person to type it.
-bool standardInputReady() {
-    if (std::cin.rdbuf()->in_avail() > 0) return true;
-    pollfd input{.fd = STDIN_FILENO, .events = POLLIN, .revents = 0};
-    return ::poll(&input, 1, 0) != 0;
 }
 
 }  // namespace
@@ -102,6 +95,7 @@ int main(int argc, char** argv) {
     hooks.enterForeground = [] { ui::Application::shared().enterForeground(); };
     runner::Runner runner(std::move(hooks), std::cout, std::cerr);
     if (arguments.shots) runner.setShotsFolder(*arguments.shots);
+    runner.setPrintsDumps(arguments.dumps);
 
     interruptible = &runner;
     std::signal(SIGINT, interrupt);
@@ -120,10 +114,13 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     if (!arguments.script) {
-        status = windowed ? ui::DesktopWindow::run(ui::Application::shared())
-                          : runner.runUntilExit();
+        status =
+            windowed ? ui::DesktopWindow::run(ui::Application::shared()) : runner.runUntilExit();
     } else if (*arguments.script == "-") {
-        status = runner.runScript(std::cin, "-", standardInputReady);
+        // Lines typed or piped while the application runs.
+        runner::ScriptInput input(STDIN_FILENO);
+        status = runner.runScript([&input] { return input.readLine(); }, "-",
+                                  [&input] { return input.ready(); });
     } else {
         status = runner.runScript(scriptFile, *arguments.script);
     }

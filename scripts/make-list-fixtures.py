@@ -6,6 +6,8 @@ import json
 import pathlib
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent / "resources" / "newsserver"
+# Written by scripts/make-playback-assets.py, half a minute long.
+PROGRAMME_SOUND = "sound/2016/05/09/d23f128b2f33.mp3"
 
 
 def load(language, name):
@@ -20,8 +22,8 @@ def pool(language):
         item = copy.deepcopy(item)
         item["isAdver"] = False
         item["isVideo"] = False
-        # Every other item speaks, from the one sound file the server holds.
-        item["sound"] = "sound/clip.wav" if n % 2 == 0 else ""
+        # Every other item speaks, a programme half a minute long.
+        item["sound"] = PROGRAMME_SOUND if n % 2 == 0 else ""
         out.append(item)
     no_picture = copy.deepcopy(out[1])
     no_picture["thumbnail"] = ""

@@ -8,10 +8,20 @@ Writes, relative to the repository:
   resources/images/PAUSE.png            the radio tab's pause button
   resources/images/PLAY_TOP.png         the radio tab's play button
   resources/images/NEXT.png, PREVIUS.png  the radio tab's next and previous buttons
-  resources/newsserver/uploadfile/radio/live1.wav .. live3.wav   one-second tones
+  resources/newsserver/uploadfile/radio/live1.wav .. live3.wav   one-second tones, short enough
+                                        for the player's tests to play to their end
+  resources/newsserver/uploadfile/radio/live1.mp3 .. live3.mp3   the live radio's programmes
+  resources/newsserver/uploadfile/sound/...mp3   the sounds the fixtures' articles and radio
+                                        programmes name (SOUNDS below)
 
-Standard library only; the output is the same on every run.
+The sounds the fixtures name last half a minute: long enough to hear, and for the player's
+controls to be seen playing. They are small tunes in low-bitrate mono MP3 (about 1 KB a second),
+encoded by GStreamer's lamemp3enc, which the application's own player stack provides; the rest is
+standard library only. The output is the same on every run.
 """
+
+import ctypes
+import tempfile
 
 import math
 import os
@@ -21,7 +31,22 @@ import zlib
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 IMAGES = os.path.join(ROOT, "resources", "images")
-RADIO = os.path.join(ROOT, "resources", "newsserver", "uploadfile", "radio")
+UPLOAD = os.path.join(ROOT, "resources", "newsserver", "uploadfile")
+RADIO = os.path.join(UPLOAD, "radio")
+
+# The long sounds, under the upload folder, each with its tune: the first note (semitones above
+# middle C) and the seconds a note lasts. The fixture scripts name the programme sound.
+PROGRAMME_SOUND = "sound/2016/05/09/d23f128b2f33.mp3"
+SOUNDS = [
+    (PROGRAMME_SOUND, 0, 0.40),
+    ("sound/2016/05/12/f2a752e6b438.mp3", 5, 0.35),
+    ("sound/2016/05/12/95315d9dc9f8.mp3", -3, 0.45),
+    ("sound/2016/05/11/e8e20ed90475.mp3", 2, 0.30),
+    ("radio/live1.mp3", 0, 0.50),
+    ("radio/live2.mp3", 4, 0.40),
+    ("radio/live3.mp3", 7, 0.30),
+]
+SOUND_SECONDS = 30
 
 # Index 0 is transparent in the GIFs.
 PALETTE = [
@@ -242,6 +267,77 @@ def write_tone(path, frequency, seconds=1.0, rate=8000):
         w.writeframes(bytes(frames))
 
 
+def write_tune(path, first_note, note_seconds, seconds=SOUND_SECONDS, rate=8000):
+    """A pentatonic tune going up and down, signed 16-bit mono WAV."""
+    steps = [0, 2, 4, 7, 9, 12, 9, 7, 4, 2]
+    per_note = int(note_seconds * rate)
+    frames = bytearray()
+    total = int(seconds * rate)
+    n = 0
+    while n < total:
+        frequency = 261.63 * 2 ** ((first_note + steps[(n // per_note) % len(steps)]) / 12)
+        for i in range(min(per_note, total - n)):
+            # Each note starts softly and dies away, as a plucked string does.
+            fade = min(1.0, i / 80, (per_note - i) / 400)
+            frames += struct.pack("<h", int(9000 * fade * math.sin(2 * math.pi * frequency * i / rate)))
+        n += per_note
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(bytes(frames))
+
+
+def encode_mp3(wav_path, mp3_path):
+    """Encodes a WAV file as 8 kbit/s constant-bitrate MP3 with GStreamer."""
+    gst = ctypes.CDLL("libgstreamer-1.0.so.0")
+    gst.gst_init(None, None)
+    gst.gst_parse_launch.restype = ctypes.c_void_p
+    gst.gst_parse_launch.argtypes = [ctypes.c_char_p, ctypes.POINTER(ctypes.c_void_p)]
+    gst.gst_element_set_state.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    gst.gst_element_get_bus.restype = ctypes.c_void_p
+    gst.gst_element_get_bus.argtypes = [ctypes.c_void_p]
+    gst.gst_bus_timed_pop_filtered.restype = ctypes.c_void_p
+    gst.gst_bus_timed_pop_filtered.argtypes = [ctypes.c_void_p, ctypes.c_uint64, ctypes.c_int]
+    gst.gst_message_get_structure.restype = ctypes.c_void_p
+    gst.gst_message_get_structure.argtypes = [ctypes.c_void_p]
+    gst.gst_mini_object_unref.argtypes = [ctypes.c_void_p]
+    gst.gst_object_unref.argtypes = [ctypes.c_void_p]
+    description = (
+        'filesrc location="%s" ! wavparse ! audioconvert ! '
+        "lamemp3enc target=bitrate bitrate=8 cbr=true ! "
+        'filesink location="%s"' % (wav_path, mp3_path))
+    error = ctypes.c_void_p()
+    pipeline = gst.gst_parse_launch(description.encode(), ctypes.byref(error))
+    if not pipeline or error.value:
+        raise SystemExit("GStreamer cannot encode MP3 here (lamemp3enc, from "
+                         "gstreamer1.0-plugins-good, is needed)")
+    playing, null = 4, 1
+    eos, failed = 1 << 0, 1 << 1
+    gst.gst_element_set_state(pipeline, playing)
+    bus = gst.gst_element_get_bus(pipeline)
+    message = gst.gst_bus_timed_pop_filtered(bus, 0xFFFFFFFFFFFFFFFF, eos | failed)
+    # The end of the stream carries no details; an error does.
+    ended = bool(message) and not gst.gst_message_get_structure(message)
+    gst.gst_element_set_state(pipeline, null)
+    if message:
+        gst.gst_mini_object_unref(message)
+    gst.gst_object_unref(bus)
+    gst.gst_object_unref(pipeline)
+    if not ended:
+        raise SystemExit("GStreamer failed to encode %s" % mp3_path)
+
+
+def write_sounds():
+    with tempfile.TemporaryDirectory() as scratch:
+        for name, first_note, note_seconds in SOUNDS:
+            path = os.path.join(UPLOAD, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            tune = os.path.join(scratch, "tune.wav")
+            write_tune(tune, first_note, note_seconds)
+            encode_mp3(tune, path)
+
+
 def main():
     os.makedirs(IMAGES, exist_ok=True)
     os.makedirs(RADIO, exist_ok=True)
@@ -254,6 +350,7 @@ def main():
     write_png(os.path.join(IMAGES, "PREVIUS.png"), previus_image())
     for number, frequency in ((1, 440), (2, 554), (3, 659)):
         write_tone(os.path.join(RADIO, "live%d.wav" % number), frequency)
+    write_sounds()
 
 
 if __name__ == "__main__":

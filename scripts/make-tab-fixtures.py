@@ -7,6 +7,8 @@ import json
 import pathlib
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent / "resources" / "newsserver"
+# Written by scripts/make-playback-assets.py, half a minute long.
+PROGRAMME_SOUND = "sound/2016/05/09/d23f128b2f33.mp3"
 
 # Programme sizes and video durations, cycled along the pools.
 SIZES = ["4.1MB", "5.8MB", "6.5MB", "3.2MB", "7.0MB"]
@@ -26,8 +28,8 @@ def advert(item):
 def radio(articles):
     out = []
     for n, item in enumerate(plain(articles)[:7]):
-        # Every programme speaks, from the one sound file the server holds.
-        item.update(sound="sound/clip.wav", size=SIZES[n % len(SIZES)], isRadio=True)
+        # Every programme speaks, for half a minute.
+        item.update(sound=PROGRAMME_SOUND, size=SIZES[n % len(SIZES)], isRadio=True)
         out.append(item)
     out.insert(4, advert(out[0]))
     return out
@@ -39,6 +41,12 @@ def picture(articles):
         count = n % 3 + 1
         # Complete addresses, as the server gives them for picture news.
         item["pictureData"] = ["${UPLOAD}/thumbs/%d.png" % ((n + k) % 3) for k in range(count)]
+        # The viewer shows each picture with a caption: the summary's sentences in turn.
+        captions = [s.strip() + "." for s in item["subText"].split(".") if s.strip()]
+        if not captions or "。" in item["subText"]:
+            captions = [s + "。" for s in item["subText"].split("。") if s]
+        item["pictureObject"] = [{"url": url, "text": captions[k % len(captions)]}
+                                 for k, url in enumerate(item["pictureData"])]
         item.update(sound="", isPicture=True)
         out.append(item)
     out.insert(3, advert(out[0]))
@@ -50,7 +58,7 @@ def video(articles):
     for n, item in enumerate(plain(articles)[:7]):
         # One item not flagged as a video: the video tab draws it as one all the same.
         item.update(isVideo=n != 2, size=DURATIONS[n % len(DURATIONS)],
-                    sound="sound/clip.wav" if n % 2 == 0 else "")
+                    sound=PROGRAMME_SOUND if n % 2 == 0 else "")
         out.append(item)
     out.insert(5, advert(out[1]))
     return out

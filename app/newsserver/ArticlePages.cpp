@@ -46,7 +46,8 @@ std::optional<core::Value> withId(const core::ValueArray* list, long long id) {
     return std::nullopt;
 }
 
-// The article numbered id, as the lists hand it out; news.json for an id no fixture knows.
+// The article numbered id, as the lists and the tabs hand it out; news.json for an id no fixture
+// knows.
 std::optional<core::Value> articleOf(const fs::path& folder, long long id) {
     auto lists = readJson(folder / "lists.json");
     if (lists) {
@@ -59,6 +60,20 @@ std::optional<core::Value> articleOf(const fs::path& folder, long long id) {
             return item;
         }
         if (auto found = withId(arrayIn(*lists, "topArticle"), id)) return found;
+    }
+    // The radio, picture and video tabs' items, numbered from their list's firstId as TabLists
+    // numbers them.
+    if (auto tabs = readJson(folder / "tabs.json"); tabs && tabs->asDictionary()) {
+        for (const char* name : {"radio", "picture", "video"}) {
+            const core::Value& list = (*tabs)[name];
+            const core::ValueArray* pool = arrayIn(list, "pool");
+            const long long first = list["firstId"].toInteger().value_or(0);
+            const long long total = list["total"].toInteger().value_or(0);
+            if (pool && !pool->empty() && id >= first && id < first + total) {
+                return (*pool)[static_cast<std::size_t>((id - first) %
+                                                        static_cast<long long>(pool->size()))];
+            }
+        }
     }
     if (auto videos = readJson(folder / "video_list.json")) {
         if (auto found = withId(arrayIn(*videos, "articleList"), id)) return found;

@@ -8,7 +8,8 @@
 // The sample server's articles: the page it renders for an article, in either language, with the
 // page side of the application's script bridge, and the article's JSON form. Articles are found
 // by id among the fixtures: numbered list items (as ListPages numbers them), the headline, the
-// video list and the single article of news.json, which also stands in for any other id.
+// tabs' items (as TabLists numbers them), the video list and the single article of news.json,
+// which also stands in for any other id.
 class ArticlePages {
 public:
     // The HTML page for the query's "id", with its pictures unless "img" is 0 and its text at

@@ -1,10 +1,14 @@
 #include "app/runner/Runner.hpp"
 
 #include <algorithm>
+#include <fstream>
 #include <istream>
 #include <ostream>
+#include <system_error>
+#include <vector>
 
 #include "app/runner/Screen.hpp"
+#include "platform/core/Utf8.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/ViewDump.hpp"
 
@@ -55,28 +59,61 @@ void Runner::launch(std::shared_ptr<ui::ApplicationDelegate> delegate,
 
 int Runner::runScript(std::istream& script, const std::string& name,
                       const std::function<bool()>& inputReady) {
-    std::string line;
+    auto nextLine = [&script]() -> std::optional<std::string> {
+        std::string line;
+        if (!std::getline(script, line)) return std::nullopt;
+        return line;
+    };
+    return runScript(nextLine, name, inputReady);
+}
+
+int Runner::runScript(const std::function<std::optional<std::string>()>& nextLine,
+                      const std::string& name, const std::function<bool()>& inputReady) {
     int number = 0;
     for (;;) {
         if (inputReady) {
             while (!finished() && !stopRequested_ && !inputReady()) runFor(kPoll);
         }
-        if (finished() || stopRequested_ || !std::getline(script, line)) break;
+        if (finished() || stopRequested_) break;
+        std::optional<std::string> line = nextLine();
+        if (!line) break;
         ++number;
-        ParsedLine parsed = parseLine(line);
+        ParsedLine parsed = parseLine(*line);
         std::string why;
         if (parsed.isBad()) {
             why = parsed.error;
         } else if (!parsed.command) {
             continue;
         } else {
-            out_ << "[" << number << "] " << trimmed(line) << std::endl;
+            out_ << "[" << number << "] " << echoOf(*parsed.command, trimmed(*line)) << std::endl;
             if (execute(*parsed.command, why)) continue;
         }
         errors_ << name << ":" << number << ": " << why << std::endl;
         return quit(kScriptFailed);
     }
     return quit(stopRequested_ ? kInterrupted : 0);
+}
+
+std::string Runner::echoOf(const Command& command, const std::string& line) {
+    if (command.kind != Command::Kind::Type || !Screen::typingIsHidden()) return line;
+    // A bullet a character, as the field shows it; the keys stay readable.
+    std::string masked = "type \"";
+    std::size_t pos = 0;
+    while (pos < command.text.size()) {
+        std::size_t begin = pos;
+        core::utf8::next(command.text, pos);
+        std::string_view piece(command.text.data() + begin, pos - begin);
+        if (piece == "\n") {
+            masked += "\\n";
+        } else if (piece == "\b") {
+            masked += "\\b";
+        } else if (piece == "\t") {
+            masked += "\\t";
+        } else {
+            masked += "\u2022";
+        }
+    }
+    return masked + "\"";
 }
 
 int Runner::runUntilExit() {
@@ -122,21 +159,22 @@ bool Runner::execute(const Command& command, std::string& why) {
             runFor(core::seconds(command.seconds));
             return true;
         case Kind::WaitForText:
-            if (waitForText(command.text, core::seconds(command.seconds))) return true;
-            why = "\"" + command.text + "\" did not appear within " +
-                  seconds(core::seconds(command.seconds)) + " seconds";
-            return false;
+            return waitForText(command.text, core::seconds(command.seconds), why);
         case Kind::Dump:
-            settle();
-            out_ << Screen::dump() << std::flush;
-            return true;
+            return dump(why);
         case Kind::Shot: {
             settle();
+            if (!waitForScreenToSettle(core::seconds(kSettleSeconds))) {
+                out_ << "the screen was still changing after "
+                     << seconds(core::seconds(kSettleSeconds)) << " seconds; taking it as it is"
+                     << std::endl;
+            }
             std::filesystem::path file = shotsFolder_ / (command.text + ".png");
             if (!Screen::writePng(file)) {
                 why = "cannot write " + file.string();
                 return false;
             }
+            lastShot_ = command.text;
             out_ << "saved " << file.string() << std::endl;
             return true;
         }
@@ -201,17 +239,84 @@ void Runner::runFor(core::Duration duration) {
     } while (!finished() && !stopRequested_ && loop.now() < end);
 }
 
-bool Runner::waitForText(const std::string& text, core::Duration limit) {
+bool Runner::waitForText(const std::string& text, core::Duration limit, std::string& why) {
     core::RunLoop& loop = core::RunLoop::main();
     core::TimePoint deadline = loop.now() + limit;
     for (;;) {
-        if (Screen::findShowing(text)) return true;
+        // A view sliding or fading in is not there yet: a tap would miss it, a shot catch it
+        // half way.
+        ui::ViewPtr view = Screen::findShowing(text);
+        if (view && !Screen::isMoving(*view)) return true;
         // Nothing more will appear; the script stops without a failure of its own.
         if (finished() || stopRequested_) return true;
         core::Duration left = deadline - loop.now();
-        if (left <= core::Duration::zero()) return false;
+        if (left <= core::Duration::zero()) {
+            why = "\"" + text +
+                  (view ? "\" was still moving after " : "\" did not appear within ") +
+                  seconds(limit) + " seconds";
+            return false;
+        }
         runFor(std::min(left, kPoll));
     }
+}
+
+bool Runner::waitForScreenToSettle(core::Duration limit) {
+    core::RunLoop& loop = core::RunLoop::main();
+    const core::TimePoint deadline = loop.now() + limit;
+    // The picture each page showed when last looked at, and since when.
+    struct Page {
+        std::weak_ptr<ui::WebView> view;
+        ui::ImagePtr picture;
+        core::TimePoint since;
+    };
+    std::vector<Page> pages;
+    for (;;) {
+        if (finished() || stopRequested_) return true;
+        const core::TimePoint now = loop.now();
+        bool settled = !Screen::isAnimating();
+        for (const auto& web : Screen::visibleWebViews()) {
+            // Without an engine a page is there once loaded.
+            if (!web->engine()) {
+                settled = settled && !web->isLoading();
+                continue;
+            }
+            // With one, once loaded and drawn: the engine draws after the load and after each
+            // script, so its latest picture counts once it has stayed a while.
+            ui::ImagePtr picture = web->isLoading() ? nullptr : web->engine()->snapshot();
+            auto page = std::find_if(pages.begin(), pages.end(),
+                                     [&](const Page& p) { return p.view.lock() == web; });
+            if (page == pages.end()) page = pages.insert(pages.end(), Page{web, nullptr, now});
+            if (page->picture != picture) {
+                page->picture = picture;
+                page->since = now;
+            }
+            if (!picture || now - page->since < core::seconds(kPageQuietSeconds)) settled = false;
+        }
+        if (settled) return true;
+        if (now >= deadline) return false;
+        runFor(std::min(deadline - now, kPoll));
+    }
+}
+
+bool Runner::dump(std::string& why) {
+    settle();
+    const std::string text = Screen::dump();
+    // Beside the picture of the same screen, named after it.
+    std::string name = lastShot_.empty() ? "dump-" + std::to_string(++unnamedDumps_) : lastShot_;
+    lastShot_.clear();
+    std::filesystem::path file = shotsFolder_ / (name + ".txt");
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    std::ofstream stream(file, std::ios::binary);
+    stream << text;
+    stream.close();
+    if (!stream) {
+        why = "cannot write " + file.string();
+        return false;
+    }
+    out_ << "saved " << file.string() << std::endl;
+    if (printsDumps_) out_ << text << std::flush;
+    return true;
 }
 
 void Runner::swipe(ui::Point from, ui::Point to, core::Duration duration) {

@@ -39,14 +39,23 @@ public:
     // The status of a script that went wrong: a bad line, a failed command, a wait that ran out.
     static constexpr int kScriptFailed = 1;
 
-    // Dumps and the commands as they run go to out; what went wrong goes to errors.
+    // How long `shot` waits at most for the screen to settle before it takes what is there.
+    static constexpr double kSettleSeconds = 30;
+    // How long a page's picture stays the same before it counts as drawn: the scripts a page
+    // runs once loaded redraw it soon after.
+    static constexpr double kPageQuietSeconds = 0.3;
+
+    // The commands as they run go to out; what went wrong goes to errors.
     Runner(Hooks hooks, std::ostream& out, std::ostream& errors);
     ~Runner();
     Runner(const Runner&) = delete;
     Runner& operator=(const Runner&) = delete;
 
-    // Where `shot NAME` writes NAME.png (created when needed); the current folder by default.
+    // Where `shot NAME` writes NAME.png (created when needed), and `dump` the dump beside it;
+    // the current folder by default.
     void setShotsFolder(std::filesystem::path folder) { shotsFolder_ = std::move(folder); }
+    // Whether `dump` also prints the dump to out.
+    void setPrintsDumps(bool prints) { printsDumps_ = prints; }
 
     // Takes over the application's exit, launches it with delegate and lets what launching
     // started run until nothing more is due now.
@@ -60,6 +69,9 @@ public:
     // until it does, the application runs on.
     int runScript(std::istream& script, const std::string& name,
                   const std::function<bool()>& inputReady = {});
+    // The same, with the lines from nextLine (nullopt: the end of the script).
+    int runScript(const std::function<std::optional<std::string>()>& nextLine,
+                  const std::string& name, const std::function<bool()>& inputReady = {});
 
     // Without a script: runs until the application exits or stop() is called; the status.
     int runUntilExit();
@@ -77,7 +89,15 @@ private:
     void runFor(core::Duration duration);
     // Runs whatever is due now.
     void settle() { runFor(core::Duration::zero()); }
-    bool waitForText(const std::string& text, core::Duration limit);
+    // Until a view showing text is on screen and no animation moves it; false with why when the
+    // limit passed first.
+    bool waitForText(const std::string& text, core::Duration limit, std::string& why);
+    // Until no animation runs and every web view on screen has loaded and drawn its page, for
+    // at most limit; false when the limit passed first.
+    bool waitForScreenToSettle(core::Duration limit);
+    // The command line as it is printed: what is typed into a hidden field is masked.
+    static std::string echoOf(const Command& command, const std::string& line);
+    bool dump(std::string& why);
     void swipe(ui::Point from, ui::Point to, core::Duration duration);
     bool finished() const { return exitStatus_.has_value(); }
     // Quits through the application's exit path unless it has ended already; the status.
@@ -87,6 +107,10 @@ private:
     std::ostream& out_;
     std::ostream& errors_;
     std::filesystem::path shotsFolder_ = ".";
+    bool printsDumps_ = false;
+    // The latest shot's name, which the next dump takes; dumps without one are numbered.
+    std::string lastShot_;
+    int unnamedDumps_ = 0;
     ui::EventInjector injector_;
     std::optional<int> exitStatus_;
     std::atomic<bool> stopRequested_ = false;

@@ -21,9 +21,10 @@ RunnerArguments RunnerArguments::parse(const std::vector<std::string>& args) {
             arguments.action = Action::ShowUsage;
             return arguments;
         }
-        if (arg == "--window") {
-            if (arguments.window) return failure(arg + " is given twice");
-            arguments.window = true;
+        if (arg == "--window" || arg == "--dumps") {
+            bool& flag = arg == "--window" ? arguments.window : arguments.dumps;
+            if (flag) return failure(arg + " is given twice");
+            flag = true;
             continue;
         }
         if (arg != "--home" && arg != "--script" && arg != "--shots") {
@@ -54,7 +55,7 @@ RunnerArguments RunnerArguments::parse(const std::vector<std::string>& args) {
 }
 
 std::string RunnerArguments::usage() {
-    return "usage: varok [--home DIR] [--script FILE|-] [--shots DIR] [--window]\n"
+    return "usage: varok [--home DIR] [--script FILE|-] [--shots DIR] [--window] [--dumps]\n"
            "Runs the application on the real clock against $VAROK_SERVER, else against the\n"
            "sample news server started on a free loopback port: in a window when a display is\n"
            "present, headless with a script or without a display.\n"
@@ -62,8 +63,10 @@ std::string RunnerArguments::usage() {
            "  --script FILE    run the commands of FILE, one a line (-: standard input); the\n"
            "                   end of the script quits. Without a script the application runs\n"
            "                   until it ends or is interrupted.\n"
-           "  --shots DIR      where `shot` writes its pictures (default: the current folder)\n"
+           "  --shots DIR      where `shot` writes its pictures and `dump` its dumps (default:\n"
+           "                   the current folder)\n"
            "  --window         with --script: show the walk in a window as it runs\n"
+           "  --dumps          print each dump too\n"
            "  -h, --help       show this text\n"
            "\n"
            "Script commands (texts in double quotes, with \\\" \\\\ \\n \\t \\b; points X,Y in\n"
@@ -74,9 +77,12 @@ std::string RunnerArguments::usage() {
            "  swipe X,Y X,Y [SECONDS]   one finger from a point to a point (0.3 s)\n"
            "  type \"TEXT\"               type into the focused field (\\n return, \\b delete)\n"
            "  wait SECONDS              let the application run\n"
-           "  wait \"TEXT\" [SECONDS]     until TEXT is on screen; fails after SECONDS (10)\n"
-           "  dump                      print the view dump of the screen\n"
-           "  shot NAME                 save the screen as NAME.png in the shots folder\n"
+           "  wait \"TEXT\" [SECONDS]     until TEXT is on screen and still; fails after SECONDS\n"
+           "                            (10)\n"
+           "  dump                      save the view dump of the screen beside the latest\n"
+           "                            shot, as NAME.txt (else dump-N.txt)\n"
+           "  shot NAME                 once animations have ended and pages have drawn (30 s\n"
+           "                            at most), save the screen as NAME.png in the shots folder\n"
            "  push {JSON}               deliver a push payload (the rest of the line)\n"
            "  background, foreground    leave the application and come back\n"
            "  quit                      end the application\n"

@@ -8,7 +8,7 @@
 namespace runner {
 
 // What the command line of varok asks for: `[--home DIR] [--script FILE|-] [--shots DIR]
-// [--window]`, or `--help`.
+// [--window] [--dumps]`, or `--help`.
 struct RunnerArguments {
     enum class Action {
         Run,        // run the application
@@ -26,6 +26,8 @@ struct RunnerArguments {
     // Show a scripted walk in a desktop window as it runs (without a script the window shows
     // whenever a display is present).
     bool window = false;
+    // Print each `dump` as well as writing it beside the pictures.
+    bool dumps = false;
     // Why the arguments were refused, for Fail.
     std::string error = {};
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "platform/ui/Animation.hpp"
 #include "platform/ui/Device.hpp"
 #include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/Label.hpp"
@@ -47,6 +48,20 @@ ui::ViewPtr topmostOnScreenWhere(const Match& matches) {
     return nullptr;
 }
 
+bool anyAnimating(const ui::View& view) {
+    if (ui::Animation::isAnimating(view)) return true;
+    return std::any_of(view.subviews().begin(), view.subviews().end(),
+                       [](const ui::ViewPtr& child) { return anyAnimating(*child); });
+}
+
+void collectWebViews(const ui::ViewPtr& view, std::vector<std::shared_ptr<ui::WebView>>& out) {
+    if (view->isHidden()) return;
+    if (auto web = std::dynamic_pointer_cast<ui::WebView>(view); web && Screen::isVisible(*web)) {
+        out.push_back(web);
+    }
+    for (const ui::ViewPtr& child : view->subviews()) collectWebViews(child, out);
+}
+
 }  // namespace
 
 void Screen::layout() {
@@ -80,6 +95,35 @@ bool Screen::isVisible(const ui::View& view) {
         current = keep.get();
     }
     return !shown.isEmpty();
+}
+
+bool Screen::isMoving(const ui::View& view) {
+    ui::ViewPtr keep;  // keeps the ancestor being looked at alive
+    for (const ui::View* current = &view; current; current = keep.get()) {
+        if (ui::Animation::isAnimating(*current)) return true;
+        keep = current->superview();
+    }
+    return false;
+}
+
+bool Screen::isAnimating() {
+    auto windows = ui::Window::windows();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](const auto& window) { return anyAnimating(*window); });
+}
+
+std::vector<std::shared_ptr<ui::WebView>> Screen::visibleWebViews() {
+    std::vector<std::shared_ptr<ui::WebView>> out;
+    layout();
+    for (const auto& window : ui::Window::windows()) collectWebViews(window, out);
+    return out;
+}
+
+bool Screen::typingIsHidden() {
+    std::shared_ptr<ui::Window> window = ui::Window::keyWindow();
+    ui::ViewPtr responder = window ? window->firstResponder() : nullptr;
+    auto* field = dynamic_cast<const ui::TextField*>(responder.get());
+    return field && field->isSecureTextEntry();
 }
 
 ui::ViewPtr Screen::findShowing(std::string_view text) {

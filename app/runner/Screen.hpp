@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/ImagePickerController.hpp"
 #include "platform/ui/View.hpp"
+#include "platform/ui/WebView.hpp"
 
 namespace runner {
 
@@ -25,6 +27,18 @@ public:
     // Whether some part of view can be seen: it and its ancestors are neither hidden nor
     // transparent, its window is on screen, and the views that clip it leave some of it.
     static bool isVisible(const ui::View& view);
+
+    // Whether an animation moves view, or one of its superviews (its window among them).
+    static bool isMoving(const ui::View& view);
+
+    // Whether an animation runs anywhere in a window on screen.
+    static bool isAnimating();
+
+    // The web views that can be seen, in every window on screen.
+    static std::vector<std::shared_ptr<ui::WebView>> visibleWebViews();
+
+    // Whether what is typed now goes into a field that hides it (a password's).
+    static bool typingIsHidden();
 
     // The topmost visible view showing text: one whose text is exactly text if there is any,
     // else one whose text contains it. Windows are searched from the top one down, and within a

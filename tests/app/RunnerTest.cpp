@@ -2,29 +2,80 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <sstream>
 
 #include "app/newsserver/NewsServer.hpp"
+#include "app/runner/ScriptInput.hpp"
 #include "platform/core/Json.hpp"
 #include "platform/core/Settings.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/net/HttpRequest.hpp"
+#include "platform/ui/Animation.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/SwipeGestureRecognizer.hpp"
 #include "platform/ui/TextField.hpp"
+#include "platform/ui/WebView.hpp"
 #include "platform/ui/Window.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
 namespace runner {
 namespace runner_test {
 
+// A web engine that takes its time as a real one does: a page finishes loading a second after
+// it is asked for, and its picture (all red) arrives half a second after that.
+class SlowEngine : public ui::WebEngine {
+public:
+    explicit SlowEngine(Client& client) : client_(client) {}
+    ~SlowEngine() override { core::RunLoop::main().cancelAll(this); }
+
+    void loadURL(const std::string&) override { load(); }
+    void loadHTML(const std::string&, const std::string&) override { load(); }
+    void stopLoading() override {}
+    void evaluate(const std::string&, ScriptCompletion completion) override {
+        if (completion) completion(std::string(), std::nullopt);
+    }
+    void addScriptMessageHandler(const std::string&) override {}
+    void removeScriptMessageHandler(const std::string&) override {}
+    void setSize(ui::Size size) override { size_ = size; }
+    ui::Point scrollPosition() const override { return {}; }
+    void scrollTo(ui::Point) override {}
+    ui::ImagePtr snapshot() const override { return picture_; }
+
+private:
+    void load() {
+        auto& loop = core::RunLoop::main();
+        loop.postDelayed(
+            core::seconds(1), [this] { client_.engineDidFinishLoad(); }, this);
+        loop.postDelayed(
+            core::seconds(1.5),
+            [this] {
+                ui::GraphicsContext context(size_, 2, true);
+                context.setFillColor(ui::Color::rgb(255, 0, 0));
+                context.fillRect(ui::Rect(0, 0, size_.width, size_.height));
+                picture_ = context.makeImage();
+                client_.engineSnapshotChanged();
+            },
+            this);
+    }
+
+    Client& client_;
+    ui::Size size_{1, 1};
+    ui::ImagePtr picture_;
+};
+
 // A small application for scripts to drive: "Load" asks the news server for the top navigation
 // and shows the channels' names; "Later" shows "Ready" 1.5 seconds after the tap; the field stores
 // what is typed into it in the settings at once; a swipe to the left is counted; "Leave" ends the
-// application with status 7. It notes its life-cycle calls.
+// application with status 7; "Slide" slides a "Sheet" in from below the screen in half a second;
+// "Page" loads a page into a web view on a slow engine; "Secret" is a password field. It notes
+// its life-cycle calls.
 class ProbeApp : public ui::ApplicationDelegate {
 public:
     explicit ProbeApp(std::string server) : server_(std::move(server)) {}
@@ -39,6 +90,21 @@ public:
                                               [this] { status->setText("Ready"); });
         });
         button("Leave", {20, 400, 120, 44}, [] { ui::Application::shared().exitProcess(7); });
+        button("Slide", {160, 400, 120, 44}, [this] {
+            sheet = window->addNewSubview<ui::Label>(ui::Rect(0, 480, 320, 40));
+            sheet->setText("Sheet");
+            ui::Animation::animate(0.5, [this] { sheet->setFrame(ui::Rect(0, 300, 320, 40)); });
+        });
+        button("Page", {160, 350, 120, 44}, [this] {
+            page = ui::create<ui::WebView>(ui::Rect(0, 0, 320, 36));
+            page->useEngine(
+                [](ui::WebEngine::Client& client) { return std::make_unique<SlowEngine>(client); });
+            window->addSubview(page);
+            page->loadHTMLString("<p>news</p>", "http://127.0.0.1/");
+        });
+        secret = window->addNewSubview<ui::TextField>(ui::Rect(20, 250, 280, 30));
+        secret->setPlaceholder("Secret");
+        secret->setSecureTextEntry(true);
         channels = window->addNewSubview<ui::Label>(ui::Rect(20, 100, 280, 30));
         status = window->addNewSubview<ui::Label>(ui::Rect(20, 200, 280, 30));
         field = window->addNewSubview<ui::TextField>(ui::Rect(20, 150, 280, 30));
@@ -63,6 +129,9 @@ public:
     std::shared_ptr<ui::Label> channels;
     std::shared_ptr<ui::Label> status;
     std::shared_ptr<ui::TextField> field;
+    std::shared_ptr<ui::TextField> secret;
+    std::shared_ptr<ui::Label> sheet;
+    std::shared_ptr<ui::WebView> page;
     int leftSwipes = 0;
 
 private:
@@ -107,6 +176,16 @@ protected:
     int run(const std::string& script) {
         std::istringstream in(script);
         return runner.runScript(in, "probe.walk");
+    }
+    // The script on a runner of its own, after the application has ended and launched again.
+    int runFresh(const std::string& script, bool printDumps = false) {
+        ui::Application::resetForTesting();
+        Runner fresh(Runner::Hooks{}, out, errors);
+        fresh.setShotsFolder(env.home() / "shots");
+        fresh.setPrintsDumps(printDumps);
+        fresh.launch(app);
+        std::istringstream in(script);
+        return fresh.runScript(in, "probe.walk");
     }
     double secondsSince(core::TimePoint start) const {
         return std::chrono::duration<double>(env.loop().now() - start).count();
@@ -178,8 +257,9 @@ tap "Leave"
     EXPECT_NE(printed.find("[3] tap \"Load\"\n"), std::string::npos) << printed;
     EXPECT_NE(printed.find("[13] quit\n"), std::string::npos);
     EXPECT_EQ(printed.find("[14]"), std::string::npos) << "ran past quit";
-    EXPECT_NE(printed.find("Label (20,100,280,30) text=\"新闻 "), std::string::npos) << printed;
-    EXPECT_NE(printed.find("TextField (20,150,280,30)"), std::string::npos);
+    std::string dumped = testsupport::readFile(env.home() / "shots" / "dump-1.txt");
+    EXPECT_NE(dumped.find("Label (20,100,280,30) text=\"新闻 "), std::string::npos) << dumped;
+    EXPECT_NE(dumped.find("TextField (20,150,280,30)"), std::string::npos);
     auto shot = ui::Image::fromFile(env.home() / "shots" / "probe.png");
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->pixelWidth(), ui::Device::current().screenSize.width * 2);
@@ -253,6 +333,112 @@ TEST_F(RunnerTest, TheApplicationsOwnExitEndsTheScriptWithItsStatus) {
     EXPECT_EQ(run("tap \"Leave\"\ntap \"Load\"\n"), 7);
     EXPECT_EQ(errors.str(), "");
     EXPECT_EQ(server.requestCount("/api/topnav"), 0u);
+}
+
+TEST_F(RunnerTest, AWaitForATextEndsOnlyOnceItsViewHasStoppedMoving) {
+    core::TimePoint start = env.loop().now();
+    EXPECT_EQ(run("tap \"Slide\"\nwait \"Sheet\" 5\n"), 0) << errors.str();
+    EXPECT_EQ(app->sheet->presentationFrame(), ui::Rect(0, 300, 320, 40));
+    EXPECT_GE(secondsSince(start), 0.5);
+
+    // A view still on its way when the time is up is reported as such.
+    EXPECT_EQ(runFresh("tap \"Slide\"\nwait \"Sheet\" 0.2\n"), Runner::kScriptFailed);
+    EXPECT_EQ(errors.str(), "probe.walk:2: \"Sheet\" was still moving after 0.2 seconds\n");
+}
+
+TEST_F(RunnerTest, AShotWaitsUntilAnimationsEndAndPagesHaveDrawn) {
+    struct Case {
+        const char* button;
+        double seconds;  // at least, before the shot is taken
+        ui::Point red;   // where the picture shows red, in points; none at (0, 0)
+    };
+    const Case cases[] = {
+        {"Slide", 0.5, {}},
+        // Loaded after a second, drawn half a second later, and still for a while.
+        {"Page", 1.5 + Runner::kPageQuietSeconds, {160, 18}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        core::TimePoint start = env.loop().now();
+        ASSERT_EQ(runFresh("tap \"" + std::string(c.button) + "\"\nshot settled\n"), 0)
+            << errors.str();
+        EXPECT_GE(secondsSince(start), c.seconds);
+        EXPECT_LE(secondsSince(start), c.seconds + 0.1);
+        auto shot = ui::Image::fromFile(env.home() / "shots" / "settled.png");
+        ASSERT_TRUE(shot);
+        if (c.red != ui::Point{}) {
+            ui::Color seen =
+                shot->pixel(static_cast<int>(c.red.x * 2), static_cast<int>(c.red.y * 2));
+            EXPECT_GT(seen.red, 0.9);
+            EXPECT_LT(seen.green, 0.1);
+        }
+    }
+}
+
+TEST_F(RunnerTest, WhatIsTypedIntoAPasswordFieldIsEchoedMasked) {
+    EXPECT_EQ(run("tap \"Secret\"\ntype \"s\u00e9cret1\\n\"\ntap \"Name\"\ntype \"Ada\"\n"), 0)
+        << errors.str();
+    EXPECT_EQ(app->secret->text(), "s\u00e9cret1");
+    EXPECT_EQ(app->field->text(), "Ada");
+    std::string printed = out.str();
+    EXPECT_NE(printed.find("[2] type \"\u2022\u2022\u2022\u2022\u2022\u2022\u2022\\n\"\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_EQ(printed.find("cret1"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("[4] type \"Ada\"\n"), std::string::npos) << printed;
+}
+
+TEST_F(RunnerTest, DumpsAreWrittenBesideThePicturesAndPrintedOnlyWhenAsked) {
+    const std::filesystem::path shots = env.home() / "shots";
+    EXPECT_EQ(run("shot first\ndump\ndump\n"), 0) << errors.str();
+    // Named after the shot of the same screen; a second one is numbered.
+    std::string named = testsupport::readFile(shots / "first.txt");
+    EXPECT_NE(named.find("TextField (20,150,280,30)"), std::string::npos) << named;
+    EXPECT_EQ(testsupport::readFile(shots / "dump-1.txt"), named);
+    EXPECT_EQ(out.str().find("TextField ("), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("saved " + (shots / "first.txt").string() + "\n"), std::string::npos);
+
+    out.str("");
+    EXPECT_EQ(runFresh("dump\n", /*printDumps=*/true), 0) << errors.str();
+    EXPECT_NE(out.str().find("TextField (20,150,280,30)"), std::string::npos) << out.str();
+}
+
+// Lines written to standard input in one go while the writer keeps it open (a program feeding
+// the script, or a paste) all run, without waiting for more input.
+TEST_F(RunnerTest, LinesPipedTogetherRunWhileTheWriterStaysOpen) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ScriptInput input(ends[0]);
+    auto write = [&](const std::string& text) {
+        ASSERT_EQ(::write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    };
+
+    // Half a line is not ready; its end makes it so.
+    write("tap \"La");
+    EXPECT_FALSE(input.ready());
+    write("ter\"\nwait \"Ready\" 5\ntap \"Load\"\nquit\n");
+    ASSERT_TRUE(input.ready());
+    EXPECT_EQ(input.readLine(), "tap \"Later\"");
+    EXPECT_TRUE(input.ready()) << "the lines already written wait for more input";
+
+    core::TimePoint start = env.loop().now();
+    int idleLooks = 0;
+    auto ready = [&] {
+        if (input.ready()) return true;
+        // The writer gives up after a while rather than leaving the test hanging.
+        if (++idleLooks == 100) ::close(std::exchange(ends[1], -1));
+        return false;
+    };
+    std::vector<std::string> lines = {"tap \"Later\""};
+    auto nextLine = [&]() -> std::optional<std::string> {
+        if (!lines.empty()) return std::exchange(lines, {}).front();
+        return input.readLine();
+    };
+    EXPECT_EQ(runner.runScript(nextLine, "-", ready), 0) << errors.str();
+    EXPECT_EQ(server.requestCount("/api/topnav"), 1u);
+    EXPECT_NEAR(secondsSince(start), 1.5, 0.06);
+    if (ends[1] >= 0) ::close(ends[1]);
+    ::close(ends[0]);
 }
 
 TEST_F(RunnerTest, WhatTheRunnerCannotReachWithoutHooksIsAFailedLine) {

@@ -73,10 +73,13 @@ TEST_F(NewsServerRoutesTest, EveryTemplateOfBothTablesIsServed) {
 }
 
 TEST_F(NewsServerRoutesTest, TopNavigationAndAboutAnswerInTheReadersLanguage) {
+    // The channel the home tab opens on, the news in both languages: the Uyghur layout reads
+    // the list from its end.
     struct Case {
         const char* language;
-        const char* firstChannel;
-    } cases[] = {{"ug", "خەۋەرلەر"}, {"zh-Hans", "新闻"}};
+        const char* openedChannel;
+        bool fromTheEnd;
+    } cases[] = {{"ug", "خەۋەرلەر", true}, {"zh-Hans", "新闻", false}};
     for (const Case& c : cases) {
         Util::initUserLanguage(c.language);
         std::string base = Util::get("url_varokmedia_test");
@@ -84,8 +87,9 @@ TEST_F(NewsServerRoutesTest, TopNavigationAndAboutAnswerInTheReadersLanguage) {
         EXPECT_EQ(status, 200);
         auto channels = core::recordsOf<NavBarModel>(core::Mapper::recordsFromJson<NavBarModel>(body));
         ASSERT_FALSE(channels.empty());
-        EXPECT_EQ(channels.front()->name(), c.firstChannel);
-        EXPECT_FALSE(core::recordsOf<ChildrenModel>(channels.front()->children()).empty());
+        const auto& opened = c.fromTheEnd ? channels.back() : channels.front();
+        EXPECT_EQ(opened->name(), c.openedChannel);
+        EXPECT_FALSE(core::recordsOf<ChildrenModel>(opened->children()).empty());
 
         auto [aboutStatus, about] = get(base + Util::get("url_about_varokmedia"));
         EXPECT_EQ(aboutStatus, 200);

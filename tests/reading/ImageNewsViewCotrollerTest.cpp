@@ -5,8 +5,11 @@
 
 #include "platform/core/NotificationCenter.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/EventInjector.hpp"
+#include "platform/ui/NavigationController.hpp"
 #include "platform/ui/ViewDump.hpp"
 #include "reading/ImageCell.hpp"
+#include "reading/ImageContentViewController.hpp"
 #include "reading/ImageNewsViewCotroller.hpp"
 #include "tests/reading/ReadingTestSupport.hpp"
 
@@ -62,6 +65,47 @@ TEST_F(PictureTabTest, TitleRequestsAndRowHeights) {
                       "&lastid=" + std::to_string(items[9]->propId()) +
                       "&type=" + std::to_string(engine.selectedType()) + "&page=1&lang=" + c.lang);
         EXPECT_EQ(items.size(), 14u);
+    }
+}
+
+// A tap on a picture item opens the viewer on that item: its title, its pictures and their
+// captions, as the sample server numbers the tab's items.
+TEST_F(PictureTabTest, TheViewerShowsTheItemTapped) {
+    for (const char* language : {"ug", "zh-Hans"}) {
+        SCOPED_TRACE(language);
+        Util::initUserLanguage(language);
+        // Rows 3 and 4: the first item and the second, with one and two pictures.
+        for (std::int64_t row : {3, 4}) {
+            SCOPED_TRACE(row);
+            auto tab = pictureTab();
+            auto& table = *tab->engine()->table();
+            table.setContentOffset({0, table.rectForRowAtIndexPath({0, row}).y()});
+            settle();
+            auto cell = std::dynamic_pointer_cast<ImageCell>(table.cellForRowAtIndexPath({0, row}));
+            ASSERT_TRUE(cell);
+            const std::string title = cell->lableForTitle()->text();
+            std::shared_ptr<NewsModel> tapped;
+            // The first with that title: the pool repeats further down the list.
+            for (const auto& item : tab->engine()->items()) {
+                if (item->title() == title) {
+                    tapped = item;
+                    break;
+                }
+            }
+            ASSERT_TRUE(tapped && tapped->pictureObject() && !tapped->pictureObject()->empty());
+
+            ui::EventInjector().tap(*cell);
+            advance(1);
+            auto viewer = std::dynamic_pointer_cast<ImageContentViewController>(
+                tab->navigationController()->topViewController());
+            ASSERT_TRUE(viewer);
+            ASSERT_TRUE(viewer->news());
+            EXPECT_EQ(viewer->news()->propId(), tapped->propId());
+            EXPECT_EQ(viewer->lableForTitle()->text(), title);
+            EXPECT_EQ(viewer->imageViews().size(), tapped->pictureObject()->size());
+            EXPECT_EQ(viewer->lableForText()->text(),
+                      *(*tapped->pictureObject())[0]["text"].asText());
+        }
     }
 }
 

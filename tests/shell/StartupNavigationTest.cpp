@@ -46,7 +46,8 @@ TEST_F(StartupNavigationTest, AFirstDownloadSendsNoIdsThenStoresTheAnswerAndTheI
     ASSERT_TRUE(shell());
     EXPECT_EQ(server_.lastRequest("/api/topnav")->query, "lang=ug");
     EXPECT_EQ(storedText("nav_bar_item"), servedNavigation());
-    EXPECT_EQ(storedPairs(), pairs({{"100", "5000"}, {"101", "5001"}, {"102", "5002"}}));
+    // In the order the Uyghur server lists them, the news last.
+    EXPECT_EQ(storedPairs(), pairs({{"102", "5002"}, {"101", "5001"}, {"100", "5000"}}));
     EXPECT_FALSE(ui::Application::shared().isStatusBarHidden());
     EXPECT_FALSE(alertOnScreen());
     // The shell covers the screen; nothing of the start-up is left on the window once the
@@ -67,9 +68,9 @@ TEST_F(StartupNavigationTest, ALaterDownloadSendsTheIdsSeenAndKeepsThem) {
     auto stored = core::Json::parse(*storedText("nav_bar_item"));
     ASSERT_TRUE(stored && stored->asArray());
     const core::ValueArray& channels = *stored->asArray();
-    EXPECT_EQ(channels[0].asDictionary()->find("newsCount")->toInteger(), 10);
+    EXPECT_EQ(channels[0].asDictionary()->find("newsCount")->toInteger(), 0);
     EXPECT_EQ(channels[1].asDictionary()->find("newsCount")->toInteger(), 3);
-    EXPECT_EQ(channels[2].asDictionary()->find("newsCount")->toInteger(), 0);
+    EXPECT_EQ(channels[2].asDictionary()->find("newsCount")->toInteger(), 10);
 }
 
 TEST_F(StartupNavigationTest, AnEmptyArrayIsAnAnswerThatLaunchesAShellWithoutChannels) {

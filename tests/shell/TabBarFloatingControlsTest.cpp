@@ -77,7 +77,7 @@ TEST_F(TabBarFloatingControlsTest, RadioControlTakesOverThePlaybackAndStartsTheL
     // The fetched list starts on the entry the player is on, a second later.
     advance(1.1);
     ASSERT_EQ(streams_.size(), 2u);
-    EXPECT_EQ(streams_[1]->url(), server_.baseUrl() + "/uploadfile/radio/live1.wav");
+    EXPECT_EQ(streams_[1]->url(), server_.baseUrl() + "/uploadfile/radio/live1.mp3");
     EXPECT_EQ(app->playIndex(), 0);
     streams_[1]->driveTo(State::Playing);
     loop_->runUntilIdle();
@@ -98,7 +98,7 @@ TEST_F(TabBarFloatingControlsTest, IdleRadioMovesOnUnlessTheLastEntryPlayed) {
          ""},
         {"only one", std::vector<std::string>{"radio/a.wav"}, 0, ""},
         // With no list the comparison wraps round: the list is fetched and played.
-        {"empty list", std::vector<std::string>{}, 0, "/uploadfile/radio/live1.wav"},
+        {"empty list", std::vector<std::string>{}, 0, "/uploadfile/radio/live1.mp3"},
     };
     auto shell = startedShell("ug");
     auto app = AppDelegate::shared();
