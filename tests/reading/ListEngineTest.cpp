@@ -296,10 +296,10 @@ TEST_F(ListEngineTest, EveryFaultToastsAndTheListRecovers) {
     }
 }
 
-// A pull-down with the server stopped closes and says that the load failed. Under automatic
+// A pull-down with the server down closes and says that the load failed. Under automatic
 // download the stored first page stands in for the answer (the list is back to one page);
 // without it the list stays as it was.
-TEST_F(ListEngineTest, APullDownWithTheServerStoppedSaysItFailed) {
+TEST_F(ListEngineTest, APullDownWithTheServerDownSaysItFailed) {
     for (bool automatic : {true, false}) {
         SCOPED_TRACE(automatic);
         core::Settings::standard().set(Util::get("download_automatic_content"), automatic);
@@ -307,19 +307,27 @@ TEST_F(ListEngineTest, APullDownWithTheServerStoppedSaysItFailed) {
         ASSERT_TRUE(own.start());
         core::Settings::standard().set("NewsServerAddress", own.baseUrl());
         auto engine = newsList(channel(3))->engine();
+        // A pull-down while the server is up: the chosen type's first page, kept under automatic
+        // download; then a second page.
+        auto pull = [&] {
+            engine->refreshControl()->startRefreshingDirection(RefreshDirectionTop);
+            advance(RefreshControl::kAnimationSeconds);
+        };
+        pull();
         scrollTo(*engine, 0);
         settle();
         ASSERT_EQ(engine->items().size(), 20u);
         ToastView::hideAlltoast(ViewsHost::applicationWindow());
-        net::HttpClient::resetSharedForTesting();
-        own.stop();
-        engine->refreshControl()->startRefreshingDirection(RefreshDirectionTop);
-        advance(RefreshControl::kAnimationSeconds);
+        // Down: every connection closes without an answer.
+        own.setFault("/api/list", NewsServer::Fault::DropConnection);
+        pull();
         EXPECT_EQ(engine->refreshControl()->refreshingDirection(), RefreshingDirectionNone);
         EXPECT_EQ(engine->items().size(), automatic ? 10u : 20u);
         EXPECT_EQ(toasts(), 1u);
         EXPECT_EQ(toastTexts(*ViewsHost::applicationWindow()),
                   std::vector<std::string>{Util::get("content_canTload")});
+        net::HttpClient::resetSharedForTesting();
+        own.stop();
     }
 }
 

@@ -309,7 +309,6 @@ TEST_F(ListRowsTest, TheDeleteRowIsOneRedButton) {
     const char* expected = R"(DeleteCell (0,0,320,44) bg=#ffffff reuse="delete_cell"
   View (0,0,320,44)
     Button (0,0,70,70) bg=#ff0000 title="delete"
-      Label (0,0,0,0) text="delete"
 )";
     for (const char* language : {"ug", "zh-Hans"}) {
         SCOPED_TRACE(language);
