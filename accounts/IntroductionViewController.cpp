@@ -30,6 +30,10 @@ ui::Font appFont(double size) {
 
 }  // namespace
 
+std::string IntroductionViewController::storedTextKey(const std::string& language) {
+    return Util::get("about_info") + "_" + language;
+}
+
 IntroductionViewController::IntroductionViewController()
     : versionCheck_(std::make_shared<VersionCheck>(FixedAddresses::enterpriseManifest(), true)) {}
 
@@ -163,13 +167,14 @@ void IntroductionViewController::answered(const std::string& body) {
     }
     const std::string text = about->description();
     auto& settings = core::Settings::standard();
-    settings.set(Util::get("about_info"), text);
+    settings.set(storedTextKey(Util::get("LANGUAGE")), text);
     settings.synchronize();
     showText(text, 1, 10);
 }
 
 void IntroductionViewController::loadTheLocalData() {
-    std::optional<std::string> stored = core::Settings::standard().text(Util::get("about_info"));
+    std::optional<std::string> stored =
+        core::Settings::standard().text(storedTextKey(Util::get("LANGUAGE")));
     if (Util::isBlankString(stored)) {
         ToastView::toastInView(view(), Util::get("content_cantload"));
         return;

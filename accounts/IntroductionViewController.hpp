@@ -25,6 +25,10 @@ public:
     static constexpr double kTimeout = 5.0;
     static constexpr int kRetries = 2;
     static constexpr double kButtonHeight = 45;
+    // The settings key of the text kept for language ("ug", "zh-Hans"): the server writes the
+    // text in the language asked for, so each keeps its own copy and, offline after a switch, the
+    // page never shows the other language's text.
+    static std::string storedTextKey(const std::string& language);
 
     IntroductionViewController();
     ~IntroductionViewController() override;

@@ -141,7 +141,8 @@ void MultiLevelMultiSelection::getDate() {
                 return;
             }
             self->table_->reloadData();
-            self->HUDManager_->hide();
+            // Gone as the rows show: a spinner fading out over them reads as a load still going.
+            if (const auto& hud = self->HUDManager_->HUD()) hud->hide(false);
         },
         [weak](const net::HttpError&) {
             auto self = weak.lock();

@@ -127,7 +127,8 @@ void MultiLevelSingleSelectionTable::getDate() {
                 return;
             }
             self->table_->reloadData();
-            self->HUDManager_->hide();
+            // Gone as the rows show, as in the multi-select chooser.
+            if (const auto& hud = self->HUDManager_->HUD()) hud->hide(false);
         },
         [weak](const net::HttpError&) {
             auto self = weak.lock();

@@ -31,7 +31,7 @@ void SettingCell::init() {
     segmentView_->setTintColor(ui::Color::black());
     line_ = IMImageView::initWithFrame(
         ui::Rect(0, h - 1, w, 0.8),
-        Util::createImageWithColor(ui::Color(227 / 255.0, 227 / 255.0, 229 / 255.0, 1)),
+        Util::createImageWithColor(ui::Color{227 / 255.0, 227 / 255.0, 229 / 255.0, 1}),
         ui::Color::clear(), 0);
     for (const ui::ViewPtr& part :
          std::initializer_list<ui::ViewPtr>{img_, labelForName_, segmentView_, line_}) {

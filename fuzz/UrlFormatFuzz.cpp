@@ -99,13 +99,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             case 1: {
                 long long value = 0;
-                std::memcpy(&value, source.data(), std::min(source.size(), sizeof value));
+                // An empty part has no bytes, and memcpy may not be handed its null pointer.
+                if (!source.empty())
+                    std::memcpy(&value, source.data(), std::min(source.size(), sizeof value));
                 args.emplace_back(value);
                 break;
             }
             case 2: {
                 double value = 0;
-                std::memcpy(&value, source.data(), std::min(source.size(), sizeof value));
+                if (!source.empty())
+                    std::memcpy(&value, source.data(), std::min(source.size(), sizeof value));
                 args.emplace_back(value);
                 break;
             }

@@ -161,6 +161,9 @@ void ListEngine::viewWillAppear() {
         const bool shown = !settings_.requiresSignIn || user != 0;
         if (userId_ != user) {
             userId_ = user;
+            // What the last user was shown is not the next one's to see, not even while their
+            // own list loads, nor after it fails to.
+            dropList();
             if (shown) {
                 showHUD();
                 getList(0);
@@ -190,6 +193,20 @@ void ListEngine::viewWillAppear() {
     AppDelegate::shared()->playback().takePlaylist(screen_.lock(), soundArray_);
     readMarks_.load();
     if (table_) table_->reloadData();
+}
+
+void ListEngine::dropList() {
+    // Answers still on their way belong to the list dropped.
+    ++newestFirstRequest_;
+    ++listGeneration_;
+    listModel_.reset();
+    items_.clear();
+    soundArray_.clear();
+    moreCount_ = 0;
+    requestSended_ = false;
+    if (!table_) return;
+    table_->setTableFooterView(nullptr);
+    table_->reloadData();
 }
 
 void ListEngine::viewWillDisappear() {
@@ -239,6 +256,9 @@ void ListEngine::getList(std::int64_t type, bool spinner) {
             return;
         }
         self->firstPageArrived(type, response.body);
+        // The stored copy stood in for a load that failed: it shows, and so does the failure,
+        // or a refresh would seem to have found nothing new.
+        if (response.fellBackToCache) toastInWindow(Util::get("content_canTload"));
     });
     req->setFailure([weak, number](const net::HttpError&) {
         auto self = weak.lock();

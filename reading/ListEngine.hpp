@@ -199,6 +199,8 @@ private:
     net::HttpRequestPtr request(const std::string& address, bool firstPage);
     void furtherPageArrived(const net::HttpResponse& response);
     void showFailure();
+    // Forgets the list shown and every answer still on its way to it.
+    void dropList();
     void finishRefresh();
     void setFooterLable(const std::string& text);
     void setFooterViewForTableView();

@@ -2,6 +2,7 @@
 
 #include "frame/Util.hpp"
 #include "frame/records/NewsModel.hpp"
+#include "platform/core/NotificationCenter.hpp"
 #include "platform/kits/RemoteImageLoader.hpp"
 #include "platform/ui/Animation.hpp"
 #include "reading/RowSupport.hpp"
@@ -43,11 +44,13 @@ void TVCell::setValue(const std::shared_ptr<NewsModel>& news, std::int64_t tag) 
     if (!news) return;
     playMark_->setHidden(true);
     time_->setHidden(true);
-    // The mark and the duration belong on a real picture, never on the placeholder.
+    // The mark and the duration belong on a real picture, never on the placeholder. A video's
+    // picture may change on the server under the same address: the copy kept shows at once and
+    // the server is asked whether it still holds.
     std::weak_ptr<TVCell> weak = core::sharedFrom(this);
     kits::RemoteImageLoader::shared().setImage(
         picture_, rows::uploadAddress(news->thumbnail().value_or("")),
-        ui::Image::named(rows::kSmallPlaceholder), 0,
+        ui::Image::named(rows::kSmallPlaceholder), kits::kRemoteImageRefreshCached,
         [weak](const kits::RemoteImageResult& result) {
             auto self = weak.lock();
             if (!self || !result.image) return;
@@ -109,4 +112,8 @@ void TVCell::removeDeleteButtonForZh(bool animated, const std::shared_ptr<NewsMo
         shiftWith(dx, true);
     }
     remove_->setHidden(true);
+}
+
+void TVCell::removeAction(ui::Button& sender) {
+    core::NotificationCenter::defaultCenter().post("remove_collection", core::sharedFrom(&sender));
 }

@@ -26,6 +26,8 @@ public:
     void setDeleteButtonForZh(std::int64_t index, bool animated);
     void removeDeleteButtonForZh(bool animated, const std::shared_ptr<NewsModel>& news);
     void shiftWith(double dx, bool isRemove);
+    // Posts "remove_collection" with the sender.
+    void removeAction(ui::Button& sender);
 
     double originX() const { return originX_; }
     const std::shared_ptr<ui::ImageView>& newsImage() const { return picture_; }

@@ -9,6 +9,7 @@
 
 #include "platform/core/AtomicFile.hpp"
 #include "platform/core/BinaryFormat.hpp"
+#include "platform/net/ResponseCache.hpp"
 
 namespace kits {
 
@@ -125,16 +126,7 @@ void ImageDiskCache::removeAll() {
 }
 
 std::uint64_t ImageDiskCache::size() const {
-    std::uint64_t total = 0;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(folder_, error), end; !error && it != end;
-         it.increment(error)) {
-        std::error_code sizeError;
-        if (!it->is_regular_file(sizeError)) continue;
-        auto size = it->file_size(sizeError);
-        if (!sizeError) total += size;
-    }
-    return total;
+    return net::ResponseCache::diskSizeOf(folder_);
 }
 
 }  // namespace kits

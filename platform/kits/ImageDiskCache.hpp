@@ -37,7 +37,8 @@ public:
     bool store(std::string_view url, const Entry& entry);
     void remove(std::string_view url);
     void removeAll();
-    // Bytes of the files in the folder.
+    // Bytes on disk below the folder, measured as every cache folder is
+    // (ResponseCache::diskSizeOf).
     std::uint64_t size() const;
 
     // The entry's file name: 32 hexadecimal digits of the address's hash.

@@ -152,6 +152,7 @@ void HttpRequest::deliver(HttpClient::Result result) {
     if (!result.answered) {
         if (cached && (cachePolicy_ & kFallbackToCacheIfLoadFails)) {
             result.response = std::move(*cached);
+            result.response.fellBackToCache = true;
         } else {
             result.error.attempts = result.attempts;
             fail(std::move(result.error));

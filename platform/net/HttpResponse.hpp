@@ -19,6 +19,8 @@ struct HttpResponse {
     // The cookies that the answer set (none when it came from a cache).
     HttpCookies cookies;
     bool fromCache = false;
+    // The copy stands in for an answer that never came (kFallbackToCacheIfLoadFails).
+    bool fellBackToCache = false;
 
     // The first header of that name (case-insensitive), or empty.
     std::string_view header(std::string_view name) const;

@@ -32,6 +32,11 @@ public:
 
     // The folder of the response caches that screens attach to their reads, in the caches folder.
     static std::filesystem::path responseCacheFolder();
+    // Bytes below folder at any depth, as the caches are measured for the reader: each item's own
+    // size (a link itself, a folder's own entry). An item that cannot be read counts nothing and
+    // the walk goes on with the rest; the total stops at the largest count instead of wrapping.
+    // 0 for a folder that is missing or cannot be opened. The one walk for every cache folder.
+    static std::uint64_t diskSizeOf(const std::filesystem::path& folder);
     // The client's shared download cache, kept in responseCacheFolder().
     static std::shared_ptr<ResponseCache> sharedDownloadCache();
 

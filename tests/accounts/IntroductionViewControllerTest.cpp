@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/net/HttpRequest.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/ViewDump.hpp"
@@ -26,8 +28,8 @@ protected:
         settle();
         return page;
     }
-    static std::optional<std::string> stored() {
-        return core::Settings::standard().text(Util::get("about_info"));
+    static std::optional<std::string> stored(const char* language = "ug") {
+        return core::Settings::standard().text(IntroductionViewController::storedTextKey(language));
     }
 };
 
@@ -37,7 +39,7 @@ TEST_F(IntroductionViewControllerTest, TheServersTextShowsAndIsKept) {
         auto page = showAbout(language);
         const auto& label = *page->labelForAbout();
         ASSERT_FALSE(label.text().empty());
-        EXPECT_EQ(stored(), label.text());
+        EXPECT_EQ(stored(language), label.text());
         // One point under the black band, the scroll as tall as the text and a margin.
         EXPECT_EQ(label.frame().y(), page->topView()->frame().maxY() + 1);
         EXPECT_EQ(page->scrollView()->contentSize().height, label.frame().maxY() + 10);
@@ -71,9 +73,9 @@ TEST_F(IntroductionViewControllerTest, WithoutAUsableAnswerTheStoredTextShows) {
         SCOPED_TRACE(c.name);
         auto& settings = core::Settings::standard();
         if (c.storedBefore) {
-            settings.set(Util::get("about_info"), std::string(kStored));
+            settings.set(IntroductionViewController::storedTextKey("ug"), std::string(kStored));
         } else {
-            settings.remove(Util::get("about_info"));
+            settings.remove(IntroductionViewController::storedTextKey("ug"));
         }
         server_.setFault(kAboutPath, c.fault);
         auto page = showAbout();
@@ -90,6 +92,20 @@ TEST_F(IntroductionViewControllerTest, WithoutAUsableAnswerTheStoredTextShows) {
         }
         server_.clearFaults();
         ToastView::resetForTesting();
+    }
+}
+
+// Offline after a language switch, each language shows the text it was last given.
+TEST_F(IntroductionViewControllerTest, EachLanguageKeepsItsOwnText) {
+    const char* languages[] = {"ug", "zh-Hans"};
+    std::map<std::string, std::string> served;
+    for (const char* language : languages)
+        served[language] = showAbout(language)->labelForAbout()->text();
+    ASSERT_NE(served["ug"], served["zh-Hans"]);
+    server_.setFault(kAboutPath, Fault::DropConnection);
+    for (const char* language : languages) {
+        SCOPED_TRACE(language);
+        EXPECT_EQ(showAbout(language)->labelForAbout()->text(), served[language]);
     }
 }
 
@@ -145,7 +161,8 @@ TEST_F(IntroductionViewControllerTest, ThePageIsLaidOutForEachLanguage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
-        core::Settings::standard().set(Util::get("about_info"), std::string("A"));
+        core::Settings::standard().set(IntroductionViewController::storedTextKey(c.language),
+                                       std::string("A"));
         server_.setFault(kAboutPath, Fault::DropConnection);
         auto page = showAbout(c.language);
         EXPECT_EQ(ui::ViewDump::dump(*page->view()), c.dump);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "accounts/LocationStyleCell.hpp"
 #include "accounts/MultiLevelSingleSelectionTable.hpp"
 #include "accounts/MultiSelectCell.hpp"
@@ -108,6 +110,23 @@ TEST_F(MultiLevelMultiSelectionTest, BackReportsNothingAndAChooserOverAChooserSa
     advance(1);
     EXPECT_EQ(recorder_->reports, (std::vector<std::string>{"يېزا ئىگىلىكى/0"}));
     EXPECT_EQ(top(), recorder_);
+}
+
+// The spinner leaves the moment the rows show, in both choosers; nothing of it is left over them.
+TEST_F(MultiLevelMultiSelectionTest, TheSpinnerLeavesAsTheRowsShow) {
+    auto spinners = [](const ui::View& table) {
+        return std::count_if(table.subviews().begin(), table.subviews().end(), [](const auto& v) {
+            return std::dynamic_pointer_cast<ProgressHUD>(v) != nullptr;
+        });
+    };
+    auto multi = open();
+    ASSERT_EQ(rows(*multi).size(), 3u);
+    EXPECT_EQ(spinners(*multi->table()), 0);
+    auto single = MultiLevelSingleSelectionTable::initWithList({}, 0, recorder_, 0, "T", false);
+    navigation_->pushViewController(single, false);
+    settle();
+    ASSERT_EQ(single->arrayForList().size(), 3u);
+    EXPECT_EQ(spinners(*single->table()), 0);
 }
 
 TEST_F(MultiLevelMultiSelectionTest, ShownAgainItListsEachIndustryOnce) {

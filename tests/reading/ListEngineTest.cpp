@@ -8,6 +8,7 @@
 #include "reading/ChanelCell.hpp"
 #include "reading/NewsCell.hpp"
 #include "tests/reading/ReadingTestSupport.hpp"
+#include "tests/reading/ToastTexts.hpp"
 
 namespace readingtest {
 namespace list_engine_test {
@@ -206,21 +207,36 @@ TEST_F(ListEngineTest, AnAdvertAtTheEndLetsTheArticleBeforeItCarryThePaging) {
 
 TEST_F(ListEngineTest, OnlyTheAnswerToTheNewestTypePressIsShown) {
     auto engine = newsList(channel(3))->engine();
-    // The first press is answered late, after the second.
-    server_.setFault("/api/list", NewsServer::Fault::Delay, std::chrono::milliseconds(300));
+    auto titles = [&] {
+        std::vector<std::string> out;
+        for (const auto& item : engine->items()) out.push_back(item->title().value_or(""));
+        return out;
+    };
+    // What each type shows when asked for alone; item ids do not tell types apart, titles do.
     engine->typePressed(*engine->buttonArray().at(0));
-    loop_->runUntilIdle();  // not yet: the delay holds the answer
-    server_.clearFaults();
+    settle();
+    const auto first = titles();
     engine->typePressed(*engine->buttonArray().at(1));
     settle();
+    const auto second = titles();
+    ASSERT_FALSE(second.empty());
+    ASSERT_NE(first, second);
+
+    // The first press asks a slow copy of the server, so its answer arrives after the second's.
+    NewsServer slow;
+    ASSERT_TRUE(slow.start());
+    slow.setFault("/api/list", NewsServer::Fault::Delay, std::chrono::milliseconds(300));
+    core::Settings::standard().set("NewsServerAddress", slow.baseUrl());
+    engine->typePressed(*engine->buttonArray().at(0));
+    core::Settings::standard().set("NewsServerAddress", server_.baseUrl());
+    engine->typePressed(*engine->buttonArray().at(1));
+    settle();
+    EXPECT_EQ(slow.lastRequest("/api/list")->query, "catid=3&type=31&lang=ug");
     EXPECT_EQ(lastQuery("/api/list"), "GET catid=3&type=32&lang=ug");
-    ASSERT_FALSE(engine->items().empty());
-    EXPECT_EQ(server_.requestCount("/api/list"), 3u);
-    // Item ids do not tell types apart, the items do: asking for type 32 again shows the same.
-    std::string shown = engine->items().front()->title().value_or("");
-    engine->typePressed(*engine->buttonArray().at(1));
-    settle();
-    EXPECT_EQ(engine->items().front()->title().value_or(""), shown);
+    EXPECT_EQ(titles(), second);
+    EXPECT_EQ(engine->selectedType(), 32);
+    net::HttpClient::resetSharedForTesting();
+    slow.stop();
 }
 
 TEST_F(ListEngineTest, AFurtherPageOfAnEarlierListIsNotAppendedToANewerOne) {
@@ -280,19 +296,38 @@ TEST_F(ListEngineTest, EveryFaultToastsAndTheListRecovers) {
     }
 }
 
-TEST_F(ListEngineTest, AutomaticDownloadDecidesWhetherAFirstPageFallsBackToTheCache) {
+// A pull-down with the server down closes and says that the load failed. Under automatic
+// download the stored first page stands in for the answer (the list is back to one page);
+// without it the list stays as it was.
+TEST_F(ListEngineTest, APullDownWithTheServerDownSaysItFailed) {
     for (bool automatic : {true, false}) {
         SCOPED_TRACE(automatic);
         core::Settings::standard().set(Util::get("download_automatic_content"), automatic);
-        auto engine = newsList(channel(automatic ? 904 : 905))->engine();
-        ASSERT_FALSE(engine->items().empty());
-        ToastView::hideAlltoast(ViewsHost::applicationWindow());
-        server_.setFault("/api/list", NewsServer::Fault::DropConnection);
-        engine->getList(0);
+        NewsServer own;
+        ASSERT_TRUE(own.start());
+        core::Settings::standard().set("NewsServerAddress", own.baseUrl());
+        auto engine = newsList(channel(3))->engine();
+        // A pull-down while the server is up: the chosen type's first page, kept under automatic
+        // download; then a second page.
+        auto pull = [&] {
+            engine->refreshControl()->startRefreshingDirection(RefreshDirectionTop);
+            advance(RefreshControl::kAnimationSeconds);
+        };
+        pull();
+        scrollTo(*engine, 0);
         settle();
-        // With the cache the stored copy answers; without it the failure shows.
-        EXPECT_EQ(toasts(), automatic ? 0u : 1u);
-        server_.clearFaults();
+        ASSERT_EQ(engine->items().size(), 20u);
+        ToastView::hideAlltoast(ViewsHost::applicationWindow());
+        // Down: every connection closes without an answer.
+        own.setFault("/api/list", NewsServer::Fault::DropConnection);
+        pull();
+        EXPECT_EQ(engine->refreshControl()->refreshingDirection(), RefreshingDirectionNone);
+        EXPECT_EQ(engine->items().size(), automatic ? 10u : 20u);
+        EXPECT_EQ(toasts(), 1u);
+        EXPECT_EQ(toastTexts(*ViewsHost::applicationWindow()),
+                  std::vector<std::string>{Util::get("content_canTload")});
+        net::HttpClient::resetSharedForTesting();
+        own.stop();
     }
 }
 

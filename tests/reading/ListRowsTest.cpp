@@ -4,9 +4,12 @@
 
 #include <functional>
 
+#include "platform/core/NotificationCenter.hpp"
+#include "platform/ui/ViewDump.hpp"
 #include "reading/AddCell.hpp"
 #include "reading/ChanelCell.hpp"
 #include "reading/CompanyCell.hpp"
+#include "reading/DeleteCell.hpp"
 #include "reading/ImageCell.hpp"
 #include "reading/NewsCell.hpp"
 #include "reading/PersonCell.hpp"
@@ -260,6 +263,58 @@ TEST_F(ListRowsTest, TheRemoveModeSlidesTheContentTowardsTheLanguagesEnd) {
         row->removeDeleteButtonForZh(false, news);
         EXPECT_TRUE(row->remove()->isHidden());
         EXPECT_EQ(row->picture()->frame().x(), row->originX());
+    }
+}
+
+// The rows' remove buttons leave the removal to whoever listens: each press posts exactly one
+// "remove_collection" carrying the button pressed.
+TEST_F(ListRowsTest, RemoveActionPostsOneNoticeWithTheSender) {
+    std::vector<std::shared_ptr<core::Object>> heard;
+    auto observation = core::NotificationCenter::defaultCenter().addObserver(
+        this, "remove_collection", nullptr,
+        [&heard](const core::Notification& notification) { heard.push_back(notification.object); });
+    auto video = ui::create<TVCell>();
+    auto news = ui::create<NewsCell>();
+    const std::vector<std::pair<const char*, std::function<void(ui::Button&)>>> rows = {
+        {"video", [&](ui::Button& sender) { video->removeAction(sender); }},
+        {"article", [&](ui::Button& sender) { news->removeAction(sender); }},
+    };
+    for (const auto& [name, press] : rows) {
+        SCOPED_TRACE(name);
+        heard.clear();
+        auto sender = ui::create<ui::Button>();
+        press(*sender);
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0], sender);
+    }
+}
+
+// A video row shows the copy of a picture it already holds at once and asks the server whether
+// the picture changed, so a replaced picture shows the next time the row is filled.
+TEST_F(ListRowsTest, AVideoRowAsksAgainAboutAPictureItHolds) {
+    auto news = article(false);
+    const std::string path = "/uploadfile/thumbs/0.png";
+    for (std::size_t fills = 1; fills <= 2; ++fills) {
+        SCOPED_TRACE(fills);
+        auto row = ui::create<TVCell>();
+        row->setValue(news, 0);
+        settle();
+        EXPECT_EQ(server_.requestCount(path), fills);
+        EXPECT_FALSE(row->newsImagePlay()->isHidden());
+    }
+}
+
+// The delete row: one red button at the row's start, the same in both languages.
+TEST_F(ListRowsTest, TheDeleteRowIsOneRedButton) {
+    const char* expected = R"(DeleteCell (0,0,320,44) bg=#ffffff reuse="delete_cell"
+  View (0,0,320,44)
+    Button (0,0,70,70) bg=#ff0000 title="delete"
+)";
+    for (const char* language : {"ug", "zh-Hans"}) {
+        SCOPED_TRACE(language);
+        Util::initUserLanguage(language);
+        auto row = ui::create<DeleteCell>();
+        EXPECT_EQ(ui::ViewDump::dump(*row), expected);
     }
 }
 

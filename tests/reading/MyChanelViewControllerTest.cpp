@@ -84,6 +84,28 @@ TEST_F(SubscriptionsTest, OnlyASignedInUserSeesTheList) {
     EXPECT_NE(further->query.find("&kind=2&"), std::string::npos);
 }
 
+// The list goes with the user it was loaded for: signed out, the hidden table holds nothing, and
+// the next user sees an empty list while their own loads, and still when it fails.
+TEST_F(SubscriptionsTest, ANewUserNeverSeesThePreviousUsersList) {
+    signIn(1200);
+    auto page = subscriptions();
+    auto& engine = *page->engine();
+    ASSERT_FALSE(engine.items().empty());
+    page->viewWillDisappear(false);
+    server_.setFault("/api/channels", NewsServer::Fault::ServerError);
+    for (std::int64_t user : {std::int64_t{0}, std::int64_t{1300}}) {
+        SCOPED_TRACE(user);
+        signIn(user);
+        page->viewWillAppear(false);
+        EXPECT_TRUE(engine.items().empty());
+        EXPECT_EQ(engine.numberOfRowsInSection(*engine.table(), 0), 0);
+        settle();
+        EXPECT_TRUE(engine.items().empty());
+        EXPECT_EQ(engine.table()->isHidden(), user == 0);
+        page->viewWillDisappear(false);
+    }
+}
+
 TEST_F(SubscriptionsTest, CancellingASubscriptionRemovesItsRowOnceTheServerAgrees) {
     signIn(1200);
     auto page = subscriptions();
