@@ -17,9 +17,9 @@
 #include "app/runner/RunnerArguments.hpp"
 #include "frame/AppDelegate.hpp"
 #include "frame/Util.hpp"
-#include "platform/kits/PushService.hpp"
 #include "platform/core/Paths.hpp"
 #include "platform/core/Settings.hpp"
+#include "platform/kits/PushService.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/WebView.hpp"
 #include "platform/ui/gtk/DesktopWindow.hpp"
@@ -76,6 +76,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<NewsServer> sampleServer;
     if (const char* server = std::getenv("VAROK_SERVER"); !server || !*server) {
         sampleServer = std::make_unique<NewsServer>();
+        // No phone receives the codes of registration and recovery: they are printed here.
+        sampleServer->printSmsCodesTo(stdout);
         if (!sampleServer->start("127.0.0.1", 0)) {
             std::fprintf(stderr, "varok: cannot start the sample news server\n");
             return 1;
@@ -116,12 +118,13 @@ int main(int argc, char** argv) {
     std::unique_ptr<ui::DesktopWindow> scriptWindow;
     if (windowed && arguments.script) {
         scriptWindow = std::make_unique<ui::DesktopWindow>();
+        scriptWindow->installDesktopServices(ui::Application::shared());
         scriptWindow->present();
     }
     int status = 0;
     if (!arguments.script) {
-        status = windowed ? ui::DesktopWindow::run(ui::Application::shared())
-                          : runner.runUntilExit();
+        status =
+            windowed ? ui::DesktopWindow::run(ui::Application::shared()) : runner.runUntilExit();
     } else if (*arguments.script == "-") {
         status = runner.runScript(std::cin, "-", standardInputReady);
     } else {
