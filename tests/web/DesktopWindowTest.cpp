@@ -217,6 +217,15 @@ TEST_F(DesktopWindowTest, TheDesktopsChooserAndClipboardServeTheApplication) {
         ASSERT_TRUE(chooser);
         if (choose) {
             ASSERT_TRUE(gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), photo.c_str()));
+            // The chooser selects the file once it has read its folder, as a person sees it.
+            ASSERT_TRUE(waitFor(
+                [&] {
+                    gchar* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
+                    const bool selected = chosen != nullptr;
+                    g_free(chosen);
+                    return selected;
+                },
+                false));
         }
         g_signal_emit_by_name(chooser, "response",
                               choose ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
