@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/core/ProcessState.hpp"
+#include "platform/core/RunLoop.hpp"
 
 namespace ui {
 
@@ -17,7 +18,19 @@ ImagePickerController::FileChooser& fileChooser() {
     return chooser;
 }
 
+std::weak_ptr<ImagePickerController>& lastAppeared() {
+    [[maybe_unused]] static const bool registered = core::ProcessState::registerReset(
+        "ui::ImagePickerController::lastAppeared", [] { lastAppeared().reset(); });
+    static std::weak_ptr<ImagePickerController> picker;
+    return picker;
+}
+
 }  // namespace
+
+std::shared_ptr<ImagePickerController> ImagePickerController::waiting() {
+    auto picker = lastAppeared().lock();
+    return picker && !picker->hasFinished() ? picker : nullptr;
+}
 
 void ImagePickerController::setFileChooser(FileChooser chooser) {
     fileChooser() = std::move(chooser);
@@ -27,8 +40,21 @@ bool ImagePickerController::hasFileChooser() {
     return fileChooser() != nullptr;
 }
 
+void ImagePickerController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    lastAppeared() = core::weakFrom(this);
+    std::weak_ptr<ImagePickerController> weak = core::weakFrom(this);
+    core::RunLoop::main().post([weak] {
+        if (auto self = weak.lock(); self && self->presentingViewController()) self->openChooser();
+    });
+}
+
 void ImagePickerController::viewDidAppear(bool animated) {
     ViewController::viewDidAppear(animated);
+    openChooser();
+}
+
+void ImagePickerController::openChooser() {
     if (sourceType_ == SourceType::Camera || finished_ || chooserOpened_ || !fileChooser()) return;
     chooserOpened_ = true;
     std::weak_ptr<ImagePickerController> weak = core::weakFrom(this);

@@ -52,6 +52,8 @@ public:
     // Process-wide; none by default, so headless runs and tests pick by pickImageFromFile.
     static void setFileChooser(FileChooser chooser);
     static bool hasFileChooser();
+    // The picker presented last and still waiting for its answer, if any.
+    static std::shared_ptr<ImagePickerController> waiting();
 
     static bool isSourceTypeAvailable(SourceType type);
     static void setCameraAvailableForTesting(bool available);
@@ -78,10 +80,14 @@ public:
     // A picker reports once: a second answer would reach a delegate that has moved on.
     bool hasFinished() const { return finished_; }
 
-    // Opens the file chooser for the album, once, when one is installed.
+    // Opens the file chooser for the album, once, when one is installed: when the picker has
+    // appeared, or on the loop's next turn after it was presented, since a screen presented
+    // over one that is not tracked as on screen is not told that it appears.
+    void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
 
 private:
+    void openChooser();
     void finish(const ImagePtr& image);
     void closeChooser();
 
