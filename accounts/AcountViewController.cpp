@@ -174,6 +174,7 @@ void AcountViewController::createViewForHeader() {
     auto avatar = IMImageView::initWithFrame(ui::Rect(ug ? edge - 110 : edge + 10, 5, 100, 100),
                                              logo, ui::Color::clear(), 0);
     viewForHeader_->addSubview(avatar);
+    avatarView_ = avatar;
     auto user = AppDelegate::shared()->userObject();
     if (user && user->avatar() && !user->avatar()->empty()) {
         kits::RemoteImageLoader::shared().setImage(avatar,

@@ -7,6 +7,7 @@
 #include "accounts/FormViewController.hpp"
 
 class IMButton;
+class IMImageView;
 
 // "My account": the information tab shows the signed-in user's mobile number, avatar, channel
 // name and introduction, with an edit button; the password tab changes the password, and a
@@ -37,6 +38,9 @@ public:
     const std::shared_ptr<IMButton>& buttonForEdit() const { return buttonForEdit_; }
     const std::shared_ptr<IMView>& viewForSend() const { return viewForSend_; }
 
+    // The avatar's picture on the information tab (the logo until the user's has come).
+    const std::shared_ptr<IMImageView>& avatarView() const { return avatarView_; }
+
 protected:
     std::vector<std::shared_ptr<IMView>> tableRows() const override;
     std::string cellIdentifier(std::int64_t row) const override;
@@ -60,6 +64,7 @@ private:
     std::shared_ptr<IMButton> buttonForEdit_;
     std::shared_ptr<IMView> viewForBasicForMobile_;
     std::shared_ptr<IMView> viewForHeader_;
+    std::shared_ptr<IMImageView> avatarView_;
     std::shared_ptr<IMView> viewForChanelName_;
     std::shared_ptr<IMView> viewForChanleIntruduction_;
     std::shared_ptr<IMView> viewForPassWordForMobile_;

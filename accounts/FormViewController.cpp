@@ -233,6 +233,8 @@ std::string FormViewController::messageOf(const std::optional<core::Value>& answ
 }
 
 std::string FormViewController::failureText(const std::optional<core::Value>& answer) {
-    if (answer) return messageOf(answer);
+    // An answer that says nothing is no better than none: an empty toast would tell nothing.
+    std::string message = messageOf(answer);
+    if (message.find_first_not_of(" \t\r\n") != std::string::npos) return message;
     return Util::get("content_canTload");
 }

@@ -142,7 +142,8 @@ protected:
     void postJsonTo(const core::Dictionary& parameters, std::string_view url);
     virtual void postSucceeded(const std::optional<core::Value>& answer) { (void)answer; }
     virtual void postFailed(const std::optional<core::Value>& answer) { (void)answer; }
-    // The answer's "msg", else the load failure text (no answer, or one that was not JSON).
+    // The answer's "msg", else the load failure text (no answer, one that was not JSON, or one
+    // whose "msg" is missing or blank).
     static std::string failureText(const std::optional<core::Value>& answer);
     static std::string messageOf(const std::optional<core::Value>& answer);
 

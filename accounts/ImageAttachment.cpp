@@ -159,6 +159,22 @@ void ImageAttachment::imagePickerControllerDidCancel(ui::ImagePickerController& 
     });
 }
 
+void ImageAttachment::imagePickerControllerCouldNotRead(ui::ImagePickerController& picker,
+                                                        ui::ImageDecodeError) {
+    auto weak = weak_from_this();
+    picker.dismissViewController(kAnimated, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->picker_.reset();
+        auto form = self->form_.lock();
+        if (!form) return;
+        ui::ViewPtr view = form->view();
+        ToastView::hideAlltoast(view);
+        ToastView::toastInView(
+            view, Util::userLanguageIsUyghurInApp() ? "رەسىمنى ئوقۇغىلى بولمىدى" : "图片无法读取");
+    });
+}
+
 void ImageAttachment::showPicture(const ui::ImagePtr& image) {
     if (!preview_) return;
     preview_->setImage(image);
@@ -174,7 +190,8 @@ std::optional<std::string> ImageAttachment::encoded() const {
     if (!picture) return std::nullopt;
     std::optional<std::string> jpeg = picture->jpegData(kJpegQuality);
     if (!jpeg) return std::nullopt;
-    return percentEscape(core::base64::encode(*jpeg));
+    // Plain Base64: the form body it travels in is escaped as a whole, once.
+    return core::base64::encode(*jpeg);
 }
 
 std::filesystem::path ImageAttachment::copyPath() {
@@ -184,24 +201,4 @@ std::filesystem::path ImageAttachment::copyPath() {
 void ImageAttachment::removeCopy() {
     std::error_code ignored;
     std::filesystem::remove(copyPath(), ignored);
-}
-
-std::string ImageAttachment::percentEscape(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool kept = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                          (byte >= '0' && byte <= '9') || byte == '-' || byte == '_' ||
-                          byte == '.' || byte == '~' || byte == '\'';
-        if (kept) {
-            out += c;
-        } else {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 15];
-        }
-    }
-    return out;
 }

@@ -67,13 +67,17 @@ public:
     void imagePickerController(ui::ImagePickerController& picker,
                                const ui::ImagePickerResult& result) override;
     void imagePickerControllerDidCancel(ui::ImagePickerController& picker) override;
+    // The file chosen was no picture: back on the form, which says so; the preview keeps what
+    // it had.
+    void imagePickerControllerCouldNotRead(ui::ImagePickerController& picker,
+                                           ui::ImageDecodeError error) override;
 
     // The picture in the preview: one picked, or one the form loaded into it.
     ui::ImagePtr image() const;
     // Whether the user picked the picture shown (rather than the form loading it).
     bool hasPick() const { return picked_; }
-    // The picture's text for the JSON: its JPEG at kJpegQuality in Base64, with "+", "/" and
-    // "=" percent-escaped; nullopt without a picture.
+    // The picture's text for the JSON: its JPEG at kJpegQuality in Base64; nullopt without a
+    // picture.
     std::optional<std::string> encoded() const;
     // The text of a picked picture only: a picture the form loaded from the server is the
     // server's already.
@@ -81,9 +85,6 @@ public:
     // Removes the copy in headImage.jpg, which is there only until the form has sent it.
     static void removeCopy();
     static std::filesystem::path copyPath();
-
-    // Escapes every character but letters, digits and "-_.~'" as "%XX" per UTF-8 byte.
-    static std::string percentEscape(std::string_view text);
 
     const std::shared_ptr<IMImageView>& preview() const { return preview_; }
     const std::shared_ptr<IMButton>& cameraButton() const { return cameraButton_; }

@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<NewsServer> sampleServer;
     if (const char* server = std::getenv("VAROK_SERVER"); !server || !*server) {
         sampleServer = std::make_unique<NewsServer>();
+        // No phone receives the codes of registration and recovery: they are printed here.
+        sampleServer->printSmsCodesTo(stdout);
         if (!sampleServer->start("127.0.0.1", 0)) {
             std::fprintf(stderr, "varok: cannot start the sample news server\n");
             return 1;
@@ -110,6 +112,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<ui::DesktopWindow> scriptWindow;
     if (windowed && arguments.script) {
         scriptWindow = std::make_unique<ui::DesktopWindow>();
+        scriptWindow->installDesktopServices(ui::Application::shared());
         scriptWindow->present();
     }
     int status = 0;

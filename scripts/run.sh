@@ -34,6 +34,10 @@ fi
 shots=build/walk
 rm -rf "$shots"
 mkdir -p "$shots"
+# The walks that publish a photo or save an avatar take one of a phone camera's size, made here
+# rather than kept in the repository.
+mkdir -p build/walk-input
+python3 scripts/make-phone-photo.py build/walk-input/phone-photo.jpg
 # The walks run in a window, so that the web engine draws the articles; without a display, in a
 # virtual one.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -59,28 +59,6 @@ std::size_t lengthOf(std::string_view text) {
     return units;
 }
 
-std::optional<std::string> unescape(std::string_view text) {
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        return -1;
-    };
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size() || hex(text[i + 1]) < 0 || hex(text[i + 2]) < 0) {
-            return std::nullopt;
-        }
-        out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
-        i += 2;
-    }
-    return out;
-}
-
 // The sample article's record, which an account may edit as if it were its own.
 std::optional<core::Dictionary> sampleArticle(const fs::path& fixtures, bool zh) {
     std::ifstream in(fixtures / (zh ? "zh" : "ug") / "news.json", std::ios::binary);
@@ -105,9 +83,7 @@ bool AccountForms::handles(std::string_view path) {
 }
 
 std::optional<std::string> AccountForms::pictureBytes(std::string_view text) {
-    std::optional<std::string> base64 = unescape(text);
-    if (!base64) return std::nullopt;
-    std::optional<std::string> bytes = core::base64::decode(*base64);
+    std::optional<std::string> bytes = core::base64::decode(text);
     if (!bytes || !bytes->starts_with("\xff\xd8\xff")) return std::nullopt;
     return bytes;
 }
@@ -239,12 +215,12 @@ std::string AccountForms::editAccount(const Request& request,
     if (!readPictures(data, {"avatar"}, received)) {
         return envelope(kRefused, kBadPicture.in(request.zh));
     }
+    const std::string avatar = "/avatar/" + std::to_string(user.userId) + "/90x90.jpg";
     accounts_.updateProfile(
         user.mobile,
-        core::Dictionary{{"mediaName", name},
-                         {"mediaSummary", summary},
-                         {"avatar", "/avatar/" + std::to_string(user.userId) + "/90x90.jpg"}});
+        core::Dictionary{{"mediaName", name}, {"mediaSummary", summary}, {"avatar", avatar}});
     std::lock_guard lock(mutex_);
+    pictures_[avatar] = received.pictures.at("avatar");
     received_[std::string(kEditAccount)] = std::move(received);
     return envelope(kSuccess, kEdited.in(request.zh));
 }
@@ -253,6 +229,13 @@ std::optional<AccountForms::Received> AccountForms::lastReceived(std::string_vie
     std::lock_guard lock(mutex_);
     auto it = received_.find(path);
     if (it == received_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<std::string> AccountForms::storedPicture(std::string_view path) const {
+    std::lock_guard lock(mutex_);
+    auto it = pictures_.find(path);
+    if (it == pictures_.end()) return std::nullopt;
     return it->second;
 }
 

@@ -13,9 +13,11 @@
 
 // The sample server's end of the forms a signed-in account sends: publishing a news item and
 // editing one (with its title picture), fetching an item to edit, verifying the account and
-// editing it (with the avatar). Pictures travel inside the JSON as Base64 of a JPEG with "+",
-// "/" and "=" percent-escaped; the server reads them back to bytes and refuses one that is not a
-// JPEG. What was received is kept for tests. Safe to call from the server's worker threads.
+// editing it (with the avatar). Pictures travel inside the JSON as Base64 of a JPEG (the form
+// body around it is escaped once, and decoded once before it gets here); the server reads them
+// back to bytes and refuses one that is not a JPEG. A saved avatar is served at the address the
+// account records. What was received is kept for tests. Safe to call from the server's worker
+// threads.
 class AccountForms {
 public:
     struct Request {
@@ -47,7 +49,11 @@ public:
     // The record of a published item, as the edit fetch answers it.
     std::optional<core::Dictionary> publication(std::int64_t id) const;
 
-    // The bytes of a picture field's text; nullopt when it is not escaped Base64 of a JPEG.
+    // The JPEG an account form stored at path (under the upload folder, "/avatar/<id>/90x90.jpg"),
+    // if any.
+    std::optional<std::string> storedPicture(std::string_view path) const;
+
+    // The bytes of a picture field's text; nullopt when it is not Base64 of a JPEG.
     static std::optional<std::string> pictureBytes(std::string_view text);
 
 private:
@@ -65,5 +71,6 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, Received, std::less<>> received_;
     std::map<std::int64_t, core::Dictionary> publications_;
+    std::map<std::string, std::string, std::less<>> pictures_;  // by path
     std::int64_t nextId_ = kFirstPublishedId;
 };

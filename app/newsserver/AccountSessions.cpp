@@ -73,6 +73,12 @@ AccountSessions::AccountSessions(fs::path fixtures) : fixtures_(std::move(fixtur
     counter_ = std::random_device{}();
 }
 
+void AccountSessions::setCodeSent(
+    std::function<void(const std::string& mobile, const std::string& code)> sent) {
+    std::lock_guard lock(mutex_);
+    codeSent_ = std::move(sent);
+}
+
 bool AccountSessions::handles(std::string_view path) {
     for (std::string_view p : {kLogin, kSmsRegister, kSmsForget, kRegister, kForget, kPassword}) {
         if (p == path) return true;
@@ -133,6 +139,7 @@ AccountSessions::Answer AccountSessions::sendCode(const Request& request,
     std::string code = std::to_string(1000 + counter_ % 9000);
     smsSessions_[token] = SmsSession{mobile, std::string(purpose), code};
     lastCodes_[mobile] = code;
+    if (codeSent_) codeSent_(mobile, code);
     return {envelope(kSmsSent, kSent.in(request.zh)), {"sms=" + token + "; Path=/; HttpOnly"}};
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -46,6 +47,9 @@ public:
     static bool handles(std::string_view path);
     Answer answer(const Request& request);
 
+    // Told each SMS code as it is sent, with the mobile it is for; called with the lock held,
+    // so it must not call back in.
+    void setCodeSent(std::function<void(const std::string& mobile, const std::string& code)> sent);
     // The last SMS code sent to mobile (the sample server's stand-in for the phone).
     std::optional<std::string> smsCode(std::string_view mobile) const;
     // Whether mobile has an account, and whether password is its password now.
@@ -100,4 +104,5 @@ private:
     std::map<std::string, std::string, std::less<>> lastCodes_;     // mobile -> code
     std::uint64_t counter_ = 0;
     std::int64_t nextUserId_ = 1300;
+    std::function<void(const std::string&, const std::string&)> codeSent_;
 };

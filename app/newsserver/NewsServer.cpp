@@ -40,6 +40,9 @@ private:
 };
 
 std::optional<std::string> readFile(const fs::path& path) {
+    // A folder opens as a stream too, and reads as nothing.
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream out;
@@ -98,6 +101,17 @@ int socketOf(int localPort, int remotePort) {
     }
     return -1;
 }
+
+constexpr std::pair<std::string_view, NewsServer::Fault> kFaultNames[] = {
+    {"none", NewsServer::Fault::None},
+    {"delay", NewsServer::Fault::Delay},
+    {"server-error", NewsServer::Fault::ServerError},
+    {"cut-short", NewsServer::Fault::CutShort},
+    {"not-json", NewsServer::Fault::NotJson},
+    {"drop-connection", NewsServer::Fault::DropConnection},
+    {"empty-array", NewsServer::Fault::EmptyArray},
+    {"refused", NewsServer::Fault::Refused},
+};
 
 struct Route {
     enum class Kind {
@@ -219,6 +233,14 @@ std::optional<NewsServer::ManifestMode> NewsServer::manifestModeNamed(std::strin
     return std::nullopt;
 }
 
+void NewsServer::printSmsCodesTo(std::FILE* out) {
+    accounts_->setCodeSent([out](const std::string& mobile, const std::string& code) {
+        std::fprintf(out, "varok-news-server: SMS code %s sent to %s\n", code.c_str(),
+                     mobile.c_str());
+        std::fflush(out);
+    });
+}
+
 void NewsServer::clearFaults() {
     std::lock_guard lock(mutex_);
     rules_.clear();
@@ -337,6 +359,11 @@ std::string manifestFile(std::string_view file, NewsServer::ManifestMode mode) {
 
 void serveFile(const httplib::Request& req, httplib::Response& res, const fs::path& folder,
                std::string_view path) {
+    // A NUL would end the name early, at the folder itself.
+    if (path.find('\0') != std::string_view::npos) {
+        res.status = 404;
+        return;
+    }
     fs::path relative = fs::path(std::string(path)).lexically_normal();
     if (relative.empty() || relative.is_absolute() || *relative.begin() == "..") {
         res.status = 404;
@@ -361,6 +388,11 @@ void serveNormally(const fs::path& fixtures, const std::string& base,
         // work both ways.
         std::string_view rest = std::string_view(req.path).substr(kUpload.size());
         while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+        // The pictures the forms uploaded come before the fixtures.
+        if (auto picture = forms.storedPicture("/" + std::string(rest))) {
+            answerWithBody(req, res, std::move(*picture), "image/jpeg");
+            return;
+        }
         serveFile(req, res, fixtures / "uploadfile", rest);
         return;
     }
@@ -464,8 +496,7 @@ void serveNormally(const fs::path& fixtures, const std::string& base,
                 res.status = 404;
                 return;
             }
-            answerWithBody(req, res, std::move(*body),
-                           page ? "text/html; charset=utf-8" : json);
+            answerWithBody(req, res, std::move(*body), page ? "text/html; charset=utf-8" : json);
             return;
         }
         case Route::Kind::Account: {
@@ -498,7 +529,62 @@ void serveNormally(const fs::path& fixtures, const std::string& base,
     }
 }
 
+// One form field's text: "+" is a space and "%XX" a byte, decoded once; a "%" without two
+// hexadecimal digits after it stays as it is.
+std::string formDecoded(std::string_view text) {
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 &&
+                   hex(text[i + 2]) >= 0) {
+            out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void answerTooLarge(const httplib::Request& req, httplib::Response& res) {
+    res.status = 413;
+    const bool zh = req.get_param_value("lang") == "zh";
+    res.set_content(envelope(413, zh ? "提交的内容太大" : "يوللانغان مەزمۇن بەك چوڭ"),
+                    "application/json; charset=utf-8");
+}
+
 }  // namespace
+
+std::vector<std::pair<std::string, std::string>> NewsServer::formFields(std::string_view body) {
+    std::vector<std::pair<std::string, std::string>> fields;
+    while (!body.empty()) {
+        const std::size_t end = body.find('&');
+        std::string_view pair = body.substr(0, end);
+        body = end == std::string_view::npos ? std::string_view{} : body.substr(end + 1);
+        if (pair.empty()) continue;
+        const std::size_t eq = pair.find('=');
+        std::string_view key = pair.substr(0, eq);
+        std::string_view value = eq == std::string_view::npos ? "" : pair.substr(eq + 1);
+        fields.emplace_back(formDecoded(key), formDecoded(value));
+    }
+    return fields;
+}
+
+std::optional<NewsServer::Fault> NewsServer::faultNamed(std::string_view name) {
+    for (const auto& [known, kind] : kFaultNames) {
+        if (known == name) return kind;
+    }
+    return std::nullopt;
+}
 
 void NewsServer::install() {
     http_ = std::make_unique<Http>();
@@ -572,5 +658,34 @@ void NewsServer::install() {
         serveNormally(fixtures_, baseUrl(), manifestMode, *accounts_, *forms_, req, res);
     };
     http.Get(R"(/.*)", handler);
-    http.Post(R"(/.*)", handler);
+    // Form bodies are read here rather than by the library, which refuses form bodies over a
+    // few kilobytes; a picture the application sends is far larger. Fields are decoded once.
+    http.set_payload_max_length(kLargestBody);
+    http.Post(R"(/.*)", [handler](const httplib::Request& req, httplib::Response& res,
+                                  const httplib::ContentReader& read) {
+        httplib::Request full = req;
+        bool tooLarge = false;
+        const bool whole = read([&](const char* data, std::size_t length) {
+            if (full.body.size() + length > kLargestBody) {
+                tooLarge = true;
+                return false;
+            }
+            full.body.append(data, length);
+            return true;
+        });
+        if (tooLarge || res.status == 413) {
+            answerTooLarge(req, res);
+            return;
+        }
+        if (!whole) {
+            res.status = 400;
+            return;
+        }
+        if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) ==
+            0) {
+            for (auto& [key, value] : formFields(full.body))
+                full.params.emplace(std::move(key), std::move(value));
+        }
+        handler(full, res);
+    });
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -11,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "app/newsserver/AccountForms.hpp"
 #include "app/newsserver/AccountSessions.hpp"
@@ -32,6 +35,19 @@ public:
         EmptyArray,      // answer 200 with an empty JSON array
         Refused,         // answer 200 with an action's refusal: code 1 and a message
     };
+
+    // The fields of a form body ("key=value" joined by "&"), in order, each decoded once: "+" is
+    // a space and "%XX" a byte.
+    static std::vector<std::pair<std::string, std::string>> formFields(std::string_view body);
+
+    // The names the command line gives the faults: "none", "delay", "server-error",
+    // "cut-short", "not-json", "drop-connection", "empty-array", "refused".
+    static std::optional<Fault> faultNamed(std::string_view name);
+
+    // The largest request body taken; a larger one is answered 413 with an envelope that says
+    // so. The application's largest form is an account form with a picture of 16 Mpx in JPEG
+    // (a few megabytes, a third more in Base64): this leaves it room several times over.
+    static constexpr std::size_t kLargestBody = std::size_t{32} << 20;
 
     // Which answer the version manifests give: the version installed, a newer one that may be
     // skipped, or a newer one that must be installed.
@@ -72,6 +88,10 @@ public:
     void setManifestMode(ManifestMode mode);
     // "current", "optional" or "forced"; nullopt for anything else.
     static std::optional<ManifestMode> manifestModeNamed(std::string_view name);
+
+    // Prints each SMS code sent, with its number, to out: the server stands in for the SMS
+    // gateway, so a person can read the code there. Tests read codes from accounts() instead.
+    void printSmsCodesTo(std::FILE* out);
 
     // The accounts, their SMS codes and sessions.
     AccountSessions& accounts() { return *accounts_; }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-// What the command line of varok-news-server asks for: `[port] [fixture folder]`, or `--help`.
+#include "app/newsserver/NewsServer.hpp"
+
+// What the command line of varok-news-server asks for: `[--fault PATH=KIND]... [port] [fixture
+// folder]`, or `--help`.
 struct NewsServerArguments {
     enum class Action {
         Serve,      // start the server with port and fixtures
@@ -18,6 +22,14 @@ struct NewsServerArguments {
     // 0 lets the system pick a free port; the server prints the one it got.
     int port = kDefaultPort;
     std::filesystem::path fixtures = {};
+    // The faults asked for, in order: each path misbehaves as named (NewsServer::faultNamed);
+    // "delay:MS" waits that many milliseconds before answering.
+    struct FaultRule {
+        std::string path;
+        NewsServer::Fault fault = NewsServer::Fault::None;
+        std::chrono::milliseconds delay{0};
+    };
+    std::vector<FaultRule> faults = {};
     // Why the arguments were refused, for Fail.
     std::string error = {};
 

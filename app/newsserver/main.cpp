@@ -7,9 +7,10 @@
 #include "app/newsserver/NewsServer.hpp"
 #include "app/newsserver/NewsServerArguments.hpp"
 
-// varok-news-server [port] [fixture folder]: serves the sample news on 127.0.0.1 until SIGINT or
-// SIGTERM. Arguments it cannot use stop it with status 2 before anything listens.
-// VAROK_NEWS_MANIFEST=optional or forced makes the version manifests offer a newer version.
+// varok-news-server [--fault PATH=KIND]... [port] [fixture folder]: serves the sample news on
+// 127.0.0.1 until SIGINT or SIGTERM. Arguments it cannot use stop it with status 2 before anything
+// listens. VAROK_NEWS_MANIFEST=optional or forced makes the version manifests offer a newer
+// version.
 int main(int argc, char** argv) {
     const NewsServerArguments arguments =
         NewsServerArguments::parse(std::vector<std::string>(argv + 1, argv + argc));
@@ -46,6 +47,9 @@ int main(int argc, char** argv) {
         }
         server.setManifestMode(*chosen);
     }
+    for (const auto& rule : arguments.faults) server.setFault(rule.path, rule.fault, rule.delay);
+    // It stands in for the SMS gateway: a person reads the codes here.
+    server.printSmsCodesTo(stdout);
     if (!server.start("127.0.0.1", port)) {
         std::fprintf(stderr, "varok-news-server: cannot listen on 127.0.0.1:%d\n", port);
         return 1;

@@ -173,7 +173,8 @@ std::shared_ptr<ui::ImagePickerController> Screen::imagePicker() {
             }
         }
     }
-    return nullptr;
+    // A picker presented over a screen that is not a window's root.
+    return ui::ImagePickerController::waiting();
 }
 
 }  // namespace runner

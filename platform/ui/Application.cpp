@@ -63,6 +63,11 @@ bool Application::openURL(const std::string& url) {
     return true;
 }
 
+void Application::setPasteboardString(std::string text) {
+    pasteboardString_ = std::move(text);
+    if (pasteboardHandler_) pasteboardHandler_(*pasteboardString_);
+}
+
 void Application::exitProcess(int status) {
     exitStatus_ = status;
     if (exitHandler_) {

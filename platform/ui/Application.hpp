@@ -59,7 +59,9 @@ enum class ApplicationState { Active, Inactive, Background };
 
 // The process-wide application object. It owns its delegate for the life of the process (nothing
 // else keeps the delegate alive), tracks the icon badge and the status bar, opens web addresses
-// through a pluggable handler, and ends the process through an exit hook that tests replace.
+// and fills the pasteboard through pluggable handlers (the desktop window installs the desktop's
+// own; without them, headless and in tests, both are only recorded), and ends the process
+// through an exit hook that tests replace.
 class Application {
 public:
     static Application& shared();
@@ -90,9 +92,13 @@ public:
     }
     const std::vector<std::string>& openedURLs() const { return openedURLs_; }
 
-    // The general pasteboard's text ("copy link").
+    // The general pasteboard's text ("copy link"); setting it also hands it to the pasteboard
+    // handler, when there is one.
     const std::optional<std::string>& pasteboardString() const { return pasteboardString_; }
-    void setPasteboardString(std::string text) { pasteboardString_ = std::move(text); }
+    void setPasteboardString(std::string text);
+    void setPasteboardHandler(std::function<void(const std::string&)> handler) {
+        pasteboardHandler_ = std::move(handler);
+    }
 
     // Ends the process with the status: through the exit handler when one is set; otherwise by
     // stopping run() when it is running, else by exiting at once.
@@ -129,6 +135,7 @@ private:
     std::function<void(const std::string&)> urlHandler_;
     std::vector<std::string> openedURLs_;
     std::optional<std::string> pasteboardString_;
+    std::function<void(const std::string&)> pasteboardHandler_;
     std::function<void(int)> exitHandler_;
     std::optional<int> exitStatus_;
     bool running_ = false;

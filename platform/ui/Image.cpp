@@ -119,17 +119,28 @@ std::optional<ImageOrientation> orientationFromExif(const char* value) {
 
 // Refuses, from the header alone, a JPEG over the limit: gdk-pixbuf asks for the size it should
 // decode to before it makes the bitmap, and a size of nothing makes the format's loader stop.
+// With scaleDown, a JPEG over the limit is decoded at a half, a quarter or an eighth of its size
+// instead, the first that fits: libjpeg decodes at those sizes directly, so the full-size bitmap
+// is never made, and the sizes asked for are the ones it delivers, so nothing is scaled again.
 struct SizeCheck {
     std::uint64_t mostPixels = 0;
+    bool scaleDown = false;
     bool tooLarge = false;
 };
 
 void refuseTooLarge(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
     auto* check = static_cast<SizeCheck*>(data);
-    if (width > 0 && height > 0 &&
-        static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <=
-            check->mostPixels) {
-        return;
+    auto fits = [&](std::uint64_t w, std::uint64_t h) { return w * h <= check->mostPixels; };
+    if (width > 0 && height > 0 && fits(width, height)) return;
+    if (width > 0 && height > 0 && check->scaleDown) {
+        for (std::uint64_t denominator : {2, 4, 8}) {
+            const std::uint64_t w = (width + denominator - 1) / denominator;
+            const std::uint64_t h = (height + denominator - 1) / denominator;
+            if (fits(w, h)) {
+                gdk_pixbuf_loader_set_size(loader, static_cast<int>(w), static_cast<int>(h));
+                return;
+            }
+        }
     }
     check->tooLarge = width > 0 && height > 0;
     gdk_pixbuf_loader_set_size(loader, 0, 0);
@@ -253,6 +264,11 @@ ImagePtr Image::decode(std::string_view bytes, double scale) {
 
 ImagePtr Image::decode(std::string_view bytes, double scale, const ImageLimits& limits,
                        ImageDecodeError* error) {
+    return decodeWithin(bytes, scale, limits, false, error);
+}
+
+ImagePtr Image::decodeWithin(std::string_view bytes, double scale, const ImageLimits& limits,
+                             bool scaleDown, ImageDecodeError* error) {
     ImageDecodeError unused = ImageDecodeError::None;
     ImageDecodeError& why = error ? *error : unused;
     why = ImageDecodeError::None;
@@ -279,7 +295,7 @@ ImagePtr Image::decode(std::string_view bytes, double scale, const ImageLimits& 
     }
 
     const bool png = std::string_view(format) == "png";
-    SizeCheck check{std::min(limits.framePixels, limits.totalPixels)};
+    SizeCheck check{std::min(limits.framePixels, limits.totalPixels), scaleDown};
     if (png) {
         // Read here rather than through the loader's signal, which costs more than the check.
         std::optional<std::uint64_t> pixels = pngPixels(bytes);
@@ -333,6 +349,24 @@ ImagePtr Image::fromFile(const std::filesystem::path& file) {
     return decode(bytes, scaleFromFileName(file));
 }
 
+ImagePtr Image::fromFileScaledToFit(const std::filesystem::path& file, ImageDecodeError* error) {
+    ImageDecodeError unused = ImageDecodeError::None;
+    ImageDecodeError& why = error ? *error : unused;
+    std::error_code failure;
+    // Anything but a file (a folder, a device) is no picture, and is not read.
+    if (!std::filesystem::is_regular_file(file, failure)) {
+        why = ImageDecodeError::NotAnImage;
+        return nullptr;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad()) {
+        why = ImageDecodeError::Damaged;
+        return nullptr;
+    }
+    return decodeWithin(bytes, scaleFromFileName(file), ImageLimits{}, true, &why);
+}
+
 namespace {
 
 std::mutex& namedCacheMutex() {
@@ -361,7 +395,8 @@ ImagePtr Image::named(std::string_view name, const core::Bundle& bundle) {
         name.find('\0') != std::string_view::npos) {
         return nullptr;
     }
-    const int screenScale = std::clamp(static_cast<int>(std::lround(Device::current().scale)), 1, 3);
+    const int screenScale =
+        std::clamp(static_cast<int>(std::lround(Device::current().scale)), 1, 3);
 
     // Every screen asks for its images as it is built: each thread notes what it was answered,
     // which spares it the shared table's lock and a key to spell out.
@@ -575,11 +610,13 @@ std::optional<std::string> Image::jpegData(double quality) const {
         const auto* from = reinterpret_cast<const std::uint32_t*>(source + y * stride);
         guchar* to = target + y * rowstride;
         for (int x = 0; x < width; ++x) {
-            // Premultiplied ARGB: over black the stored channels are the colour seen.
+            // Premultiplied ARGB laid over white: each channel plus the white the pixel leaves
+            // uncovered. A JPEG has no transparency, and white is the paper it is seen on.
             const std::uint32_t argb = from[x];
-            to[3 * x] = static_cast<guchar>(argb >> 16 & 0xff);
-            to[3 * x + 1] = static_cast<guchar>(argb >> 8 & 0xff);
-            to[3 * x + 2] = static_cast<guchar>(argb & 0xff);
+            const unsigned uncovered = 255 - (argb >> 24 & 0xff);
+            to[3 * x] = static_cast<guchar>(std::min(255u, (argb >> 16 & 0xff) + uncovered));
+            to[3 * x + 1] = static_cast<guchar>(std::min(255u, (argb >> 8 & 0xff) + uncovered));
+            to[3 * x + 2] = static_cast<guchar>(std::min(255u, (argb & 0xff) + uncovered));
         }
     }
     // The encoder's scale runs from 0 to 100; it refuses 0, so the smallest file is at 1.

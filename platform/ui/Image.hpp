@@ -82,6 +82,12 @@ public:
                            ImageDecodeError* error = nullptr);
     // Reads and decodes a file; the scale comes from an "@2x" or "@3x" before the extension.
     static ImagePtr fromFile(const std::filesystem::path& file);
+    // Reads a picture the user chose, as fromFile, except that a JPEG over the frame limit (a
+    // camera's 20 to 50 Mpx) is decoded at a half, a quarter or an eighth of its size, the first
+    // that fits, rather than refused; it is never held at full size. error says why nothing
+    // came: NotAnImage also for a file that cannot be read as one.
+    static ImagePtr fromFileScaledToFit(const std::filesystem::path& file,
+                                        ImageDecodeError* error = nullptr);
     // A resource image of the main bundle's images folder (see the bundle overload).
     static ImagePtr named(std::string_view name);
     // A resource image of bundle's images folder. A name with an extension is looked for as it
@@ -130,7 +136,7 @@ public:
     std::optional<std::string> pngData() const;
     bool writePng(const std::filesystem::path& file) const;
     // JPEG bytes of the image as displayed, at its pixel size, for quality from 0 (smallest) to
-    // 1 (best): the platform's JPEG representation. Transparent parts come out black, as there.
+    // 1 (best): the platform's JPEG representation. Transparent parts are laid over white.
     std::optional<std::string> jpegData(double quality) const;
 
     // The stored bitmap, for drawing (GraphicsContext). Owned by the image.
@@ -139,6 +145,9 @@ public:
     Image(Passkey, cairo_surface_t* surface, double scale, ImageOrientation orientation);
 
 private:
+    static ImagePtr decodeWithin(std::string_view bytes, double scale, const ImageLimits& limits,
+                                 bool scaleDown, ImageDecodeError* error);
+
     struct SurfaceRelease {
         void operator()(cairo_surface_t* surface) const;
     };

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ViewController.hpp"
@@ -25,14 +27,33 @@ public:
     virtual void imagePickerController(ImagePickerController& picker,
                                        const ImagePickerResult& result) = 0;
     virtual void imagePickerControllerDidCancel(ImagePickerController& picker) = 0;
+    // The file chosen was no picture that can be read (error says why); the picker has ended.
+    // Treated as a cancel unless the delegate says more.
+    virtual void imagePickerControllerCouldNotRead(ImagePickerController& picker,
+                                                   ImageDecodeError error) {
+        (void)error;
+        imagePickerControllerDidCancel(picker);
+    }
 };
 
 // Our stand-in for the platform's camera and album picker: a screen presented modally that
-// delivers a picture read from a file its caller (or a test) chooses, or a cancel. The desktop
-// has no camera, so the camera source is unavailable until a test says otherwise.
+// delivers a picture read from a file its caller (or a test) chooses, or a cancel. Where a file
+// chooser is installed (the desktop window installs its own), the album opens it when the picker
+// appears, and what it answers goes the same way. The desktop has no camera, so the camera source
+// is unavailable until a test says otherwise.
 class ImagePickerController : public ViewController {
 public:
     enum class SourceType { PhotoLibrary, Camera, SavedPhotosAlbum };
+
+    // Shows a chooser of picture files; chosen gets the file, or nothing when the person
+    // cancels. Returns what closes the chooser without answering (the picker ended otherwise).
+    using Chosen = std::function<void(std::optional<std::filesystem::path>)>;
+    using FileChooser = std::function<std::function<void()>(Chosen chosen)>;
+    // Process-wide; none by default, so headless runs and tests pick by pickImageFromFile.
+    static void setFileChooser(FileChooser chooser);
+    static bool hasFileChooser();
+    // The picker presented last and still waiting for its answer, if any.
+    static std::shared_ptr<ImagePickerController> waiting();
 
     static bool isSourceTypeAvailable(SourceType type);
     static void setCameraAvailableForTesting(bool available);
@@ -47,19 +68,35 @@ public:
         delegate_ = std::move(delegate);
     }
 
-    // Decodes file and reports it to the delegate. False, with nothing reported and the picker
-    // still waiting, when the file is not a picture we can read or the picker has already ended.
+    // Decodes file (a large photo scaled down to fit, see Image::fromFileScaledToFit) and
+    // reports it to the delegate. False, with nothing reported and the picker still waiting,
+    // when the file is not a picture we can read or the picker has already ended.
     bool pickImageFromFile(const std::filesystem::path& file);
+    // What the file chooser answered: the file picked as above, or, when it is no picture, the
+    // picker ends and says so to the delegate; nothing is a cancel.
+    void chooserAnswered(const std::optional<std::filesystem::path>& file);
     // Reports a cancel to the delegate; false when the picker has already ended.
     bool cancel();
     // A picker reports once: a second answer would reach a delegate that has moved on.
     bool hasFinished() const { return finished_; }
 
+    // Opens the file chooser for the album, once, when one is installed: when the picker has
+    // appeared, or on the loop's next turn after it was presented, since a screen presented
+    // over one that is not tracked as on screen is not told that it appears.
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+
 private:
+    void openChooser();
+    void finish(const ImagePtr& image);
+    void closeChooser();
+
     SourceType sourceType_ = SourceType::PhotoLibrary;
     bool allowsEditing_ = false;
     bool finished_ = false;
     std::weak_ptr<ImagePickerControllerDelegate> delegate_;
+    bool chooserOpened_ = false;
+    std::function<void()> closeChooser_;
 };
 
 }  // namespace ui

@@ -155,6 +155,8 @@ protected:
 
 }  // namespace accountstest
 
+#include <cairo.h>
+
 #include "accounts/LoginViewController.hpp"
 #include "platform/core/AtomicFile.hpp"
 #include "platform/ui/Image.hpp"
@@ -183,6 +185,32 @@ inline void writeTurnedPhoto(const std::filesystem::path& file, int width = 40, 
     segment.push_back(static_cast<char>((payload.size() + 2) & 0xff));
     jpeg.insert(2, segment + payload);
     core::AtomicFile::write(file, jpeg);
+}
+
+// A phone camera's photo of width x height pixels, as a JPEG of some megabytes: colour gradients
+// under a grain of noise that the encoder cannot smooth away, as in a real photo. Written to
+// file; returns its size in bytes.
+inline std::size_t writePhonePhoto(const std::filesystem::path& file, int width = 3000,
+                                   int height = 4000) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    std::uint32_t seed = 20160512;
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const std::uint32_t grain = seed >> 26;  // 0 to 63
+            const std::uint32_t r = (x * 191 / width + grain) & 0xff;
+            const std::uint32_t g = (y * 191 / height + grain) & 0xff;
+            const std::uint32_t b = ((x + y) * 95 / (width + height) + 2 * grain) & 0xff;
+            row[x] = 0xff000000u | r << 16 | g << 8 | b;
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    const std::string jpeg = *ui::Image::fromSurface(surface, 1)->jpegData(0.9);
+    core::AtomicFile::write(file, jpeg);
+    return jpeg.size();
 }
 
 inline void AccountsFixture::attach(ImageAttachment& attachment,

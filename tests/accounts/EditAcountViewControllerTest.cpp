@@ -9,6 +9,7 @@
 #include "platform/core/Settings.hpp"
 #include "tests/accounts/AccountsTestSupport.hpp"
 #include "views/IMButton.hpp"
+#include "views/IMImageView.hpp"
 #include "views/IMTextView.hpp"
 
 namespace edit_acount_view_controller_test {
@@ -113,6 +114,41 @@ TEST_F(EditAcountViewControllerTest, ASaveSendsTheLoadedAvatarAndUpdatesTheStore
     EXPECT_TRUE((*stored)["password"].isNull());
     advance(Form::kReturnDelay + SwipeNavigationController::kSlideDuration);
     EXPECT_EQ(top(), page);
+}
+
+// The avatar picked is the one the server serves afterwards: the account page shows it, and the
+// next edit starts from it instead of asking for a picture again.
+TEST_F(EditAcountViewControllerTest, ASavedAvatarIsShownOnTheAccountPageAndInTheNextEdit) {
+    signIn();
+    auto page = push<AcountViewController>();
+    const auto logo = page->avatarView()->image();
+    press(*page->buttonForEdit());
+    advance(1);
+    auto form = std::dynamic_pointer_cast<Form>(top());
+    ASSERT_TRUE(form);
+    auto photo = env.home() / "avatar.jpg";
+    accountstest::writeTurnedPhoto(photo, 90, 60);
+    attach(*form->imgForHeader(), photo);
+    describe(*form, "يېڭى نام", "يېڭى تونۇشتۇرۇش");
+    send(*form);
+    EXPECT_EQ(toast(), "ھېسابات ئۇچۇرى ساقلاندى");
+    advance(Form::kReturnDelay + SwipeNavigationController::kSlideDuration);
+    ASSERT_EQ(top(), page);
+    settle();
+    auto shown = page->avatarView()->image();
+    ASSERT_TRUE(shown);
+    EXPECT_NE(shown, logo);
+    EXPECT_EQ(shown->pixelWidth(), 60) << "the picture picked, upright";
+    EXPECT_EQ(shown->pixelHeight(), 90);
+
+    press(*page->buttonForEdit());
+    advance(1);
+    auto again = std::dynamic_pointer_cast<Form>(top());
+    ASSERT_TRUE(again);
+    settle();
+    ASSERT_TRUE(again->imgForHeader()->image()) << "loaded from the server";
+    send(*again);
+    EXPECT_EQ(toast(), "ھېسابات ئۇچۇرى ساقلاندى");
 }
 
 TEST_F(EditAcountViewControllerTest, ARefusalShowsTheServersWordsAndStoresNothing) {

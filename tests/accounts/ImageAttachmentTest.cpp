@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "accounts/PublishNewsViewController.hpp"
+#include "platform/core/AtomicFile.hpp"
 #include "platform/core/Base64.hpp"
+#include "platform/ui/ImagePickerController.hpp"
 #include "tests/accounts/AccountsTestSupport.hpp"
 #include "views/IMButton.hpp"
 #include "views/IMImageView.hpp"
@@ -71,21 +73,47 @@ TEST_F(ImageAttachmentTest, ACancelKeepsThePictureAndATapOnThePreviewReplacesIt)
     EXPECT_EQ(attachment->image()->size().height, 60);
 }
 
-TEST(ImageAttachmentEncodingTest, OnlyBase64sOwnSignsAreEscaped) {
+// Where the desktop's chooser stands in for the album, a file that is no picture says so, and a
+// camera's photo of any size comes, scaled to fit.
+TEST_F(ImageAttachmentTest, TheChoosersFileIsTakenAtAnySizeAndOneThatIsNoPictureSaysSo) {
+    std::optional<std::filesystem::path> next;
+    ui::ImagePickerController::setFileChooser([&](ui::ImagePickerController::Chosen chosen) {
+        core::RunLoop::main().post([chosen, file = next] { chosen(file); });
+        return [] {};
+    });
+    const auto notes = env.home() / "notes.jpg";
+    core::AtomicFile::write(notes, "a note, not a picture");
+    const auto camera = env.home() / "camera.jpg";
+    accountstest::writePhonePhoto(camera, 6000, 4000);
     struct Case {
-        const char* text;
-        const char* escaped;
+        const char* language;
+        std::optional<std::filesystem::path> file;
+        std::string toast;
+        int width;  // of the picture shown; 0: none
     };
     const Case cases[] = {
-        {"ab+/cd==", "ab%2B%2Fcd%3D%3D"},
-        {"AZaz09", "AZaz09"},
-        // Every other sign of the set too, and each byte of a character beyond ASCII.
-        {":?#[]@!$&()*,;", "%3A%3F%23%5B%5D%40%21%24%26%28%29%2A%2C%3B"},
-        {"\xE2\x80\x99", "%E2%80%99"},
-        {"-_.~'", "-_.~'"},
+        {"zh-Hans", notes, "图片无法读取", 0},
+        {"ug", notes, "رەسىمنى ئوقۇغىلى بولمىدى", 0},
+        {"ug", std::nullopt, "<none>", 0},
+        {"zh-Hans", camera, "<none>", 3000},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ImageAttachment::percentEscape(c.text), c.escaped) << c.text;
+        SCOPED_TRACE(std::string(c.language) + " " + (c.file ? c.file->filename().string() : "-"));
+        showRoot(c.language);
+        auto form = push<PublishNewsViewController>();
+        auto attachment = form->imageAttachment();
+        next = c.file;
+        attachment->pressButtonForImg();
+        press(*attachment->sheet()->buttonAtIndex(1));
+        advance(1);
+        advance(1);
+        EXPECT_FALSE(form->presentedViewController()) << "back on the form";
+        EXPECT_EQ(toast(), c.toast);
+        ASSERT_EQ(attachment->image() != nullptr, c.width > 0);
+        if (c.width) {
+            EXPECT_EQ(attachment->image()->pixelWidth(), c.width);
+        }
+        ToastView::hideAlltoast(window_);
     }
 }
 

@@ -48,6 +48,12 @@ TEST(NewsServerArgumentsTest, RefusesWhatIsNoPortWithTheReason) {
         {{"-1"}, "the port -1 is out of range (0 to 65535)"},
         {{"99999999999999999999"}, "the port 99999999999999999999 is out of range (0 to 65535)"},
         {{"80", "fixtures", "extra"}, "too many arguments"},
+        {{"--fault"}, "--fault needs PATH=KIND"},
+        {{"--fault", "api/list=refused"}, "--fault takes PATH=KIND, with PATH starting with \"/\""},
+        {{"--fault", "/api/list"}, "--fault takes PATH=KIND, with PATH starting with \"/\""},
+        {{"--fault", "/api/list=slow"}, "unknown fault \"slow\""},
+        {{"--fault", "/api/list=delay"}, "unknown fault \"delay\""},
+        {{"--fault", "/api/list=delay:-5"}, "the delay \"-5\" is not a number of milliseconds"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -55,6 +61,30 @@ TEST(NewsServerArgumentsTest, RefusesWhatIsNoPortWithTheReason) {
         EXPECT_EQ(parsed.action, Action::Fail);
         EXPECT_EQ(parsed.error, c.reason);
     }
+}
+
+TEST(NewsServerArgumentsTest, FaultsAreChosenPerPathAndListedInTheUsage) {
+    const auto parsed = NewsServerArguments::parse({"--fault", "/api/news/publish=server-error",
+                                                    "0", "--fault=/api/list=delay:1500", "--fault",
+                                                    "/api/user/login=drop-connection"});
+    ASSERT_EQ(parsed.action, Action::Serve);
+    EXPECT_EQ(parsed.port, 0);
+    ASSERT_EQ(parsed.faults.size(), 3u);
+    EXPECT_EQ(parsed.faults[0].path, "/api/news/publish");
+    EXPECT_EQ(parsed.faults[0].fault, NewsServer::Fault::ServerError);
+    EXPECT_EQ(parsed.faults[1].fault, NewsServer::Fault::Delay);
+    EXPECT_EQ(parsed.faults[1].delay, std::chrono::milliseconds(1500));
+    EXPECT_EQ(parsed.faults[2].fault, NewsServer::Fault::DropConnection);
+
+    const std::string usage = NewsServerArguments::usage();
+    for (const char* kind : {"delay:MS", "server-error", "cut-short", "not-json", "drop-connection",
+                             "empty-array", "refused"}) {
+        EXPECT_NE(usage.find(kind), std::string::npos) << kind;
+        if (std::string_view(kind) != "delay:MS") {
+            EXPECT_TRUE(NewsServer::faultNamed(kind)) << kind;
+        }
+    }
+    EXPECT_NE(usage.find("SMS code"), std::string::npos);
 }
 
 }  // namespace news_server_arguments_test

@@ -37,8 +37,9 @@ protected:
     std::pair<int, std::string> get(const std::string& url) {
         std::pair<int, std::string> answer{0, ""};
         auto request = net::HttpRequest::create(url);
-        request->setCompletion(
-            [&](const net::HttpResponse& response) { answer = {response.status, response.body}; });
+        request->setCompletion([&](const net::HttpResponse& response) {
+            answer = {response.status, response.body};
+        });
         request->startAsynchronous();
         core::RunLoop::main().runUntilIdle();
         return answer;
@@ -55,7 +56,8 @@ TEST_F(NewsServerRoutesTest, EveryTemplateOfBothTablesIsServed) {
         Util::initUserLanguage(language);
         auto folder = core::Bundle::main()->pathForResource(language, "lproj");
         ASSERT_TRUE(folder);
-        auto table = core::StringsFile::parse(testsupport::readFile(*folder / "Localizable.strings"));
+        auto table =
+            core::StringsFile::parse(testsupport::readFile(*folder / "Localizable.strings"));
         ASSERT_TRUE(table);
         int checked = 0;
         for (const auto& [key, value] : *table) {
@@ -85,7 +87,8 @@ TEST_F(NewsServerRoutesTest, TopNavigationAndAboutAnswerInTheReadersLanguage) {
         std::string base = Util::get("url_varokmedia_test");
         auto [status, body] = get(base + Util::get("url_get_topnav"));
         EXPECT_EQ(status, 200);
-        auto channels = core::recordsOf<NavBarModel>(core::Mapper::recordsFromJson<NavBarModel>(body));
+        auto channels =
+            core::recordsOf<NavBarModel>(core::Mapper::recordsFromJson<NavBarModel>(body));
         ASSERT_FALSE(channels.empty());
         const auto& opened = c.fromTheEnd ? channels.back() : channels.front();
         EXPECT_EQ(opened->name(), c.openedChannel);

@@ -11,11 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Application.hpp"
+#include "platform/ui/ImagePickerController.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/Window.hpp"
 #include "platform/ui/gtk/WebKitEngine.hpp"
+#include "tests/support/TestSupport.hpp"
 #include "tests/web/WebTestSupport.hpp"
 
 namespace desktop_window_test {
@@ -176,6 +179,73 @@ TEST_F(DesktopWindowTest, AWebViewIsWebKitsWidgetAtItsFrame) {
     GList* children = gtk_container_get_children(GTK_CONTAINER(host_->layer()));
     EXPECT_EQ(g_list_length(children), 1u) << "only the drawing area";
     g_list_free(children);
+}
+
+class PickerLog : public ui::ImagePickerControllerDelegate {
+public:
+    void imagePickerController(ui::ImagePickerController&,
+                               const ui::ImagePickerResult& result) override {
+        log.push_back("picked " + std::to_string(result.originalImage->pixelWidth()));
+    }
+    void imagePickerControllerDidCancel(ui::ImagePickerController&) override {
+        log.push_back("cancel");
+    }
+    std::vector<std::string> log;
+};
+
+// In the window the album is GTK's file chooser, and the pasteboard the desktop's clipboard;
+// without the window's services, both stay the application's own.
+TEST_F(DesktopWindowTest, TheDesktopsChooserAndClipboardServeTheApplication) {
+    auto& application = ui::Application::shared();
+    host_->installDesktopServices(application);
+    host_->present();
+    testsupport::TemporaryFolder folder;
+    const auto photo = folder.path() / "photo.png";
+    ASSERT_TRUE(ui::Image::fromPixels(3, 2, std::vector<ui::Color>(6, ui::Color::redColor()))
+                    ->writePng(photo));
+
+    auto root = ui::create<ui::ViewController>();
+    window_->setRootViewController(root);
+    auto log = std::make_shared<PickerLog>();
+    for (bool choose : {true, false}) {
+        SCOPED_TRACE(choose);
+        auto picker = ui::create<ui::ImagePickerController>();
+        picker->setDelegate(log);
+        root->presentViewController(picker, false);
+        turn();
+        GtkFileChooserNative* chooser = ui::DesktopWindow::fileChooserForTesting();
+        ASSERT_TRUE(chooser);
+        if (choose) {
+            ASSERT_TRUE(gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), photo.c_str()));
+            // The chooser selects the file once it has read its folder, as a person sees it.
+            ASSERT_TRUE(waitFor(
+                [&] {
+                    gchar* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
+                    const bool selected = chosen != nullptr;
+                    g_free(chosen);
+                    return selected;
+                },
+                false));
+        }
+        g_signal_emit_by_name(chooser, "response",
+                              choose ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+        EXPECT_FALSE(ui::DesktopWindow::fileChooserForTesting()) << "closed once answered";
+        turn();
+        root->dismissViewController(false);
+        turn();
+    }
+    EXPECT_THAT(log->log, ::testing::ElementsAre("picked 3", "cancel"));
+
+    application.setPasteboardString("https://127.0.0.1/news/page?id=58210");
+    gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+    ASSERT_TRUE(text);
+    EXPECT_STREQ(text, "https://127.0.0.1/news/page?id=58210");
+    g_free(text);
+
+    host_.reset();
+    EXPECT_FALSE(ui::ImagePickerController::hasFileChooser());
+    application.setPasteboardString("kept here");
+    EXPECT_EQ(application.pasteboardString(), "kept here");
 }
 
 }  // namespace desktop_window_test

@@ -4,12 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <utility>
 
 #include "platform/core/RunLoop.hpp"
 #include "platform/ui/Animation.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Device.hpp"
 #include "platform/ui/GraphicsContext.hpp"
+#include "platform/ui/ImagePickerController.hpp"
 #include "platform/ui/Renderer.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/ViewDump.hpp"
@@ -46,6 +51,64 @@ void collectWebViews(const ViewPtr& view, std::vector<std::shared_ptr<WebView>>&
 
 WebKitEngine* webKitOf(const WebView& view) {
     return dynamic_cast<WebKitEngine*>(view.engine());
+}
+
+// GTK's native chooser of picture files over a window; it answers once, on the loop's turn.
+// The picker that opened it holds it (through the function that closes it), so a picker that
+// goes closes its chooser.
+struct PictureChooser {
+    GtkFileChooserNative* dialog = nullptr;
+    ImagePickerController::Chosen chosen;
+
+    ~PictureChooser() { close(); }
+
+    static void respond(GtkNativeDialog*, gint response, gpointer data) {
+        auto* self = static_cast<PictureChooser*>(data);
+        std::optional<std::filesystem::path> file;
+        if (response == GTK_RESPONSE_ACCEPT) {
+            if (gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(self->dialog))) {
+                file = std::filesystem::path(name);
+                g_free(name);
+            }
+        }
+        auto chosen = std::move(self->chosen);
+        self->close();
+        core::RunLoop::main().post([chosen, file] {
+            if (chosen) chosen(file);
+        });
+    }
+
+    void close() {
+        if (!dialog) return;
+        GtkFileChooserNative* closing = std::exchange(dialog, nullptr);
+        if (openChooser() == closing) openChooser() = nullptr;
+        g_signal_handlers_disconnect_by_data(closing, this);
+        gtk_native_dialog_destroy(GTK_NATIVE_DIALOG(closing));
+        g_object_unref(closing);
+        chosen = nullptr;
+    }
+
+    static GtkFileChooserNative*& openChooser() {
+        static GtkFileChooserNative* shown = nullptr;
+        return shown;
+    }
+};
+
+std::function<void()> showPictureChooser(GtkWidget* parent, ImagePickerController::Chosen chosen) {
+    auto chooser = std::make_shared<PictureChooser>();
+    chooser->chosen = std::move(chosen);
+    chooser->dialog = gtk_file_chooser_native_new(nullptr, GTK_WINDOW(parent),
+                                                  GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+    GtkFileFilter* pictures = gtk_file_filter_new();
+    for (const char* type : {"image/jpeg", "image/png", "image/gif"})
+        gtk_file_filter_add_mime_type(pictures, type);
+    gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser->dialog), pictures);
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser->dialog), TRUE);
+    g_signal_connect(chooser->dialog, "response", G_CALLBACK(&PictureChooser::respond),
+                     chooser.get());
+    PictureChooser::openChooser() = chooser->dialog;
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser->dialog));
+    return [chooser] { chooser->close(); };
 }
 
 }  // namespace
@@ -120,6 +183,7 @@ bool DesktopWindow::available() {
 
 int DesktopWindow::run(Application& application) {
     DesktopWindow host;
+    host.installDesktopServices(application);
     host.present();
     return application.run();
 }
@@ -158,6 +222,11 @@ DesktopWindow::DesktopWindow() {
 
 DesktopWindow::~DesktopWindow() {
     *alive_ = false;
+    if (services_) {
+        services_->setURLHandler(nullptr);
+        services_->setPasteboardHandler(nullptr);
+        ImagePickerController::setFileChooser(nullptr);
+    }
     core::RunLoop::main().setTurnObserver(nullptr);
     for (const auto& weak : placed_) {
         if (auto web = weak.lock()) {
@@ -169,6 +238,30 @@ DesktopWindow::~DesktopWindow() {
     g_signal_handlers_disconnect_by_data(window_, this);
     gtk_widget_destroy(window_);
     g_object_unref(window_);
+}
+
+void DesktopWindow::installDesktopServices(Application& application) {
+    services_ = &application;
+    application.setURLHandler([](const std::string& url) {
+        GError* failure = nullptr;
+        if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &failure)) {
+            std::fprintf(stderr, "varok: cannot open %s: %s\n", url.c_str(),
+                         failure ? failure->message : "no handler");
+            g_clear_error(&failure);
+        }
+    });
+    application.setPasteboardHandler([](const std::string& text) {
+        gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.c_str(),
+                               static_cast<gint>(text.size()));
+    });
+    GtkWidget* parent = window_;
+    ImagePickerController::setFileChooser([parent](ImagePickerController::Chosen chosen) {
+        return showPictureChooser(parent, std::move(chosen));
+    });
+}
+
+GtkFileChooserNative* DesktopWindow::fileChooserForTesting() {
+    return PictureChooser::openChooser();
 }
 
 void DesktopWindow::present() {

@@ -8,6 +8,7 @@
 #include "platform/ui/Geometry.hpp"
 
 typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkFileChooserNative GtkFileChooserNative;
 
 namespace ui {
 
@@ -26,9 +27,10 @@ class DesktopWindow {
 public:
     // Whether a display can be opened. Main thread.
     static bool available();
-    // Shows the application's windows until the application exits, and returns its exit status
-    // (Application::run()). Call it after launching, once the key window exists; false from
-    // available() means there is nothing to show them on.
+    // Shows the application's windows, with the desktop's services installed, until the
+    // application exits, and returns its exit status (Application::run()). Call it after
+    // launching, once the key window exists; false from available() means there is nothing to
+    // show them on.
     static int run(Application& application);
 
     DesktopWindow();
@@ -38,6 +40,13 @@ public:
 
     // Shows the GTK window and draws the application's windows in it.
     void present();
+
+    // Gives application the desktop's own services while this window lives: web addresses open
+    // in the desktop's default handler (GIO), the pasteboard is the desktop's clipboard, and the
+    // album is GTK's file chooser for pictures over this window. The destructor takes them back.
+    void installDesktopServices(Application& application);
+    // The file chooser the album shows now, if any (tests answer it).
+    static GtkFileChooserNative* fileChooserForTesting();
 
     // What the GTK window's events become, in screen points; each runs as a task of the main
     // run loop.
@@ -80,6 +89,7 @@ private:
     unsigned tick_ = 0;  // the frame clock's callback while animations run
     std::vector<std::weak_ptr<WebView>> placed_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Application* services_ = nullptr;  // the application given installDesktopServices
 };
 
 }  // namespace ui

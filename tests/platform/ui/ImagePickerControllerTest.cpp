@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ public:
     }
     void imagePickerControllerDidCancel(ui::ImagePickerController&) override {
         calls.push_back("cancel");
+    }
+    void imagePickerControllerCouldNotRead(ui::ImagePickerController&,
+                                           ui::ImageDecodeError) override {
+        calls.push_back("unreadable");
     }
     std::vector<std::string> calls;
     std::vector<ui::ImagePickerResult> results;
@@ -93,6 +98,81 @@ TEST_F(ImagePickerControllerTest, DelegateThatIsGoneIsNotCalled) {
     delegate.reset();
     EXPECT_TRUE(picker->pickImageFromFile(photo));
     EXPECT_TRUE(picker->hasFinished());
+}
+
+// The desktop's chooser stands in for the album: what it answers goes the way of a pick.
+TEST_F(ImagePickerControllerTest, TheAlbumOpensTheInstalledChooserOnceAndItsAnswerEndsThePicker) {
+    using Source = ui::ImagePickerController::SourceType;
+    struct Chooser {
+        int shown = 0;
+        int closed = 0;
+        ui::ImagePickerController::Chosen answer;
+    };
+    auto chooser = std::make_shared<Chooser>();
+    ui::ImagePickerController::setFileChooser([chooser](ui::ImagePickerController::Chosen chosen) {
+        ++chooser->shown;
+        chooser->answer = std::move(chosen);
+        return [chooser] { ++chooser->closed; };
+    });
+    struct Case {
+        const char* what;
+        Source source;
+        std::function<void(ui::ImagePickerController&, Chooser&)> act;
+        int shown;
+        int closed;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"a picture chosen",
+         Source::PhotoLibrary,
+         [&](auto&, Chooser& c) { c.answer(photo); },
+         1,
+         0,
+         {"picked"}},
+        {"cancelled",
+         Source::PhotoLibrary,
+         [](auto&, Chooser& c) { c.answer(std::nullopt); },
+         1,
+         0,
+         {"cancel"}},
+        {"no picture chosen",
+         Source::PhotoLibrary,
+         [&](auto&, Chooser& c) { c.answer(notAnImage); },
+         1,
+         0,
+         {"unreadable"}},
+        {"a folder chosen",
+         Source::SavedPhotosAlbum,
+         [&](auto&, Chooser& c) { c.answer(folder.path()); },
+         1,
+         0,
+         {"unreadable"}},
+        // A pick from elsewhere (the runner) closes the chooser, which answers no more.
+        {"picked meanwhile",
+         Source::PhotoLibrary,
+         [&](ui::ImagePickerController& p, Chooser& c) {
+             EXPECT_TRUE(p.pickImageFromFile(photo));
+             c.answer(std::nullopt);
+         },
+         1,
+         1,
+         {"picked"}},
+        {"the camera", Source::Camera, [](auto&, Chooser&) {}, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        *chooser = Chooser{};
+        delegate->calls.clear();
+        auto fresh = ui::create<ui::ImagePickerController>();
+        fresh->setDelegate(delegate);
+        fresh->setSourceType(c.source);
+        fresh->viewDidAppear(false);
+        fresh->viewDidAppear(false);
+        EXPECT_EQ(chooser->shown, c.shown) << "once, however often it appears";
+        c.act(*fresh, *chooser);
+        EXPECT_EQ(chooser->closed, c.closed);
+        EXPECT_EQ(delegate->calls, c.calls);
+    }
 }
 
 TEST_F(ImagePickerControllerTest, CameraIsAvailableOnlyWhenATestSaysSo) {

@@ -146,6 +146,100 @@ TEST(ImageTest, JpegDataIsUprightAndItsQualityTradesSizeForFidelity) {
     }
 }
 
+TEST(ImageTest, JpegDataLaysTransparentPartsOverWhite) {
+    // A black mark in the middle of a transparent picture, and a half-transparent red band.
+    std::vector<Color> pixels;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const bool mark = x >= 8 && x < 24 && y >= 8 && y < 24;
+            pixels.push_back(mark      ? Color::black()
+                             : y >= 28 ? Color::rgb(1, 0, 0, 0.5)
+                                       : Color::clear());
+        }
+    }
+    ImagePtr picture = Image::fromPixels(32, 32, pixels);
+    for (double quality : {1.0, 0.01}) {
+        SCOPED_TRACE(quality);
+        ImagePtr sent = Image::decode(*picture->jpegData(quality));
+        ASSERT_TRUE(sent);
+        for (Color corner : {sent->pixel(1, 1), sent->pixel(30, 2)}) {
+            EXPECT_GT(corner.red, 0.9);
+            EXPECT_GT(corner.green, 0.9);
+            EXPECT_GT(corner.blue, 0.9);
+        }
+        EXPECT_LT(sent->pixel(16, 16).red + sent->pixel(16, 16).green, 0.2);
+        if (quality == 1.0) expectColor(sent->pixel(16, 30), Color::rgb(1, 0.5, 0.5), "band");
+    }
+}
+
+// A flat JPEG of width x height, made by the encoder directly: the sizes here are too large to
+// go through Color values.
+std::string flatJpeg(int width, int height) {
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
+    gdk_pixbuf_fill(pixbuf, 0x3080c0ff);
+    gchar* buffer = nullptr;
+    gsize size = 0;
+    gboolean saved = gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "jpeg", nullptr, "quality",
+                                               "50", nullptr);
+    g_object_unref(pixbuf);
+    std::string bytes = saved ? std::string(buffer, size) : std::string();
+    g_free(buffer);
+    return bytes;
+}
+
+TEST(ImageTest, AChosenPhotoOverTheLimitIsScaledDownAsItLoads) {
+    testsupport::TemporaryFolder folder;
+    const std::string camera = flatJpeg(5000, 4000);  // 20 Mpx
+    const std::string panorama = flatJpeg(17000, 1000);
+    // A small JPEG whose frame header declares width x height.
+    auto declaring = [](int width, int height) {
+        std::string jpeg = flatJpeg(8, 8);
+        const std::size_t frame = jpeg.find("\xff\xc0");
+        jpeg[frame + 5] = static_cast<char>(height >> 8);
+        jpeg[frame + 6] = static_cast<char>(height & 0xff);
+        jpeg[frame + 7] = static_cast<char>(width >> 8);
+        jpeg[frame + 8] = static_cast<char>(width & 0xff);
+        return jpeg;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int width;  // 0: refused with error
+        int height;
+        ImageDecodeError error;
+    } cases[] = {
+        {"a 20 Mpx camera photo, at half", camera, 2500, 2000, ImageDecodeError::None},
+        {"a 17 Mpx panorama, at half", panorama, 8500, 500, ImageDecodeError::None},
+        {"a 12 Mpx photo, as it is", flatJpeg(3000, 4000), 3000, 4000, ImageDecodeError::None},
+        {"a PNG over the limit",
+         imagefixtures::pngDeclaring(5000, 4000, imagefixtures::zlibOfZeros(100)), 0, 0,
+         ImageDecodeError::TooLarge},
+        {"a JPEG declaring 65000 x 65000, over the limit even at an eighth",
+         declaring(65000, 65000), 0, 0, ImageDecodeError::TooLarge},
+        {"text", "a note, not a picture", 0, 0, ImageDecodeError::NotAnImage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = folder.path() / "chosen.jpg";
+        testsupport::writeFile(file, c.bytes);
+        ImageDecodeError error = ImageDecodeError::Damaged;
+        ImagePtr image = Image::fromFileScaledToFit(file, &error);
+        EXPECT_EQ(error, c.error);
+        ASSERT_EQ(image != nullptr, c.width > 0);
+        if (!image) continue;
+        EXPECT_EQ(image->pixelWidth(), c.width);
+        EXPECT_EQ(image->pixelHeight(), c.height);
+        expectColor(image->pixel(c.width / 2, c.height / 2),
+                    Color::rgb(0x30 / 255.0, 0x80 / 255.0, 0xc0 / 255.0), "colour");
+    }
+    ImageDecodeError error = ImageDecodeError::None;
+    EXPECT_FALSE(Image::fromFileScaledToFit(folder.path(), &error)) << "a folder";
+    EXPECT_EQ(error, ImageDecodeError::NotAnImage);
+    // Pictures from elsewhere keep their bound.
+    EXPECT_FALSE(Image::decode(camera, 1, {}, &error));
+    EXPECT_EQ(error, ImageDecodeError::TooLarge);
+}
+
 TEST(ImageTest, JpegKeepsItsStoredBitmapAndTakesTheExifOrientation) {
     std::vector<Color> pixels(4 * 2, Color::white(0.2));
     ImagePtr source = Image::fromPixels(4, 2, pixels);
