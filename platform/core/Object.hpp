@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 namespace core {
 
@@ -32,6 +35,28 @@ std::shared_ptr<T> sharedFrom(T* self) {
 template <class T>
 std::weak_ptr<T> weakFrom(T* self) {
     return sharedFrom(self);
+}
+
+// A call-back bound to `self` that does nothing once `self` is gone, for anything the object hands
+// out and does not own the end of (a request's answer, a timer, an observer):
+//   request->setCompletion(core::bindWeak(this, &Screen::answered));
+//   timer = Timer::after(d, core::bindWeak(this, [](Screen& self) { self.tick(); }));
+// The bound callable is a member function of T or anything invocable with `T&` first. It is
+// given the call's arguments when it takes them, and none when it takes none (so a method that
+// ignores a response can still be bound to the response's call-back). Results are dropped.
+template <class T, class F>
+auto bindWeak(T* self, F&& callable) {
+    return [weak = weakFrom(self), callable = std::forward<F>(callable)](auto&&... args) mutable {
+        auto strong = weak.lock();
+        if (!strong) return;
+        if constexpr (std::is_invocable_v<F&, T&, decltype(args)...>) {
+            std::invoke(callable, *strong, std::forward<decltype(args)>(args)...);
+        } else {
+            static_assert(std::is_invocable_v<F&, T&>,
+                          "the bound call-back takes neither the call's arguments nor none");
+            std::invoke(callable, *strong);
+        }
+    };
 }
 
 }  // namespace core

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 namespace core {
 namespace object_test {
 
@@ -42,6 +45,38 @@ TEST(ObjectTest, AnUnownedObjectGivesEmptySelfPointers) {
     Derived onStack;
     EXPECT_EQ(onStack.self(), nullptr);
     EXPECT_TRUE(onStack.weakSelf().expired());
+}
+
+class Counter : public Object {
+public:
+    void add(int amount) { total += amount; }
+    void poke() { ++pokes; }
+    int total = 0;
+    int pokes = 0;
+};
+
+TEST(ObjectTest, AWeakBoundCallBackRunsWhileItsObjectLivesAndIsSilentAfter) {
+    auto counter = std::make_shared<Counter>();
+    std::function<void(int)> add = bindWeak(counter.get(), &Counter::add);
+    std::function<void(const std::string&)> poke = bindWeak(counter.get(), &Counter::poke);
+    std::function<void(int)> lambda =
+        bindWeak(counter.get(), [](Counter& self, int amount) { self.total += 10 * amount; });
+
+    add(2);
+    poke("ignored");
+    lambda(3);
+    EXPECT_EQ(counter->total, 32);
+    EXPECT_EQ(counter->pokes, 1);
+    EXPECT_EQ(counter.use_count(), 1) << "the call-backs must not keep their object alive";
+
+    counter.reset();
+    add(1);  // nothing to reach, nothing happens
+    poke("x");
+    lambda(1);
+
+    Counter unowned;  // not owned by a shared pointer: the call-back never runs
+    bindWeak(&unowned, &Counter::poke)();
+    EXPECT_EQ(unowned.pokes, 0);
 }
 
 }  // namespace object_test
