@@ -1,6 +1,6 @@
 #include "platform/core/Json.hpp"
 
-#include <simdjson.h>
+#include "platform/core/JsonDom.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -203,12 +203,16 @@ std::optional<simdjson::dom::element> parseDomOnThisThread(std::string_view byte
 
 }  // namespace
 
-std::optional<simdjson::dom::element> Json::parseDom(std::string_view bytes) {
+std::optional<simdjson::dom::element> parseJsonDom(std::string_view bytes) {
     return parseDomOnThisThread(bytes);
 }
 
+bool Json::isWellFormed(std::string_view bytes) {
+    return parseDomOnThisThread(bytes).has_value();
+}
+
 std::optional<Value> Json::parse(std::string_view bytes) {
-    std::optional<simdjson::dom::element> root = parseDom(bytes);
+    std::optional<simdjson::dom::element> root = parseDomOnThisThread(bytes);
     if (!root) return std::nullopt;
     return fromElement(*root);
 }

@@ -1,8 +1,7 @@
 #include "platform/core/Mapper.hpp"
 
 #include "platform/core/Json.hpp"
-
-#include <simdjson.h>
+#include "platform/core/JsonDom.hpp"
 
 #include <algorithm>
 #include <array>
@@ -394,14 +393,14 @@ RecordPtr makeRecord(const RecordClass& recordClass, typename Source::Element ob
 }  // namespace
 
 RecordPtr Mapper::recordFromJson(const RecordClass& recordClass, std::string_view bytes) {
-    std::optional<simdjson::dom::element> root = Json::parseDom(bytes);
+    std::optional<simdjson::dom::element> root = parseJsonDom(bytes);
     if (!root || !JsonSource::isObject(*root)) return nullptr;
     return makeRecord<JsonSource>(recordClass, *root);
 }
 
 std::optional<ValueArray> Mapper::recordsFromJson(const RecordClass& recordClass,
                                                   std::string_view bytes) {
-    std::optional<simdjson::dom::element> root = Json::parseDom(bytes);
+    std::optional<simdjson::dom::element> root = parseJsonDom(bytes);
     if (!root || !JsonSource::isArray(*root)) return std::nullopt;
     ValueArray out;
     out.reserve(JsonSource::count(*root));

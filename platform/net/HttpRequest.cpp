@@ -187,7 +187,7 @@ void HttpRequest::deliver(HttpClient::Result result) {
 bool HttpRequest::worthKeeping(const HttpClient::Result& result) const {
     const HttpResponse& response = result.response;
     if (response.status != 200 || !result.bodyComplete || response.body.empty()) return false;
-    return bodyKind_ != BodyKind::Json || core::Json::parseDom(response.body).has_value();
+    return bodyKind_ != BodyKind::Json || core::Json::isWellFormed(response.body);
 }
 
 }  // namespace net
