@@ -251,32 +251,25 @@ void RadioTableViewController::previus(ui::Button& sender) {
 }
 
 void RadioTableViewController::nextLater(std::int64_t row, double seconds) {
-    const auto& items = engine()->items();
-    const std::int64_t index = row - engine()->moreCount();
-    if (index < 0 || index >= static_cast<std::int64_t>(items.size())) return;
-    std::weak_ptr<NewsModel> item = items[static_cast<std::size_t>(index)];
-    auto weak = core::weakFrom(this);
-    core::RunLoop::main().postDelayed(core::seconds(seconds), [weak, item, row] {
-        auto self = weak.lock();
-        auto expected = item.lock();
-        if (!self || !expected) return;
-        // The live radio or another list may have taken over, or the list been reloaded,
-        // meanwhile: only the programme asked for plays, and only while playback is this tab's.
-        if (!self->playsHere()) return;
-        const auto& items = self->engine()->items();
-        const std::int64_t index = row - self->engine()->moreCount();
-        if (index < 0 || index >= static_cast<std::int64_t>(items.size()) ||
-            items[static_cast<std::size_t>(index)] != expected)
-            return;
-        self->next(row);
-    });
+    std::weak_ptr<NewsModel> item = engine()->itemAt(row - engine()->moreCount());
+    if (item.expired()) return;
+    core::RunLoop::main().postDelayed(
+        core::seconds(seconds), core::bindWeak(this, [item, row](RadioTableViewController& self) {
+            auto expected = item.lock();
+            if (!expected) return;
+            // The live radio or another list may have taken over, or the list been reloaded,
+            // meanwhile: only the programme asked for plays, and only while playback is this
+            // tab's.
+            if (!self.playsHere()) return;
+            if (self.engine()->itemAt(row - self.engine()->moreCount()) != expected) return;
+            self.next(row);
+        }));
 }
 
 void RadioTableViewController::next(std::int64_t row) {
-    const auto& items = engine()->items();
     const std::int64_t index = row - engine()->moreCount();
-    if (index < 0 || index >= static_cast<std::int64_t>(items.size())) return;
-    AppDelegate::shared()->playback().advanceTo(index, items[static_cast<std::size_t>(index)]);
+    if (auto item = engine()->itemAt(index))
+        AppDelegate::shared()->playback().advanceTo(index, item);
 }
 
 void RadioTableViewController::clearCellColor() {
