@@ -55,7 +55,7 @@ ListSettings ChanelListViewController::settings() {
         const ListRowClass row = rowClassFor(item, kind);
         return row == ListRowClass::Advert ? row : ListRowClass::News;
     };
-    s.greyReadTitles = false;
+    s.readMarking = ReadMarking::TapsOnly;
     s.footerFont = ViewsHost::appFont(14);
     // Under the page's own title bar, down to the screen's foot.
     s.tableFrame = [](const ui::View& view) {
@@ -71,16 +71,14 @@ ListSettings ChanelListViewController::settings() {
         auto self = weak.lock();
         return self ? self->headerHeight() : 0.0;
     };
-    s.firstPageShown = [weak](const ListModel&) {
-        if (auto self = weak.lock()) self->createViewForTop();
-    };
+    s.firstPageShown = core::bindWeak(this, &ChanelListViewController::createViewForTop);
     s.didSelectItem = [weak](const std::shared_ptr<NewsModel>& item, ListRowKind) {
         auto self = weak.lock();
         if (!self || !item) return;
         auto navigation = self->navigationController();
         if (!navigation) return;
         // Titled with the account's own name, not the directory's channel.
-        auto card = cardOf(self->engine_.get());
+        auto card = cardOf(self->engine().get());
         navigation->pushViewController(
             WebViewController::initWithNews(item, card ? card->mediaName().value_or("") : ""),
             true);
@@ -89,25 +87,13 @@ ListSettings ChanelListViewController::settings() {
 }
 
 void ChanelListViewController::viewDidLoad() {
-    BaseViewController::viewDidLoad();
-    engine_ = ListEngine::create(core::sharedFrom(this), settings());
-    engine_->viewDidLoad(view());
+    ListScreen::viewDidLoad();
     settingsForiOS7();
     createNavBar(std::nullopt, std::string());
 }
 
-void ChanelListViewController::viewWillAppear(bool animated) {
-    BaseViewController::viewWillAppear(animated);
-    if (engine_) engine_->viewWillAppear();
-}
-
-void ChanelListViewController::viewWillDisappear(bool animated) {
-    BaseViewController::viewWillDisappear(animated);
-    if (engine_) engine_->viewWillDisappear();
-}
-
 double ChanelListViewController::headerHeight() const {
-    return cardOf(engine_.get()) ? rows::screenWidth() / kHeaderAspect : 0;
+    return cardOf(engine().get()) ? rows::screenWidth() / kHeaderAspect : 0;
 }
 
 std::shared_ptr<ui::TableViewCell> ChanelListViewController::headerCell(ui::TableView& table) {
@@ -129,7 +115,7 @@ void ChanelListViewController::createViewForTop() {
         for (const auto& view : std::vector<ui::ViewPtr>(viewForTop_->subviews()))
             view->removeFromSuperview();
     }
-    auto card = cardOf(engine_.get());
+    auto card = cardOf(engine().get());
     const MediaCard empty;
     const MediaCard& c = card ? *card : empty;
     const bool uyghur = Util::userLanguageIsUyghurInApp();

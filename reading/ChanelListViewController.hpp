@@ -3,19 +3,16 @@
 #include <cstdint>
 #include <memory>
 
-#include "frame/BaseViewController.hpp"
 #include "frame/records/NewsModel.hpp"
-#include "reading/ListEngine.hpp"
+#include "reading/ListScreen.hpp"
 #include "views/IMView.hpp"
 
 // The page of one media account, pushed from the channel directory: a header with the account's
 // card (avatar, name, verification state, summary and the news, follower and visit counts) over
 // the account's articles in pages. Its own title bar carries only the back button.
-class ChanelListViewController : public BaseViewController {
+class ChanelListViewController : public ListScreen {
 public:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
 
     // The tapped channel row. Kept for the page's life: the directory may replace its list while
     // the page is open. Its userId selects the first page, its propId the further ones.
@@ -25,7 +22,6 @@ public:
     std::int64_t tag() const { return tag_; }
     void setTag(std::int64_t tag) { tag_ = tag; }
 
-    const std::shared_ptr<ListEngine>& engine() const { return engine_; }
     // The header's content, rebuilt from the card of every first page.
     const std::shared_ptr<IMView>& viewForTop() const { return viewForTop_; }
     void createViewForTop();
@@ -36,12 +32,11 @@ public:
     static constexpr double kHeaderAspect = 1.8;
 
 private:
-    ListSettings settings();
+    ListSettings settings() override;
     std::shared_ptr<ui::TableViewCell> headerCell(ui::TableView& table);
     double headerHeight() const;
 
     std::shared_ptr<NewsModel> chanel_;
     std::int64_t tag_ = 0;
-    std::shared_ptr<ListEngine> engine_;
     std::shared_ptr<IMView> viewForTop_;
 };

@@ -24,10 +24,7 @@ std::int64_t storedUserId() {
 
 ListSettings ChanelViewController::settings() {
     auto weak = core::weakFrom(this);
-    auto child = [weak]() -> std::shared_ptr<ChildrenModel> {
-        auto self = weak.lock();
-        return self ? self->childModel() : nullptr;
-    };
+    auto child = channelOf(*this);
     ListSettings s = channelListSettings(child, kListKind);
     s.rowKindOfAnswer = rowKindOfTypes;
     s.firstPageSendsStoredCookies = true;
@@ -53,20 +50,4 @@ ListSettings ChanelViewController::settings() {
             true);
     };
     return s;
-}
-
-void ChanelViewController::viewDidLoad() {
-    view()->setBackgroundColor(ui::Color::whiteColor());
-    engine_ = ListEngine::create(core::sharedFrom(this), settings());
-    engine_->viewDidLoad(view());
-}
-
-void ChanelViewController::viewWillAppear(bool animated) {
-    ui::ViewController::viewWillAppear(animated);
-    if (engine_) engine_->viewWillAppear();
-}
-
-void ChanelViewController::viewWillDisappear(bool animated) {
-    ui::ViewController::viewWillDisappear(animated);
-    if (engine_) engine_->viewWillDisappear();
 }

@@ -4,17 +4,12 @@
 #include <memory>
 
 #include "frame/records/ChildrenModel.hpp"
-#include "platform/ui/ViewController.hpp"
-#include "reading/ListEngine.hpp"
+#include "reading/ListScreen.hpp"
 
 // The channel directory page of the home tab: media accounts in groups chosen by the type
 // buttons; a channel type shows channel rows with follow buttons, any other type article rows.
-class ChanelViewController : public ui::ViewController {
+class ChanelViewController : public ListScreen {
 public:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
-
     // Not owned: the top navigation that the tab shell keeps alive holds it.
     std::shared_ptr<ChildrenModel> childModel() const { return childModel_.lock(); }
     void setChildModel(const std::shared_ptr<ChildrenModel>& child) { childModel_ = child; }
@@ -22,15 +17,12 @@ public:
     std::int64_t tag() const { return tag_; }
     void setTag(std::int64_t tag) { tag_ = tag; }
 
-    const std::shared_ptr<ListEngine>& engine() const { return engine_; }
-
     // The directory's list kind, sent with every list request (the subscriptions send 2).
     static constexpr long long kListKind = 1;
 
 private:
-    ListSettings settings();
+    ListSettings settings() override;
 
     std::weak_ptr<ChildrenModel> childModel_;
     std::int64_t tag_ = 0;
-    std::shared_ptr<ListEngine> engine_;
 };

@@ -11,18 +11,11 @@
 
 ListSettings ImageNewsViewCotroller::settings() {
     auto weak = core::weakFrom(this);
-    ListSettings s =
-        reading::tabListSettings("API_PICTURE_LIST", [weak]() -> std::shared_ptr<ListEngine> {
-            auto self = weak.lock();
-            return self ? self->engine_ : nullptr;
-        });
-    s.itemKind = itemKindOfChannel([weak]() -> std::shared_ptr<ChildrenModel> {
-        auto self = weak.lock();
-        return self ? self->childModel() : nullptr;
-    });
+    ListSettings s = reading::tabListSettings("API_PICTURE_LIST", *this);
+    s.itemKind = itemKindOfChannel(channelOf(*this));
     s.tableFrame = reading::tabTableFrame;
     s.hasSpinner = false;
-    s.keepsReadMarks = false;
+    s.readMarking = ReadMarking::None;
     s.headlineOpens = false;
     s.stopPlayerBeforeAdvancing = true;
     s.footerFont = ViewsHost::appFont(14);
@@ -51,28 +44,24 @@ ListSettings ImageNewsViewCotroller::settings() {
 }
 
 void ImageNewsViewCotroller::viewDidLoad() {
-    BaseViewController::viewDidLoad();
     // Fixed texts: the strings tables have no title for this tab.
     createNavBar(Util::userLanguageIsUyghurInApp() ? "رەسىم" : "图片", std::nullopt);
     settingsForiOS7();
-    engine_ = ListEngine::create(core::sharedFrom(this), settings());
-    engine_->viewDidLoad(view());
+    ListScreen::viewDidLoad();
 }
 
 void ImageNewsViewCotroller::viewWillAppear(bool animated) {
-    BaseViewController::viewWillAppear(animated);
-    if (engine_) engine_->viewWillAppear();
+    ListScreen::viewWillAppear(animated);
     buttonObservation_ = core::NotificationCenter::defaultCenter().addObserver(
         this, "AudioButtonPressed", nullptr,
-        [weak = core::weakFrom(this)](const core::Notification& notification) {
-            auto self = weak.lock();
-            auto button = std::dynamic_pointer_cast<ui::Button>(notification.object);
-            if (self && self->engine_ && button) self->engine_->radioAction(*button);
-        });
+        core::bindWeak(this,
+                       [](ImageNewsViewCotroller& self, const core::Notification& notification) {
+                           auto button = std::dynamic_pointer_cast<ui::Button>(notification.object);
+                           if (self.engine() && button) self.engine()->radioAction(*button);
+                       }));
 }
 
 void ImageNewsViewCotroller::viewWillDisappear(bool animated) {
-    BaseViewController::viewWillDisappear(animated);
-    if (engine_) engine_->viewWillDisappear();
+    ListScreen::viewWillDisappear(animated);
     buttonObservation_.reset();
 }

@@ -2,17 +2,16 @@
 
 #include <memory>
 
-#include "frame/BaseViewController.hpp"
 #include "frame/records/ChildrenModel.hpp"
 #include "platform/core/NotificationCenter.hpp"
-#include "reading/ListEngine.hpp"
+#include "reading/ListScreen.hpp"
 
 // The picture tab: picture news in pages, each row an article's title over one, two or three of
 // its pictures; a tap opens the picture viewer on the article. Its rows have no play buttons, but
 // it owns the playlist while it is on screen and steps through it when a sound ends. While on
 // screen it also plays the row of a button announced as "AudioButtonPressed" (the button as the
 // sender, its tag the row), as a row's play button would.
-class ImageNewsViewCotroller : public BaseViewController {
+class ImageNewsViewCotroller : public ListScreen {
 public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -22,12 +21,9 @@ public:
     std::shared_ptr<ChildrenModel> childModel() const { return childModel_.lock(); }
     void setChildModel(const std::shared_ptr<ChildrenModel>& child) { childModel_ = child; }
 
-    const std::shared_ptr<ListEngine>& engine() const { return engine_; }
-
 private:
-    ListSettings settings();
+    ListSettings settings() override;
 
     std::weak_ptr<ChildrenModel> childModel_;
-    std::shared_ptr<ListEngine> engine_;
     core::Subscription buttonObservation_;
 };

@@ -6,7 +6,6 @@
 #include "frame/AudioPlayer.hpp"
 #include "frame/Util.hpp"
 #include "frame/records/ChildrenModel.hpp"
-#include "frame/records/DataModel.hpp"
 #include "frame/records/MenuObject.hpp"
 #include "frame/records/NewsModel.hpp"
 #include "platform/core/Mapper.hpp"
@@ -20,12 +19,14 @@
 #include "reading/ArticleRow.hpp"
 #include "reading/ChanelCell.hpp"
 #include "reading/CompanyCell.hpp"
+#include "reading/DataCell.hpp"
 #include "reading/FollowService.hpp"
 #include "reading/NewsCell.hpp"
 #include "reading/PersonCell.hpp"
 #include "reading/RowSupport.hpp"
 #include "reading/TVCell.hpp"
 #include "reading/TopCell.hpp"
+#include "reading/TypeCell.hpp"
 #include "views/IMLabel.hpp"
 #include "views/MySingletonClass.hpp"
 #include "views/ProgressHUDManager.hpp"
@@ -33,8 +34,6 @@
 #include "views/ViewsHost.hpp"
 
 namespace {
-
-const ui::Color kTypeGrey = ui::Color::white(0.8);
 
 bool isUyghurLayout() {
     return Util::get("LANGUAGE") == "ug";
@@ -56,6 +55,20 @@ std::shared_ptr<T> reuse(ui::TableView& table, bool& fresh) {
     auto cell = std::dynamic_pointer_cast<T>(table.dequeueReusableCell(T::kReuseIdentifier));
     fresh = !cell;
     return cell ? cell : ui::create<T>();
+}
+
+// Fills a video or article row with item (index: its place in the list), laid out for the
+// language.
+template <class Row>
+void show(Row& cell, const std::shared_ptr<NewsModel>& item, std::int64_t index, bool uyghur,
+          ui::Color titleColor) {
+    cell.setValue(item, index);
+    if (uyghur) {
+        cell.setFrameForUg(*item);
+    } else {
+        cell.setFrameForZh(*item);
+    }
+    cell.lableForTitle()->setTextColor(titleColor);
 }
 
 }  // namespace
@@ -179,17 +192,14 @@ void ListEngine::viewWillAppear() {
             return;
         }
     }
-    auto weak = core::weakFrom(this);
     idleObservation_ = core::NotificationCenter::defaultCenter().addObserver(
-        this, "AudioPlayerStateIdle", nullptr, [weak](const core::Notification&) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (self->settings_.itemEnded) {
-                self->settings_.itemEnded();
+        this, "AudioPlayerStateIdle", nullptr, core::bindWeak(this, [](ListEngine& self) {
+            if (self.settings_.itemEnded) {
+                self.settings_.itemEnded();
             } else {
-                self->playNext();
+                self.playNext();
             }
-        });
+        }));
     AppDelegate::shared()->playback().takePlaylist(screen_.lock(), soundArray_);
     readMarks_.load();
     if (table_) table_->reloadData();
@@ -282,6 +292,20 @@ void ListEngine::setKinds(const core::ValueArray& items) {
     }
 }
 
+void ListEngine::appendItems(const core::ValueArray& records) {
+    for (const core::Value& value : records) {
+        auto item = value.as<NewsModel>();
+        if (!item) continue;
+        items_.push_back(item);
+        soundArray_.push_back(Util::isBlankString(item->sound()) ? "" : *item->sound());
+    }
+}
+
+std::shared_ptr<NewsModel> ListEngine::itemAt(std::int64_t index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return nullptr;
+    return items_[static_cast<std::size_t>(index)];
+}
+
 void ListEngine::firstPageArrived(std::int64_t type, const std::string& body) {
     hideHUD();
     moreCount_ = 0;
@@ -302,12 +326,7 @@ void ListEngine::firstPageArrived(std::int64_t type, const std::string& body) {
     setKinds(articles);
     items_.clear();
     soundArray_.clear();
-    for (const core::Value& value : articles) {
-        auto item = value.as<NewsModel>();
-        if (!item) continue;
-        items_.push_back(item);
-        soundArray_.push_back(Util::isBlankString(item->sound()) ? "" : *item->sound());
-    }
+    appendItems(articles);
     if (auto view = view_.lock()) view->bringSubviewToFront(table_);
     if (settings_.firstPageShown) settings_.firstPageShown(*listModel_);
     reloadData();
@@ -358,12 +377,7 @@ void ListEngine::furtherPageArrived(const net::HttpResponse& response) {
     ++page_;
     if (settings_.kindOnFurtherPages) setKinds(*records);
     const auto firstNew = static_cast<std::int64_t>(items_.size());
-    for (const core::Value& value : *records) {
-        auto item = value.as<NewsModel>();
-        if (!item) continue;
-        items_.push_back(item);
-        soundArray_.push_back(Util::isBlankString(item->sound()) ? "" : *item->sound());
-    }
+    appendItems(*records);
     listModel_->setArticleList(std::move(*records));
     // Only the new rows are measured; the rows on screen stay as they are.
     std::vector<ui::IndexPath> added;
@@ -411,16 +425,17 @@ void ListEngine::setFooterViewForTableView() {
 }
 
 std::int64_t ListEngine::selectedType() const {
-    auto button = selectedButton_.lock();
-    return button ? button->tag() : 0;
+    return typeCell_ ? typeCell_->chosenType() : 0;
+}
+
+const std::vector<std::shared_ptr<ui::Button>>& ListEngine::buttonArray() const {
+    static const std::vector<std::shared_ptr<ui::Button>> kNone;
+    return typeCell_ ? typeCell_->buttons() : kNone;
 }
 
 void ListEngine::typePressed(ui::Button& button) {
     getList(button.tag());
-    if (auto previous = selectedButton_.lock()) previous->setBackgroundColor(kTypeGrey);
-    auto pressed = core::sharedFrom(&button);
-    selectedButton_ = pressed;
-    button.setBackgroundColor(ui::Color::whiteColor());
+    if (typeCell_) typeCell_->choose(button);
 }
 
 void ListEngine::scrollViewDidScroll(ui::ScrollView& scrollView) {
@@ -469,38 +484,41 @@ std::int64_t ListEngine::numberOfRowsInSection(ui::TableView& table, std::int64_
            (items_.empty() && !settings_.headerCell ? 0 : moreCount_);
 }
 
+const core::ValueArray* ListEngine::typeList() const {
+    if (!listModel_ || !listModel_->typeList() || listModel_->typeList()->empty()) return nullptr;
+    return &*listModel_->typeList();
+}
+
 std::optional<double> ListEngine::heightForRowAtIndexPath(ui::TableView& table,
                                                           const ui::IndexPath& path) {
     switch (path.row) {
-        case 0:
+        case kHeadlineRow:
             if (settings_.headerCell) return settings_.headerHeight ? settings_.headerHeight() : 0;
             return topArticles() ? rows::screenWidth() / TopCell::kAspect : 0;
-        case 1:
-            return listModel_ && listModel_->data() && !listModel_->data()->empty() ? kDataRowHeight
-                                                                                    : 0;
-        case 2:
-            return listModel_ && listModel_->typeList() && !listModel_->typeList()->empty()
-                       ? kTypeRowHeight
+        case kDataRow:
+            return listModel_ && listModel_->data() && !listModel_->data()->empty()
+                       ? DataCell::kHeight
                        : 0;
+        case kTypeRow:
+            return typeList() ? TypeCell::kHeight : 0;
         default:
             break;
     }
-    auto index = static_cast<std::size_t>(path.row - moreCount_);
-    if (index >= items_.size()) return 0;
-    const NewsModel& item = *items_[index];
-    if (item.isAdver()) return table.bounds().width() / 5;
-    return settings_.itemHeight ? settings_.itemHeight(item) : rows::kRowHeight;
+    auto item = itemAt(path.row - moreCount_);
+    if (!item) return 0;
+    if (item->isAdver()) return table.bounds().width() / 5;
+    return settings_.itemHeight ? settings_.itemHeight(*item) : rows::kRowHeight;
 }
 
 std::shared_ptr<ui::TableViewCell> ListEngine::cellForRowAtIndexPath(ui::TableView& table,
                                                                      const ui::IndexPath& path) {
     switch (path.row) {
-        case 0:
+        case kHeadlineRow:
             if (settings_.headerCell) return settings_.headerCell(table);
             return settings_.topCell ? settings_.topCell(table) : topCell(table);
-        case 1:
+        case kDataRow:
             return dataCell(table);
-        case 2:
+        case kTypeRow:
             return typeCell();
         default:
             return itemCell(table, path.row - moreCount_);
@@ -516,100 +534,29 @@ std::shared_ptr<ui::TableViewCell> ListEngine::topCell(ui::TableView& table) {
 }
 
 std::shared_ptr<ui::TableViewCell> ListEngine::dataCell(ui::TableView& table) {
-    auto cell = table.dequeueReusableCell("data_cell");
-    if (!cell) cell = ui::create<ui::TableViewCell>(ui::TableViewCellStyle::Default, "data_cell");
-    cell->setClipsToBounds(true);
-    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    const ui::ViewPtr& content = cell->contentView();
-    for (const auto& view : std::vector<ui::ViewPtr>(content->subviews()))
-        view->removeFromSuperview();
-    content->setBackgroundColor(ui::Color::white(0.96));
-    if (!listModel_ || !listModel_->data()) return cell;
-    const double W = table.bounds().width();
-    const core::ValueArray& data = *listModel_->data();
-    const std::size_t n = std::min<std::size_t>(3, data.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        auto entry = data[i].as<DataModel>();
-        if (!entry) continue;
-        const double x = static_cast<double>(i) * W / 3 + 3;
-        auto tile = ui::create<ui::View>(ui::Rect{x, 0, W / 3 - 6, 70});
-        tile->setBackgroundColor(ui::Color::clear());
-        const std::string rate = entry->rate().value_or("");
-        const ui::Color figure = rate.find('-') == std::string::npos
-                                     ? ui::Color::redColor()
-                                     : ui::Color::rgb(0, 120.0 / 255, 0);
-        const std::string texts[] = {entry->name().value_or(""), entry->price().value_or(""), rate};
-        for (int line = 0; line < 3; ++line) {
-            auto label = IMLabel::initWithFrame(
-                {0, line * 23.0, W / 3 - 6, 23}, texts[line], ui::TextAlignment::Center,
-                line == 0 ? ui::Color::black() : figure, rows::font(14), ui::Color::clear());
-            // Figures keep their sign in front in either language.
-            if (line > 0) label->setBaseWritingDirection(ui::WritingDirection::LeftToRight);
-            tile->addSubview(label);
-        }
-        content->addSubview(tile);
-        if (i + 1 < n) {
-            auto line = ui::create<ui::View>(ui::Rect{x + W / 3 - 6 + 2, 5, 1, 60});
-            line->setBackgroundColor(ui::Color::rgb(0.5, 0.5, 0.5, 0.5));
-            content->addSubview(line);
-        }
-    }
+    bool fresh = false;
+    auto cell = reuse<DataCell>(table, fresh);
+    cell->setData(listModel_ && listModel_->data() ? &*listModel_->data() : nullptr,
+                  table.bounds().width());
     return cell;
 }
 
 std::shared_ptr<ui::TableViewCell> ListEngine::typeCell() {
-    const core::ValueArray* types =
-        listModel_ && listModel_->typeList() && !listModel_->typeList()->empty()
-            ? &*listModel_->typeList()
-            : nullptr;
     if (!typeCell_) {
-        typeCell_ = ui::create<ui::TableViewCell>(ui::TableViewCellStyle::Default,
-                                                  settings_.typeRowIdentifier);
-        typeCell_->setClipsToBounds(true);
-        typeCell_->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+        typeCell_ = ui::create<TypeCell>(settings_.typeRowIdentifier);
+        typeCell_->setPressed(core::bindWeak(this, &ListEngine::typePressed));
     }
-    if (!types) return typeCell_;
-    const double W = table_->bounds().width();
-    if (buttonArray_.empty()) {
-        // Made once, from the first type list; the buttons read left to right in both languages.
-        typeCell_->setBackgroundColor(kTypeGrey);
-        const auto n = static_cast<double>(types->size());
-        for (std::size_t i = 0; i < types->size(); ++i) {
-            auto entry = (*types)[i].as<MenuObject>();
-            auto button = ui::create<ui::Button>();
-            button->setFrame({static_cast<double>(i) * W / n, 0, W / n, kTypeRowHeight});
-            button->setTitle(entry ? entry->name().value_or("") : "", ui::Control::Normal);
-            button->setTitleColor(ui::Color::black(), ui::Control::Normal);
-            button->titleLabel()->setFont(rows::font(settings_.typeButtonFontSize));
-            button->setBackgroundColor(kTypeGrey);
-            button->setTag(entry ? entry->propId() : 0);
-            button->addTarget(core::sharedFrom(this), &ListEngine::typePressed,
-                              ui::Control::TouchUpInside);
-            typeCell_->contentView()->addSubview(button);
-            buttonArray_.push_back(button);
-        }
-        auto chosen =
-            Util::userLanguageIsUyghurInApp() ? buttonArray_.back() : buttonArray_.front();
-        selectedButton_ = chosen;
-        chosen->setBackgroundColor(ui::Color::whiteColor());
-    } else if (settings_.retitleTypeButtons) {
-        // A longer type list than the buttons made shows only as many types as there are buttons.
-        for (std::size_t i = 0; i < std::min(types->size(), buttonArray_.size()); ++i) {
-            if (auto entry = (*types)[i].as<MenuObject>()) {
-                buttonArray_[i]->setTitle(entry->name().value_or(""), ui::Control::Normal);
-                buttonArray_[i]->setTag(entry->propId());
-            }
-        }
-    }
+    if (const auto* types = typeList())
+        typeCell_->showTypes(*types, table_->bounds().width(), settings_.typeButtonFontSize,
+                             settings_.retitleTypeButtons);
     return typeCell_;
 }
 
 std::shared_ptr<ui::TableViewCell> ListEngine::itemCell(ui::TableView& table, std::int64_t index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return nullptr;
-    const auto& item = items_[static_cast<std::size_t>(index)];
+    auto item = itemAt(index);
+    if (!item) return nullptr;
     const bool uyghur = isUyghurLayout();
-    const bool read =
-        settings_.keepsReadMarks && settings_.greyReadTitles && readMarks_.contains(*item);
+    const bool read = greysReadTitles() && readMarks_.contains(*item);
     const ui::Color titleColor = read ? ui::Color::gray() : ui::Color::black();
     auto self = core::sharedFrom(this);
 
@@ -627,13 +574,7 @@ std::shared_ptr<ui::TableViewCell> ListEngine::itemCell(ui::TableView& table, st
         }
         case ListRowClass::Video: {
             auto cell = reuse<TVCell>(table, fresh);
-            cell->setValue(item, index);
-            if (uyghur) {
-                cell->setFrameForUg(*item);
-            } else {
-                cell->setFrameForZh(*item);
-            }
-            cell->lableForTitle()->setTextColor(titleColor);
+            show(*cell, item, index, uyghur, titleColor);
             return cell;
         }
         case ListRowClass::Channel: {
@@ -666,24 +607,28 @@ std::shared_ptr<ui::TableViewCell> ListEngine::itemCell(ui::TableView& table, st
                 cell->buttonForRadio()->addTarget(self, &ListEngine::radioAction,
                                                   ui::Control::TouchUpInside);
             }
-            cell->setValue(item, index);
-            if (uyghur) {
-                cell->setFrameForUg(*item);
-            } else {
-                cell->setFrameForZh(*item);
-            }
-            cell->lableForTitle()->setTextColor(titleColor);
+            show(*cell, item, index, uyghur, titleColor);
             return cell;
         }
     }
     return nullptr;
 }
 
+bool ListEngine::greysReadTitles() const {
+    return settings_.readMarking == ReadMarking::GreyTitlesAndTaps ||
+           settings_.readMarking == ReadMarking::GreyTitlesOnly;
+}
+
+bool ListEngine::tapsMarkRead() const {
+    return settings_.readMarking == ReadMarking::GreyTitlesAndTaps ||
+           settings_.readMarking == ReadMarking::TapsOnly;
+}
+
 void ListEngine::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
     table.deselectRowAtIndexPath(path, false);
     if (settings_.willSelectRow) settings_.willSelectRow(path.row);
     if (path.row == 0 && settings_.headerCell) {
-        if (settings_.keepsReadMarks && settings_.selectionMarksRead) readMarks_.write();
+        if (tapsMarkRead()) readMarks_.write();
         return;
     }
     if (path.row == 0) {
@@ -691,14 +636,13 @@ void ListEngine::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPa
         if (!top) return;
         if (settings_.headlineOpens && settings_.didSelectHeadline)
             settings_.didSelectHeadline(newsAt(*top, 0));
-        if (settings_.keepsReadMarks && settings_.selectionMarksRead) readMarks_.write();
+        if (tapsMarkRead()) readMarks_.write();
         return;
     }
     if (path.row < moreCount_) return;
-    auto index = static_cast<std::size_t>(path.row - moreCount_);
-    if (index >= items_.size()) return;
-    auto item = items_[index];
-    if (settings_.keepsReadMarks && settings_.selectionMarksRead) readMarks_.markRead(*item);
+    auto item = itemAt(path.row - moreCount_);
+    if (!item) return;
+    if (tapsMarkRead()) readMarks_.markRead(*item);
     if (settings_.didSelectItem) settings_.didSelectItem(item, rowKind_);
 }
 
@@ -722,7 +666,8 @@ void ListEngine::resetVisiblePlayButtons() {
 
 void ListEngine::radioAction(ui::Button& button) {
     const std::int64_t index = button.tag();
-    if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return;
+    auto item = itemAt(index);
+    if (!item) return;
     auto& playback = AppDelegate::shared()->playback();
     // The button that showed the state before learns first, so that no row keeps a stop image.
     playback.setStopImages();
@@ -730,7 +675,7 @@ void ListEngine::radioAction(ui::Button& button) {
     rows::showPlayImage(button, rows::kStopImage);
     playback.playRow(screen_.lock(),
                      std::static_pointer_cast<ui::Button>(core::sharedFrom(&button)), soundArray_,
-                     index, items_[static_cast<std::size_t>(index)]);
+                     index, item);
 }
 
 void ListEngine::playNext() {
@@ -750,26 +695,24 @@ void ListEngine::playNext() {
         rows::showPlayImage(*row->buttonForRadio(), rows::kLoadingImage);
         playback.moveStateTo(row->buttonForRadio(), true);
     }
-    auto weak = core::weakFrom(this);
     const std::uint64_t generation = listGeneration_;
-    core::RunLoop::main().postDelayed(core::seconds(kAdvanceDelay), [weak, index, generation] {
-        if (auto self = weak.lock()) self->next(index + 1, generation);
-    });
+    core::RunLoop::main().postDelayed(core::seconds(kAdvanceDelay),
+                                      core::bindWeak(this, [index, generation](ListEngine& self) {
+                                          self.next(index + 1, generation);
+                                      }));
 }
 
 void ListEngine::next(std::int64_t index, std::uint64_t listGeneration) {
     // The list may have been replaced or the playlist taken over during the delay.
     if (listGeneration != listGeneration_ || !ownsPlaylist()) return;
-    if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return;
-    AppDelegate::shared()->playback().advanceTo(index, items_[static_cast<std::size_t>(index)]);
+    if (auto item = itemAt(index)) AppDelegate::shared()->playback().advanceTo(index, item);
 }
 
 // --- Following ---
 
 void ListEngine::followAction(ui::Button& button) {
-    const std::int64_t index = button.tag();
-    if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return;
-    auto item = items_[static_cast<std::size_t>(index)];
+    auto item = itemAt(button.tag());
+    if (!item) return;
     const bool follow = !settings_.followButtonRemoves && !item->isFollow();
     if (follow && settings_.currentUserId && settings_.currentUserId() == 0) {
         if (auto view = view_.lock()) {
@@ -779,34 +722,31 @@ void ListEngine::followAction(ui::Button& button) {
         return;
     }
     showHUD();
-    auto weak = core::weakFrom(this);
     std::weak_ptr<ui::Button> weakButton =
         std::static_pointer_cast<ui::Button>(core::sharedFrom(&button));
-    FollowService::send(follow, item->propId(),
-                        [weak, weakButton, item, follow](FollowService::Outcome outcome,
-                                                         const std::string& message) {
-                            auto self = weak.lock();
-                            if (!self) return;
-                            self->hideHUD();
-                            if (outcome == FollowService::Outcome::Failed) {
-                                toastInWindow(Util::get("content_canTload"));
-                                return;
-                            }
-                            if (outcome == FollowService::Outcome::Refused) {
-                                toastInWindow(message);
-                                return;
-                            }
-                            if (self->settings_.followButtonRemoves) {
-                                // Found by its id: rows above it may have gone meanwhile.
-                                self->removeItem(item->propId());
-                                return;
-                            }
-                            item->setIsFollow(follow);
-                            if (auto shown = weakButton.lock()) {
-                                FollowService::showState(*shown, follow,
-                                                         self->settings_.followedTitleKey);
-                            }
-                        });
+    FollowService::send(
+        follow, item->propId(),
+        core::bindWeak(
+            this, [weakButton, item, follow](ListEngine& self, FollowService::Outcome outcome,
+                                             const std::string& message) {
+                self.hideHUD();
+                if (outcome == FollowService::Outcome::Failed) {
+                    toastInWindow(Util::get("content_canTload"));
+                    return;
+                }
+                if (outcome == FollowService::Outcome::Refused) {
+                    toastInWindow(message);
+                    return;
+                }
+                if (self.settings_.followButtonRemoves) {
+                    // Found by its id: rows above it may have gone meanwhile.
+                    self.removeItem(item->propId());
+                    return;
+                }
+                item->setIsFollow(follow);
+                if (auto shown = weakButton.lock())
+                    FollowService::showState(*shown, follow, self.settings_.followedTitleKey);
+            }));
 }
 
 bool ListEngine::removeItem(std::int64_t propId) {

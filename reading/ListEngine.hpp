@@ -20,7 +20,7 @@
 class ChildrenModel;
 class NewsModel;
 class ProgressHUDManager;
-class ChanelCell;
+class TypeCell;
 
 // What the rows of an answer are: article rows, or the channel rows of a channel type.
 enum class ListRowKind { Articles, Channels };
@@ -31,6 +31,10 @@ ListRowClass rowClassFor(const NewsModel& item, ListRowKind kind);
 // The rows of a channel-family answer: channel rows when its type is a channel type. Type 0
 // stands for the button first chosen: the last in Uyghur, the first in Chinese.
 ListRowKind rowKindOfTypes(std::int64_t type, const ListModel& answer);
+
+// What a list does with the read marks: titles of read articles show grey, a tap marks the
+// article read (a headline tap writes the marks through); both, one of them, or neither.
+enum class ReadMarking { GreyTitlesAndTaps, GreyTitlesOnly, TapsOnly, None };
 
 // A list screen's own parameters for the engine. Addresses come back unescaped; nullopt when the
 // template cannot be filled.
@@ -70,8 +74,7 @@ struct ListSettings {
     std::function<ui::Rect(const ui::View& view)> tableFrame;
     // The screen has a spinner of its own while its first pages load.
     bool hasSpinner = true;
-    // Taps mark articles read and titles of read articles show grey.
-    bool keepsReadMarks = true;
+    ReadMarking readMarking = ReadMarking::GreyTitlesAndTaps;
     double typeButtonFontSize = 13;
     // In place of rowClassFor.
     std::function<ListRowClass(const NewsModel& item, ListRowKind kind)> rowClass;
@@ -99,10 +102,6 @@ struct ListSettings {
     std::function<void(const ListModel& answer)> firstPageShown;
     // Further pages' items take itemKind too; otherwise they keep the kind of the answer.
     bool kindOnFurtherPages = true;
-    // With keepsReadMarks, each half alone: titles of read articles show grey; a tap marks the
-    // article read (a headline tap writes the marks through).
-    bool greyReadTitles = true;
-    bool selectionMarksRead = true;
 };
 
 // The pages of one channel's articles, as the screens that list a channel by kind ask for them
@@ -119,21 +118,23 @@ std::function<std::uint64_t()> itemKindOfChannel(
 // The mechanics that every list screen shares: first and further pages, pull-down refresh, the
 // paging footer and its trigger band, the leading rows (headline, data tiles, type buttons), read
 // marks, a row's sound and the advance after it, following channels, the HUD and the failure
-// toasts. A screen has one, made in its viewDidLoad with its settings, and forwards its
-// appearance calls.
+// toasts. A list screen (ListScreen) owns one, made with its settings when its view loads, and
+// forwards its appearance calls.
 class ListEngine : public core::Object,
                    public ui::TableViewDataSource,
                    public ui::TableViewDelegate,
                    public RefreshControlDelegate {
 public:
+    // The leading rows, above the items; each is 0 high while the answer has nothing for it.
+    static constexpr std::int64_t kHeadlineRow = 0;
+    static constexpr std::int64_t kDataRow = 1;
+    static constexpr std::int64_t kTypeRow = 2;
     static constexpr int kLeadingRows = 3;
     static constexpr std::size_t kPageSize = 10;
     // The load-more band: d = content height − (offset + height − bottom inset) in [−20, 50).
     static constexpr double kTriggerLow = -20;
     static constexpr double kTriggerHigh = 50;
     static constexpr double kAdvanceDelay = 1.0;
-    static constexpr double kTypeRowHeight = 30;
-    static constexpr double kDataRowHeight = 70;
     // Status bar excluded: the segment bar (5 + 60) and the tab bar (49) cover the rest.
     static constexpr double kChromeHeight = 5 + 60 + 49;
 
@@ -173,12 +174,14 @@ public:
     const std::shared_ptr<ui::TableView>& table() const { return table_; }
     const std::shared_ptr<ListModel>& listModel() const { return listModel_; }
     const std::vector<std::shared_ptr<NewsModel>>& items() const { return items_; }
+    // The item at index in items(); nullptr out of range.
+    std::shared_ptr<NewsModel> itemAt(std::int64_t index) const;
     int moreCount() const { return moreCount_; }
     std::int32_t page() const { return page_; }
     bool requestSended() const { return requestSended_; }
     const std::vector<std::string>& soundArray() const { return soundArray_; }
     const std::shared_ptr<ui::Label>& footerLable() const { return footerLable_; }
-    const std::vector<std::shared_ptr<ui::Button>>& buttonArray() const { return buttonArray_; }
+    const std::vector<std::shared_ptr<ui::Button>>& buttonArray() const;
     ListRowKind rowKind() const { return rowKind_; }
     ReadMarks& readMarks() { return readMarks_; }
     const std::shared_ptr<RefreshControl>& refreshControl() const { return refreshControl_; }
@@ -205,6 +208,10 @@ private:
     void setFooterLable(const std::string& text);
     void setFooterViewForTableView();
     void setKinds(const core::ValueArray& items);
+    // Adds the records' items and their sounds at the end of the list.
+    void appendItems(const core::ValueArray& records);
+    bool greysReadTitles() const;
+    bool tapsMarkRead() const;
     // Hands the playlist to the application, only while this screen owns it.
     void publishPlaylist();
     bool ownsPlaylist() const;
@@ -216,6 +223,7 @@ private:
     std::shared_ptr<ui::TableViewCell> topCell(ui::TableView& table);
     std::shared_ptr<ui::TableViewCell> dataCell(ui::TableView& table);
     std::shared_ptr<ui::TableViewCell> typeCell();
+    const core::ValueArray* typeList() const;
     std::shared_ptr<ui::TableViewCell> itemCell(ui::TableView& table, std::int64_t index);
     const core::ValueArray* topArticles() const;
 
@@ -233,9 +241,7 @@ private:
     bool requestSended_ = false;
     std::vector<std::string> soundArray_;
     std::shared_ptr<ui::Label> footerLable_;
-    std::vector<std::shared_ptr<ui::Button>> buttonArray_;
-    std::weak_ptr<ui::Button> selectedButton_;
-    std::shared_ptr<ui::TableViewCell> typeCell_;
+    std::shared_ptr<TypeCell> typeCell_;
     ReadMarks readMarks_;
     core::Subscription idleObservation_;
     // The user the list was loaded for; 0 for nobody.

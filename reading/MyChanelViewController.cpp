@@ -12,10 +12,7 @@
 
 ListSettings MyChanelViewController::settings() {
     auto weak = core::weakFrom(this);
-    auto child = [weak]() -> std::shared_ptr<ChildrenModel> {
-        auto self = weak.lock();
-        return self ? self->childModel() : nullptr;
-    };
+    auto child = channelOf(*this);
     ListSettings s = channelListSettings(child, kListKind);
     s.rowKindOfAnswer = rowKindOfTypes;
     s.firstPageSendsStoredCookies = true;
@@ -43,20 +40,4 @@ ListSettings MyChanelViewController::settings() {
     s.didSelectHeadline = open;
     s.didSelectItem = [open](const std::shared_ptr<NewsModel>& item, ListRowKind) { open(item); };
     return s;
-}
-
-void MyChanelViewController::viewDidLoad() {
-    view()->setBackgroundColor(ui::Color::whiteColor());
-    engine_ = ListEngine::create(core::sharedFrom(this), settings());
-    engine_->viewDidLoad(view());
-}
-
-void MyChanelViewController::viewWillAppear(bool animated) {
-    ui::ViewController::viewWillAppear(animated);
-    if (engine_) engine_->viewWillAppear();
-}
-
-void MyChanelViewController::viewWillDisappear(bool animated) {
-    ui::ViewController::viewWillDisappear(animated);
-    if (engine_) engine_->viewWillDisappear();
 }

@@ -4,18 +4,13 @@
 #include <memory>
 
 #include "frame/records/ChildrenModel.hpp"
-#include "platform/ui/ViewController.hpp"
-#include "reading/ListEngine.hpp"
+#include "reading/ListScreen.hpp"
 
 // The subscriptions page of the home tab: the signed-in user's followed channels (a channel type,
 // each row with a button that cancels the subscription and removes the row) and their articles
 // (any other type). Signed out, it shows no list, only a toast asking to sign in.
-class MyChanelViewController : public ui::ViewController {
+class MyChanelViewController : public ListScreen {
 public:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
-
     // Not owned: the top navigation that the tab shell keeps alive holds it.
     std::shared_ptr<ChildrenModel> childModel() const { return childModel_.lock(); }
     void setChildModel(const std::shared_ptr<ChildrenModel>& child) { childModel_ = child; }
@@ -23,15 +18,12 @@ public:
     std::int64_t tag() const { return tag_; }
     void setTag(std::int64_t tag) { tag_ = tag; }
 
-    const std::shared_ptr<ListEngine>& engine() const { return engine_; }
-
     // The subscriptions' list kind, sent with every list request.
     static constexpr long long kListKind = 2;
 
 private:
-    ListSettings settings();
+    ListSettings settings() override;
 
     std::weak_ptr<ChildrenModel> childModel_;
     std::int64_t tag_ = 0;
-    std::shared_ptr<ListEngine> engine_;
 };

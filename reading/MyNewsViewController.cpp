@@ -12,10 +12,7 @@
 
 ListSettings MyNewsViewController::settings() {
     auto weak = core::weakFrom(this);
-    auto child = [weak]() -> std::shared_ptr<ChildrenModel> {
-        auto self = weak.lock();
-        return self ? self->childModel() : nullptr;
-    };
+    auto child = channelOf(*this);
     ListSettings s = channelListSettings(child, kListKind);
     s.firstPageSendsStoredCookies = true;
     s.spinnerOnEveryFirstPage = true;
@@ -31,7 +28,7 @@ ListSettings MyNewsViewController::settings() {
         const ListRowClass row = rowClassFor(item, kind);
         return row == ListRowClass::Advert ? row : ListRowClass::News;
     };
-    s.selectionMarksRead = false;
+    s.readMarking = ReadMarking::GreyTitlesOnly;
     // Every article opens as the user's own; only the rows' pages may reload this list after a
     // removal.
     auto open = [weak, child](const std::shared_ptr<NewsModel>& news, bool reloadsList) {
@@ -57,22 +54,6 @@ ListSettings MyNewsViewController::settings() {
     return s;
 }
 
-void MyNewsViewController::viewDidLoad() {
-    view()->setBackgroundColor(ui::Color::whiteColor());
-    engine_ = ListEngine::create(core::sharedFrom(this), settings());
-    engine_->viewDidLoad(view());
-}
-
-void MyNewsViewController::viewWillAppear(bool animated) {
-    ui::ViewController::viewWillAppear(animated);
-    if (engine_) engine_->viewWillAppear();
-}
-
-void MyNewsViewController::viewWillDisappear(bool animated) {
-    ui::ViewController::viewWillDisappear(animated);
-    if (engine_) engine_->viewWillDisappear();
-}
-
 void MyNewsViewController::refreshList() {
-    if (engine_) engine_->getList(engine_->selectedType(), false);
+    if (engine()) engine()->getList(engine()->selectedType(), false);
 }

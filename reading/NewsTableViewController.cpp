@@ -45,19 +45,3 @@ ListSettings NewsTableViewController::settings() {
     s.didSelectItem = [open](const std::shared_ptr<NewsModel>& item, ListRowKind) { open(item); };
     return s;
 }
-
-void NewsTableViewController::viewDidLoad() {
-    view()->setBackgroundColor(ui::Color::whiteColor());
-    engine_ = ListEngine::create(core::sharedFrom(this), settings());
-    engine_->viewDidLoad(view());
-}
-
-void NewsTableViewController::viewWillAppear(bool animated) {
-    ui::ViewController::viewWillAppear(animated);
-    if (engine_) engine_->viewWillAppear();
-}
-
-void NewsTableViewController::viewWillDisappear(bool animated) {
-    ui::ViewController::viewWillDisappear(animated);
-    if (engine_) engine_->viewWillDisappear();
-}

@@ -4,17 +4,12 @@
 #include <memory>
 
 #include "frame/records/ChildrenModel.hpp"
-#include "platform/ui/ViewController.hpp"
-#include "reading/ListEngine.hpp"
+#include "reading/ListScreen.hpp"
 
 // A channel's news list, one page of the home tab: the channel's articles in pages, with the
 // headline, the data tiles and the type buttons above them; a tap opens the article page.
-class NewsTableViewController : public ui::ViewController {
+class NewsTableViewController : public ListScreen {
 public:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
-
     // Not owned: the top navigation that the tab shell keeps alive holds it.
     std::shared_ptr<ChildrenModel> childrenModel() const { return childrenModel_.lock(); }
     void setChildrenModel(const std::shared_ptr<ChildrenModel>& child) { childrenModel_ = child; }
@@ -22,13 +17,9 @@ public:
     std::int64_t tag() const { return tag_; }
     void setTag(std::int64_t tag) { tag_ = tag; }
 
-    // The list mechanics; made when the view loads.
-    const std::shared_ptr<ListEngine>& engine() const { return engine_; }
-
 private:
-    ListSettings settings();
+    ListSettings settings() override;
 
     std::weak_ptr<ChildrenModel> childrenModel_;
     std::int64_t tag_ = 0;
-    std::shared_ptr<ListEngine> engine_;
 };

@@ -25,14 +25,10 @@ const ui::Color kIdleColour = ui::Color::black();
 
 ListSettings RadioTableViewController::settings() {
     auto weak = core::weakFrom(this);
-    ListSettings s =
-        reading::tabListSettings("API_RADIO_LIST", [weak]() -> std::shared_ptr<ListEngine> {
-            auto self = weak.lock();
-            return self ? self->engine_ : nullptr;
-        });
+    ListSettings s = reading::tabListSettings("API_RADIO_LIST", *this);
     s.tableFrame = reading::tabTableFrame;
     s.hasSpinner = false;
-    s.keepsReadMarks = false;
+    s.readMarking = ReadMarking::None;
     s.headlineOpens = false;
     s.typeButtonFontSize = 14;
     s.topCell = [weak](ui::TableView& table) -> std::shared_ptr<ui::TableViewCell> {
@@ -45,37 +41,27 @@ ListSettings RadioTableViewController::settings() {
         return self ? self->radioRow(table, item, index) : nullptr;
     };
     s.itemHeight = [](const NewsModel&) { return kRowHeight; };
-    s.willSelectRow = [weak](std::int64_t row) {
-        if (auto self = weak.lock()) self->rowTapped(row);
-    };
-    s.itemEnded = [weak] {
-        if (auto self = weak.lock()) self->playNext();
-    };
+    s.willSelectRow = core::bindWeak(this, &RadioTableViewController::rowTapped);
+    s.itemEnded = core::bindWeak(this, &RadioTableViewController::playNext);
     return s;
 }
 
 void RadioTableViewController::viewDidLoad() {
-    BaseViewController::viewDidLoad();
     createNavBar(Util::get("RADIO"), std::nullopt);
     settingsForiOS7();
-    engine_ = ListEngine::create(core::sharedFrom(this), settings());
-    engine_->viewDidLoad(view());
+    ListScreen::viewDidLoad();
 }
 
 void RadioTableViewController::viewWillAppear(bool animated) {
-    BaseViewController::viewWillAppear(animated);
-    auto weak = core::weakFrom(this);
+    ListScreen::viewWillAppear(animated);
     bigRadioObservation_ = core::NotificationCenter::defaultCenter().addObserver(
-        this, "BigRadioPressed", nullptr, [weak](const core::Notification&) {
-            if (auto self = weak.lock()) self->clearCellColor();
-        });
-    if (engine_) engine_->viewWillAppear();
+        this, "BigRadioPressed", nullptr,
+        core::bindWeak(this, &RadioTableViewController::clearCellColor));
 }
 
 void RadioTableViewController::viewWillDisappear(bool animated) {
-    BaseViewController::viewWillDisappear(animated);
+    ListScreen::viewWillDisappear(animated);
     bigRadioObservation_.reset();
-    if (engine_) engine_->viewWillDisappear();
 }
 
 // --- Rows ---
@@ -114,7 +100,7 @@ std::shared_ptr<ui::TableViewCell> RadioTableViewController::radioRow(
     cell->setClipsToBounds(true);
     cell->setValueWithNews(*item);
     auto playing = AppDelegate::shared()->audioNews();
-    if (playing && item->isEqual(playing) && index + engine_->moreCount() == currentIndex_ &&
+    if (playing && item->isEqual(playing) && index + engine()->moreCount() == currentIndex_ &&
         playerIsPlaying()) {
         setFramesWithCelll(cell.get(), kPlayingColour, nullptr);
         selectedCell_ = cell;
@@ -145,13 +131,13 @@ std::shared_ptr<RadioCell> RadioTableViewController::setCellFrame(std::int64_t r
                                                                   ui::Color colour) {
     // A row off screen has no cell; an advertisement's row keeps its look.
     auto cell =
-        std::dynamic_pointer_cast<RadioCell>(engine_->table()->cellForRowAtIndexPath({0, row}));
+        std::dynamic_pointer_cast<RadioCell>(engine()->table()->cellForRowAtIndexPath({0, row}));
     setFramesWithCelll(cell.get(), colour, nullptr);
     return cell;
 }
 
 void RadioTableViewController::idleLookForVisibleRows() {
-    for (const auto& cell : engine_->table()->visibleCells()) {
+    for (const auto& cell : engine()->table()->visibleCells()) {
         if (auto row = std::dynamic_pointer_cast<RadioCell>(cell))
             setFramesWithCelll(row.get(), kIdleColour, kPlayImage);
     }
@@ -169,13 +155,13 @@ bool RadioTableViewController::playsHere() const {
 }
 
 void RadioTableViewController::rowTapped(std::int64_t row) {
-    const int moreCount = engine_->moreCount();
-    const auto& items = engine_->items();
+    const int moreCount = engine()->moreCount();
+    const auto& items = engine()->items();
     if (row < moreCount || row - moreCount >= static_cast<std::int64_t>(items.size())) return;
     idleLookForVisibleRows();
     currentIndex_ = row;
     auto cell =
-        std::dynamic_pointer_cast<RadioCell>(engine_->table()->cellForRowAtIndexPath({0, row}));
+        std::dynamic_pointer_cast<RadioCell>(engine()->table()->cellForRowAtIndexPath({0, row}));
     auto selected = selectedCell_.lock();
     if (selected && playerIsPlaying() && selected == cell) {
         // The same row again: the call below pauses it.
@@ -208,34 +194,32 @@ void RadioTableViewController::play(ui::Button& sender) {
         playback.stopPlayer();
         playback.moveStateTo(play_, true);
     }
-    const int moreCount = engine_->moreCount();
+    const int moreCount = engine()->moreCount();
     currentIndex_ = moreCount;
     setCellFrame(playback.playIndex() + moreCount, kIdleColour);
     auto first = setCellFrame(moreCount, kPlayingColour);
     selectedCell_ = first;
-    auto weak = core::weakFrom(this);
-    core::RunLoop::main().postDelayed(core::seconds(kFirstDelay), [weak] {
-        if (auto self = weak.lock()) self->palayFirst();
-    });
+    core::RunLoop::main().postDelayed(core::seconds(kFirstDelay),
+                                      core::bindWeak(this, &RadioTableViewController::palayFirst));
     if (first) setFramesWithCell(currentIndex_, kPlayingColour, kPauseImage);
 }
 
 void RadioTableViewController::palayFirst() {
-    const auto& items = engine_->items();
+    const auto& items = engine()->items();
     if (items.empty()) return;
     auto& playback = AppDelegate::shared()->playback();
-    playback.playFirst(play_, engine_->soundArray(), items.front());
-    currentIndex_ = playback.playIndex() + engine_->moreCount();
+    playback.playFirst(play_, engine()->soundArray(), items.front());
+    currentIndex_ = playback.playIndex() + engine()->moreCount();
 }
 
 void RadioTableViewController::playNext() {
     idleLookForVisibleRows();
     const auto& playback = AppDelegate::shared()->playback();
-    const auto& items = engine_->items();
+    const auto& items = engine()->items();
     // Only from the programme of this list that played last.
     if (!playsHere() || !playback.endedIn(this, items)) return;
     const std::int64_t index = playback.playIndex();
-    const std::int64_t row = index + engine_->moreCount() + 1;
+    const std::int64_t row = index + engine()->moreCount() + 1;
     currentIndex_ = row;
     if (items[static_cast<std::size_t>(index + 1)]->isAdver()) {
         nextLater(row, kAdvertDelay);
@@ -250,8 +234,8 @@ void RadioTableViewController::previus(ui::Button& sender) {
     idleLookForVisibleRows();
     auto& playback = AppDelegate::shared()->playback();
     playback.stopPlayer();
-    const auto& items = engine_->items();
-    const int moreCount = engine_->moreCount();
+    const auto& items = engine()->items();
+    const int moreCount = engine()->moreCount();
     std::int64_t index = playback.playIndex() - 1;
     // Advertisements are passed over backwards too: stepping onto one would only bounce forward.
     while (index >= 0 && index < static_cast<std::int64_t>(items.size()) &&
@@ -267,38 +251,31 @@ void RadioTableViewController::previus(ui::Button& sender) {
 }
 
 void RadioTableViewController::nextLater(std::int64_t row, double seconds) {
-    const auto& items = engine_->items();
-    const std::int64_t index = row - engine_->moreCount();
-    if (index < 0 || index >= static_cast<std::int64_t>(items.size())) return;
-    std::weak_ptr<NewsModel> item = items[static_cast<std::size_t>(index)];
-    auto weak = core::weakFrom(this);
-    core::RunLoop::main().postDelayed(core::seconds(seconds), [weak, item, row] {
-        auto self = weak.lock();
-        auto expected = item.lock();
-        if (!self || !expected) return;
-        // The live radio or another list may have taken over, or the list been reloaded,
-        // meanwhile: only the programme asked for plays, and only while playback is this tab's.
-        if (!self->playsHere()) return;
-        const auto& items = self->engine_->items();
-        const std::int64_t index = row - self->engine_->moreCount();
-        if (index < 0 || index >= static_cast<std::int64_t>(items.size()) ||
-            items[static_cast<std::size_t>(index)] != expected)
-            return;
-        self->next(row);
-    });
+    std::weak_ptr<NewsModel> item = engine()->itemAt(row - engine()->moreCount());
+    if (item.expired()) return;
+    core::RunLoop::main().postDelayed(
+        core::seconds(seconds), core::bindWeak(this, [item, row](RadioTableViewController& self) {
+            auto expected = item.lock();
+            if (!expected) return;
+            // The live radio or another list may have taken over, or the list been reloaded,
+            // meanwhile: only the programme asked for plays, and only while playback is this
+            // tab's.
+            if (!self.playsHere()) return;
+            if (self.engine()->itemAt(row - self.engine()->moreCount()) != expected) return;
+            self.next(row);
+        }));
 }
 
 void RadioTableViewController::next(std::int64_t row) {
-    const auto& items = engine_->items();
-    const std::int64_t index = row - engine_->moreCount();
-    if (index < 0 || index >= static_cast<std::int64_t>(items.size())) return;
-    AppDelegate::shared()->playback().advanceTo(index, items[static_cast<std::size_t>(index)]);
+    const std::int64_t index = row - engine()->moreCount();
+    if (auto item = engine()->itemAt(index))
+        AppDelegate::shared()->playback().advanceTo(index, item);
 }
 
 void RadioTableViewController::clearCellColor() {
     auto selected = selectedCell_.lock();
     if (!selected) return;
-    currentIndex_ = engine_->moreCount();
+    currentIndex_ = engine()->moreCount();
     setFramesWithCelll(selected.get(), kIdleColour, kPlayImage);
     selectedCell_.reset();
 }

@@ -3,10 +3,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "frame/BaseViewController.hpp"
 #include "platform/core/NotificationCenter.hpp"
 #include "platform/ui/Color.hpp"
-#include "reading/ListEngine.hpp"
+#include "reading/ListScreen.hpp"
 #include "views/IMButton.hpp"
 
 class RadioCell;
@@ -14,7 +13,7 @@ class RadioCell;
 // The radio tab (Uyghur only): radio programmes in pages under a player bar whose play, previous
 // and next buttons step through the list one programme at a time. A programme that ends does not
 // start the next one; the tab shell's live radio button clears the highlighted row.
-class RadioTableViewController : public BaseViewController {
+class RadioTableViewController : public ListScreen {
 public:
     // Seconds before the first programme starts from the play button, before a step to the next
     // or previous one, and before a step onto an advertisement (which is passed over).
@@ -40,14 +39,13 @@ public:
     // The live radio took over: no row is highlighted any more.
     void clearCellColor();
 
-    const std::shared_ptr<ListEngine>& engine() const { return engine_; }
     const std::shared_ptr<IMButton>& playButton() const { return play_; }
     // The table row of the highlighted programme.
     std::int64_t currentIndex() const { return currentIndex_; }
     std::shared_ptr<RadioCell> selectedCell() const { return selectedCell_.lock(); }
 
 private:
-    ListSettings settings();
+    ListSettings settings() override;
     std::shared_ptr<ui::TableViewCell> playerBar(ui::TableView& table);
     std::shared_ptr<ui::TableViewCell> radioRow(ui::TableView& table,
                                                 const std::shared_ptr<NewsModel>& item,
@@ -66,7 +64,6 @@ private:
     void setFramesWithCelll(RadioCell* cell, ui::Color colour, const char* image);
     std::shared_ptr<RadioCell> setCellFrame(std::int64_t row, ui::Color colour);
 
-    std::shared_ptr<ListEngine> engine_;
     std::shared_ptr<ui::TableViewCell> playerBar_;
     std::shared_ptr<IMButton> play_;
     std::int64_t currentIndex_ = 0;

@@ -16,17 +16,17 @@ namespace {
 constexpr double kTabBarHeight = 49;
 }  // namespace
 
-ListSettings tabListSettings(const char* addressKey,
-                             std::function<std::shared_ptr<ListEngine>()> engine) {
+ListSettings tabListSettings(const char* addressKey, ListScreen& tab) {
     ListSettings s;
     s.firstPageAddress = [addressKey](std::int64_t type) {
         return net::UrlFormat::format(Util::get(addressKey),
                                       {0LL, 0LL, static_cast<long long>(type), 0LL});
     };
-    s.furtherPageAddress = [addressKey, engine = std::move(engine)](
+    s.furtherPageAddress = [addressKey, weak = core::weakFrom(&tab)](
                                std::int64_t lastId, std::int64_t type,
                                std::int32_t page) -> std::optional<std::string> {
-        auto list = engine();
+        auto screen = weak.lock();
+        auto list = screen ? screen->engine() : nullptr;
         if (!list || list->items().size() < 2) return std::nullopt;
         const auto& items = list->items();
         return net::UrlFormat::format(Util::get(addressKey),

@@ -39,15 +39,8 @@ ui::ViewControllerPtr articlePage(const std::shared_ptr<NewsModel>& news) {
 
 ListSettings TVTableViewController::settings() {
     auto weak = core::weakFrom(this);
-    ListSettings s =
-        reading::tabListSettings("API_TV_LIST", [weak]() -> std::shared_ptr<ListEngine> {
-            auto self = weak.lock();
-            return self ? self->engine_ : nullptr;
-        });
-    s.itemKind = itemKindOfChannel([weak]() -> std::shared_ptr<ChildrenModel> {
-        auto self = weak.lock();
-        return self ? self->childModel() : nullptr;
-    });
+    ListSettings s = reading::tabListSettings("API_TV_LIST", *this);
+    s.itemKind = itemKindOfChannel(channelOf(*this));
     // Every item is drawn as a video, flagged as one or not.
     s.rowClass = [](const NewsModel& item, ListRowKind) {
         return item.isAdver() ? ListRowClass::Advert : ListRowClass::Video;
@@ -69,19 +62,7 @@ ListSettings TVTableViewController::settings() {
 }
 
 void TVTableViewController::viewDidLoad() {
-    BaseViewController::viewDidLoad();
     createNavBar(kTitle, std::nullopt);
     settingsForiOS7();
-    engine_ = ListEngine::create(core::sharedFrom(this), settings());
-    engine_->viewDidLoad(view());
-}
-
-void TVTableViewController::viewWillAppear(bool animated) {
-    BaseViewController::viewWillAppear(animated);
-    if (engine_) engine_->viewWillAppear();
-}
-
-void TVTableViewController::viewWillDisappear(bool animated) {
-    BaseViewController::viewWillDisappear(animated);
-    if (engine_) engine_->viewWillDisappear();
+    ListScreen::viewDidLoad();
 }

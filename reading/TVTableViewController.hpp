@@ -3,18 +3,15 @@
 #include <cstdint>
 #include <memory>
 
-#include "frame/BaseViewController.hpp"
 #include "frame/records/ChildrenModel.hpp"
-#include "reading/ListEngine.hpp"
+#include "reading/ListScreen.hpp"
 
 // The video tab: video items in pages under the headline, data and type rows. A tap stops any
 // sound that plays and opens the item in an article page titled "TV". The shell gives it no
 // channel, so its items keep the kind 0.
-class TVTableViewController : public BaseViewController {
+class TVTableViewController : public ListScreen {
 public:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
 
     // Not owned: the top navigation that the tab shell keeps alive holds it.
     std::shared_ptr<ChildrenModel> childModel() const { return childModel_.lock(); }
@@ -23,12 +20,9 @@ public:
     std::int64_t tag() const { return tag_; }
     void setTag(std::int64_t tag) { tag_ = tag; }
 
-    const std::shared_ptr<ListEngine>& engine() const { return engine_; }
-
 private:
-    ListSettings settings();
+    ListSettings settings() override;
 
     std::weak_ptr<ChildrenModel> childModel_;
     std::int64_t tag_ = 0;
-    std::shared_ptr<ListEngine> engine_;
 };

@@ -205,6 +205,21 @@ TEST_F(ListEngineTest, AnAdvertAtTheEndLetsTheArticleBeforeItCarryThePaging) {
     EXPECT_EQ(engine->buttonArray().back()->backgroundColor(), ui::Color::white(0.8));
 }
 
+// A tap on a type button, as the user makes it, asks for that type and moves the choice.
+TEST_F(ListEngineTest, ATapOnATypeButtonAsksForItsTypeAndChoosesIt) {
+    auto engine = newsList(channel(3))->engine();
+    ASSERT_EQ(engine->buttonArray().size(), 3u);
+    // Uyghur chooses the last button first.
+    EXPECT_EQ(engine->selectedType(), 33);
+    auto first = engine->buttonArray().front();
+    first->sendActionsForControlEvents(ui::Control::TouchUpInside);
+    settle();
+    EXPECT_EQ(lastQuery("/api/list"), "GET catid=3&type=31&lang=ug");
+    EXPECT_EQ(engine->selectedType(), 31);
+    EXPECT_EQ(first->backgroundColor(), ui::Color::whiteColor());
+    EXPECT_EQ(engine->buttonArray().back()->backgroundColor(), ui::Color::white(0.8));
+}
+
 TEST_F(ListEngineTest, OnlyTheAnswerToTheNewestTypePressIsShown) {
     auto engine = newsList(channel(3))->engine();
     auto titles = [&] {

@@ -1,0 +1,17 @@
+#include "reading/ListScreen.hpp"
+
+void ListScreen::viewDidLoad() {
+    BaseViewController::viewDidLoad();
+    engine_ = ListEngine::create(core::sharedFrom(this), settings());
+    engine_->viewDidLoad(view());
+}
+
+void ListScreen::viewWillAppear(bool animated) {
+    BaseViewController::viewWillAppear(animated);
+    if (engine_) engine_->viewWillAppear();
+}
+
+void ListScreen::viewWillDisappear(bool animated) {
+    BaseViewController::viewWillDisappear(animated);
+    if (engine_) engine_->viewWillDisappear();
+}
