@@ -32,7 +32,8 @@ class ProgressHUDManager;
 // (font size, copy link, open in the browser, and for the user's own articles edit and remove), a
 // floating share button, the favourite toggle and the push hand-over while the page is on screen.
 // The two pages, on the classic and on the script-capable web view, differ only in how they load
-// the article and hear from its script; each says that in its own class.
+// the article and hear from its script, where the about button leads, the radio button and the
+// QZone share; each says that in its own class.
 class ArticlePage : public BaseViewController,
                     public ScriptBridgeDelegate,
                     public ShareSheetViewDelegate,
