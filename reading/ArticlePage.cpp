@@ -4,7 +4,6 @@
 #include "frame/AppDelegate.hpp"
 #include "frame/AudioPlayer.hpp"
 #include "frame/Playback.hpp"
-#include "frame/ScreenMakers.hpp"
 #include "frame/SettingCell.hpp"
 #include "frame/ShareManager.hpp"
 #include "frame/Util.hpp"
@@ -98,15 +97,8 @@ void ArticlePage::viewDidLoad() {
     createWebView(webViewFrame());
     createFloatView();
 
-    const bool ug = uyghur();
     shareTitles_ = ArticleSharing::titles();
     shareImages_ = ArticleSharing::imageNames();
-    menuTitles_ =
-        ug ? std::vector<std::string>{"خەت چوڭلۇقى", "ئۇلانما كۆچۈرۈش", "توركۆرگۈچتە ئېچىش",
-                                      "تەھرىرلەش", "ئۆچۈرۈش"}
-           : std::vector<std::string>{"调整字体", "复制链接", "在浏览器中打开", "编辑", "删除"};
-    menuImages_ = {"img_font_size", "img_copy_url", "img_safari_open", "edit_black",
-                   "remove_black"};
     createTableView();
     hud_ = ProgressHUDManager::initWithView(view());
 }
@@ -207,12 +199,12 @@ void ArticlePage::createFloatView() {
     const ui::Rect bounds = view()->bounds();
     const bool ug = uyghur();
     // A video has its own controls in the page, and the Chinese pages have no live radio.
-    const bool video = news_ && news_->newsType() == 1 && news_->isVideo();
+    const bool video = news_ && news_->kind() == NewsKind::Video && news_->isVideo();
     const auto floating = FloatingControls::make(bounds,
                                                  {.shareX = ug ? bounds.width() - kFloatSize : 0,
                                                   .shareBottom = kShareViewBottom,
                                                   .radioBottom = kRadioViewBottom},
-                                                 !isScriptCapable() && ug && !video);
+                                                 hasRadioButton() && ug && !video);
     shareView_ = floating.shareView;
     shareView_->setHidden(hideShare_);
     shareButton_ = floating.shareButton;
@@ -244,7 +236,7 @@ void ArticlePage::createTableView() {
     menuBg_->addGestureRecognizer(tap);
     view()->addSubview(menuBg_);
 
-    const double height = (isMine_ ? 5 : 3) * kMenuRowHeight;
+    const double height = static_cast<double>(menuRows().size()) * kMenuRowHeight;
     menuTable_ = ui::create<ui::TableView>(ui::Rect(0, bounds.height(), bounds.width(), height));
     menuTable_->setSeparatorStyle(ui::TableViewSeparatorStyle::None);
     menuTable_->setBackgroundColor(ui::Color::clear());
@@ -389,17 +381,6 @@ void ArticlePage::playNextForTab() {
 
 // --- Bottom bar ---
 
-void ArticlePage::actionForAbout(ui::Button&) {
-    // The classic page pushes the about page; the script-capable one returns to the user centre.
-    if (!isScriptCapable()) {
-        auto navigation = navigationController();
-        auto about = ScreenMakers::make(ScreenMakers::Screen::About);
-        if (navigation && about) navigation->pushViewController(about, true);
-        return;
-    }
-    ArticlePageSupport::actionForAbout(*this);
-}
-
 void ArticlePage::actionForHome(ui::Button&) {
     ArticlePageSupport::actionForHome(*this);
 }
@@ -466,8 +447,27 @@ void ArticlePage::segmentViewSelectIndex(std::int64_t index) {
     evaluate("font" + std::to_string(Util::getFontSize()) + "px();");
 }
 
+const std::vector<ArticlePage::MenuEntry>& ArticlePage::menuEntries() {
+    static const std::vector<MenuEntry> entries = {
+        {"MENU_FONT_SIZE", "img_font_size", nullptr, false},
+        {"MENU_COPY_LINK", "img_copy_url", &ArticlePage::copyLink, false},
+        {"MENU_OPEN_IN_BROWSER", "img_safari_open", &ArticlePage::openInBrowser, false},
+        {"MENU_EDIT", "edit_black", &ArticlePage::editAction, true},
+        {"MENU_REMOVE", "remove_black", &ArticlePage::removeAction, true},
+    };
+    return entries;
+}
+
+std::vector<const ArticlePage::MenuEntry*> ArticlePage::menuRows() const {
+    std::vector<const MenuEntry*> rows;
+    for (const MenuEntry& entry : menuEntries()) {
+        if (isMine_ || !entry.authorOnly) rows.push_back(&entry);
+    }
+    return rows;
+}
+
 std::int64_t ArticlePage::numberOfRowsInSection(ui::TableView&, std::int64_t) {
-    return isMine_ ? 5 : 3;
+    return static_cast<std::int64_t>(menuRows().size());
 }
 
 std::optional<double> ArticlePage::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
@@ -476,15 +476,16 @@ std::optional<double> ArticlePage::heightForRowAtIndexPath(ui::TableView&, const
 
 std::shared_ptr<ui::TableViewCell> ArticlePage::cellForRowAtIndexPath(ui::TableView& table,
                                                                       const ui::IndexPath& path) {
-    const auto row = static_cast<std::size_t>(path.row);
-    if (row >= menuTitles_.size()) return nullptr;
+    const auto rows = menuRows();
+    if (path.row < 0 || static_cast<std::size_t>(path.row) >= rows.size()) return nullptr;
+    const MenuEntry& entry = *rows[static_cast<std::size_t>(path.row)];
     auto cell = std::dynamic_pointer_cast<SettingCell>(table.dequeueReusableCell("Cell"));
     if (!cell) cell = ui::create<SettingCell>(ui::TableViewCellStyle::Default, "Cell");
-    cell->img()->setImage(ui::Image::named(menuImages_[row]));
-    cell->labelForName()->setText(menuTitles_[row]);
-    // Only the first row, the font size, shows the size strip.
+    cell->img()->setImage(ui::Image::named(entry.image));
+    cell->labelForName()->setText(Util::get(entry.titleKey));
+    // Only the font-size row shows the size strip.
     const auto& segment = cell->segmentView();
-    if (row == 0 && segment) {
+    if (!entry.action && segment) {
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
         segment->setHidden(false);
         segment->setDelegate(std::weak_ptr<SegmentViewDelegate>(core::sharedFrom(this)));
@@ -498,25 +499,21 @@ std::shared_ptr<ui::TableViewCell> ArticlePage::cellForRowAtIndexPath(ui::TableV
 
 void ArticlePage::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
     table.deselectRowAtIndexPath(path, true);
-    auto link = articleLink();
-    switch (path.row) {
-        case 1:
-            if (link)
-                ui::Application::shared().setPasteboardString(net::UrlFormat::escapeUrl(*link));
-            break;
-        case 2:
-            if (link) ui::Application::shared().openURL(net::UrlFormat::escapeUrl(*link));
-            break;
-        case 3:
-            editAction();
-            break;
-        case 4:
-            removeAction();
-            break;
-        default:
-            break;
+    const auto rows = menuRows();
+    if (path.row >= 0 && static_cast<std::size_t>(path.row) < rows.size()) {
+        if (const auto action = rows[static_cast<std::size_t>(path.row)]->action) (this->*action)();
     }
     hideViewBg();
+}
+
+void ArticlePage::copyLink() {
+    if (auto link = articleLink())
+        ui::Application::shared().setPasteboardString(net::UrlFormat::escapeUrl(*link));
+}
+
+void ArticlePage::openInBrowser() {
+    if (auto link = articleLink())
+        ui::Application::shared().openURL(net::UrlFormat::escapeUrl(*link));
 }
 
 std::optional<std::string> ArticlePage::articleLink() const {
@@ -603,6 +600,6 @@ void ArticlePage::didClickOnImageIndex(std::int64_t index) {
     ArticleSharing::share(
         *news_, index,
         {.link = articleLink(),
-         .qzoneWithoutContent = isScriptCapable(),
+         .qzoneWithoutContent = sharesQzoneWithoutContent(),
          .answerWanted = [weak = core::weakFrom(this)] { return !weak.expired(); }});
 }

@@ -32,7 +32,8 @@ class ProgressHUDManager;
 // (font size, copy link, open in the browser, and for the user's own articles edit and remove), a
 // floating share button, the favourite toggle and the push hand-over while the page is on screen.
 // The two pages, on the classic and on the script-capable web view, differ only in how they load
-// the article and hear from its script; each says that in its own class.
+// the article and hear from its script, where the about button leads, the radio button and the
+// QZone share; each says that in its own class.
 class ArticlePage : public BaseViewController,
                     public ScriptBridgeDelegate,
                     public ShareSheetViewDelegate,
@@ -87,7 +88,8 @@ public:
     void getNews(std::int64_t newsId, std::int64_t catId);
 
     // --- Bottom bar ---
-    void actionForAbout(ui::Button& sender);
+    // Each page says where its about button leads.
+    virtual void actionForAbout(ui::Button& sender) = 0;
     void actionForSettings(ui::Button& sender);
     void actionForFavorite(ui::Button& sender);
     void actionForHome(ui::Button& sender);
@@ -139,8 +141,11 @@ protected:
     virtual void evaluate(const std::string& script) = 0;
     // The page's message "message" from its script.
     virtual void pageSaid(const std::string& message) = 0;
-    // The script-capable page: no radio button, and a QZone share without its content text.
-    virtual bool isScriptCapable() const = 0;
+    // The page carries the live radio's floating button (in Uyghur, over an article that is no
+    // video).
+    virtual bool hasRadioButton() const = 0;
+    // A QZone share goes without its content text.
+    virtual bool sharesQzoneWithoutContent() const = 0;
 
     // The spinner over the web view, made with the web view.
     const std::shared_ptr<ui::ActivityIndicatorView>& spinner() const { return spinner_; }
@@ -165,6 +170,21 @@ protected:
     std::optional<std::string> pageAddress() const;
 
 private:
+    // One row of the more menu: its title's key in the strings tables, its image, what choosing
+    // it does (none for the font-size row, whose size strip does the work) and whether only the
+    // article's author is offered it.
+    struct MenuEntry {
+        const char* titleKey;
+        const char* image;
+        void (ArticlePage::*action)();
+        bool authorOnly;
+    };
+    static const std::vector<MenuEntry>& menuEntries();
+    // The entries the menu shows: the author's too when the article is the user's own.
+    std::vector<const MenuEntry*> menuRows() const;
+    void copyLink();
+    void openInBrowser();
+
     void createBottomBar();
     std::shared_ptr<ui::Button> createBottomButton(ui::View& bar, const std::string& imageName,
                                                    double minX,
@@ -193,8 +213,6 @@ private:
     ui::ViewPtr menuBg_;
     std::shared_ptr<ui::TableView> menuTable_;
     bool menuShown_ = false;
-    std::vector<std::string> menuTitles_;
-    std::vector<std::string> menuImages_;
     std::vector<std::string> shareTitles_;
     std::vector<std::string> shareImages_;
     std::shared_ptr<ProgressHUDManager> hud_;

@@ -46,7 +46,7 @@ ListSettings ChanelListViewController::settings() {
             {static_cast<long long>(self->chanel_->propId()), static_cast<long long>(lastId),
              static_cast<long long>(type), static_cast<long long>(page), kListKind});
     };
-    s.itemKind = [] { return std::uint64_t{0}; };
+    s.itemKind = [] { return NewsKind::Article; };
     s.kindOnFurtherPages = false;
     s.firstPageSendsStoredCookies = true;
     s.spinnerOnEveryFirstPage = true;

@@ -42,12 +42,12 @@ double systemVersion() {
 // The cell class of a stored favourite, by the kind its list gave it.
 enum class Row { Company, Person, Video, News };
 Row rowOf(const NewsModel& news) {
-    switch (news.newsType()) {
-        case 4:
+    switch (news.kind()) {
+        case NewsKind::Company:
             return Row::Company;
-        case 3:
+        case NewsKind::Person:
             return Row::Person;
-        case 1:
+        case NewsKind::Video:
             return Row::Video;
         default:
             return Row::News;
@@ -262,7 +262,7 @@ std::int64_t CollectionViewController::numberOfRowsInSection(ui::TableView&, std
 std::optional<double> CollectionViewController::heightForRowAtIndexPath(ui::TableView&,
                                                                         const ui::IndexPath& path) {
     if (path.row < 0 || static_cast<std::size_t>(path.row) >= newsList_.size()) return 0;
-    return newsList_[static_cast<std::size_t>(path.row)]->newsType() == 5
+    return newsList_[static_cast<std::size_t>(path.row)]->kind() == NewsKind::Wide
                ? ui::Device::current().screenSize.width / 2
                : kRowHeight;
 }
@@ -318,7 +318,7 @@ void CollectionViewController::didSelectRowAtIndexPath(ui::TableView& table,
     if (!navigation) return;
     const auto& news = newsList_[static_cast<std::size_t>(path.row)];
     const std::string name = Util::get("BUTTON_TITLE_COLLECT");
-    if (systemVersion() >= 8.0 && news->newsType() == 1) {
+    if (systemVersion() >= 8.0 && news->kind() == NewsKind::Video) {
         auto page = ui::create<WebKitViewController>();
         page->setName(name);
         page->setNews(news);

@@ -76,9 +76,9 @@ void show(Row& cell, const std::shared_ptr<NewsModel>& item, std::int64_t index,
 ListRowClass rowClassFor(const NewsModel& item, ListRowKind kind) {
     if (item.isAdver()) return ListRowClass::Advert;
     if (kind == ListRowKind::Channels) return ListRowClass::Channel;
-    if (item.isVideo() || item.newsType() == 1) return ListRowClass::Video;
-    if (item.newsType() == 4) return ListRowClass::Company;
-    if (item.newsType() == 3) return ListRowClass::Person;
+    if (item.isVideo() || item.kind() == NewsKind::Video) return ListRowClass::Video;
+    if (item.kind() == NewsKind::Company) return ListRowClass::Company;
+    if (item.kind() == NewsKind::Person) return ListRowClass::Person;
     return ListRowClass::News;
 }
 
@@ -104,15 +104,8 @@ ListSettings channelListSettings(std::function<std::shared_ptr<ChildrenModel>()>
     return s;
 }
 
-std::function<std::uint64_t()> itemKindOfChannel(
-    std::function<std::shared_ptr<ChildrenModel>()> child) {
-    return [child = std::move(child)]() -> std::uint64_t {
-        auto model = child();
-        if (!model) return 0;
-        if (model->isEnterprises()) return 4;
-        if (model->isEnrrepreneurs()) return 3;
-        return model->isVideo() ? 1 : 0;
-    };
+std::function<NewsKind()> itemKindOfChannel(std::function<std::shared_ptr<ChildrenModel>()> child) {
+    return [child = std::move(child)] { return newsKindOfChannel(child().get()); };
 }
 
 ListRowKind rowKindOfTypes(std::int64_t type, const ListModel& answer) {
@@ -286,9 +279,9 @@ void ListEngine::showFailure() {
 }
 
 void ListEngine::setKinds(const core::ValueArray& items) {
-    const std::uint64_t kind = settings_.itemKind ? settings_.itemKind() : 0;
+    const NewsKind kind = settings_.itemKind ? settings_.itemKind() : NewsKind::Article;
     for (const core::Value& value : items) {
-        if (auto item = value.as<NewsModel>()) item->setNewsType(kind);
+        if (auto item = value.as<NewsModel>()) item->setKind(kind);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/records/ListModel.hpp"
+#include "frame/records/NewsKind.hpp"
 #include "platform/net/HttpRequest.hpp"
 #include "platform/net/ResponseCache.hpp"
 #include "platform/ui/Button.hpp"
@@ -44,7 +45,7 @@ struct ListSettings {
                                              std::int32_t page)>
         furtherPageAddress;
     // The kind written on every item received (NewsModel::newsType).
-    std::function<std::uint64_t()> itemKind;
+    std::function<NewsKind()> itemKind;
     // What rows an answer to a first page of this type shows.
     std::function<ListRowKind(std::int64_t type, const ListModel& answer)> rowKindOfAnswer;
     // The first page goes as a form POST carrying the stored sign-in cookies.
@@ -110,10 +111,9 @@ struct ListSettings {
 // so the channel may change or go.
 ListSettings channelListSettings(std::function<std::shared_ptr<ChildrenModel>()> child,
                                  long long listKind);
-// The kind of a channel's items by its flags (4 organisation, 3 person, 1 video, else 0), for
-// ListSettings::itemKind; 0 while there is no channel.
-std::function<std::uint64_t()> itemKindOfChannel(
-    std::function<std::shared_ptr<ChildrenModel>()> child);
+// The kind of a channel's items (newsKindOfChannel), for ListSettings::itemKind; a plain
+// article while there is no channel.
+std::function<NewsKind()> itemKindOfChannel(std::function<std::shared_ptr<ChildrenModel>()> child);
 
 // The mechanics that every list screen shares: first and further pages, pull-down refresh, the
 // paging footer and its trigger band, the leading rows (headline, data tiles, type buttons), read

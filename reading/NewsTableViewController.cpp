@@ -24,13 +24,10 @@ ListSettings NewsTableViewController::settings() {
                                       {channelId(), static_cast<long long>(lastId),
                                        static_cast<long long>(type), static_cast<int>(page)});
     };
-    s.itemKind = [weak]() -> std::uint64_t {
+    s.itemKind = itemKindOfChannel([weak]() -> std::shared_ptr<ChildrenModel> {
         auto self = weak.lock();
-        auto child = self ? self->childrenModel() : nullptr;
-        if (!child) return 0;
-        if (child->isEnterprises()) return 4;
-        return child->isEnrrepreneurs() ? 3 : 0;
-    };
+        return self ? self->childrenModel() : nullptr;
+    });
     s.typeRowIdentifier = "button_cell_" + std::to_string(channelId());
     auto open = [weak](const std::shared_ptr<NewsModel>& news) {
         auto self = weak.lock();

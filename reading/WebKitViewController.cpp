@@ -2,6 +2,7 @@
 
 #include "platform/net/UrlFormat.hpp"
 #include "platform/ui/ActivityIndicatorView.hpp"
+#include "reading/ArticlePageSupport.hpp"
 
 void WebKitViewController::createWebView(ui::Rect frame) {
     makeSpinner();
@@ -34,6 +35,10 @@ void WebKitViewController::didReceiveScriptMessage(ui::ScriptWebView&,
     if (message.name != "audio" || !body || *body != "play") return;
     stopApplicationAudio();
     playVideoLater();
+}
+
+void WebKitViewController::actionForAbout(ui::Button&) {
+    ArticlePageSupport::actionForAbout(*this);
 }
 
 void WebKitViewController::evaluate(const std::string& script) {

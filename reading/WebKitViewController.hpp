@@ -18,13 +18,16 @@ public:
     void loadNews();
     void didReceiveScriptMessage(ui::ScriptWebView& webView,
                                  const ui::ScriptMessage& message) override;
+    // Returns to the tab shell's user centre.
+    void actionForAbout(ui::Button& sender) override;
 
 protected:
     void createWebView(ui::Rect frame) override;
     void loadArticle() override { loadNews(); }
     void evaluate(const std::string& script) override;
     void pageSaid(const std::string& message) override;
-    bool isScriptCapable() const override { return true; }
+    bool hasRadioButton() const override { return false; }
+    bool sharesQzoneWithoutContent() const override { return true; }
 
 private:
     std::shared_ptr<ui::ScriptWebView> webView_;

@@ -1,6 +1,7 @@
 #include "reading/WebViewController.hpp"
 
 #include "frame/FixedAddresses.hpp"
+#include "frame/ScreenMakers.hpp"
 #include "frame/Util.hpp"
 #include "platform/core/Settings.hpp"
 #include "platform/net/HttpClient.hpp"
@@ -8,6 +9,7 @@
 #include "platform/net/ResponseCache.hpp"
 #include "platform/net/UrlFormat.hpp"
 #include "platform/ui/ActivityIndicatorView.hpp"
+#include "platform/ui/NavigationController.hpp"
 #include "platform/ui/WebView.hpp"
 
 std::shared_ptr<WebViewController> WebViewController::initWithNews(std::shared_ptr<NewsModel> news,
@@ -72,6 +74,12 @@ void WebViewController::webViewDidFinishLoad(ui::WebView& webView) {
     settings.set("WebKitCacheModelPreferenceKey", core::Value(std::int64_t{0}));
     settings.set("WebKitDiskImageCacheEnabled", core::Value(false));
     settings.set("WebKitOfflineWebApplicationCacheEnabled", core::Value(false));
+}
+
+void WebViewController::actionForAbout(ui::Button&) {
+    auto navigation = navigationController();
+    auto about = ScreenMakers::make(ScreenMakers::Screen::About);
+    if (navigation && about) navigation->pushViewController(about, true);
 }
 
 void WebViewController::evaluate(const std::string& script) {

@@ -26,13 +26,16 @@ public:
     // Asks the server for the article's page and shows it.
     void sendRequest();
     void webViewDidFinishLoad(ui::WebView& webView) override;
+    // Pushes the about page.
+    void actionForAbout(ui::Button& sender) override;
 
 protected:
     void createWebView(ui::Rect frame) override;
     void loadArticle() override { sendRequest(); }
     void evaluate(const std::string& script) override;
     void pageSaid(const std::string& message) override;
-    bool isScriptCapable() const override { return false; }
+    bool hasRadioButton() const override { return true; }
+    bool sharesQzoneWithoutContent() const override { return false; }
 
 private:
     std::shared_ptr<ui::WebView> webView_;

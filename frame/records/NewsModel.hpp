@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "frame/records/NewsKind.hpp"
 #include "platform/core/Record.hpp"
 
 // An article or list item of any kind; also a splash advertisement, a channel shown as a list
@@ -13,6 +14,9 @@ public:
     // as that integer (a number or numeric text).
     bool isEqual(const core::Value& other) const override;
     using core::Record::isEqual;
+    // newsType read and written as the kind it stands for.
+    NewsKind kind() const { return static_cast<NewsKind>(newsType()); }
+    void setKind(NewsKind kind) { setNewsType(static_cast<std::uint64_t>(kind)); }
 
     VAROK_RECORD_FIELD(std::int64_t, propId, PropId)
     VAROK_RECORD_FIELD(std::int64_t, catid, Catid)
@@ -26,7 +30,7 @@ public:
     // Sound file path under the upload-file base; missing or blank when the item has none.
     VAROK_RECORD_FIELD(core::TextField, sound, Sound)
     VAROK_RECORD_FIELD(core::TextField, size, Size)
-    // Row kind set by the list screens: 0 article, 1 video, 3 person's item, 4 organisation's.
+    // The kind the list screens set (NewsKind); stored and sent as its number.
     VAROK_RECORD_FIELD(std::uint64_t, newsType, NewsType)
     // Two different keys: userid is only carried, userId is the account owning a channel row.
     VAROK_RECORD_FIELD(std::int64_t, userid, Userid)

@@ -5,6 +5,7 @@
 
 #include "frame/BaseViewController.hpp"
 #include "frame/FixedAddresses.hpp"
+#include "frame/SettingCell.hpp"
 #include "platform/core/Archive.hpp"
 #include "platform/kits/QQKit.hpp"
 #include "platform/kits/ShareKit.hpp"
@@ -19,6 +20,8 @@
 #include "reading/WebViewController.hpp"
 #include "tests/reading/ReadingTestSupport.hpp"
 #include "tests/reading/ToastTexts.hpp"
+#include "views/IMImageView.hpp"
+#include "views/IMLabel.hpp"
 #include "views/MySingletonClass.hpp"
 #include "views/ProgressHUD.hpp"
 #include "views/ShareSheetView.hpp"
@@ -28,14 +31,15 @@ namespace {
 
 class ArticlePageTest : public ListFixture {
 protected:
-    static std::shared_ptr<NewsModel> article(std::int64_t id = 100003, std::uint64_t type = 0,
+    static std::shared_ptr<NewsModel> article(std::int64_t id = 100003,
+                                              NewsKind kind = NewsKind::Article,
                                               bool video = false) {
         auto news = std::make_shared<NewsModel>();
         news->setPropId(id);
         news->setCatid(12);
         news->setTime(std::string("20160512"));
         news->setTitle(std::string("title"));
-        news->setNewsType(type);
+        news->setKind(kind);
         news->setIsVideo(video);
         return news;
     }
@@ -156,7 +160,7 @@ TEST_F(ArticlePageTest, FloatingButtonsFollowTheLanguageAndTheKindOfPage) {
         SCOPED_TRACE(std::string(c.language) + (c.scriptCapable ? " script" : " classic") +
                      (c.video ? " video" : ""));
         Util::initUserLanguage(c.language);
-        auto news = article(100003, c.video ? 1 : 0, c.video);
+        auto news = article(100003, c.video ? NewsKind::Video : NewsKind::Article, c.video);
         std::shared_ptr<ArticlePage> page;
         if (c.scriptCapable) {
             page = open<WebKitViewController>(news);
@@ -197,6 +201,54 @@ TEST_F(ArticlePageTest, TheFontSizeControlStoresItsLabelAndRestylesThePage) {
     // Three rows for a reader's article, five for the user's own.
     EXPECT_EQ(page->menuTable()->frame().height(), 132);
     EXPECT_EQ(open<WebViewController>(article(), true)->menuTable()->frame().height(), 220);
+}
+
+TEST_F(ArticlePageTest, TheMenuOffersItsRowsInTheLanguageAndEditingOnlyToTheAuthor) {
+    struct Row {
+        const char* image;
+        const char* ug;
+        const char* zh;
+    } rows[] = {
+        {"img_font_size", "خەت چوڭلۇقى", "调整字体"},
+        {"img_copy_url", "ئۇلانما كۆچۈرۈش", "复制链接"},
+        {"img_safari_open", "توركۆرگۈچتە ئېچىش", "在浏览器中打开"},
+        {"edit_black", "تەھرىرلەش", "编辑"},
+        {"remove_black", "ئۆچۈرۈش", "删除"},
+    };
+    for (const char* language : {"ug", "zh-Hans"}) {
+        Util::initUserLanguage(language);
+        for (bool mine : {false, true}) {
+            for (bool scriptCapable : {false, true}) {
+                SCOPED_TRACE(std::string(language) + (mine ? " author" : " reader") +
+                             (scriptCapable ? " script" : " classic"));
+                std::shared_ptr<ArticlePage> page;
+                if (scriptCapable) {
+                    page = open<WebKitViewController>(article(), mine);
+                } else {
+                    page = open<WebViewController>(article(), mine);
+                }
+                auto& table = *page->menuTable();
+                const std::int64_t count = mine ? 5 : 3;
+                ASSERT_EQ(page->numberOfRowsInSection(table, 0), count);
+                EXPECT_EQ(table.frame().height(), 44.0 * static_cast<double>(count));
+                for (std::int64_t i = 0; i < count; ++i) {
+                    SCOPED_TRACE(i);
+                    const Row& row = rows[i];
+                    auto cell = std::dynamic_pointer_cast<SettingCell>(
+                        page->cellForRowAtIndexPath(table, {0, i}));
+                    ASSERT_TRUE(cell);
+                    EXPECT_EQ(cell->labelForName()->text(),
+                              std::string(language) == "ug" ? row.ug : row.zh);
+                    EXPECT_EQ(cell->img()->image(), ui::Image::named(row.image));
+                    // Only the font-size row carries the size strip.
+                    EXPECT_EQ(!cell->segmentView()->isHidden(), i == 0);
+                }
+                EXPECT_FALSE(page->cellForRowAtIndexPath(table, {0, count}));
+                page->navigationController()->popViewController(false);
+                settle();
+            }
+        }
+    }
 }
 
 TEST_F(ArticlePageTest, FavouriteTogglesTheStoreAndTheButton) {
@@ -493,7 +545,7 @@ TEST_F(ArticlePageTest, TheArticlesSoundAndVideoStopTheApplicationsPlayer) {
     EXPECT_EQ(count(web.evaluatedScripts(), "ios_vPlay();"), 1u);
 
     // The script-capable page hears the same through its handler.
-    auto modern = open<WebKitViewController>(article(100008, 1, true));
+    auto modern = open<WebKitViewController>(article(100008, NewsKind::Video, true));
     playSomething();
     auto& script = *modern->webView();
     EXPECT_TRUE(script.postMessageFromPage("audio", core::Value(std::string("play"))));

@@ -104,7 +104,7 @@ TEST_F(ReadingScreensLookTest, Favourites) {
         auto video = std::make_shared<NewsModel>();
         video->setPropId(2);
         video->setTitle(std::string("B"));
-        video->setNewsType(1);
+        video->setKind(NewsKind::Video);
         FavouritesStore::save({first, video});
         auto favourites = ui::create<CollectionViewController>();
         show(favourites);

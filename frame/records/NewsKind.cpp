@@ -1,0 +1,10 @@
+#include "frame/records/NewsKind.hpp"
+
+#include "frame/records/ChildrenModel.hpp"
+
+NewsKind newsKindOfChannel(const ChildrenModel* channel) {
+    if (!channel) return NewsKind::Article;
+    if (channel->isEnterprises()) return NewsKind::Company;
+    if (channel->isEnrrepreneurs()) return NewsKind::Person;
+    return channel->isVideo() ? NewsKind::Video : NewsKind::Article;
+}
