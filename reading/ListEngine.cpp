@@ -104,8 +104,9 @@ ListSettings channelListSettings(std::function<std::shared_ptr<ChildrenModel>()>
     return s;
 }
 
-std::function<NewsKind()> itemKindOfChannel(std::function<std::shared_ptr<ChildrenModel>()> child) {
-    return [child = std::move(child)] { return newsKindOfChannel(child().get()); };
+std::function<NewsKind()> itemKindOfChannel(std::function<std::shared_ptr<ChildrenModel>()> child,
+                                           VideoItems video) {
+    return [child = std::move(child), video] { return newsKindOfChannel(child().get(), video); };
 }
 
 ListRowKind rowKindOfTypes(std::int64_t type, const ListModel& answer) {

@@ -113,7 +113,8 @@ ListSettings channelListSettings(std::function<std::shared_ptr<ChildrenModel>()>
                                  long long listKind);
 // The kind of a channel's items (newsKindOfChannel), for ListSettings::itemKind; a plain
 // article while there is no channel.
-std::function<NewsKind()> itemKindOfChannel(std::function<std::shared_ptr<ChildrenModel>()> child);
+std::function<NewsKind()> itemKindOfChannel(std::function<std::shared_ptr<ChildrenModel>()> child,
+                                           VideoItems video = VideoItems::Marked);
 
 // The mechanics that every list screen shares: first and further pages, pull-down refresh, the
 // paging footer and its trigger band, the leading rows (headline, data tiles, type buttons), read

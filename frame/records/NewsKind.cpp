@@ -2,9 +2,9 @@
 
 #include "frame/records/ChildrenModel.hpp"
 
-NewsKind newsKindOfChannel(const ChildrenModel* channel) {
+NewsKind newsKindOfChannel(const ChildrenModel* channel, VideoItems video) {
     if (!channel) return NewsKind::Article;
     if (channel->isEnterprises()) return NewsKind::Company;
     if (channel->isEnrrepreneurs()) return NewsKind::Person;
-    return channel->isVideo() ? NewsKind::Video : NewsKind::Article;
+    return channel->isVideo() && video == VideoItems::Marked ? NewsKind::Video : NewsKind::Article;
 }

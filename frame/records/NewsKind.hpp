@@ -17,6 +17,11 @@ enum class NewsKind : std::uint64_t {
     Wide = 5,
 };
 
+// Whether a list marks a video channel's items as videos. Every list does but the news list,
+// which keeps them plain articles (a video channel is listed by the video tab).
+enum class VideoItems { Marked, Plain };
+
 // The kind a channel's lists give their items: an organisation's whatever its other flags, then
-// a person's, then a video channel's; a plain article for any other channel and for none.
-NewsKind newsKindOfChannel(const ChildrenModel* channel);
+// a person's, then a video channel's (when the list marks them); a plain article for any other
+// channel and for none.
+NewsKind newsKindOfChannel(const ChildrenModel* channel, VideoItems video = VideoItems::Marked);

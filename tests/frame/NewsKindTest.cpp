@@ -32,6 +32,12 @@ TEST(NewsKindTest, AChannelsFlagsChooseTheKindOfItsItems) {
         EXPECT_EQ(newsKindOfChannel(&channel), c.kind);
     }
     EXPECT_EQ(newsKindOfChannel(nullptr), NewsKind::Article);
+
+    ChildrenModel video;
+    video.setIsVideo(true);
+    EXPECT_EQ(newsKindOfChannel(&video, VideoItems::Plain), NewsKind::Article);
+    video.setIsEnrrepreneurs(true);
+    EXPECT_EQ(newsKindOfChannel(&video, VideoItems::Plain), NewsKind::Person);
 }
 
 // Favourites and the server carry the kind as its number, which must never move.

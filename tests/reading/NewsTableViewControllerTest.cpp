@@ -9,8 +9,8 @@ namespace news_table_view_controller_test {
 
 using NewsTableViewControllerTest = ListFixture;
 
-// The news list gives its items the kind every list gives a channel's items, a video channel's
-// included, on the first page and on further ones.
+// The news list gives its items the kind of their channel, on the first page and on further
+// ones; a video channel's items stay plain articles here (the video tab lists them as videos).
 TEST_F(NewsTableViewControllerTest, EveryItemTakesItsChannelsKind) {
     struct Case {
         const char* name;
@@ -18,7 +18,7 @@ TEST_F(NewsTableViewControllerTest, EveryItemTakesItsChannelsKind) {
         NewsKind kind;
     } cases[] = {
         {"plain", false, false, false, NewsKind::Article},
-        {"video", false, false, true, NewsKind::Video},
+        {"video", false, false, true, NewsKind::Article},
         {"person", true, false, false, NewsKind::Person},
         {"organisation", true, true, true, NewsKind::Company},
     };
