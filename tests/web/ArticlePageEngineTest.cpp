@@ -189,7 +189,8 @@ TEST_F(ArticlePageEngineTest, TheFontSizeAndTheVideoReachThePage) {
 // A reader opening an article whose server is stopped, never answers or redirects to a local
 // file sees the failure text within the request's time-out and no spinner; the next article opens
 // as usual. (The classic page's request times out in the network client, on the real clock.) The
-// redirect ends WebKit's shared web process: the article after it opens in a new one.
+// script-capable page's redirect ends WebKit's shared web process: the next article opens in a new
+// one.
 TEST_F(ArticlePageEngineTest, AnArticleThatCannotBeHadSaysSoAndTheNextOneOpens) {
     Util::initUserLanguage("ug");
     const std::string failure = Util::get("content_canTload");
