@@ -33,26 +33,25 @@ std::optional<FontConfig> FontConfig::load(const std::filesystem::path& projectF
 }
 
 ProjectFontMap::ProjectFontMap() : map_(pango_cairo_font_map_new()) {
-    if (PANGO_IS_FC_FONT_MAP(map_)) {
+    if (PANGO_IS_FC_FONT_MAP(map_.get())) {
         if (std::optional<FontConfig> fonts = FontConfig::load(FontConfig::projectFile())) {
             // The font map takes its own reference.
-            pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map_), fonts->config());
+            pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map_.get()), fonts->config());
             ownsConfig_ = true;
         }
     }
     // Font sizes are points and a point is one unit; Pango's 96 dpi would scale by 4/3.
-    pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map_), 72.0);
+    pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map_.get()), 72.0);
 }
 
 ProjectFontMap::~ProjectFontMap() {
     // Pango 1.50 does not drop the reference set_config took when the font map is finalized,
     // which would keep the whole configuration alive; replacing it drops it.
-    if (ownsConfig_) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map_), nullptr);
-    g_object_unref(map_);
+    if (ownsConfig_) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map_.get()), nullptr);
 }
 
 PangoContext* ProjectFontMap::createContext() const {
-    PangoContext* context = pango_font_map_create_context(map_);
+    PangoContext* context = pango_font_map_create_context(map_.get());
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ui/GObjectPtr.hpp"
+
 namespace ui {
 
 // The fontconfig configuration the application lays text out with: the system's configuration
@@ -51,7 +53,7 @@ public:
     ProjectFontMap(const ProjectFontMap&) = delete;
     ProjectFontMap& operator=(const ProjectFontMap&) = delete;
 
-    PangoFontMap* get() const { return map_; }
+    PangoFontMap* get() const { return map_.get(); }
     // A new context (the caller releases it): unhinted metrics and unrounded glyph positions, so
     // sizes scale exactly with the font size.
     PangoContext* createContext() const;
@@ -59,7 +61,7 @@ public:
     static ProjectFontMap& forThisThread();
 
 private:
-    PangoFontMap* map_ = nullptr;
+    ui::GObjectPtr<PangoFontMap> map_;
     bool ownsConfig_ = false;
 };
 

@@ -22,20 +22,13 @@
 #include "platform/core/AtomicFile.hpp"
 #include "platform/core/Bundle.hpp"
 #include "platform/ui/Device.hpp"
+#include "platform/ui/GObjectPtr.hpp"
 #include "platform/ui/GifDecoder.hpp"
 #include "platform/ui/GraphicsContext.hpp"
 
 namespace ui {
 
 namespace {
-
-struct GObjectRelease {
-    void operator()(gpointer object) const {
-        if (object) g_object_unref(object);
-    }
-};
-template <typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectRelease>;
 
 std::uint8_t premultiplied(std::uint32_t channel, std::uint32_t alpha) {
     return static_cast<std::uint8_t>((channel * alpha + 127) / 255);

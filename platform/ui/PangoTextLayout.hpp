@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ui/Font.hpp"
+#include "platform/ui/GObjectPtr.hpp"
 
 // Cairo's own declaration, so that users of a layout need not include cairo.
 typedef struct _cairo cairo_t;
@@ -88,11 +89,8 @@ public:
     PangoLayout* wholeText() const { return whole_.get(); }
 
 private:
-    struct Release {
-        void operator()(gpointer object) const { g_object_unref(object); }
-    };
     template <typename T>
-    using Owned = std::unique_ptr<T, Release>;
+    using Owned = GObjectPtr<T>;
 
     // The rest of the paragraph from line on, shortened to one line.
     PangoLayoutLine* shorten(std::string_view utf8, const PangoLayoutLine& line,

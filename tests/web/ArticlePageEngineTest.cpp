@@ -3,14 +3,18 @@
 // page's channel, and the pictures of docs/.
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "frame/AppDelegate.hpp"
 #include "frame/Util.hpp"
 #include "platform/core/Settings.hpp"
 #include "platform/net/HttpClient.hpp"
+#include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Device.hpp"
 #include "platform/ui/NavigationController.hpp"
@@ -18,6 +22,7 @@
 #include "platform/ui/Window.hpp"
 #include "reading/WebKitViewController.hpp"
 #include "reading/WebViewController.hpp"
+#include "tests/reading/ToastTexts.hpp"
 #include "tests/support/Pictures.hpp"
 #include "tests/web/WebTestSupport.hpp"
 #include "views/ShareSheetView.hpp"
@@ -49,8 +54,8 @@ protected:
         return news;
     }
 
-    // Shows page over a plain screen and waits for its article to be drawn.
-    void open(const std::shared_ptr<ArticlePage>& page) {
+    // Shows page over a plain screen.
+    void show(const std::shared_ptr<ArticlePage>& page) {
         if (window_) window_->resignVisible();
         auto navigation = ui::create<ui::NavigationController>(ui::create<ui::ViewController>());
         navigation->setNavigationBarHidden(true);
@@ -58,6 +63,11 @@ protected:
         window_->setRootViewController(navigation);
         window_->makeKeyAndVisible();
         navigation->pushViewController(page, false);
+    }
+
+    // Shows page and waits for its article to be drawn.
+    void open(const std::shared_ptr<ArticlePage>& page) {
+        show(page);
         auto web = page->pageWebView();
         ASSERT_TRUE(waitFor([&] {
             return web->engine()->snapshot() != nullptr && !web->isLoading() &&
@@ -87,7 +97,48 @@ protected:
         return ui::Renderer::renderImage(*window_, 2);
     }
 
+    // Moves the virtual clock on by delta without waiting, as advance() would, for the engine's
+    // loads in flight to end first: the tasks now due (a load's time-out) run on the next turn of
+    // waitFor.
+    void moveClock(core::Duration delta) {
+        auto& clock = const_cast<core::VirtualClock&>(
+            dynamic_cast<const core::VirtualClock&>(env_.loop().clock()));
+        clock.setNow(clock.now() + delta);
+    }
+
+    // The address of a server that has stopped: a loopback port that nothing listens on.
+    static std::string stoppedServer() {
+        NewsServer stopped;
+        EXPECT_TRUE(stopped.start());
+        std::string address = stopped.baseUrl();
+        stopped.stop();
+        return address;
+    }
+
     std::shared_ptr<ui::Window> window_;
+};
+
+// A server whose every page is a redirect to a local file.
+class RedirectingServer {
+public:
+    RedirectingServer() {
+        http_.Get(".*", [](const httplib::Request&, httplib::Response& response) {
+            response.status = 302;
+            response.set_header("Location", "file:///etc/hostname");
+        });
+        port_ = http_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { http_.listen_after_bind(); });
+    }
+    ~RedirectingServer() {
+        http_.stop();
+        thread_.join();
+    }
+    std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    httplib::Server http_;
+    std::thread thread_;
+    int port_ = 0;
 };
 
 TEST_F(ArticlePageEngineTest, TheFontSizeAndTheVideoReachThePage) {
@@ -132,6 +183,73 @@ TEST_F(ArticlePageEngineTest, TheFontSizeAndTheVideoReachThePage) {
         EXPECT_TRUE(waitFor([&] {
             return evaluate(view, "document.body.getAttribute('data-playing')") == "video";
         }));
+    }
+}
+
+// A reader opening an article whose server is stopped, never answers or redirects to a local
+// file sees the failure text within the request's time-out and no spinner; the next article opens
+// as usual. (The classic page's request times out in the network client, on the real clock.) The
+// script-capable page's redirect ends WebKit's shared web process: the next article opens in a new
+// one.
+TEST_F(ArticlePageEngineTest, AnArticleThatCannotBeHadSaysSoAndTheNextOneOpens) {
+    Util::initUserLanguage("ug");
+    const std::string failure = Util::get("content_canTload");
+    RedirectingServer redirecting;
+    enum class Server { Stopped, Silent, Redirecting };
+    struct Case {
+        const char* name;
+        bool scriptCapable;
+        Server server;
+    } cases[] = {
+        {"classic, server stopped", false, Server::Stopped},
+        {"script-capable, server stopped", true, Server::Stopped},
+        {"script-capable, never answers", true, Server::Silent},
+        {"classic, redirects to a file", false, Server::Redirecting},
+        {"script-capable, redirects to a file", true, Server::Redirecting},
+    };
+    std::int64_t id = 100000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToastView::resetForTesting();
+        std::string address = server_->baseUrl();
+        if (c.server == Server::Stopped) address = stoppedServer();
+        if (c.server == Server::Redirecting) address = redirecting.address();
+        core::Settings::standard().set("NewsServerAddress", address);
+        if (c.server == Server::Silent) {
+            server_->setFault("/news/page", NewsServer::Fault::Delay, std::chrono::minutes(5));
+        }
+        const auto asked = server_->requestCount("/news/page");
+        std::shared_ptr<ArticlePage> page;
+        if (c.scriptCapable) {
+            page = ui::create<WebKitViewController>();
+        } else {
+            page = ui::create<WebViewController>();
+        }
+        page->setNews(article(id++));
+        show(page);
+        auto web = page->pageWebView();
+        if (c.server == Server::Silent) {
+            ASSERT_TRUE(
+                waitFor([&] { return server_->requestCount("/news/page") > asked; }, false));
+            moveClock(net::HttpClient::shared().defaultTimeout());
+        }
+        ASSERT_TRUE(waitFor([&] {
+            auto shown = readingtest::toastTexts(*window_);
+            return std::find(shown.begin(), shown.end(), failure) != shown.end();
+        }));
+        EXPECT_FALSE(web->isLoading());
+        for (const auto& view : web->subviews()) {
+            if (auto spinner = std::dynamic_pointer_cast<ui::ActivityIndicatorView>(view)) {
+                EXPECT_FALSE(spinner->isAnimating());
+            }
+        }
+
+        server_->clearFaults();
+        core::Settings::standard().set("NewsServerAddress", server_->baseUrl());
+        auto next = WebViewController::initWithNews(article(100002), "back");
+        open(next);
+        EXPECT_NE(evaluate(*next->pageWebView(), "document.getElementById('text').textContent"),
+                  "");
     }
 }
 

@@ -80,11 +80,10 @@ struct PictureChooser {
 
     void close() {
         if (!dialog) return;
-        GtkFileChooserNative* closing = std::exchange(dialog, nullptr);
-        if (openChooser() == closing) openChooser() = nullptr;
-        g_signal_handlers_disconnect_by_data(closing, this);
-        gtk_native_dialog_destroy(GTK_NATIVE_DIALOG(closing));
-        g_object_unref(closing);
+        GObjectPtr<GtkFileChooserNative> closing(std::exchange(dialog, nullptr));
+        if (openChooser() == closing.get()) openChooser() = nullptr;
+        g_signal_handlers_disconnect_by_data(closing.get(), this);
+        gtk_native_dialog_destroy(GTK_NATIVE_DIALOG(closing.get()));
         chosen = nullptr;
     }
 
@@ -194,11 +193,10 @@ DesktopWindow::DesktopWindow() {
     int width = std::max(1, static_cast<int>(std::lround(screen.width)));
     int height = std::max(1, static_cast<int>(std::lround(screen.height)));
 
-    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    g_object_ref_sink(window_);
-    gtk_window_set_title(GTK_WINDOW(window_), "varok");
-    gtk_window_set_resizable(GTK_WINDOW(window_), FALSE);
-    gtk_window_set_default_size(GTK_WINDOW(window_), width, height);
+    window_ = sinkGObject(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    gtk_window_set_title(GTK_WINDOW(window_.get()), "varok");
+    gtk_window_set_resizable(GTK_WINDOW(window_.get()), FALSE);
+    gtk_window_set_default_size(GTK_WINDOW(window_.get()), width, height);
     layer_ = gtk_fixed_new();
     drawing_ = gtk_drawing_area_new();
     gtk_widget_set_size_request(drawing_, width, height);
@@ -207,15 +205,15 @@ DesktopWindow::DesktopWindow() {
                                         GDK_POINTER_MOTION_MASK | GDK_SCROLL_MASK |
                                         GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK);
     gtk_fixed_put(GTK_FIXED(layer_), drawing_, 0, 0);
-    gtk_container_add(GTK_CONTAINER(window_), layer_);
+    gtk_container_add(GTK_CONTAINER(window_.get()), layer_);
 
     g_signal_connect(drawing_, "draw", G_CALLBACK(&Signals::draw), this);
     g_signal_connect(drawing_, "button-press-event", G_CALLBACK(&Signals::press), this);
     g_signal_connect(drawing_, "motion-notify-event", G_CALLBACK(&Signals::motion), this);
     g_signal_connect(drawing_, "button-release-event", G_CALLBACK(&Signals::release), this);
     g_signal_connect(drawing_, "scroll-event", G_CALLBACK(&Signals::scroll), this);
-    g_signal_connect(window_, "key-press-event", G_CALLBACK(&Signals::key), this);
-    g_signal_connect(window_, "delete-event", G_CALLBACK(&Signals::close), this);
+    g_signal_connect(window_.get(), "key-press-event", G_CALLBACK(&Signals::key), this);
+    g_signal_connect(window_.get(), "delete-event", G_CALLBACK(&Signals::close), this);
 
     core::RunLoop::main().setTurnObserver([this] { viewTreeMayHaveChanged(); });
 }
@@ -235,9 +233,8 @@ DesktopWindow::~DesktopWindow() {
     }
     if (tick_) gtk_widget_remove_tick_callback(drawing_, tick_);
     g_signal_handlers_disconnect_by_data(drawing_, this);
-    g_signal_handlers_disconnect_by_data(window_, this);
-    gtk_widget_destroy(window_);
-    g_object_unref(window_);
+    g_signal_handlers_disconnect_by_data(window_.get(), this);
+    gtk_widget_destroy(window_.get());
 }
 
 void DesktopWindow::installDesktopServices(Application& application) {
@@ -254,7 +251,7 @@ void DesktopWindow::installDesktopServices(Application& application) {
         gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.c_str(),
                                static_cast<gint>(text.size()));
     });
-    GtkWidget* parent = window_;
+    GtkWidget* parent = window_.get();
     ImagePickerController::setFileChooser([parent](ImagePickerController::Chosen chosen) {
         return showPictureChooser(parent, std::move(chosen));
     });
@@ -265,7 +262,7 @@ GtkFileChooserNative* DesktopWindow::fileChooserForTesting() {
 }
 
 void DesktopWindow::present() {
-    gtk_widget_show_all(window_);
+    gtk_widget_show_all(window_.get());
     gtk_widget_grab_focus(drawing_);
     viewTreeMayHaveChanged();
     queueRedraw();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/EventInjector.hpp"
+#include "platform/ui/GObjectPtr.hpp"
 #include "platform/ui/Geometry.hpp"
 
 typedef struct _GtkWidget GtkWidget;
@@ -65,7 +66,7 @@ public:
     // Drawn so far, and whether a redraw is queued.
     int drawCount() const { return drawCount_; }
     bool redrawQueued() const { return redrawQueued_; }
-    GtkWidget* window() const { return window_; }
+    GtkWidget* window() const { return window_.get(); }
     GtkWidget* drawingArea() const { return drawing_; }
     // The container the web views' widgets are placed in.
     GtkWidget* layer() const { return layer_; }
@@ -78,7 +79,7 @@ private:
     bool anyAnimating() const;
     void draw(void* cr);
 
-    GtkWidget* window_ = nullptr;
+    GObjectPtr<GtkWidget> window_;
     GtkWidget* layer_ = nullptr;    // a GtkFixed over the whole window
     GtkWidget* drawing_ = nullptr;  // where the screens are drawn
     EventInjector injector_;

@@ -14,8 +14,10 @@
 #include <utility>
 
 #include "platform/core/Json.hpp"
+#include "platform/core/ProcessState.hpp"
 #include "platform/core/RunLoop.hpp"
 #include "platform/ui/Device.hpp"
+#include "platform/ui/GObjectPtr.hpp"
 #include "platform/ui/WebView.hpp"
 #include "platform/ui/gtk/GtkDisplay.hpp"
 
@@ -28,9 +30,12 @@ namespace {
 // it. WebKit eases off as a process nears the bound and ends it once past it; the pages it served
 // fail their loads (see onProcessEnded). Polled each second, since a page can grow by hundreds of
 // megabytes in that time.
-std::size_t memoryLimitMB = 1024;
+constexpr std::size_t kMemoryLimitMB = 1024;
 
-WebKitMemoryPressureSettings* pressureSettings() {
+// The bound set for the engines, below.
+std::size_t memoryLimit();
+
+WebKitMemoryPressureSettings* pressureSettings(std::size_t memoryLimitMB) {
     WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
     webkit_memory_pressure_settings_set_memory_limit(settings, static_cast<guint>(memoryLimitMB));
     // Each threshold must stay above the one below it as it is set: the highest first.
@@ -45,14 +50,13 @@ WebKitMemoryPressureSettings* pressureSettings() {
 // disk, sandboxed, and with its processes' memory bounded.
 WebKitWebContext* sharedContext() {
     static WebKitWebContext* context = [] {
-        WebKitMemoryPressureSettings* settings = pressureSettings();
+        WebKitMemoryPressureSettings* settings = pressureSettings(memoryLimit());
         // The network process takes its bound from the data manager's class, before one is made.
         webkit_website_data_manager_set_memory_pressure_settings(settings);
-        WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
-        auto* made =
-            WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
-                                            "memory-pressure-settings", settings, nullptr));
-        g_object_unref(data);
+        auto data = adoptGObject(webkit_website_data_manager_new_ephemeral());
+        auto* made = WEBKIT_WEB_CONTEXT(
+            g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(),
+                         "memory-pressure-settings", settings, nullptr));
         webkit_memory_pressure_settings_free(settings);
         webkit_web_context_set_sandbox_enabled(made, TRUE);
         webkit_web_context_set_cache_model(made, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
@@ -126,30 +130,38 @@ ImagePtr imageOf(cairo_surface_t* surface, Size size, double scale) {
 }
 
 // A page's WebKit objects: the view, its script messages and the offscreen window it lays out in
-// while no desktop window shows it.
+// while no desktop window shows it. Destroying the page destroys its widgets and drops its
+// references.
 struct Page {
-    WebKitWebView* view = nullptr;
-    WebKitUserContentManager* content = nullptr;
-    GtkWidget* offscreen = nullptr;
+    GObjectPtr<WebKitWebView> view;
+    GObjectPtr<WebKitUserContentManager> content;
+    GObjectPtr<GtkWidget> offscreen;
     Size size;  // in points, laid out at the engine's scale
-};
 
-void destroyPage(Page& page) {
-    gtk_widget_destroy(GTK_WIDGET(page.view));
-    gtk_widget_destroy(page.offscreen);
-    g_object_unref(page.view);
-    g_object_unref(page.offscreen);
-    g_object_unref(page.content);
-}
+    Page() = default;
+    Page(Page&&) = default;
+    // What this page held goes with other.
+    Page& operator=(Page&& other) noexcept {
+        std::swap(view, other.view);
+        std::swap(content, other.content);
+        std::swap(offscreen, other.offscreen);
+        std::swap(size, other.size);
+        return *this;
+    }
+    ~Page() {
+        if (view) gtk_widget_destroy(GTK_WIDGET(view.get()));
+        if (offscreen) gtk_widget_destroy(offscreen.get());
+    }
+};
 
 Page makePage(Size size, double scale) {
     Page page;
     page.size = size;
-    page.content = webkit_user_content_manager_new();
-    page.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", processKeeper(),
-                                             "user-content-manager", page.content, nullptr));
-    g_object_ref_sink(page.view);
-    WebKitSettings* settings = webkit_web_view_get_settings(page.view);
+    page.content = adoptGObject(webkit_user_content_manager_new());
+    page.view = sinkGObject(
+        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", processKeeper(),
+                                     "user-content-manager", page.content.get(), nullptr)));
+    WebKitSettings* settings = webkit_web_view_get_settings(page.view.get());
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     // Our pages are documents drawn into our own views from snapshots. Composited mode buys them
@@ -157,51 +169,68 @@ Page makePage(Size size, double scale) {
     // of a page's load time.
     webkit_settings_set_hardware_acceleration_policy(settings,
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    webkit_web_view_set_zoom_level(page.view, scale);
-    page.offscreen = gtk_offscreen_window_new();
-    g_object_ref_sink(page.offscreen);
-    gtk_container_add(GTK_CONTAINER(page.offscreen), GTK_WIDGET(page.view));
+    webkit_web_view_set_zoom_level(page.view.get(), scale);
+    page.offscreen = sinkGObject(gtk_offscreen_window_new());
+    gtk_container_add(GTK_CONTAINER(page.offscreen.get()), GTK_WIDGET(page.view.get()));
     const int width = std::max(1, static_cast<int>(std::lround(size.width * scale)));
     const int height = std::max(1, static_cast<int>(std::lround(size.height * scale)));
-    gtk_widget_set_size_request(GTK_WIDGET(page.view), width, height);
-    gtk_window_resize(GTK_WINDOW(page.offscreen), width, height);
-    gtk_widget_show_all(page.offscreen);
+    gtk_widget_set_size_request(GTK_WIDGET(page.view.get()), width, height);
+    gtk_window_resize(GTK_WINDOW(page.offscreen.get()), width, height);
+    gtk_widget_show_all(page.offscreen.get());
     return page;
 }
 
-// A new view takes its web process a while to set up after it is made, and a load started
-// meanwhile waits for that. So one blank page is kept made ahead, while no page is loading, for
-// the next engine to take: the reader's pause on a list pays for it instead of the next tap.
-std::optional<Page> spare;
-Size spareSize{320, 480};
-double spareScale = 1;
-int loadsInFlight = 0;
-// The loop the next spare is due on, while it is due.
-std::weak_ptr<const void> spareDueOn;
+// What the engines share besides WebKit's context. A new view takes its web process a while to
+// set up after it is made, and a load started meanwhile waits for that. So one blank page is kept
+// made ahead, while no page is loading, for the next engine to take: the reader's pause on a list
+// pays for it instead of the next tap.
+struct EngineState {
+    // Read once, when the first page makes WebKit's context.
+    std::size_t memoryLimitMB = kMemoryLimitMB;
+    std::optional<Page> spare;
+    Size spareSize{320, 480};
+    double spareScale = 1;
+    int loadsInFlight = 0;
+    // The loop the next spare is due on, while it is due.
+    std::weak_ptr<const void> spareDueOn;
+};
+
+EngineState& state() {
+    static EngineState engines;
+    // WebKit's context and its process keeper stay for the process's life:
+    // every page shares them, and a new context would start processes of its own.
+    [[maybe_unused]] static const bool registered =
+        core::ProcessState::registerReset("ui::WebKitEngine", [] { engines = EngineState(); });
+    return engines;
+}
+
+std::size_t memoryLimit() {
+    return state().memoryLimitMB;
+}
 constexpr core::Duration kSpareDelay = std::chrono::milliseconds(250);
 
 // The spare's process ended: it is made again once things are quiet.
 void dropSpare() {
-    if (!spare) return;
-    destroyPage(*spare);
-    spare.reset();
+    state().spare.reset();
 }
 
 std::optional<Page> takeSpare() {
     std::optional<Page> taken;
-    taken.swap(spare);
+    taken.swap(state().spare);
     return taken;
 }
 
 void makeSpareWhenQuiet(core::RunLoop& loop) {
-    if (spare || !spareDueOn.expired()) return;
-    spareDueOn = loop.lifetime();
+    EngineState& engines = state();
+    if (engines.spare || !engines.spareDueOn.expired()) return;
+    engines.spareDueOn = loop.lifetime();
     loop.postDelayed(kSpareDelay, [] {
-        spareDueOn.reset();
+        EngineState& engines = state();
+        engines.spareDueOn.reset();
         // A page loading now would share the web process with the spare's set-up; the end of
         // its load brings the spare's turn again.
-        if (spare || loadsInFlight > 0) return;
-        spare = makePage(spareSize, spareScale);
+        if (engines.spare || engines.loadsInFlight > 0) return;
+        engines.spare = makePage(engines.spareSize, engines.spareScale);
     });
 }
 
@@ -221,10 +250,12 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     Client& client;
     core::RunLoop* loop = &core::RunLoop::main();
     std::weak_ptr<const void> loopAlive = loop->lifetime();
+    // The page's objects; the pointers below are borrowed from it.
+    Page page;
     GtkWidget* offscreen = nullptr;
     WebKitWebView* view = nullptr;
     WebKitUserContentManager* content = nullptr;
-    GCancellable* cancellable = g_cancellable_new();
+    GObjectPtr<GCancellable> cancellable = adoptGObject(g_cancellable_new());
     std::list<Handler> handlers;
 
     Size size{1, 1};
@@ -263,17 +294,18 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     explicit Impl(Client& c) : client(c) {}
 
     void start() {
-        std::optional<Page> page = takeSpare();
+        std::optional<Page> spare = takeSpare();
         // A spare keeps the size of the page it was made after until ours is set: the next page
         // is most likely as large, and laying it out at one point first would be work thrown away.
-        if (page) {
-            size = page->size;
+        if (spare) {
+            size = spare->size;
+            page = std::move(*spare);
         } else {
             page = makePage(size, scale);
         }
-        view = page->view;
-        content = page->content;
-        offscreen = page->offscreen;
+        view = page.view.get();
+        content = page.content.get();
+        offscreen = page.offscreen.get();
         g_signal_connect(view, "decide-policy", G_CALLBACK(&Impl::onDecidePolicy), this);
         g_signal_connect(view, "load-changed", G_CALLBACK(&Impl::onLoadChanged), this);
         g_signal_connect(view, "load-failed", G_CALLBACK(&Impl::onLoadFailed), this);
@@ -282,16 +314,14 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     }
 
     ~Impl() {
-        g_cancellable_cancel(cancellable);
+        g_cancellable_cancel(cancellable.get());
         g_signal_handlers_disconnect_by_data(view, this);
         for (Handler& h : handlers) g_signal_handlers_disconnect_by_data(content, &h);
         webkit_web_view_stop_loading(view);
-        Page page{view, content, offscreen, size};
-        destroyPage(page);
-        g_object_unref(cancellable);
+        page = Page();
         if (loadHeld) {
             ++held;
-            --loadsInFlight;
+            --state().loadsInFlight;
         }
         if (!loopAlive.expired()) {
             for (; held > 0; --held) loop->endExternalWork();
@@ -311,13 +341,13 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     void holdLoad() {
         if (loadHeld) return;
         loadHeld = true;
-        ++loadsInFlight;
+        ++state().loadsInFlight;
         if (!loopAlive.expired()) loop->beginExternalWork();
     }
     void releaseLoad() {
         if (!loadHeld) return;
         loadHeld = false;
-        --loadsInFlight;
+        --state().loadsInFlight;
         if (!loopAlive.expired()) loop->endExternalWork();
         scheduleSpare();
     }
@@ -335,8 +365,8 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     // Once this page's load is over or the page is gone, the next page's view is made ahead.
     void scheduleSpare() {
         if (loopAlive.expired()) return;
-        spareSize = size;
-        spareScale = scale;
+        state().spareSize = size;
+        state().spareScale = scale;
         makeSpareWhenQuiet(*loop);
     }
 
@@ -376,8 +406,8 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     void evaluate(const std::string& script, ScriptCompletion completion) {
         hold();
         auto* call = new Call{weak_from_this(), std::move(completion)};
-        webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, cancellable,
-                                            &Impl::onScriptDone, call);
+        webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr,
+                                            cancellable.get(), &Impl::onScriptDone, call);
     }
 
     void requestSnapshot() {
@@ -392,7 +422,7 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
         // Where the page is scrolled to, then what it shows there.
         auto* call = new Call{weak_from_this(), {}};
         webkit_web_view_evaluate_javascript(view, "[window.scrollX, window.scrollY]", -1, nullptr,
-                                            nullptr, cancellable, &Impl::onScrollRead, call);
+                                            nullptr, cancellable.get(), &Impl::onScrollRead, call);
     }
 
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -601,9 +631,9 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
             g_object_unref(y);
         }
         if (value) g_object_unref(value);
-        if (!impl || g_cancellable_is_cancelled(impl->cancellable)) return;
+        if (!impl || g_cancellable_is_cancelled(impl->cancellable.get())) return;
         webkit_web_view_get_snapshot(impl->view, WEBKIT_SNAPSHOT_REGION_VISIBLE,
-                                     WEBKIT_SNAPSHOT_OPTIONS_NONE, impl->cancellable,
+                                     WEBKIT_SNAPSHOT_OPTIONS_NONE, impl->cancellable.get(),
                                      &Impl::onSnapshot, call.release());
     }
 
@@ -676,7 +706,7 @@ void WebKitEngine::stopLoading() {
 }
 
 void WebKitEngine::setMemoryLimit(std::size_t megabytes) {
-    memoryLimitMB = megabytes;
+    state().memoryLimitMB = megabytes;
 }
 
 void WebKitEngine::endProcessForTesting() {
