@@ -44,10 +44,7 @@ void AcountViewController::viewDidLoad() {
     createTable(top + kTabHeight);
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
     tap->setCancelsTouchesInView(false);
-    tap->addAction([weak = std::weak_ptr<AcountViewController>(core::sharedFrom(this))](
-                       ui::GestureRecognizer&) {
-        if (auto self = weak.lock()) self->tablePressed();
-    });
+    tap->addAction(core::bindWeak(this, &AcountViewController::tablePressed));
     table()->addGestureRecognizer(tap);
 }
 

@@ -143,9 +143,8 @@ void FormViewController::goBack() {
 }
 
 void FormViewController::goBackAfter(double seconds) {
-    goBackTimer_.startOnce(core::seconds(seconds), [weak = core::weakFrom(this)] {
-        if (auto self = weak.lock()) self->goBack();
-    });
+    goBackTimer_.startOnce(core::seconds(seconds),
+                           core::bindWeak(this, &FormViewController::goBack));
 }
 
 void FormViewController::endEditing() {
@@ -194,23 +193,20 @@ void FormViewController::viewWillDisappear(bool animated) {
 void FormViewController::addObserver() {
     observations_.clear();
     auto& center = core::NotificationCenter::defaultCenter();
-    auto weak = core::weakFrom(this);
     // Only this form's own posts: another form's answer is not this form's to show.
     const core::Object* sender = this;
-    observations_.push_back(center.addObserver(this, "HTTP_NOTIFICATION_SUCCESS", sender,
-                                               [weak](const core::Notification& n) {
-                                                   auto self = weak.lock();
-                                                   if (!self) return;
-                                                   self->posting_ = false;
-                                                   self->postSucceeded(n.userInfo);
-                                               }));
-    observations_.push_back(center.addObserver(this, "HTTP_NOTIFICATION_FAIL", sender,
-                                               [weak](const core::Notification& n) {
-                                                   auto self = weak.lock();
-                                                   if (!self) return;
-                                                   self->posting_ = false;
-                                                   self->postFailed(n.userInfo);
-                                               }));
+    observations_.push_back(center.addObserver(
+        this, "HTTP_NOTIFICATION_SUCCESS", sender,
+        core::bindWeak(this, [](FormViewController& self, const core::Notification& n) {
+            self.posting_ = false;
+            self.postSucceeded(n.userInfo);
+        })));
+    observations_.push_back(center.addObserver(
+        this, "HTTP_NOTIFICATION_FAIL", sender,
+        core::bindWeak(this, [](FormViewController& self, const core::Notification& n) {
+            self.posting_ = false;
+            self.postFailed(n.userInfo);
+        })));
 }
 
 void FormViewController::removeObserver() {

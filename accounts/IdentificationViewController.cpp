@@ -225,15 +225,13 @@ std::string IdentificationViewController::getCatagoryString() const {
 
 void IdentificationViewController::createViewForLicense() {
     FormRows::prepareRow(rows_[kLicenseRow], kFieldRowHeight);
-    auto weak = core::weakFrom(this);
     viewForSelectImage_ = FormRows::agreementRow(
         *rows_[kLicenseRow], view()->bounds().width(), isAgree_,
-        [weak] {
-            if (auto form = weak.lock()) LisenseViewController::openFrom(form);
-        },
-        [weak] {
-            if (auto form = weak.lock()) form->selectAction();
-        });
+        core::bindWeak(this,
+                       [](IdentificationViewController& form) {
+                           LisenseViewController::openFrom(core::sharedFrom(&form));
+                       }),
+        core::bindWeak(this, &IdentificationViewController::selectAction));
 }
 
 void IdentificationViewController::createViewForSend() {
@@ -268,18 +266,13 @@ void IdentificationViewController::saveValue(const std::vector<std::shared_ptr<B
 void IdentificationViewController::viewWillAppear(bool animated) {
     FormViewController::viewWillAppear(animated);
     auto& center = core::NotificationCenter::defaultCenter();
-    auto weak = core::weakFrom(this);
     keyboardObservations_.clear();
     keyboardObservations_.push_back(
         center.addObserver(this, std::string(ui::Keyboard::kDidShowNotification), nullptr,
-                           [weak](const core::Notification&) {
-                               if (auto self = weak.lock()) self->keyboardWillShown();
-                           }));
-    keyboardObservations_.push_back(
-        center.addObserver(this, std::string(ui::Keyboard::kWillHideNotification), nullptr,
-                           [weak](const core::Notification&) {
-                               if (auto self = weak.lock()) self->keyboardWillHidden();
-                           }));
+                           core::bindWeak(this, &IdentificationViewController::keyboardWillShown)));
+    keyboardObservations_.push_back(center.addObserver(
+        this, std::string(ui::Keyboard::kWillHideNotification), nullptr,
+        core::bindWeak(this, &IdentificationViewController::keyboardWillHidden)));
 }
 
 void IdentificationViewController::viewWillDisappear(bool animated) {

@@ -42,13 +42,11 @@ void ImageAttachment::makePreview() {
 
 void ImageAttachment::loadPicture(const std::string& url) {
     makePreview();
-    auto weak = weak_from_this();
-    kits::RemoteImageLoader::shared().setImage(preview_, url, nullptr, 0,
-                                               [weak](const kits::RemoteImageResult& result) {
-                                                   auto self = weak.lock();
-                                                   if (self && result.image && self->cameraButton_)
-                                                       self->cameraButton_->setHidden(true);
-                                               });
+    kits::RemoteImageLoader::shared().setImage(
+        preview_, url, nullptr, 0,
+        core::bindWeak(this, [](ImageAttachment& self, const kits::RemoteImageResult& result) {
+            if (result.image && self.cameraButton_) self.cameraButton_->setHidden(true);
+        }));
 }
 
 void ImageAttachment::placeIn(ui::View& row, ui::Rect frame, ui::View* tapTarget) {
@@ -57,19 +55,15 @@ void ImageAttachment::placeIn(ui::View& row, ui::Rect frame, ui::View* tapTarget
     row.addSubview(preview_);
 
     // The button covers the preview exactly; it shows the camera until a picture is there.
-    auto weak = weak_from_this();
     cameraButton_ = IMButton::initWithFrame(
         preview_->bounds(), std::nullopt, ui::Color::whiteColor(), std::nullopt, ui::Color::gray(),
         ui::Font::named(Util::get("font_app"), 12), ui::Image::named(look_.buttonImage), nullptr,
         nullptr, nullptr, ui::Color::clear(), 0, ui::Color::clear(), 0);
     if (const auto& icon = cameraButton_->imageView())
         icon->setContentMode(ui::ContentMode::Center);
-    cameraButton_->addTarget(
-        shared_from_this(),
-        [weak](ui::Control&) {
-            if (auto self = weak.lock()) self->pressButtonForImg();
-        },
-        ui::Control::TouchUpInside);
+    cameraButton_->addTarget(shared_from_this(),
+                             core::bindWeak(this, &ImageAttachment::pressButtonForImg),
+                             ui::Control::TouchUpInside);
     cameraButton_->setHidden(preview_->image() != nullptr);
     preview_->addSubview(cameraButton_);
 
@@ -78,9 +72,7 @@ void ImageAttachment::placeIn(ui::View& row, ui::Rect frame, ui::View* tapTarget
     if (auto earlier = tapView_.lock(); earlier && tap_) earlier->removeGestureRecognizer(tap_);
     tap_ = std::make_shared<ui::TapGestureRecognizer>();
     tap_->setCancelsTouchesInView(false);
-    tap_->addAction([weak](ui::GestureRecognizer&) {
-        if (auto self = weak.lock()) self->pressButtonForImg();
-    });
+    tap_->addAction(core::bindWeak(this, &ImageAttachment::pressButtonForImg));
     target.addGestureRecognizer(tap_);
     tapView_ = core::weakFrom(&target);
 }
@@ -136,43 +128,36 @@ void ImageAttachment::imagePickerController(ui::ImagePickerController& picker,
                                             const ui::ImagePickerResult& result) {
     ui::ImagePtr image =
         Util::fixOrientation(result.editedImage ? result.editedImage : result.originalImage);
-    auto weak = weak_from_this();
-    picker.dismissViewController(kAnimated, [weak, image] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->picker_.reset();
-        if (!image) return;
-        if (self->look_.keepsCopy) {
-            // Only a copy: a failed write changes nothing in the form.
-            if (auto jpeg = image->jpegData(kJpegQuality))
-                core::AtomicFile::write(copyPath(), *jpeg);
-        }
-        self->picked_ = true;
-        self->showPicture(image);
-    });
+    picker.dismissViewController(kAnimated, core::bindWeak(this, [image](ImageAttachment& self) {
+                                     self.picker_.reset();
+                                     if (!image) return;
+                                     if (self.look_.keepsCopy) {
+                                         // Only a copy: a failed write changes nothing in the form.
+                                         if (auto jpeg = image->jpegData(kJpegQuality))
+                                             core::AtomicFile::write(copyPath(), *jpeg);
+                                     }
+                                     self.picked_ = true;
+                                     self.showPicture(image);
+                                 }));
 }
 
 void ImageAttachment::imagePickerControllerDidCancel(ui::ImagePickerController& picker) {
-    auto weak = weak_from_this();
-    picker.dismissViewController(kAnimated, [weak] {
-        if (auto self = weak.lock()) self->picker_.reset();
-    });
+    picker.dismissViewController(
+        kAnimated, core::bindWeak(this, [](ImageAttachment& self) { self.picker_.reset(); }));
 }
 
 void ImageAttachment::imagePickerControllerCouldNotRead(ui::ImagePickerController& picker,
                                                         ui::ImageDecodeError) {
-    auto weak = weak_from_this();
-    picker.dismissViewController(kAnimated, [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->picker_.reset();
-        auto form = self->form_.lock();
-        if (!form) return;
-        ui::ViewPtr view = form->view();
-        ToastView::hideAlltoast(view);
-        ToastView::toastInView(
-            view, Util::userLanguageIsUyghurInApp() ? "رەسىمنى ئوقۇغىلى بولمىدى" : "图片无法读取");
-    });
+    picker.dismissViewController(kAnimated, core::bindWeak(this, [](ImageAttachment& self) {
+                                     self.picker_.reset();
+                                     auto form = self.form_.lock();
+                                     if (!form) return;
+                                     ui::ViewPtr view = form->view();
+                                     ToastView::hideAlltoast(view);
+                                     ToastView::toastInView(view, Util::userLanguageIsUyghurInApp()
+                                                                      ? "رەسىمنى ئوقۇغىلى بولمىدى"
+                                                                      : "图片无法读取");
+                                 }));
 }
 
 void ImageAttachment::showPicture(const ui::ImagePtr& image) {

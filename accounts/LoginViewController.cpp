@@ -37,10 +37,7 @@ void LoginViewController::viewDidLoad() {
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
     // The buttons and fields under it still take their touches.
     tap->setCancelsTouchesInView(false);
-    auto self = core::sharedFrom(this);
-    tap->addAction([weak = std::weak_ptr<LoginViewController>(self)](ui::GestureRecognizer&) {
-        if (auto screen = weak.lock()) screen->viewClicked();
-    });
+    tap->addAction(core::bindWeak(this, &LoginViewController::viewClicked));
     view()->addGestureRecognizer(tap);
 }
 

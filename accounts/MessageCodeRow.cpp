@@ -143,9 +143,7 @@ void MessageCodeRow::startTime() {
     counter_ = kCountdownStart;
     countdown_.stop();
     tick();
-    countdown_.startRepeating(core::seconds(1), [weak = core::weakFrom(this)] {
-        if (auto self = weak.lock()) self->tick();
-    });
+    countdown_.startRepeating(core::seconds(1), core::bindWeak(this, &MessageCodeRow::tick));
 }
 
 void MessageCodeRow::tick() {

@@ -97,15 +97,10 @@ void RegisterViewController::createViewForCatagory() {
 
 void RegisterViewController::createViewForAssignment() {
     FormRows::prepareRow(viewForAssignment_, 44);
-    auto weak = core::weakFrom(this);
-    viewForSelectImage_ = FormRows::agreementRow(
-        *viewForAssignment_, view()->bounds().width(), isAgree_,
-        [weak] {
-            if (auto form = weak.lock()) form->look();
-        },
-        [weak] {
-            if (auto form = weak.lock()) form->selectAction();
-        });
+    viewForSelectImage_ =
+        FormRows::agreementRow(*viewForAssignment_, view()->bounds().width(), isAgree_,
+                               core::bindWeak(this, &RegisterViewController::look),
+                               core::bindWeak(this, &RegisterViewController::selectAction));
 }
 
 void RegisterViewController::createViewForSend() {

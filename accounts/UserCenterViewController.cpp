@@ -51,9 +51,7 @@ void UserCenterViewController::viewDidLoad() {
         ui::Rect(0, top, frame.width(), frame.height() - ui::TabBarController::kTabBarHeight));
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
     tap->setCancelsTouchesInView(false);
-    tap->addAction([weak = core::weakFrom(this)](ui::GestureRecognizer&) {
-        if (auto self = weak.lock()) self->tablePressed();
-    });
+    tap->addAction(core::bindWeak(this, &UserCenterViewController::tablePressed));
     table()->addGestureRecognizer(tap);
 }
 

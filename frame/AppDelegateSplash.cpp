@@ -184,37 +184,34 @@ void AppDelegate::setAdImageView() {
                                 (chosen ? chosen->thumbnailBig().value_or("") : "");
 
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
-    std::weak_ptr<AppDelegate> weak = weakSelf();
-    tap->addTarget(core::sharedFrom(this), [weak](ui::GestureRecognizer&) {
-        if (auto self = weak.lock()) self->imagePressed();
-    });
+    tap->addTarget(core::sharedFrom(this), core::bindWeak(this, &AppDelegate::imagePressed));
     imageV_->addGestureRecognizer(tap);
     if (window_) window_->addSubview(imageV_);
 
     const std::uint64_t run = splashRun_;
     kits::RemoteImageLoader::shared().setImage(
         imageV_, chosen ? address : std::string(), nullptr, kits::kRemoteImageRefreshCached,
-        [weak, run](const kits::RemoteImageResult& result) {
-            auto self = weak.lock();
-            if (!self || self->splashRun_ != run || self->splashEnded_) return;
+        core::bindWeak(this, [run](AppDelegate& self, const kits::RemoteImageResult& result) {
+            if (self.splashRun_ != run || self.splashEnded_) return;
             if (!result.succeeded()) {
                 // A failed refresh of an image already on screen leaves the splash as it is.
-                if (self->splashImageShown_) return;
-                self->splashEnded_ = true;
-                self->loadDataForInfo(false);
+                if (self.splashImageShown_) return;
+                self.splashEnded_ = true;
+                self.loadDataForInfo(false);
                 return;
             }
-            if (self->splashImageShown_) return;
-            self->splashImageShown_ = true;
-            self->removeLaunchImage(true);
-            core::RunLoop::main().postDelayed(
-                core::seconds(kSplashTimerDelay),
-                [weak, run] {
-                    auto again = weak.lock();
-                    if (again && again->splashRun_ == run) again->TheAnimation();
-                },
-                self.get());
-        });
+            if (self.splashImageShown_) return;
+            self.splashImageShown_ = true;
+            self.removeLaunchImage(true);
+            core::RunLoop::main().postDelayed(core::seconds(kSplashTimerDelay),
+                                              core::bindWeak(&self,
+                                                             [run](AppDelegate& again) {
+                                                                 if (again.splashRun_ == run) {
+                                                                     again.TheAnimation();
+                                                                 }
+                                                             }),
+                                              &self);
+        }));
 }
 
 void AppDelegate::TheAnimation() {
@@ -226,13 +223,9 @@ void AppDelegate::TheAnimation() {
     }
     // A notification that is waiting to open its article does not wait for an advertisement.
     if (core::Settings::standard().contains("push")) seconds = 0;
-    std::weak_ptr<AppDelegate> weak = weakSelf();
     core::RunLoop::main().postDelayed(
         core::seconds(static_cast<double>(std::max<std::int64_t>(seconds, 0))),
-        [weak] {
-            if (auto self = weak.lock()) self->moveToUpSide();
-        },
-        this);
+        core::bindWeak(this, &AppDelegate::moveToUpSide), this);
 }
 
 void AppDelegate::moveToUpSide() {
@@ -248,16 +241,13 @@ void AppDelegate::endSplash(bool tapped) {
     splashEnded_ = true;
     // The timer (and the pause before it) must not end the splash a second time.
     core::RunLoop::main().cancelAll(this);
-    std::weak_ptr<AppDelegate> weak = weakSelf();
     const std::uint64_t run = splashRun_;
     ui::Animation::animate(
-        kSplashEndDuration, [] {},
-        [weak, run, tapped](bool) {
-            auto self = weak.lock();
-            if (!self || self->splashRun_ != run) return;
-            self->removeLaunchImage(true);
-            self->loadDataForInfo(tapped);
-        });
+        kSplashEndDuration, [] {}, core::bindWeak(this, [run, tapped](AppDelegate& self) {
+            if (self.splashRun_ != run) return;
+            self.removeLaunchImage(true);
+            self.loadDataForInfo(tapped);
+        }));
 }
 
 void AppDelegate::removeLaunchImage(bool fade) {

@@ -70,12 +70,8 @@ void AppDelegate::setAppUserLanguage() {
     imageView_ =
         IMImageView::initWithFrame(window_->bounds(), getAppLaunchImage(), ui::Color::clear(), 0);
     window_->addSubview(imageView_);
-    core::RunLoop::main().postDelayed(
-        core::seconds(kLanguageSheetDelay),
-        [weak = weakSelf()] {
-            if (auto self = weak.lock()) self->showTheActionSheet();
-        },
-        this);
+    core::RunLoop::main().postDelayed(core::seconds(kLanguageSheetDelay),
+                                      core::bindWeak(this, &AppDelegate::showTheActionSheet), this);
 }
 
 void AppDelegate::showTheActionSheet() {

@@ -72,12 +72,11 @@ void AudioPlayer::play() {
     if (!streamer_) {
         streamer_ = streamFactory() ? streamFactory()(url_) : media::GstAudioStream::create(url_);
         if (!streamer_) return;
-        std::weak_ptr<int> alive = alive_;
-        streamer_->setStateCallback(
-            [this, alive](media::AudioStream& stream, media::AudioStream::State) {
-                if (alive.expired() || &stream != streamer_.get()) return;
-                playbackStateChanged();
-            });
+        streamer_->setStateCallback(core::bindWeak(
+            anchor_.weak(),
+            [](AudioPlayer& self, media::AudioStream& stream, media::AudioStream::State) {
+                if (&stream == self.streamer_.get()) self.playbackStateChanged();
+            }));
     }
     if (streamer_->isPlaying()) {
         streamer_->pause();

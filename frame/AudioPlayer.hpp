@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Object.hpp"
 #include "platform/media/AudioStream.hpp"
 
 class AudioButton;
@@ -56,6 +57,6 @@ private:
     std::string url_;
     std::shared_ptr<media::AudioStream> streamer_;
     std::weak_ptr<AudioButton> button_;
-    // Reports of a stream that arrive after the player is gone find this expired.
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    // Reports of a stream that arrive after the player is gone reach nothing.
+    core::WeakAnchor<AudioPlayer> anchor_{this};
 };

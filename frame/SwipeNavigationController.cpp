@@ -144,17 +144,12 @@ void SwipeNavigationController::pushViewController(const ui::ViewControllerPtr& 
     frame.origin.x = root->bounds().width();
     root->setFrame(frame);
 
-    std::weak_ptr<SwipeNavigationController> weak =
-        core::sharedFrom(this);
     ui::Animation::animate(
         kSlideDuration,
-        [weak] {
-            if (auto self = weak.lock()) self->moveViewWithX(0);
-        },
-        [weak, screen](bool) {
-            auto self = weak.lock();
-            if (self) self->ui::NavigationController::pushViewController(screen, false);
-        });
+        core::bindWeak(this, [](SwipeNavigationController& self) { self.moveViewWithX(0); }),
+        core::bindWeak(this, [screen](SwipeNavigationController& self) {
+            self.ui::NavigationController::pushViewController(screen, false);
+        }));
 }
 
 ui::ViewControllerPtr SwipeNavigationController::gesturePopViewControllerAnimated(bool animated) {
@@ -179,26 +174,21 @@ ui::ViewControllerPtr SwipeNavigationController::popViewControllerAnimated(bool 
 ui::ViewControllerPtr SwipeNavigationController::slideOutTopPage() {
     auto top = topViewController();
     leaving_ = top;
-    std::weak_ptr<SwipeNavigationController> weak =
-        core::sharedFrom(this);
     double width = view()->bounds().width();
     ui::Animation::animate(
         kSlideDuration,
-        [weak, width] {
-            if (auto self = weak.lock()) self->moveViewWithX(width);
-        },
-        [weak, top](bool) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->leaving_.reset();
+        core::bindWeak(this,
+                       [width](SwipeNavigationController& self) { self.moveViewWithX(width); }),
+        core::bindWeak(this, [top](SwipeNavigationController& self) {
+            self.leaving_.reset();
             // The stack may have changed meanwhile; only the page that slid out leaves.
-            if (self->topViewController() == top) self->gesturePopViewControllerAnimated(false);
-            auto root = self->view();
+            if (self.topViewController() == top) self.gesturePopViewControllerAnimated(false);
+            auto root = self.view();
             ui::Rect frame = root->frame();
             frame.origin.x = 0;
             root->setFrame(frame);
-            if (self->backgroundView_) self->backgroundView_->setHidden(true);
-        });
+            if (self.backgroundView_) self.backgroundView_->setHidden(true);
+        }));
     return top;
 }
 
@@ -234,15 +224,10 @@ void SwipeNavigationController::dropStaleScreenShots() {
 }
 
 void SwipeNavigationController::settleBack() {
-    std::weak_ptr<SwipeNavigationController> weak =
-        core::sharedFrom(this);
     ui::Animation::animate(
         kSlideDuration,
-        [weak] {
-            if (auto self = weak.lock()) self->moveViewWithX(0);
-        },
-        [weak](bool) {
-            auto self = weak.lock();
-            if (self && self->backgroundView_) self->backgroundView_->setHidden(true);
-        });
+        core::bindWeak(this, [](SwipeNavigationController& self) { self.moveViewWithX(0); }),
+        core::bindWeak(this, [](SwipeNavigationController& self) {
+            if (self.backgroundView_) self.backgroundView_->setHidden(true);
+        }));
 }

@@ -130,14 +130,13 @@ void ArticlePage::stopSpinner() {
 }
 
 void ArticlePage::limitLoadTime() {
-    loadTimer_.startOnce(net::HttpClient::shared().defaultTimeout(), [weak = core::weakFrom(this)] {
-        auto self = weak.lock();
-        if (!self) return;
-        auto web = self->pageWebView();
-        if (!web || !web->isLoading()) return;
-        web->stopLoading();
-        self->showLoadFailure();
-    });
+    loadTimer_.startOnce(net::HttpClient::shared().defaultTimeout(),
+                         core::bindWeak(this, [](ArticlePage& self) {
+                             auto web = self.pageWebView();
+                             if (!web || !web->isLoading()) return;
+                             web->stopLoading();
+                             self.showLoadFailure();
+                         }));
 }
 
 void ArticlePage::showLoadFailure() {
@@ -253,16 +252,12 @@ void ArticlePage::createTableView() {
 
 void ArticlePage::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
-    auto weak = core::weakFrom(this);
-    pushObservation_ =
-        ArticlePageSupport::pageWillAppear(this, [weak](const core::Notification& notification) {
-            if (auto self = weak.lock()) self->LoadRequestFromAppDel(notification);
-        });
+    pushObservation_ = ArticlePageSupport::pageWillAppear(
+        this, core::bindWeak(this, &ArticlePage::LoadRequestFromAppDel));
     core::Settings::standard().synchronize();
     radioObservation_ = core::NotificationCenter::defaultCenter().addObserver(
-        this, "AudioPlayerStateIdleForRadio", nullptr, [weak](const core::Notification&) {
-            if (auto self = weak.lock()) self->playNextForTab();
-        });
+        this, "AudioPlayerStateIdleForRadio", nullptr,
+        core::bindWeak(this, &ArticlePage::playNextForTab));
     if (news_ && FavouritesStore::contains(news_->propId())) showFavoriteState(true);
     takeOverPlayback();
     loadArticle();
@@ -357,10 +352,9 @@ void ArticlePage::stopApplicationAudio() {
 }
 
 void ArticlePage::playVideoLater() {
-    videoTimer_.startOnce(core::seconds(kVideoDelay), [weak = core::weakFrom(this)] {
-        auto self = weak.lock();
-        if (self && self->isOnTop()) self->evaluate("ios_vPlay();");
-    });
+    videoTimer_.startOnce(core::seconds(kVideoDelay), core::bindWeak(this, [](ArticlePage& self) {
+                              if (self.isOnTop()) self.evaluate("ios_vPlay();");
+                          }));
 }
 
 // --- Playback ---
@@ -374,9 +368,9 @@ void ArticlePage::radioAction(ui::Button&) {
 
 void ArticlePage::playNextForTab() {
     if (!AppDelegate::shared()->playback().radioEnded(false)) return;
-    radioTimer_.startOnce(core::seconds(1.0), [weak = core::weakFrom(this)] {
-        if (weak.lock()) AppDelegate::shared()->playback().playNextRadio();
-    });
+    radioTimer_.startOnce(core::seconds(1.0), core::bindWeak(this, [](ArticlePage&) {
+                              AppDelegate::shared()->playback().playNextRadio();
+                          }));
 }
 
 // --- Bottom bar ---

@@ -60,9 +60,7 @@ void ImageContentViewController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::black());
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
     tap->setCancelsTouchesInView(false);
-    tap->addAction([weak = core::weakFrom(this)](ui::GestureRecognizer&) {
-        if (auto self = weak.lock()) self->chageFrame();
-    });
+    tap->addAction(core::bindWeak(this, &ImageContentViewController::chageFrame));
     view()->addGestureRecognizer(tap);
     HUDManager_ = ProgressHUDManager::initWithView(view());
     showHUD();
@@ -114,15 +112,13 @@ void ImageContentViewController::failAndClose() {
     ToastView::hideAlltoast(view());
     ToastView::toastInView(view(), Util::get("content_canTload"));
     // Only this viewer goes, and only while nothing was pushed over it meanwhile.
-    auto weak = core::weakFrom(this);
-    core::RunLoop::main().postDelayed(core::seconds(kCloseDelay), [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        auto navigation = self->navigationController();
-        if (navigation && navigation->topViewController() == self) {
-            navigation->popViewController(true);
-        }
-    });
+    core::RunLoop::main().postDelayed(
+        core::seconds(kCloseDelay), core::bindWeak(this, [](ImageContentViewController& self) {
+            auto navigation = self.navigationController();
+            if (navigation && navigation->topViewController().get() == &self) {
+                navigation->popViewController(true);
+            }
+        }));
 }
 
 std::size_t ImageContentViewController::pictureCount() const {
@@ -193,17 +189,16 @@ void ImageContentViewController::createImageViews() {
         imageScroll_->addSubview(picture);
         imageViews_.push_back(picture);
         const std::string* url = (*news_->pictureObject())[i]["url"].asText();
-        std::weak_ptr<ui::ImageView> weakPicture = picture;
         kits::RemoteImageLoader::shared().setImage(
             picture, url ? *url : "", ui::Image::named(kPlaceholder), kits::kRemoteImageRetryFailed,
-            [weakPicture, W](const kits::RemoteImageResult& result) {
-                auto shown = weakPicture.lock();
-                const ui::Size size = result.size();
-                // A picture without width keeps the placeholder's frame.
-                if (!shown || !result.succeeded() || size.width <= 0) return;
-                const ui::Rect frame = shown->frame();
-                shown->setFrame({frame.x(), frame.y(), W, size.height * W / size.width});
-            });
+            core::bindWeak(
+                picture.get(), [W](ui::ImageView& shown, const kits::RemoteImageResult& result) {
+                    const ui::Size size = result.size();
+                    // A picture without width keeps the placeholder's frame.
+                    if (!result.succeeded() || size.width <= 0) return;
+                    const ui::Rect frame = shown.frame();
+                    shown.setFrame({frame.x(), frame.y(), W, size.height * W / size.width});
+                }));
     }
     imageScroll_->setContentSize({W * static_cast<double>(count), W / kRatio});
 }

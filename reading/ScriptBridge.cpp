@@ -99,22 +99,27 @@ std::optional<std::string> ScriptBridge::fetchScript(const std::string& id) {
     return "jsBridge.popNotificationObject(" + argument + ")";
 }
 
+template <class Entry>
+Entry& ScriptBridge::entryFor(PerView<Entry>& entries, const ui::WebView& webView) {
+    std::erase_if(entries, [](const auto& entry) { return entry.first.expired(); });
+    return entries[core::weakFrom(&webView)];
+}
+
 const core::ValueArray& ScriptBridge::notificationQueueForWebView(const ui::WebView& webView) {
-    return infoList_[&webView];
+    return entryFor(infoList_, webView);
 }
 
 void ScriptBridge::evaluate(
     ui::WebView& webView, const std::string& script,
     std::function<void(ScriptBridge&, ui::WebView&, const std::string&)> then) {
     if (ui::WebEngine* engine = webView.engine()) {
-        engine->evaluate(script,
-                         [weakBridge = core::weakFrom(this), weakView = core::weakFrom(&webView),
-                          then = std::move(then)](const std::optional<std::string>& result,
-                                                  const std::optional<ui::WebError>&) {
-                             auto bridge = weakBridge.lock();
-                             auto view = weakView.lock();
-                             if (bridge && view) then(*bridge, *view, result.value_or(""));
-                         });
+        engine->evaluate(
+            script,
+            core::bindWeak(this, [view = core::weakFrom(&webView), then = std::move(then)](
+                                     ScriptBridge& bridge, const std::optional<std::string>& result,
+                                     const std::optional<ui::WebError>&) {
+                if (auto shown = view.lock()) then(bridge, *shown, result.value_or(""));
+            }));
         return;
     }
     then(*this, webView, webView.stringByEvaluatingJavaScript(script));
@@ -131,7 +136,7 @@ void ScriptBridge::postNotificationName(const std::string& name,
                  }
                  core::Dictionary entry{{"name", core::Value(name)}};
                  if (userInfo) entry.set("userInfo", *userInfo);
-                 bridge.infoList_[&view].emplace_back(std::move(entry));
+                 entryFor(bridge.infoList_, view).emplace_back(std::move(entry));
              });
 }
 
@@ -147,7 +152,7 @@ void ScriptBridge::triggerJSEvent(const std::string& name,
 void ScriptBridge::dispatchNotification(const std::string& host, ui::WebView& webView) {
     if (host == "NotificationReady") {
         // A copy: delivering may queue again for this view.
-        const core::ValueArray queue = infoList_[&webView];
+        const core::ValueArray queue = entryFor(infoList_, webView);
         for (const core::Value& entry : queue) {
             const std::string* name = entry["name"].asText();
             if (!name) continue;
@@ -170,7 +175,7 @@ void ScriptBridge::dispatchNotification(const std::string& host, ui::WebView& we
 void ScriptBridge::fetchNotificationWithId(const std::string& id, ui::WebView& webView) {
     auto script = fetchScript(id);
     if (!script) return;
-    Fetches& fetches = fetches_[&webView];
+    Fetches& fetches = entryFor(fetches_, webView);
     if (fetches.inFlight < kMaxFetchesInFlight) {
         startFetch(*script, webView);
         return;
@@ -187,7 +192,7 @@ void ScriptBridge::fetchNotificationWithId(const std::string& id, ui::WebView& w
 }
 
 void ScriptBridge::startFetch(const std::string& script, ui::WebView& webView) {
-    ++fetches_[&webView].inFlight;
+    ++entryFor(fetches_, webView).inFlight;
     evaluate(webView, script,
              [](ScriptBridge& bridge, ui::WebView& view, const std::string& answer) {
                  bridge.fetchEnded(answer, view);
@@ -196,10 +201,10 @@ void ScriptBridge::startFetch(const std::string& script, ui::WebView& webView) {
 
 void ScriptBridge::fetchEnded(const std::string& answer, ui::WebView& webView) {
     auto self = core::sharedFrom(this);
-    Fetches& fetches = fetches_[&webView];
+    Fetches& fetches = entryFor(fetches_, webView);
     if (fetches.inFlight > 0) --fetches.inFlight;
     deliverFetched(answer, webView);
-    Fetches& now = fetches_[&webView];
+    Fetches& now = entryFor(fetches_, webView);
     if (now.waiting.empty()) {
         if (now.inFlight == 0) now.dropping = false;
         return;

@@ -88,8 +88,16 @@ private:
     void evaluate(ui::WebView& webView, const std::string& script,
                   std::function<void(ScriptBridge&, ui::WebView&, const std::string&)> then);
 
+    // Per view, keyed by the view itself held weakly rather than by its address, which a view
+    // made later may be given: a view's entries go with it, and a new view starts with none.
+    template <class Entry>
+    using PerView = std::map<std::weak_ptr<const ui::WebView>, Entry, std::owner_less<>>;
+    // webView's entry in entries, made if need be; drops the entries of views that are gone.
+    template <class Entry>
+    static Entry& entryFor(PerView<Entry>& entries, const ui::WebView& webView);
+
     std::weak_ptr<ScriptBridgeDelegate> delegate_;
-    // Keyed by the view's address; a view's queue lives as long as the bridge.
-    std::map<const ui::WebView*, core::ValueArray> infoList_;
-    std::map<const ui::WebView*, Fetches> fetches_;
+    // A view's queue lives as long as the view and the bridge.
+    PerView<core::ValueArray> infoList_;
+    PerView<Fetches> fetches_;
 };

@@ -47,17 +47,15 @@ void TVCell::setValue(const std::shared_ptr<NewsModel>& news, std::int64_t tag) 
     // The mark and the duration belong on a real picture, never on the placeholder. A video's
     // picture may change on the server under the same address: the copy kept shows at once and
     // the server is asked whether it still holds.
-    std::weak_ptr<TVCell> weak = core::sharedFrom(this);
     kits::RemoteImageLoader::shared().setImage(
         picture_, rows::uploadAddress(news->thumbnail().value_or("")),
         ui::Image::named(rows::kSmallPlaceholder), kits::kRemoteImageRefreshCached,
-        [weak](const kits::RemoteImageResult& result) {
-            auto self = weak.lock();
-            if (!self || !result.image) return;
-            self->playMark_->setImage(ui::Image::named("tv_play"));
-            self->playMark_->setHidden(false);
-            self->time_->setHidden(false);
-        });
+        core::bindWeak(this, [](TVCell& self, const kits::RemoteImageResult& result) {
+            if (!result.image) return;
+            self.playMark_->setImage(ui::Image::named("tv_play"));
+            self.playMark_->setHidden(false);
+            self.time_->setHidden(false);
+        }));
     title_->setText(Util::isBlankString(news->title()) ? "" : *news->title());
     time_->setText(Util::isBlankString(news->size()) ? "" : *news->size());
 }

@@ -107,9 +107,8 @@ void TabBarViewController::viewDidLoad() {
     ui::TabBarController::viewDidLoad();
     view()->setBackgroundColor(ui::Color::black());
     // Answering the update alert drops the shell's pending steps (the next radio entry).
-    versionCheck_->setAlertAnswered([weak = core::weakFrom(this)] {
-        if (auto self = weak.lock()) core::RunLoop::main().cancelAll(self.get());
-    });
+    versionCheck_->setAlertAnswered(core::bindWeak(
+        this, [](TabBarViewController& self) { core::RunLoop::main().cancelAll(&self); }));
     settingsForiOS7();
     createMainUI();
 }
@@ -146,21 +145,16 @@ void TabBarViewController::createMainUI() {
         ui::Rect(20, 2, 35, 15), std::string("V") + kLogoVersion, ui::TextAlignment::Right,
         ui::Color::whiteColor(), ui::Font::named("UKIJ CJK", 11), ui::Color::clear()));
 
-    auto weak = core::weakFrom(this);
     ui::Animation::animate(
         kLogoStepDuration, [this] { imageView_->setAlpha(1); },
-        [weak](bool) {
-            auto self = weak.lock();
-            if (!self) return;
+        core::bindWeak(this, [](TabBarViewController& self) {
             const double y = ui::Application::shared().applicationFrame().y() + 5;
-            const double x = self->uyghur() ? ui::Device::current().screenSize.width - 58 : 0;
+            const double x = self.uyghur() ? ui::Device::current().screenSize.width - 58 : 0;
             ui::Animation::animate(
                 kLogoStepDuration,
-                [self, x, y] { self->imageView_->setFrame(ui::Rect(x, y, kLogoSize, kLogoSize)); },
-                [weak](bool) {
-                    if (auto shell = weak.lock()) shell->createTabBar();
-                });
-        });
+                [&self, x, y] { self.imageView_->setFrame(ui::Rect(x, y, kLogoSize, kLogoSize)); },
+                core::bindWeak(&self, &TabBarViewController::createTabBar));
+        }));
 }
 
 void TabBarViewController::createTabBar() {
@@ -353,17 +347,12 @@ void TabBarViewController::viewWillDisappear(bool animated) {
 
 void TabBarViewController::addObserver() {
     auto& center = core::NotificationCenter::defaultCenter();
-    auto weak = core::weakFrom(this);
-    pushObservation_ = center.addObserver(this, "LoadRequestFromAppDel", nullptr,
-                                          [weak](const core::Notification& notification) {
-                                              if (auto self = weak.lock()) {
-                                                  self->LoadRequestFromAppDel(notification);
-                                              }
-                                          });
-    radioObservation_ = center.addObserver(this, "AudioPlayerStateIdleForRadio", nullptr,
-                                           [weak](const core::Notification&) {
-                                               if (auto self = weak.lock()) self->playNextForTab();
-                                           });
+    pushObservation_ =
+        center.addObserver(this, "LoadRequestFromAppDel", nullptr,
+                           core::bindWeak(this, &TabBarViewController::LoadRequestFromAppDel));
+    radioObservation_ =
+        center.addObserver(this, "AudioPlayerStateIdleForRadio", nullptr,
+                           core::bindWeak(this, &TabBarViewController::playNextForTab));
 }
 
 void TabBarViewController::removeObserver() {
@@ -505,12 +494,8 @@ void TabBarViewController::radioAction(ui::Button&) {
 
 void TabBarViewController::playNextForTab() {
     if (!AppDelegate::shared()->playback().radioEnded(true)) return;
-    core::RunLoop::main().postDelayed(
-        core::seconds(1.0),
-        [weak = core::weakFrom(this)] {
-            if (auto self = weak.lock()) self->next();
-        },
-        this);
+    core::RunLoop::main().postDelayed(core::seconds(1.0),
+                                      core::bindWeak(this, &TabBarViewController::next), this);
 }
 
 void TabBarViewController::next() {

@@ -208,26 +208,22 @@ void ActionSheetView::show() {
     if (auto d = delegate(); d && d->respondsTo(ActionSheetViewDelegate::Callback::WillPresent)) {
         d->willPresentActionSheet(*this);
     }
-    auto self = core::sharedFrom(this);
-    std::weak_ptr<ActionSheetView> weak = self;
     ui::Animation::animate(
         kSlideDuration,
         [this, drop] {
             blurView_->setAlpha(1);
             setCenter({center().x, center().y - drop});
         },
-        [weak](bool) {
-            auto sheet = weak.lock();
-            if (!sheet) return;
-            if (sheet->phase_ == Phase::Presenting) {
-                sheet->phase_ = Phase::Shown;
-                sheet->startWatchingRows();
+        core::bindWeak(this, [](ActionSheetView& sheet) {
+            if (sheet.phase_ == Phase::Presenting) {
+                sheet.phase_ = Phase::Shown;
+                sheet.startWatchingRows();
             }
-            auto d = sheet->delegate();
+            auto d = sheet.delegate();
             if (d && d->respondsTo(ActionSheetViewDelegate::Callback::DidPresent)) {
-                d->didPresentActionSheet(*sheet);
+                d->didPresentActionSheet(sheet);
             }
-        });
+        }));
     window_ = window;
     sheetWindowReference() = window;
 }
@@ -243,15 +239,9 @@ std::vector<std::shared_ptr<ui::Button>> ActionSheetView::watchedRows() const {
 void ActionSheetView::startWatchingRows() {
     if (rowWatch_ || phase_ == Phase::Dismissing || phase_ == Phase::Gone) return;
     rowWatch_ = std::make_shared<int>(0);
-    std::weak_ptr<ActionSheetView> weak =
-        core::sharedFrom(this);
     for (const auto& row : watchedRows()) {
-        row->addTarget(
-            rowWatch_,
-            [weak](ui::Control& sender) {
-                if (auto sheet = weak.lock()) sheet->rowHighlightChanged(sender);
-            },
-            kHighlightEvents);
+        row->addTarget(rowWatch_, core::bindWeak(this, &ActionSheetView::rowHighlightChanged),
+                       kHighlightEvents);
     }
 }
 

@@ -53,7 +53,6 @@ std::shared_ptr<BlockAlertView> BlockAlertView::initWithTitle(
     box->alertContentLabel_->setFont(ViewsHost::appFont(15));
     box->addSubview(box->alertContentLabel_);
 
-    std::weak_ptr<BlockAlertView> weak = box;
     ui::Rect rightFrame(42.5, 110, 160, 40);
     if (leftTitle) {
         box->leftBtn_ = makeColouredButton({10.5, 110, 107, 40}, kLeftColor, leftTitle);

@@ -101,9 +101,7 @@ public:
         spin->step();
     }
 
-    explicit DownUpSpin(ui::View& view)
-        : view_(core::sharedFrom(&view)),
-          home_(view.transform()) {}
+    explicit DownUpSpin(ui::View& view) : view_(core::sharedFrom(&view)), home_(view.transform()) {}
 
 private:
     // The spins under way, so that a second call on the same view leaves its spin alone. Each
@@ -234,15 +232,12 @@ void CoreAnimationEffect::animationMoveRight(ui::View& view) {
 }
 
 void CoreAnimationEffect::animationRotateAndScaleEffects(ui::View& view) {
-    std::weak_ptr<ui::View> weak = core::sharedFrom(&view);
     ui::Animation::animate(
         kDuration, [&] { view.setTransform(ui::Transform::scale(0.001, 0.001)); },
-        [weak](bool) {
-            auto target = weak.lock();
-            if (!target) return;
+        core::bindWeak(&view, [](ui::View& target) {
             ui::Animation::animate(kDuration,
-                                   [&] { target->setTransform(ui::Transform::scale(1, 1)); });
-        });
+                                   [&] { target.setTransform(ui::Transform::scale(1, 1)); });
+        }));
 }
 
 void CoreAnimationEffect::animationRotateAndScaleDownUp(ui::View& view) {

@@ -59,10 +59,10 @@ void MySingletonClass::showHUD(std::string_view text, int mode,
     // The timer belongs to the HUD it was started for: a HUD shown after it stays its own time.
     std::weak_ptr<ProgressHUD> shown = current();
     if (shown.expired()) return;
-    core::RunLoop::main().postDelayed(ProgressHUD::delayOf(time), [shown] {
-        auto hud = shown.lock();
-        if (hud && hud == current()) hideHUD();
-    });
+    core::RunLoop::main().postDelayed(ProgressHUD::delayOf(time),
+                                      core::bindWeak(shown, [](ProgressHUD& hud) {
+                                          if (&hud == current().get()) hideHUD();
+                                      }));
 }
 
 void MySingletonClass::hideHUD() {

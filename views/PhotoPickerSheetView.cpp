@@ -52,11 +52,8 @@ void PhotoPickerSheetView::addBackgroundView() {
     backgroundView_ = ui::create<ui::View>(bounds());
     backgroundView_->setBackgroundColor(ui::Color::rgb(0, 0, 0, 0.3));
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
-    std::weak_ptr<PhotoPickerSheetView> weak =
-        core::sharedFrom(this);
-    tap->addTarget(core::sharedFrom(this), [weak](ui::GestureRecognizer&) {
-        if (auto self = weak.lock()) self->backgroundViewTapped();
-    });
+    tap->addTarget(core::sharedFrom(this),
+                   core::bindWeak(this, &PhotoPickerSheetView::backgroundViewTapped));
     backgroundView_->addGestureRecognizer(tap);
     // Behind the buttons, so that they keep their own taps.
     insertSubview(backgroundView_, 0);
@@ -83,8 +80,7 @@ void PhotoPickerSheetView::presentPicker(SourceType source) {
     imagePickerController_ = ui::create<ui::ImagePickerController>();
     imagePickerController_->setSourceType(source);
     imagePickerController_->setAllowsEditing(true);
-    imagePickerController_->setDelegate(
-        core::sharedFrom(this));
+    imagePickerController_->setDelegate(core::sharedFrom(this));
     screen->presentViewController(imagePickerController_, true);
 }
 

@@ -187,12 +187,10 @@ void ProgressHUD::show(bool animated) {
     updateIndicators();
     layoutIfNeeded();
     if (graceTime_ > 0) {
-        auto weak = core::weakFrom(this);
-        graceTimer_.startOnce(delayOf(graceTime_), [weak, animated] {
-            if (auto self = weak.lock(); self && self->state_ == State::Showing) {
-                self->appear(animated);
-            }
-        });
+        graceTimer_.startOnce(delayOf(graceTime_),
+                              core::bindWeak(this, [animated](ProgressHUD& self) {
+                                  if (self.state_ == State::Showing) self.appear(animated);
+                              }));
         return;
     }
     appear(animated);
@@ -215,13 +213,9 @@ void ProgressHUD::hide(bool animated) {
         core::Duration shown = core::RunLoop::main().now() - *shownAt_;
         core::Duration least = delayOf(minShowTime_);
         if (shown < least) {
-            std::weak_ptr<ProgressHUD> weak =
-                core::sharedFrom(this);
-            hideTimer_.startOnce(least - shown, [weak, animated] {
-                if (auto self = weak.lock(); self && self->state_ == State::Showing) {
-                    self->disappear(animated);
-                }
-            });
+            hideTimer_.startOnce(least - shown, core::bindWeak(this, [animated](ProgressHUD& self) {
+                                     if (self.state_ == State::Showing) self.disappear(animated);
+                                 }));
             return;
         }
     }
@@ -229,10 +223,9 @@ void ProgressHUD::hide(bool animated) {
 }
 
 void ProgressHUD::hide(bool animated, double delay) {
-    auto weak = core::weakFrom(this);
-    hideTimer_.startOnce(delayOf(delay), [weak, animated] {
-        if (auto self = weak.lock()) self->hide(animated);
-    });
+    hideTimer_.startOnce(delayOf(delay), core::bindWeak(this, [animated](ProgressHUD& self) {
+                             self.hide(animated);
+                         }));
 }
 
 void ProgressHUD::disappear(bool animated) {
@@ -244,15 +237,13 @@ void ProgressHUD::disappear(bool animated) {
         finishHiding();
         return;
     }
-    auto weak = core::weakFrom(this);
     ui::Animation::animate(
         kFadeDuration, [this] { setAlpha(0); },
-        [weak, generation](bool) {
-            auto self = weak.lock();
-            if (self && self->state_ == State::Hiding && self->hideGeneration_ == generation) {
-                self->finishHiding();
+        core::bindWeak(this, [generation](ProgressHUD& self) {
+            if (self.state_ == State::Hiding && self.hideGeneration_ == generation) {
+                self.finishHiding();
             }
-        });
+        }));
 }
 
 void ProgressHUD::finishHiding() {
@@ -272,12 +263,10 @@ void ProgressHUD::showWhileExecuting(std::function<void()> task, Completion comp
     completion_ = std::move(completion);
     show(animated);
     core::RunLoop* loop = &core::RunLoop::main();
-    auto weak = core::weakFrom(this);
-    loop->runInBackground([task = std::move(task), weak, loop, animated] {
+    auto hide = core::bindWeak(this, [animated](ProgressHUD& self) { self.hide(animated); });
+    loop->runInBackground([task = std::move(task), hide, loop] {
         if (task) task();
-        loop->post([weak, animated] {
-            if (auto self = weak.lock()) self->hide(animated);
-        });
+        loop->post(hide);
     });
 }
 

@@ -45,19 +45,14 @@ std::shared_ptr<RefreshControl> RefreshControl::initWithScrollView(
     auto control =
         std::make_shared<RefreshControl>(Passkey(), std::move(scrollView), std::move(delegate));
     if (!control->scrollView_) return control;
-    std::weak_ptr<RefreshControl> weak = control;
     control->sizeObservation_ = control->scrollView_->addObserver(
-        ui::ScrollProperty::ContentSize, [weak](ui::ScrollView&, ui::ScrollProperty, bool) {
-            if (auto self = weak.lock()) self->contentSizeDidChange();
-        });
+        ui::ScrollProperty::ContentSize,
+        core::bindWeak(control.get(), &RefreshControl::contentSizeDidChange));
     // Told just before and just after each offset change: a release is seen before the bounce
     // moves the content, so the inset set on engaging already holds that first frame.
     control->offsetObservation_ = control->scrollView_->addObserver(
         ui::ScrollProperty::ContentOffset,
-        [weak](ui::ScrollView&, ui::ScrollProperty, bool) {
-            if (auto self = weak.lock()) self->contentOffsetDidChange();
-        },
-        true);
+        core::bindWeak(control.get(), &RefreshControl::contentOffsetDidChange), true);
     return control;
 }
 
@@ -205,10 +200,10 @@ void RefreshControl::startRefreshingDirection(RefreshDirection direction) {
                       scrollView_->bounds().height()};
     }
     scrollView_->setContentOffset(target, true);
-    std::weak_ptr<RefreshControl> weak = weak_from_this();
-    core::RunLoop::main().postDelayed(core::seconds(kAnimationSeconds), [weak, direction] {
-        if (auto self = weak.lock()) self->engageRefreshDirection(direction);
-    });
+    core::RunLoop::main().postDelayed(core::seconds(kAnimationSeconds),
+                                      core::bindWeak(this, [direction](RefreshControl& self) {
+                                          self.engageRefreshDirection(direction);
+                                      }));
 }
 
 void RefreshControl::finishRefreshingDirection(RefreshDirection direction) {

@@ -48,10 +48,8 @@ void RefreshView::didDisengageRefresh() {
 void RefreshView::startRefreshing() {
     imageView_->setImage(ui::Image::named("pull_loading@2x.png"));
     spinStart_ = core::RunLoop::main().now();
-    auto weak = core::weakFrom(this);
-    spinTimer_.startRepeating(core::seconds(kFrameSeconds), [weak] {
-        if (auto self = weak.lock()) self->spin();
-    });
+    spinTimer_.startRepeating(core::seconds(kFrameSeconds),
+                              core::bindWeak(this, &RefreshView::spin));
 }
 
 void RefreshView::spin() {

@@ -33,10 +33,7 @@ template <class Target>
 void addTap(const ui::ViewPtr& view, const std::shared_ptr<Target>& target,
             void (Target::*method)()) {
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
-    std::weak_ptr<Target> weak = target;
-    tap->addTarget(target, [weak, method](ui::GestureRecognizer&) {
-        if (auto self = weak.lock()) ((*self).*method)();
-    });
+    tap->addTarget(target, core::bindWeak(std::weak_ptr<Target>(target), method));
     view->addGestureRecognizer(tap);
 }
 
@@ -181,15 +178,15 @@ std::shared_ptr<ui::Label> ShareSheetView::creatShareLabelWithColumn(
     // At most a column wide, so that neighbours never overlap: a caption wider than that (the
     // Uyghur ones) takes a second line, in the room above the next row's icons.
     const double most = std::min(100.0, columnX(2) - columnX(1) - 4);
-    ui::Size size = ui::TextMeasurer::shared().boundingSize(
-        caption, font, {ui::TextMeasurer::kNoLimit, 20});
+    ui::Size size =
+        ui::TextMeasurer::shared().boundingSize(caption, font, {ui::TextMeasurer::kNoLimit, 20});
     const bool wraps = std::trunc(size.width) + 2 > most;
     if (wraps) size = ui::TextMeasurer::shared().boundingSize(caption, font, {most, 40});
     const double width = std::min(most, std::trunc(size.width) + 2);
     const double height = wraps ? std::max(20.0, std::ceil(size.height)) : 20;
     // Centred under its icon, three points below it.
-    auto label = ui::create<ui::Label>(ui::Rect(columnX(column) + kIconSide / 2 - width / 2,
-                                                kRowPitch * row - 7, width, height));
+    auto label = ui::create<ui::Label>(
+        ui::Rect(columnX(column) + kIconSide / 2 - width / 2, kRowPitch * row - 7, width, height));
     if (wraps) label->setNumberOfLines(2);
     label->setBackgroundColor(ui::Color::clear());
     label->setTextAlignment(ui::TextAlignment::Center);

@@ -30,8 +30,8 @@ std::shared_ptr<T> sharedFrom(T* self) {
     return std::shared_ptr<T>(std::move(owner), self);
 }
 
-// A weak pointer to self as the caller's own type, for call-backs that must not keep it alive:
-// `[weak = core::weakFrom(this)] { if (auto self = weak.lock()) ... }`.
+// A weak pointer to self as the caller's own type, for references that must not keep it alive;
+// a call-back is bound with bindWeak below rather than by locking one by hand.
 template <class T>
 std::weak_ptr<T> weakFrom(T* self) {
     return sharedFrom(self);
@@ -44,19 +44,44 @@ std::weak_ptr<T> weakFrom(T* self) {
 // The bound callable is a member function of T or anything invocable with `T&` first. It is
 // given the call's arguments when it takes them, and none when it takes none (so a method that
 // ignores a response can still be bound to the response's call-back). Results are dropped.
+// The form with a weak pointer binds to whatever it refers to (another object, a WeakAnchor).
+template <class T, class F>
+auto bindWeak(std::weak_ptr<T> target, F&& callable) {
+    return
+        [weak = std::move(target), callable = std::forward<F>(callable)](auto&&... args) mutable {
+            auto strong = weak.lock();
+            if (!strong) return;
+            if constexpr (std::is_invocable_v<F&, T&, decltype(args)...>) {
+                std::invoke(callable, *strong, std::forward<decltype(args)>(args)...);
+            } else {
+                static_assert(std::is_invocable_v<F&, T&>,
+                              "the bound call-back takes neither the call's arguments nor none");
+                std::invoke(callable, *strong);
+            }
+        };
+}
+
 template <class T, class F>
 auto bindWeak(T* self, F&& callable) {
-    return [weak = weakFrom(self), callable = std::forward<F>(callable)](auto&&... args) mutable {
-        auto strong = weak.lock();
-        if (!strong) return;
-        if constexpr (std::is_invocable_v<F&, T&, decltype(args)...>) {
-            std::invoke(callable, *strong, std::forward<decltype(args)>(args)...);
-        } else {
-            static_assert(std::is_invocable_v<F&, T&>,
-                          "the bound call-back takes neither the call's arguments nor none");
-            std::invoke(callable, *strong);
-        }
-    };
+    return bindWeak(weakFrom(self), std::forward<F>(callable));
 }
+
+// Weak pointers to an object that no shared pointer owns (one held by value or in a unique_ptr),
+// which expire when the object is destroyed, so its call-backs can be bound with bindWeak:
+//   core::WeakAnchor<Window> anchor_{this};  // the last member
+//   post(core::bindWeak(anchor_.weak(), [](Window& self) { self.redraw(); }));
+// It owns nothing: the pointers it hands out only ever say whether the object still lives.
+template <class T>
+class WeakAnchor {
+public:
+    explicit WeakAnchor(T* object) : anchor_(object, [](T*) {}) {}
+    WeakAnchor(const WeakAnchor&) = delete;
+    WeakAnchor& operator=(const WeakAnchor&) = delete;
+
+    std::weak_ptr<T> weak() const { return anchor_; }
+
+private:
+    std::shared_ptr<T> anchor_;
+};
 
 }  // namespace core

@@ -1,5 +1,6 @@
 #include "platform/media/AudioStream.hpp"
 
+#include "platform/core/Object.hpp"
 #include "platform/core/RunLoop.hpp"
 #include "platform/media/StreamFailureAlert.hpp"
 
@@ -12,16 +13,13 @@ AudioStream::~AudioStream() = default;
 void AudioStream::changeState(State state) {
     if (state == state_) return;
     state_ = state;
-    std::weak_ptr<AudioStream> weak = weak_from_this();
-    core::RunLoop::main().post([weak, state] {
-        std::shared_ptr<AudioStream> self = weak.lock();
-        if (!self) return;
+    core::RunLoop::main().post(core::bindWeak(this, [state](AudioStream& self) {
         // A copy, since the call-back may replace or clear itself while it runs.
-        StateCallback callback = self->callback_;
-        if (callback) callback(*self, state);
+        StateCallback callback = self.callback_;
+        if (callback) callback(self, state);
         // Whoever let go of the stream in the call-back lets go of it for good on the next turn.
-        core::RunLoop::main().post([keep = std::move(self)] {});
-    });
+        core::RunLoop::main().post([keep = core::sharedFrom(&self)] {});
+    }));
 }
 
 void AudioStream::fail() {

@@ -80,11 +80,11 @@ struct GstAudioStream::Pipeline {
         auto* link = static_cast<BusLink*>(data);
         if (!isInteresting(message, *link)) return GST_BUS_DROP;
         std::shared_ptr<GstMessage> held(gst_message_ref(message), gst_message_unref);
-        std::weak_ptr<GstAudioStream> stream = link->stream;
         std::uint64_t generation = link->generation.load();
-        core::RunLoop::main().post([stream, held, generation] {
-            if (auto self = stream.lock()) self->handleMessage(held.get(), generation);
-        });
+        core::RunLoop::main().post(
+            core::bindWeak(link->stream, [held, generation](GstAudioStream& self) {
+                self.handleMessage(held.get(), generation);
+            }));
         return GST_BUS_DROP;
     }
 };
@@ -250,9 +250,9 @@ void GstAudioStream::watchForStall(bool news) {
     // on the main loop.
     auto fired = [](GstClock*, GstClockTime, GstClockID, gpointer data) -> gboolean {
         const auto* watch = static_cast<StallLink*>(data);
-        core::RunLoop::main().post([stream = watch->stream, number = watch->watch] {
-            if (auto self = stream.lock()) self->stalled(number);
-        });
+        core::RunLoop::main().post(core::bindWeak(
+            watch->stream,
+            [number = watch->watch](GstAudioStream& self) { self.stalled(number); }));
         return TRUE;
     };
     if (gst_clock_id_wait_async(id, fired, link, [](gpointer data) {

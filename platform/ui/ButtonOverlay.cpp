@@ -36,17 +36,13 @@ void ButtonOverlay::dismissWithClickedButtonIndex(int index) {
 }
 
 const std::vector<std::shared_ptr<Button>>& ButtonOverlay::makeButtons(View& container) {
-    std::weak_ptr<ButtonOverlay> weak =
-        core::sharedFrom(this);
     for (int index = 0; index < static_cast<int>(buttonTitles_.size()); ++index) {
         auto button = create<Button>(Rect{}, Button::Type::System);
         button->setTitle(buttonTitles_[static_cast<std::size_t>(index)], Control::Normal);
         button->setTag(index);
         button->addTarget(
             button,
-            [weak, index](Control&) {
-                if (auto self = weak.lock()) self->buttonTapped(index);
-            },
+            core::bindWeak(this, [index](ButtonOverlay& self) { self.buttonTapped(index); }),
             Control::TouchUpInside);
         container.addSubview(button);
         buttons_.push_back(std::move(button));

@@ -43,10 +43,9 @@ bool ImagePickerController::hasFileChooser() {
 void ImagePickerController::viewDidLoad() {
     ViewController::viewDidLoad();
     lastAppeared() = core::weakFrom(this);
-    std::weak_ptr<ImagePickerController> weak = core::weakFrom(this);
-    core::RunLoop::main().post([weak] {
-        if (auto self = weak.lock(); self && self->presentingViewController()) self->openChooser();
-    });
+    core::RunLoop::main().post(core::bindWeak(this, [](ImagePickerController& self) {
+        if (self.presentingViewController()) self.openChooser();
+    }));
 }
 
 void ImagePickerController::viewDidAppear(bool animated) {
@@ -57,10 +56,7 @@ void ImagePickerController::viewDidAppear(bool animated) {
 void ImagePickerController::openChooser() {
     if (sourceType_ == SourceType::Camera || finished_ || chooserOpened_ || !fileChooser()) return;
     chooserOpened_ = true;
-    std::weak_ptr<ImagePickerController> weak = core::weakFrom(this);
-    closeChooser_ = fileChooser()([weak](std::optional<std::filesystem::path> file) {
-        if (auto self = weak.lock()) self->chooserAnswered(file);
-    });
+    closeChooser_ = fileChooser()(core::bindWeak(this, &ImagePickerController::chooserAnswered));
 }
 
 void ImagePickerController::chooserAnswered(const std::optional<std::filesystem::path>& file) {

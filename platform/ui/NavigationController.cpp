@@ -158,8 +158,6 @@ void NavigationController::replaceStack(std::vector<ViewControllerPtr> controlle
         root->insertSubviewBelow(toView, fromView);
         toView->setFrame(frame.offsetBy(-width * kUnderlapShift, 0));
     }
-    std::weak_ptr<NavigationController> weakSelf =
-        std::static_pointer_cast<NavigationController>(keepAlive);
     auto id = pending_->id;
     Animation::animate(
         kTransitionDuration,
@@ -168,10 +166,9 @@ void NavigationController::replaceStack(std::vector<ViewControllerPtr> controlle
             fromView->setFrame(isPush ? frame.offsetBy(-width * kUnderlapShift, 0)
                                       : frame.offsetBy(width, 0));
         },
-        [weakSelf, id](bool) {
-            auto self = weakSelf.lock();
-            if (self && self->pending_ && self->pending_->id == id) self->finishTransition();
-        });
+        core::bindWeak(this, [id](NavigationController& self) {
+            if (self.pending_ && self.pending_->id == id) self.finishTransition();
+        }));
 }
 
 void NavigationController::finishTransition() {

@@ -17,12 +17,10 @@ void ScriptWebView::evaluateJavaScript(const std::string& script, Completion com
     }
     std::string result = answerScript(script);
     if (!completion) return;
-    std::weak_ptr<View> weak = core::sharedFrom(this);
-    core::RunLoop::main().post(
-        [weak, result = std::move(result), completion = std::move(completion)] {
-            if (weak.expired()) return;
+    core::RunLoop::main().post(core::bindWeak(
+        this, [result = std::move(result), completion = std::move(completion)](ScriptWebView&) {
             completion(result, std::nullopt);
-        });
+        }));
 }
 
 void ScriptWebView::addScriptMessageHandler(std::weak_ptr<ScriptMessageHandler> handler,

@@ -57,8 +57,7 @@ struct ScrollView::Observers : core::SubscriptionSource {
 
 // --- ScrollView ---
 
-ScrollView::ScrollView(Rect frame)
-    : View(frame), observers_(std::make_shared<Observers>()) {}
+ScrollView::ScrollView(Rect frame) : View(frame), observers_(std::make_shared<Observers>()) {}
 
 ScrollView::~ScrollView() = default;
 
@@ -102,11 +101,9 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
     }
 }
 
-core::Subscription ScrollView::addObserver(ScrollProperty property, Observer observer,
-                                           bool prior) {
+core::Subscription ScrollView::addObserver(ScrollProperty property, Observer observer, bool prior) {
     std::uint64_t id = observers_->nextId++;
-    observers_->entries.emplace(id,
-                                Observers::Entry{property, prior, std::move(observer)});
+    observers_->entries.emplace(id, Observers::Entry{property, prior, std::move(observer)});
     return core::Subscription(observers_, id);
 }
 
@@ -318,10 +315,8 @@ void ScrollView::startMotion(Motion motion) {
     motion_ = motion;
     if (motion == Motion::Decelerating || motion == Motion::Snapping) decelerating_ = true;
     animationStart_ = core::RunLoop::main().now();
-    auto weak = core::weakFrom(this);
-    frameTimer_.startRepeating(core::seconds(kFrameSeconds), [weak] {
-        if (auto view = weak.lock()) view->step();
-    });
+    frameTimer_.startRepeating(core::seconds(kFrameSeconds),
+                               core::bindWeak(this, &ScrollView::step));
 }
 
 void ScrollView::stopMotion() {

@@ -125,11 +125,8 @@ void WebView::beginLoad(const std::string& url, std::optional<std::string> html,
             }
         }
     } else {
-        std::weak_ptr<WebView> weak = self;
         // Loads end on a later turn of the run loop, as a real page's would.
-        loadTimer_.startOnce(core::Duration::zero(), [weak] {
-            if (auto view = weak.lock()) view->finishLoad();
-        });
+        loadTimer_.startOnce(core::Duration::zero(), core::bindWeak(this, &WebView::finishLoad));
     }
     if (auto d = delegate()) d->webViewDidStartLoad(*this);
 }

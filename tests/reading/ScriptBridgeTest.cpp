@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <iostream>
+#include <new>
 #include <sstream>
 
 #include "platform/core/Json.hpp"
@@ -31,10 +33,55 @@ public:
     }
 };
 
+// Gives a view the one block of storage it holds while that is free, so that a view made after
+// another has gone lies at that one's address, as the system's allocator may well arrange too.
+struct Block {
+    alignas(std::max_align_t) unsigned char bytes[1 << 16];
+    bool inUse = false;
+};
+
+Block& block() {
+    static Block shared;
+    return shared;
+}
+
+template <class T>
+struct SameBlock {
+    using value_type = T;
+    SameBlock() = default;
+    template <class U>
+    SameBlock(const SameBlock<U>&) {}
+    T* allocate(std::size_t n) {
+        if (!block().inUse && sizeof(T) * n <= sizeof(block().bytes)) {
+            block().inUse = true;
+            return reinterpret_cast<T*>(block().bytes);
+        }
+        return static_cast<T*>(::operator new(sizeof(T) * n));
+    }
+    void deallocate(T* p, std::size_t) {
+        if (reinterpret_cast<unsigned char*>(p) == block().bytes) {
+            block().inUse = false;
+            return;
+        }
+        ::operator delete(p);
+    }
+    template <class U>
+    bool operator==(const SameBlock<U>&) const {
+        return true;
+    }
+};
+
+std::shared_ptr<ui::WebView> viewInTheSameBlock() {
+    auto view = std::allocate_shared<ui::WebView>(SameBlock<ui::WebView>());
+    view->init();
+    return view;
+}
+
 class ScriptBridgeTest : public ::testing::Test {
 protected:
-    std::shared_ptr<ui::WebView> page(std::string ready = "true") {
-        auto view = ui::create<ui::WebView>();
+    std::shared_ptr<ui::WebView> page(std::string ready = "true",
+                                      std::shared_ptr<ui::WebView> view = nullptr) {
+        if (!view) view = ui::create<ui::WebView>();
         view->setDelegate(bridge_);
         view->setScriptEvaluator([this, ready](ui::WebView&, const std::string& script) {
             if (script.rfind("window['jsBridge']", 0) == 0) return ready;
@@ -137,6 +184,20 @@ TEST_F(ScriptBridgeTest, DeliveriesWaitPerViewForTheReadySignalAndComeAgainOnThe
     bridge_->postNotificationName("now", std::nullopt, *ready);
     EXPECT_EQ(ready->evaluatedScripts().back(), "jsBridge.trigger('now')");
     EXPECT_TRUE(bridge_->notificationQueueForWebView(*ready).empty());
+}
+
+TEST_F(ScriptBridgeTest, AViewMadeWhereAGoneOneWasGetsNoneOfItsNotifications) {
+    auto gone = page("false", viewInTheSameBlock());
+    bridge_->postNotificationName("meant for the old page", std::nullopt, *gone);
+    ASSERT_EQ(bridge_->notificationQueueForWebView(*gone).size(), 1u);
+    gone.reset();
+
+    auto next = page("false", viewInTheSameBlock());
+    EXPECT_TRUE(bridge_->notificationQueueForWebView(*next).empty());
+    next->navigateFromPage("jsbridge://NotificationReady");
+    for (const auto& script : next->evaluatedScripts()) {
+        EXPECT_EQ(script.find("trigger"), std::string::npos) << script;
+    }
 }
 
 TEST_F(ScriptBridgeTest, OtherLoadsFollowTheDelegateAndAnUnreadableAnswerStillReachesIt) {

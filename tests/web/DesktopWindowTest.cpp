@@ -95,6 +95,18 @@ TEST_F(DesktopWindowTest, PressDragAndReleaseAreOneFingersTouch) {
                 ::testing::ElementsAre("began 10,20", "moved 30,40", "moved 40,50", "ended 40,50"));
 }
 
+TEST_F(DesktopWindowTest, InputStillQueuedWhenTheWindowClosesReachesNothing) {
+    auto target = ui::create<TouchLog>(Rect(100, 200, 150, 150));
+    window_->addSubview(target);
+    host_->present();
+    send(GDK_BUTTON_PRESS, {110, 220});
+    send(GDK_BUTTON_RELEASE, {110, 220});
+    host_->keyPressed(GDK_KEY_a);
+    host_.reset();
+    turn();
+    EXPECT_TRUE(target->log.empty());
+}
+
 TEST_F(DesktopWindowTest, KeysTypeIntoTheFirstResponder) {
     auto field = ui::create<ui::TextField>(Rect(20, 100, 300, 40));
     window_->addSubview(field);

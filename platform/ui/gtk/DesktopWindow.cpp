@@ -219,7 +219,6 @@ DesktopWindow::DesktopWindow() {
 }
 
 DesktopWindow::~DesktopWindow() {
-    *alive_ = false;
     if (services_) {
         services_->setURLHandler(nullptr);
         services_->setPasteboardHandler(nullptr);
@@ -270,29 +269,21 @@ void DesktopWindow::present() {
 
 void DesktopWindow::pointerPressed(Point location) {
     pressed_ = true;
-    std::weak_ptr<bool> alive = alive_;
-    core::RunLoop::main().post([this, alive, location] {
-        if (!alive.expired()) injector_.touchDown(location);
-    });
+    inject([location](EventInjector& injector) { injector.touchDown(location); });
 }
 
 void DesktopWindow::pointerMoved(Point location) {
     // Only a pressed button drags: a mouse moving over the screen is no finger.
     if (!pressed_) return;
-    std::weak_ptr<bool> alive = alive_;
-    core::RunLoop::main().post([this, alive, location] {
-        if (!alive.expired()) injector_.touchMove(location);
-    });
+    inject([location](EventInjector& injector) { injector.touchMove(location); });
 }
 
 void DesktopWindow::pointerReleased(Point location) {
     if (!pressed_) return;
     pressed_ = false;
-    std::weak_ptr<bool> alive = alive_;
-    core::RunLoop::main().post([this, alive, location] {
-        if (alive.expired()) return;
-        injector_.touchMove(location);
-        injector_.touchUp();
+    inject([location](EventInjector& injector) {
+        injector.touchMove(location);
+        injector.touchUp();
     });
 }
 
@@ -307,10 +298,13 @@ void DesktopWindow::keyPressed(unsigned keyval) {
         text.assign(utf8, static_cast<std::size_t>(g_unichar_to_utf8(c, utf8)));
     }
     if (text.empty()) return;
-    std::weak_ptr<bool> alive = alive_;
-    core::RunLoop::main().post([this, alive, text] {
-        if (!alive.expired()) injector_.type(text);
-    });
+    inject([text](EventInjector& injector) { injector.type(text); });
+}
+
+void DesktopWindow::inject(std::function<void(EventInjector&)> input) {
+    core::RunLoop::main().post(
+        core::bindWeak(anchor_.weak(),
+                       [input = std::move(input)](DesktopWindow& self) { input(self.injector_); }));
 }
 
 void DesktopWindow::wheel(Point location, Point delta) {

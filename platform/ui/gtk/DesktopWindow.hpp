@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/core/Object.hpp"
 #include "platform/ui/EventInjector.hpp"
 #include "platform/ui/GObjectPtr.hpp"
 #include "platform/ui/Geometry.hpp"
@@ -74,6 +76,8 @@ public:
 private:
     struct Signals;
     friend struct Signals;
+    // Runs input on the injector as a task of the main loop, unless the window is gone by then.
+    void inject(std::function<void(EventInjector&)> input);
     void queueRedraw();
     void placeWebViews();
     bool anyAnimating() const;
@@ -89,8 +93,10 @@ private:
     bool redrawQueued_ = false;
     unsigned tick_ = 0;  // the frame clock's callback while animations run
     std::vector<std::weak_ptr<WebView>> placed_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     Application* services_ = nullptr;  // the application given installDesktopServices
+    // The last member, so the first to go: input still queued finds the window gone before any
+    // of its parts is.
+    core::WeakAnchor<DesktopWindow> anchor_{this};
 };
 
 }  // namespace ui

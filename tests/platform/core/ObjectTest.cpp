@@ -79,5 +79,30 @@ TEST(ObjectTest, AWeakBoundCallBackRunsWhileItsObjectLivesAndIsSilentAfter) {
     EXPECT_EQ(unowned.pokes, 0);
 }
 
+// Not owned by a shared pointer, like a window held by value: its call-backs are bound through an
+// anchor, and another object's through a weak pointer to it.
+struct Plain {
+    int total = 0;
+    WeakAnchor<Plain> anchor{this};
+};
+
+TEST(ObjectTest, WeakPointersAndAnchorsBindCallBacksThatEndWithTheirObject) {
+    std::function<void(int)> add;
+    {
+        Plain plain;
+        add = bindWeak(plain.anchor.weak(), [](Plain& self, int amount) { self.total += amount; });
+        add(4);
+        EXPECT_EQ(plain.total, 4);
+    }
+    add(1);  // the anchor went with its object: nothing to reach
+
+    auto counter = std::make_shared<Counter>();
+    std::function<void()> poke = bindWeak(std::weak_ptr<Counter>(counter), &Counter::poke);
+    poke();
+    EXPECT_EQ(counter->pokes, 1);
+    counter.reset();
+    poke();
+}
+
 }  // namespace object_test
 }  // namespace core
