@@ -4,6 +4,7 @@
 
 #include "frame/AppDelegate.hpp"
 #include "frame/AudioPlayer.hpp"
+#include "frame/ServerRequest.hpp"
 #include "frame/Util.hpp"
 #include "frame/records/ChildrenModel.hpp"
 #include "frame/records/DataModel.hpp"
@@ -217,33 +218,23 @@ void ListEngine::viewWillDisappear() {
 // --- Requests ---
 
 net::HttpRequestPtr ListEngine::request(const std::string& address, bool firstPage) {
-    auto& client = net::HttpClient::shared();
-    auto request = net::HttpRequest::create(net::UrlFormat::escapeUrl(address));
-    request->setBodyKind(net::BodyKind::Json);
+    ServerRequest request(address);
     // First pages go through the cache only under automatic download; further pages always, so
-    // that paging back through a list read before works offline. The cache is the one download
-    // cache, set on each list request: made the client's default it would also answer requests
-    // that must never be answered from a copy (the version check fell back to a stored error
-    // page).
-    if (!firstPage || Util::contentDownloadAutomatic()) {
-        request->setResponseCache(net::ResponseCache::sharedDownloadCache());
-        request->setCachePolicy(net::kAskServerIfModified | net::kFallbackToCacheIfLoadFails);
-    }
-    if (firstPage && settings_.firstPageSendsStoredCookies) {
-        auto cookies = Util::archivedCookies().value_or(net::HttpCookies{});
-        request->setRequestCookies(cookies);
-        core::Dictionary form;
-        if (!cookies.empty()) form.set("Cookie", net::HttpCookie::headerValue(cookies));
-        Util::setUrlPost(*request, form);
-    }
-    client.clearSessionCookies();
-    return request;
+    // that paging back through a list read before works offline.
+    if (!firstPage || Util::contentDownloadAutomatic()) request.cached();
+    if (firstPage && settings_.firstPageSendsStoredCookies) request.signedIn().form({});
+    return request.make();
 }
 
 void ListEngine::getList(std::int64_t type, bool spinner) {
     if (spinner && settings_.spinnerOnEveryFirstPage) showHUD();
     auto address = settings_.firstPageAddress ? settings_.firstPageAddress(type) : std::nullopt;
-    if (!address) return;
+    // A list without an address fails like one without an answer, or its spinner stays up; on
+    // the next turn, since the first load shows its spinner only once this call has returned.
+    if (!address) {
+        core::RunLoop::main().post(core::bindWeak(this, &ListEngine::showFailure));
+        return;
+    }
     auto req = request(*address, true);
     const std::uint64_t number = ++newestFirstRequest_;
     auto weak = core::weakFrom(this);
