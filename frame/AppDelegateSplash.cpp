@@ -108,21 +108,23 @@ void AppDelegate::setAD() {
     }
     const ui::Device& device = ui::Device::current();
     const std::uint64_t run = splashRun_;
+    // An error page is an answer without advertisements; only without an answer do the stored
+    // ones stand in.
+    auto failed = [run](AppDelegate& self, std::optional<int> status) {
+        if (self.splashRun_ != run) return;
+        if (status) return self.splashAnswered("");
+        if (self.splashIndicator_) self.splashIndicator_->stopAnimating();
+        self.loadLocalBackgroundImage();
+    };
+    auto answered = [run](AppDelegate& self, const net::HttpResponse& response) {
+        if (self.splashRun_ == run) self.splashAnswered(response.body);
+    };
     requestAD_ = ServerRequest(ServerRequest::address("API_ADD_7.0",
                                                       {device.screenSize.width * device.scale,
                                                        device.screenSize.height * device.scale}))
                      .timeout(requestTimeout(kSplashTimeout), kSplashRetries)
-                     .onFailure(core::bindWeak(this,
-                                               [run](AppDelegate& self) {
-                                                   if (self.splashRun_ != run) return;
-                                                   if (self.splashIndicator_) {
-                                                       self.splashIndicator_->stopAnimating();
-                                                   }
-                                                   self.loadLocalBackgroundImage();
-                                               }))
-                     .send(this, [run](AppDelegate& self, const net::HttpResponse& response) {
-                         if (self.splashRun_ == run) self.splashAnswered(response.body);
-                     });
+                     .onFailure(core::bindWeak(this, failed))
+                     .send(this, answered);
 }
 
 void AppDelegate::splashAnswered(const std::string& body) {

@@ -180,8 +180,12 @@ void Playback::getRadioList() {
     // The service is no shared object: alive_ goes with it.
     std::weak_ptr<int> alive = alive_;
     ServerRequest(Util::get("API_RADIO"))
-        .onFailure([this, alive] {
-            if (!alive.expired()) showRadioListFailure();
+        .onFailure([this, alive](std::optional<int> status) {
+            if (alive.expired()) return;
+            // An error page is an answer that holds no list: the list empties. Without an answer
+            // the list stays as it was.
+            if (status) return radioListArrived("");
+            showRadioListFailure();
         })
         .send([this, alive](const net::HttpResponse& response) {
             if (!alive.expired()) radioListArrived(response.body);
