@@ -15,8 +15,7 @@ std::optional<std::string> FormChecks::firstFailure(const std::vector<FormCheck>
 bool FormChecks::run(const std::vector<FormCheck>& checks, const ui::ViewPtr& view) {
     auto failed = firstFailure(checks);
     if (!failed) return true;
-    ToastView::hideAlltoast(view);
-    ToastView::toastInView(view, Util::get(*failed));
+    ToastView::showAlone(view, Util::get(*failed));
     return false;
 }
 

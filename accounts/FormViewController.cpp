@@ -153,14 +153,12 @@ void FormViewController::endEditing() {
 
 void FormViewController::showToast(std::string_view text) {
     ui::ViewPtr root = view();
-    ToastView::hideAlltoast(root);
-    ToastView::toastInView(root, text);
+    ToastView::showAlone(root, text);
 }
 
 void FormViewController::showWindowToast(std::string_view text) {
     ui::ViewPtr window = ViewsHost::applicationWindow();
-    ToastView::hideAlltoast(window);
-    ToastView::toastInView(window, text);
+    ToastView::showAlone(window, text);
 }
 
 void FormViewController::createHUDManager() {

@@ -8,6 +8,7 @@
 #include "accounts/LisenseViewController.hpp"
 #include "accounts/MultiLevelMultiSelection.hpp"
 #include "frame/AppDelegate.hpp"
+#include "frame/ServerRequest.hpp"
 #include "frame/Util.hpp"
 #include "frame/records/BaseModel.hpp"
 #include "frame/records/UserObject.hpp"
@@ -390,7 +391,7 @@ void IdentificationViewController::sendAction() {
 
 void IdentificationViewController::postSucceeded(const std::optional<core::Value>& answer) {
     showToast(messageOf(answer));
-    if (answer && (*answer)["code"].toInteger() == 99) goBackAfter(kReturnDelay);
+    if (answer && (*answer)["code"].toInteger() == kServerSuccessCode) goBackAfter(kReturnDelay);
 }
 
 void IdentificationViewController::postFailed(const std::optional<core::Value>& answer) {

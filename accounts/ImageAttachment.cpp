@@ -102,10 +102,9 @@ void ImageAttachment::actionSheetClickedButtonAtIndex(ui::PlatformActionSheet&, 
             auto form = form_.lock();
             if (!form) return;
             ui::ViewPtr view = form->view();
-            ToastView::hideAlltoast(view);
-            ToastView::toastInView(view, Util::userLanguageIsUyghurInApp()
-                                             ? "ئاپرات ئىشلىتىش ھوقۇقىنى ئېچىۋىتىڭ"
-                                             : "开启一下相机");
+            ToastView::showAlone(view, Util::userLanguageIsUyghurInApp()
+                                           ? "ئاپرات ئىشلىتىش ھوقۇقىنى ئېچىۋىتىڭ"
+                                           : "开启一下相机");
             return;
         }
         presentPicker(ui::ImagePickerController::SourceType::Camera);
@@ -152,11 +151,10 @@ void ImageAttachment::imagePickerControllerCouldNotRead(ui::ImagePickerControlle
                                      self.picker_.reset();
                                      auto form = self.form_.lock();
                                      if (!form) return;
-                                     ui::ViewPtr view = form->view();
-                                     ToastView::hideAlltoast(view);
-                                     ToastView::toastInView(view, Util::userLanguageIsUyghurInApp()
-                                                                      ? "رەسىمنى ئوقۇغىلى بولمىدى"
-                                                                      : "图片无法读取");
+                                     ToastView::showAlone(form->view(),
+                                                          Util::userLanguageIsUyghurInApp()
+                                                              ? "رەسىمنى ئوقۇغىلى بولمىدى"
+                                                              : "图片无法读取");
                                  }));
 }
 

@@ -1,6 +1,7 @@
 #include "accounts/IntroductionViewController.hpp"
 
 #include "frame/FixedAddresses.hpp"
+#include "frame/ServerRequest.hpp"
 #include "frame/Util.hpp"
 #include "frame/VersionCheck.hpp"
 #include "platform/core/Bundle.hpp"
@@ -132,28 +133,18 @@ void IntroductionViewController::loadDataForInfo() {
     // Each part is looked up twice: the first text names the key of the second.
     const std::string address =
         Util::get(Util::get("url_varokmedia_test")) + Util::get(Util::get("url_about_varokmedia"));
-    requestInfo_ = net::HttpRequest::create(net::UrlFormat::escapeUrl(address));
-    requestInfo_->setTimeout(core::seconds(kTimeout));
-    requestInfo_->setRetriesOnTimeout(kRetries);
-    requestInfo_->setBodyKind(net::BodyKind::Json);
-    auto weak = core::weakFrom(this);
-    requestInfo_->setCompletion([weak](const net::HttpResponse& response) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (self->spinner_) self->spinner_->stopAnimating();
-        if (response.status != 200) {
-            self->loadTheLocalData();
-            return;
-        }
-        self->answered(response.body);
-    });
-    requestInfo_->setFailure([weak](const net::HttpError&) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (self->spinner_) self->spinner_->stopAnimating();
-        self->loadTheLocalData();
-    });
-    requestInfo_->startAsynchronous();
+    requestInfo_ =
+        ServerRequest(address)
+            .timeout(core::seconds(kTimeout), kRetries)
+            .onFailure(core::bindWeak(this,
+                                      [](IntroductionViewController& self) {
+                                          if (self.spinner_) self.spinner_->stopAnimating();
+                                          self.loadTheLocalData();
+                                      }))
+            .send(this, [](IntroductionViewController& self, const net::HttpResponse& response) {
+                if (self.spinner_) self.spinner_->stopAnimating();
+                self.answered(response.body);
+            });
 }
 
 void IntroductionViewController::answered(const std::string& body) {

@@ -43,8 +43,7 @@ void LisenseViewController::webViewDidFinishLoad(ui::WebView&) {
 void LisenseViewController::webViewDidFailLoad(ui::WebView&, const ui::WebError&) {
     activity_->stopAnimating();
     ui::ViewPtr root = view();
-    ToastView::hideAlltoast(root);
-    ToastView::toastInView(root, Util::get("content_canTload"));
+    ToastView::showAlone(root, Util::get("content_canTload"));
 }
 
 void LisenseViewController::openFrom(const std::shared_ptr<ui::ViewController>& form) {

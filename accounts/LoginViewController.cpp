@@ -3,6 +3,7 @@
 #include "accounts/AccountSession.hpp"
 #include "accounts/ForgetPasswordViewController.hpp"
 #include "accounts/RegisterViewController.hpp"
+#include "frame/ServerRequest.hpp"
 #include "frame/Util.hpp"
 #include "frame/records/UserObject.hpp"
 #include "platform/core/Json.hpp"
@@ -144,22 +145,12 @@ void LoginViewController::loginAction() {
     if (hasStoredText(kPasswordTag)) user.setPassword(storedText(kPasswordTag));
     std::string data = core::Json::write(core::Value(core::Mapper::dictionaryOf(user)), true);
 
-    auto request = net::HttpRequest::create(net::UrlFormat::escapeUrl(Util::get("API_LOGIN")));
-    request->setTimeout(requestTimeout_);
-    request->setRetriesOnTimeout(kRetries);
-    request->setAction(true);
-    request->setBodyKind(net::BodyKind::Json);
-    net::HttpClient::shared().clearSessionCookies();
-    setUrlPost(*request, core::Dictionary{{"data", std::move(data)}});
-    requestForInfo_ = request;
-    std::weak_ptr<LoginViewController> weak = core::sharedFrom(this);
-    request->setCompletion([weak](const net::HttpResponse& response) {
-        if (auto self = weak.lock()) self->answered(response);
-    });
-    request->setFailure([weak](const net::HttpError&) {
-        if (auto self = weak.lock()) self->failed();
-    });
-    request->startAsynchronous();
+    requestForInfo_ = ServerRequest(Util::get("API_LOGIN"))
+                          .timeout(requestTimeout_, kRetries)
+                          .action()
+                          .form({{"data", std::move(data)}})
+                          .onFailure(core::bindWeak(this, &LoginViewController::failed))
+                          .send(this, &LoginViewController::answered);
 }
 
 void LoginViewController::answered(const net::HttpResponse& response) {
@@ -168,7 +159,7 @@ void LoginViewController::answered(const net::HttpResponse& response) {
         failed();
         return;
     }
-    if ((*answer)["code"].toInteger().value_or(0) != 99) {
+    if ((*answer)["code"].toInteger().value_or(0) != kServerSuccessCode) {
         showToast(messageOf(answer));
         hideHUD();
         return;

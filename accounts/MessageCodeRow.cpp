@@ -6,6 +6,7 @@
 #include "accounts/FormChecks.hpp"
 #include "accounts/FormRows.hpp"
 #include "accounts/FormViewController.hpp"
+#include "frame/ServerRequest.hpp"
 #include "frame/Util.hpp"
 #include "platform/core/Json.hpp"
 #include "platform/net/UrlFormat.hpp"
@@ -99,25 +100,16 @@ void MessageCodeRow::getMessage() {
     }
     setState(State::Sending);
     form->endEditing();
-    auto address = addressFor(Util::get(addressKey_), mobile);
-    if (!address) {
-        failed();
-        return;
-    }
-    auto request = net::HttpRequest::create(*address);
-    request->setAction(true);
-    request->setBodyKind(net::BodyKind::Json);
     std::weak_ptr<MessageCodeRow> weak = core::sharedFrom(this);
-    request->setCompletion([weak](const net::HttpResponse& response) {
-        // Every answer replaces the archive, whatever its code and whether the form is still
-        // there: it carries the session that the form's post needs.
-        AccountSession::archiveCookies(response.cookies);
-        if (auto self = weak.lock()) self->answered(response);
-    });
-    request->setFailure([weak](const net::HttpError&) {
-        if (auto self = weak.lock()) self->failed();
-    });
-    request->startAsynchronous();
+    ServerRequest::escaped(addressFor(Util::get(addressKey_), mobile))
+        .action()
+        .onFailure(core::bindWeak(this, &MessageCodeRow::failed))
+        .send([weak](const net::HttpResponse& response) {
+            // Every answer replaces the archive, whatever its code and whether the form is still
+            // there: it carries the session that the form's post needs.
+            AccountSession::archiveCookies(response.cookies);
+            if (auto self = weak.lock()) self->answered(response);
+        });
 }
 
 void MessageCodeRow::answered(const net::HttpResponse& response) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "accounts/MultiSelectCell.hpp"
+#include "frame/ServerRequest.hpp"
 #include "frame/Util.hpp"
 #include "frame/records/BaseModel.hpp"
 #include "platform/core/Json.hpp"
@@ -119,40 +120,36 @@ std::string MultiLevelMultiSelection::emptyListText() const {
 
 void MultiLevelMultiSelection::getDate() {
     if (request_) request_->cancel();
-    net::HttpClient::shared().clearSessionCookies();
-    auto weak = core::weakFrom(this);
-    request_ = Util::sendCachedRequest(
-        net::UrlFormat::escapeUrl(Util::get("API_INDUSTRIES")),
-        [weak](const net::HttpResponse& response) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->request_.reset();
-            std::vector<std::shared_ptr<BaseModel>> industries;
-            if (auto records = core::Mapper::recordsFromJson<BaseModel>(response.body)) {
-                industries = core::recordsOf<BaseModel>(records);
-            }
-            // Each answer replaces the rows: the chooser shown again must not list them twice.
-            if (!industries.empty()) self->arrayForList_ = std::move(industries);
-            if (self->arrayForList_.empty()) {
-                self->showHUD(self->emptyListText());
-                if (auto navigation = self->navigationController()) {
-                    navigation->popViewController(true);
-                }
-                return;
-            }
-            self->table_->reloadData();
-            // Gone as the rows show: a spinner fading out over them reads as a load still going.
-            if (const auto& hud = self->HUDManager_->HUD()) hud->hide(false);
-        },
-        [weak](const net::HttpError&) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->request_.reset();
-            self->HUDManager_->hide();
-            ui::ViewPtr window = ViewsHost::applicationWindow();
-            ToastView::hideAlltoast(window);
-            ToastView::toastInView(window, Util::get("content_canTload"));
-        });
+    request_ =
+        Util::sendCachedRequest(Util::get("API_INDUSTRIES"),
+                                core::bindWeak(this, &MultiLevelMultiSelection::industriesArrived),
+                                core::bindWeak(this, &MultiLevelMultiSelection::industriesFailed));
+}
+
+void MultiLevelMultiSelection::industriesArrived(const net::HttpResponse& response) {
+    request_.reset();
+    std::vector<std::shared_ptr<BaseModel>> industries;
+    if (auto records = core::Mapper::recordsFromJson<BaseModel>(response.body)) {
+        industries = core::recordsOf<BaseModel>(records);
+    }
+    // Each answer replaces the rows: the chooser shown again must not list them twice.
+    if (!industries.empty()) arrayForList_ = std::move(industries);
+    if (arrayForList_.empty()) {
+        showHUD(emptyListText());
+        if (auto navigation = navigationController()) {
+            navigation->popViewController(true);
+        }
+        return;
+    }
+    table_->reloadData();
+    // Gone as the rows show: a spinner fading out over them reads as a load still going.
+    if (const auto& hud = HUDManager_->HUD()) hud->hide(false);
+}
+
+void MultiLevelMultiSelection::industriesFailed() {
+    request_.reset();
+    HUDManager_->hide();
+    ServerRequest::showFailure();
 }
 
 bool MultiLevelMultiSelection::isTicked(const BaseModel& industry) const {

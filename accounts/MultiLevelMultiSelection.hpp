@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "accounts/MultiLevelMultiSelectDelegate.hpp"
+#include "platform/net/HttpRequest.hpp"
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/ViewController.hpp"
 
@@ -94,6 +95,8 @@ protected:
     void returnToForm();
 
 private:
+    void industriesArrived(const net::HttpResponse& response);
+    void industriesFailed();
     bool isTicked(const BaseModel& industry) const;
 
     std::weak_ptr<MultiLevelMultiSelectDelegate> delegate_;

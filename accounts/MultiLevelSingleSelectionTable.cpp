@@ -1,6 +1,7 @@
 #include "accounts/MultiLevelSingleSelectionTable.hpp"
 
 #include "accounts/LocationStyleCell.hpp"
+#include "frame/ServerRequest.hpp"
 #include "frame/Util.hpp"
 #include "frame/records/BaseModel.hpp"
 #include "platform/core/Mapper.hpp"
@@ -101,44 +102,39 @@ void MultiLevelSingleSelectionTable::viewWillDisappear(bool animated) {
 
 void MultiLevelSingleSelectionTable::getDate() {
     if (request_) request_->cancel();
-    net::HttpClient::shared().clearSessionCookies();
-    auto weak = core::weakFrom(this);
     request_ = Util::sendCachedRequest(
-        net::UrlFormat::escapeUrl(Util::get("API_INDUSTRIES")),
-        [weak](const net::HttpResponse& response) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->request_.reset();
-            std::vector<std::shared_ptr<BaseModel>> industries;
-            if (auto records = core::Mapper::recordsFromJson<BaseModel>(response.body)) {
-                industries = core::recordsOf<BaseModel>(records);
-            }
-            // The given list, then the latest answer: shown again, nothing is listed twice.
-            if (!industries.empty()) {
-                self->arrayForList_ = self->given_;
-                self->arrayForList_.insert(self->arrayForList_.end(), industries.begin(),
-                                           industries.end());
-            }
-            if (self->arrayForList_.empty()) {
-                self->showHUD(kEmptyText);
-                if (auto navigation = self->navigationController()) {
-                    navigation->popViewController(true);
-                }
-                return;
-            }
-            self->table_->reloadData();
-            // Gone as the rows show, as in the multi-select chooser.
-            if (const auto& hud = self->HUDManager_->HUD()) hud->hide(false);
-        },
-        [weak](const net::HttpError&) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->request_.reset();
-            self->HUDManager_->hide();
-            ui::ViewPtr window = ViewsHost::applicationWindow();
-            ToastView::hideAlltoast(window);
-            ToastView::toastInView(window, Util::get("content_canTload"));
-        });
+        Util::get("API_INDUSTRIES"),
+        core::bindWeak(this, &MultiLevelSingleSelectionTable::industriesArrived),
+        core::bindWeak(this, &MultiLevelSingleSelectionTable::industriesFailed));
+}
+
+void MultiLevelSingleSelectionTable::industriesArrived(const net::HttpResponse& response) {
+    request_.reset();
+    std::vector<std::shared_ptr<BaseModel>> industries;
+    if (auto records = core::Mapper::recordsFromJson<BaseModel>(response.body)) {
+        industries = core::recordsOf<BaseModel>(records);
+    }
+    // The given list, then the latest answer: shown again, nothing is listed twice.
+    if (!industries.empty()) {
+        arrayForList_ = given_;
+        arrayForList_.insert(arrayForList_.end(), industries.begin(), industries.end());
+    }
+    if (arrayForList_.empty()) {
+        showHUD(kEmptyText);
+        if (auto navigation = navigationController()) {
+            navigation->popViewController(true);
+        }
+        return;
+    }
+    table_->reloadData();
+    // Gone as the rows show, as in the multi-select chooser.
+    if (const auto& hud = HUDManager_->HUD()) hud->hide(false);
+}
+
+void MultiLevelSingleSelectionTable::industriesFailed() {
+    request_.reset();
+    HUDManager_->hide();
+    ServerRequest::showFailure();
 }
 
 std::int64_t MultiLevelSingleSelectionTable::numberOfRowsInSection(ui::TableView&, std::int64_t) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "accounts/MultiLevelMultiSelectDelegate.hpp"
+#include "platform/net/HttpRequest.hpp"
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/ViewController.hpp"
 
@@ -64,6 +65,8 @@ public:
                                                   const ui::IndexPath& indexPath) override;
 
 private:
+    void industriesArrived(const net::HttpResponse& response);
+    void industriesFailed();
     void showHUD(const std::string& message);
 
     std::weak_ptr<MultiLevelSingleSelectionDelegate> delegate_;

@@ -5,6 +5,7 @@
 #include "accounts/FormChecks.hpp"
 #include "accounts/ImageAttachment.hpp"
 #include "accounts/MultiLevelMultiSelection.hpp"
+#include "frame/ServerRequest.hpp"
 #include "frame/Util.hpp"
 #include "frame/records/BaseModel.hpp"
 #include "frame/records/NewsModel.hpp"
@@ -168,38 +169,33 @@ std::optional<std::string> PublishNewsViewController::getTypeString() const {
 }
 
 void PublishNewsViewController::getNews() {
-    auto address =
-        net::UrlFormat::format(Util::get("API_GET_EDIT_NEWS"),
-                               {static_cast<long long>(propId_), static_cast<long long>(catId_)});
-    if (!address) return;
     if (fetch_) fetch_->cancel();
-    fetch_ = net::HttpRequest::create(net::UrlFormat::escapeUrl(*address));
-    net::HttpClient::shared().clearSessionCookies();
-    if (auto cookies = Util::archivedCookies()) fetch_->setRequestCookies(*cookies);
-    auto weak = core::weakFrom(this);
-    fetch_->setCompletion([weak](const net::HttpResponse& response) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->fetch_.reset();
-        auto answer = core::Json::parse(response.body);
-        // Without a record the rows stay as they are.
-        if (!answer || !answer->asDictionary()) return;
-        self->news_ = core::Mapper::recordFromValue<NewsModel>(*answer);
-        if (!self->news_) return;
-        if (self->industries_.empty()) {
-            self->industries_ = core::recordsOf<BaseModel>(self->news_->industries());
-        }
-        self->createMainView();
-        const auto& thumbnail = self->news_->thumbnail();
-        if (thumbnail && !thumbnail->empty() && !self->imageAttachment_->hasPick()) {
-            self->imageAttachment_->loadPicture(Util::get("UPLOAD_FILE") + "/" + *thumbnail);
-        }
-        if (self->table()) self->table()->reloadData();
-    });
-    fetch_->setFailure([weak](const net::HttpError&) {
-        if (auto self = weak.lock()) self->fetch_.reset();
-    });
-    fetch_->startAsynchronous();
+    fetch_ =
+        ServerRequest(ServerRequest::address("API_GET_EDIT_NEWS", {static_cast<long long>(propId_),
+                                                                   static_cast<long long>(catId_)}))
+            .signedIn()
+            .onFailure(core::bindWeak(this,
+                                      [](PublishNewsViewController& self) {
+                                          self.fetch_.reset();
+                                          ServerRequest::showFailure();
+                                      }))
+            .send(this, &PublishNewsViewController::newsArrived);
+}
+
+void PublishNewsViewController::newsArrived(const net::HttpResponse& response) {
+    fetch_.reset();
+    auto answer = core::Json::parse(response.body);
+    // Without a record the rows stay as they are.
+    if (!answer || !answer->asDictionary()) return;
+    news_ = core::Mapper::recordFromValue<NewsModel>(*answer);
+    if (!news_) return;
+    if (industries_.empty()) industries_ = core::recordsOf<BaseModel>(news_->industries());
+    createMainView();
+    const auto& thumbnail = news_->thumbnail();
+    if (thumbnail && !thumbnail->empty() && !imageAttachment_->hasPick()) {
+        imageAttachment_->loadPicture(Util::get("UPLOAD_FILE") + "/" + *thumbnail);
+    }
+    if (table()) table()->reloadData();
 }
 
 void PublishNewsViewController::rowSelected(std::int64_t row) {

@@ -7,6 +7,7 @@
 
 #include "accounts/FormViewController.hpp"
 #include "accounts/MultiLevelMultiSelectDelegate.hpp"
+#include "platform/net/HttpRequest.hpp"
 
 class BaseModel;
 class IMTextView;
@@ -37,7 +38,8 @@ public:
     void init() override;
     void viewDidLoad() override;
 
-    // Fetches the item (an empty record for a new one) and fills the rows from it.
+    // Fetches the item (an empty record for a new one) and fills the rows from it; a failure
+    // leaves the rows as they are and says so.
     void getNews();
     void sendAction();
     // The industry chooser's answer: replaces the chosen industries.
@@ -64,6 +66,7 @@ protected:
     void postFailed(const std::optional<core::Value>& answer) override;
 
 private:
+    void newsArrived(const net::HttpResponse& response);
     void createMainView();
     void createViewForTitle();
     void createViewForSource();

@@ -2,6 +2,7 @@
 // alert, and the hand-over to the main tab shell.
 #include "frame/AppDelegate.hpp"
 
+#include "frame/ServerRequest.hpp"
 #include "frame/SwipeNavigationController.hpp"
 #include "frame/TabShell.hpp"
 #include "frame/Util.hpp"
@@ -49,7 +50,7 @@ std::string AppDelegate::navigationUrl() const {
     }
     std::string url = Util::get("url_varokmedia_test") + Util::get("url_get_topnav");
     if (!params.empty()) url += "&param=" + params;
-    return net::UrlFormat::escapeUrl(url);
+    return url;
 }
 
 void AppDelegate::loadDataForInfo(bool showAd) {
@@ -72,23 +73,20 @@ void AppDelegate::loadDataForInfo(bool showAd) {
     }
     navigationIndicator_->startAnimating();
 
-    requestInfo_ = net::HttpRequest::create(navigationUrl());
-    requestInfo_->setTimeout(requestTimeout(kNavigationTimeout));
-    requestInfo_->setRetriesOnTimeout(kNavigationRetries);
-    requestInfo_->setBodyKind(net::BodyKind::Json);
-    std::weak_ptr<AppDelegate> weak = weakSelf();
-    requestInfo_->setCompletion([weak, run, showAd](const net::HttpResponse& response) {
-        auto self = weak.lock();
-        if (!self || self->navigationRun_ != run) return;
-        self->navigationAnswered(response.body, showAd);
-    });
-    requestInfo_->setFailure([weak, run, showAd](const net::HttpError&) {
-        auto self = weak.lock();
-        if (!self || self->navigationRun_ != run) return;
-        if (self->navigationIndicator_) self->navigationIndicator_->stopAnimating();
-        self->loadTheLocalData(showAd);
-    });
-    requestInfo_->startAsynchronous();
+    requestInfo_ =
+        ServerRequest(navigationUrl())
+            .timeout(requestTimeout(kNavigationTimeout), kNavigationRetries)
+            .onFailure(core::bindWeak(this,
+                                      [run, showAd](AppDelegate& self) {
+                                          if (self.navigationRun_ != run) return;
+                                          if (self.navigationIndicator_) {
+                                              self.navigationIndicator_->stopAnimating();
+                                          }
+                                          self.loadTheLocalData(showAd);
+                                      }))
+            .send(this, [run, showAd](AppDelegate& self, const net::HttpResponse& response) {
+                if (self.navigationRun_ == run) self.navigationAnswered(response.body, showAd);
+            });
 }
 
 void AppDelegate::navigationAnswered(const std::string& body, bool showAd) {

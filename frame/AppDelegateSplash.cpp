@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "frame/ServerRequest.hpp"
 #include "frame/Util.hpp"
 #include "frame/records/NewsModel.hpp"
 #include "platform/core/Mapper.hpp"
@@ -106,27 +107,24 @@ void AppDelegate::setAD() {
         requestAD_.reset();
     }
     const ui::Device& device = ui::Device::current();
-    auto url = net::UrlFormat::format(
-        Util::get("API_ADD_7.0"),
-        {device.screenSize.width * device.scale, device.screenSize.height * device.scale});
-    requestAD_ = net::HttpRequest::create(net::UrlFormat::escapeUrl(url.value_or("")));
-    requestAD_->setTimeout(requestTimeout(kSplashTimeout));
-    requestAD_->setRetriesOnTimeout(kSplashRetries);
-    requestAD_->setBodyKind(net::BodyKind::Json);
     const std::uint64_t run = splashRun_;
-    std::weak_ptr<AppDelegate> weak = weakSelf();
-    requestAD_->setCompletion([weak, run](const net::HttpResponse& response) {
-        auto self = weak.lock();
-        if (!self || self->splashRun_ != run) return;
-        self->splashAnswered(response.body);
-    });
-    requestAD_->setFailure([weak, run](const net::HttpError&) {
-        auto self = weak.lock();
-        if (!self || self->splashRun_ != run) return;
-        if (self->splashIndicator_) self->splashIndicator_->stopAnimating();
-        self->loadLocalBackgroundImage();
-    });
-    requestAD_->startAsynchronous();
+    // An error page is an answer without advertisements; only without an answer do the stored
+    // ones stand in.
+    auto failed = [run](AppDelegate& self, std::optional<int> status) {
+        if (self.splashRun_ != run) return;
+        if (status) return self.splashAnswered("");
+        if (self.splashIndicator_) self.splashIndicator_->stopAnimating();
+        self.loadLocalBackgroundImage();
+    };
+    auto answered = [run](AppDelegate& self, const net::HttpResponse& response) {
+        if (self.splashRun_ == run) self.splashAnswered(response.body);
+    };
+    requestAD_ = ServerRequest(ServerRequest::address("API_ADD_7.0",
+                                                      {device.screenSize.width * device.scale,
+                                                       device.screenSize.height * device.scale}))
+                     .timeout(requestTimeout(kSplashTimeout), kSplashRetries)
+                     .onFailure(core::bindWeak(this, failed))
+                     .send(this, answered);
 }
 
 void AppDelegate::splashAnswered(const std::string& body) {

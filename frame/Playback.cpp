@@ -4,6 +4,7 @@
 
 #include "frame/AudioPlayer.hpp"
 #include "frame/FixedAddresses.hpp"
+#include "frame/ServerRequest.hpp"
 #include "frame/Util.hpp"
 #include "frame/records/NewsModel.hpp"
 #include "platform/core/Json.hpp"
@@ -176,17 +177,19 @@ void Playback::playRadio(bool isNext, std::int64_t index) {
 }
 
 void Playback::getRadioList() {
-    net::HttpClient::shared().clearSessionCookies();
-    auto request = net::HttpRequest::create(net::UrlFormat::escapeUrl(Util::get("API_RADIO")));
-    request->setBodyKind(net::BodyKind::Json);
+    // The service is no shared object: alive_ goes with it.
     std::weak_ptr<int> alive = alive_;
-    request->setCompletion([this, alive](const net::HttpResponse& response) {
-        if (!alive.expired()) radioListArrived(response.body);
-    });
-    request->setFailure([this, alive](const net::HttpError&) {
-        if (!alive.expired()) showRadioListFailure();
-    });
-    request->startAsynchronous();
+    ServerRequest(Util::get("API_RADIO"))
+        .onFailure([this, alive](std::optional<int> status) {
+            if (alive.expired()) return;
+            // An error page is an answer that holds no list: the list empties. Without an answer
+            // the list stays as it was.
+            if (status) return radioListArrived("");
+            showRadioListFailure();
+        })
+        .send([this, alive](const net::HttpResponse& response) {
+            if (!alive.expired()) radioListArrived(response.body);
+        });
 }
 
 void Playback::radioListArrived(const std::string& body) {

@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "frame/ServerRequest.hpp"
+#include "frame/records/NewsModel.hpp"
+#include "platform/core/Mapper.hpp"
 #include "platform/core/Settings.hpp"
 
 namespace {
@@ -42,4 +45,17 @@ std::optional<std::pair<std::int64_t, std::int64_t>> PushHandOver::takeArticle(
     const core::Value* state = info->find("state");
     if (state && state->asText() && *state->asText() == "active") return std::nullopt;
     return articleId(info->find("id"));
+}
+
+net::HttpRequestPtr PushHandOver::requestArticle(
+    std::int64_t newsId, std::int64_t catId,
+    std::function<void(const std::shared_ptr<NewsModel>&)> article) {
+    return ServerRequest(ServerRequest::address(
+                             "CONTENT_JSON_WITH_ID",
+                             {static_cast<long long>(catId), static_cast<long long>(newsId)}))
+        .send([article = std::move(article)](const net::HttpResponse& response) {
+            auto record = core::Mapper::recordFromJson<NewsModel>(response.body);
+            if (!record) return ServerRequest::showFailure();
+            article(record);
+        });
 }

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
 #include "platform/core/NotificationCenter.hpp"
 #include "platform/core/Value.hpp"
+#include "platform/net/HttpRequest.hpp"
+
+class NewsModel;
 
 // Reading the push hand-over ("push", "LoadRequestFromAppDel"): the one parser of the article a
 // push names, used by the delegate that stores it and by the screens that open it.
@@ -22,4 +27,11 @@ public:
     // (news id, category id).
     static std::optional<std::pair<std::int64_t, std::int64_t>> takeArticle(
         const core::Notification& notification);
+
+    // Asks the news server for the article a push names ("CONTENT_JSON_WITH_ID") and hands it to
+    // article; no answer, or one that is no article, is a failure (ServerRequest's default
+    // response). Bind article with core::bindWeak to a screen that may go first.
+    static net::HttpRequestPtr requestArticle(
+        std::int64_t newsId, std::int64_t catId,
+        std::function<void(const std::shared_ptr<NewsModel>&)> article);
 };

@@ -1,5 +1,6 @@
 #include "frame/ShareManager.hpp"
 
+#include "frame/ServerRequest.hpp"
 #include "frame/Util.hpp"
 #include "frame/sdkCall.hpp"
 #include "platform/kits/QQKit.hpp"
@@ -21,14 +22,12 @@ void send(kits::WeChatMessage message, std::int32_t scene) {
     kits::WeChatKit::shared().sendReq(request);
 }
 
-// Fetches the bytes at address and hands them on, or nothing when they cannot be read.
+// Fetches the picture at address and hands its bytes on, or nothing when they cannot be read.
 void fetchBytes(const std::string& address, std::function<void(std::optional<std::string>)> done) {
-    auto request = net::HttpRequest::create(net::UrlFormat::escapeUrl(address));
-    request->setCompletion([done](const net::HttpResponse& response) {
-        done(response.status == 200 ? std::optional<std::string>(response.body) : std::nullopt);
-    });
-    request->setFailure([done](const net::HttpError&) { done(std::nullopt); });
-    request->startAsynchronous();
+    ServerRequest(address)
+        .kind(net::BodyKind::Page)
+        .onFailure([done] { done(std::nullopt); })
+        .send([done](const net::HttpResponse& response) { done(response.body); });
 }
 
 }  // namespace

@@ -115,7 +115,8 @@ public:
     // Sends a JSON action post of parameters to url (escaped here) and reports the outcome on the
     // default centre: "HTTP_NOTIFICATION_SUCCESS" with the answer when its "code" is 99, else
     // "HTTP_NOTIFICATION_FAIL" with the answer (an object) or without (anything else, or no
-    // answer; no answer also shows the network-failure toast). Never answered from a cache.
+    // answer or one whose status is not 200; these also show the network-failure toast). Never
+    // answered from a cache.
     // The notifications carry poster as their sender, so that a form observing only its own
     // sender never acts on another form's answer; a poster gone by then sends none.
     static void postJson(const core::Dictionary& parameters, std::string_view url,
@@ -130,7 +131,8 @@ public:
     static std::optional<core::ValueArray> getCookies();
     // Starts a GET of url through the permanent response cache (revalidated with the server,
     // falling back to the copy when the load fails); the shared download cache becomes the
-    // client's default. The answer is expected to be JSON: only one that parses is kept. The
+    // client's default. The answer is expected to be JSON: only one that parses is kept. Only an
+    // answer with status 200 reaches completion; anything else is a failure (ServerRequest). The
     // call-backs run on the main run loop; cancel the request to drop them.
     static std::shared_ptr<net::HttpRequest> sendCachedRequest(
         std::string_view url, std::function<void(const net::HttpResponse&)> completion,

@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "frame/ServerRequest.hpp"
 #include "frame/Util.hpp"
 #include "platform/core/Archive.hpp"
 #include "platform/core/Json.hpp"
@@ -19,15 +20,6 @@
 #include "views/ViewsHost.hpp"
 
 namespace {
-
-constexpr int kSuccessCode = 99;
-
-// The "Cookie" form field carries the signed-in user's cookies; no other host may see them.
-bool isNewsServer(std::string_view url) {
-    auto target = net::Url::parse(url);
-    auto server = net::Url::parse(Util::serverAddress());
-    return target && server && target->origin() == server->origin();
-}
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
@@ -76,18 +68,6 @@ std::optional<net::HttpCookies> Util::archivedCookies() {
 void Util::postJson(const core::Dictionary& parameters, std::string_view url,
                     const std::shared_ptr<core::Object>& poster) {
     std::string data = core::Json::write(core::Value(parameters), /*pretty=*/true);
-    std::string address = net::UrlFormat::escapeUrl(url);
-    auto request = net::HttpRequest::create(address);
-    request->setAction(true);
-    request->setBodyKind(net::BodyKind::Json);
-
-    core::Dictionary form{{"data", data}};
-    if (auto cookies = archivedCookies()) {
-        request->setRequestCookies(*cookies);
-        if (isNewsServer(address)) form.set("Cookie", net::HttpCookie::headerValue(*cookies));
-    }
-    setUrlPost(*request, form);
-
     // Held weakly: a form that has gone does not wait for its answer, and gets none.
     std::weak_ptr<core::Object> weakPoster = poster;
     const bool hasPoster = poster != nullptr;
@@ -96,33 +76,35 @@ void Util::postJson(const core::Dictionary& parameters, std::string_view url,
         if (auto sender = weakPoster.lock()) return sender;
         return std::nullopt;
     };
-    request->setCompletion([senderOf](const net::HttpResponse& response) {
-        auto sender = senderOf();
-        if (!sender) return;
-        auto& center = core::NotificationCenter::defaultCenter();
-        auto answer = core::Json::parse(response.body);
-        if (!answer || !answer->asDictionary()) {
-            center.post("HTTP_NOTIFICATION_FAIL", *sender);
-            return;
-        }
-        std::int64_t code = (*answer)["code"].toInteger().value_or(0);
-        center.post(code == kSuccessCode ? "HTTP_NOTIFICATION_SUCCESS" : "HTTP_NOTIFICATION_FAIL",
-                    *sender, std::move(*answer));
-    });
-    request->setFailure([senderOf](const net::HttpError&) {
-        showNetworkFailureToast();
-        auto sender = senderOf();
-        if (!sender) return;
-        core::NotificationCenter::defaultCenter().post("HTTP_NOTIFICATION_FAIL", *sender);
-    });
-    request->startAsynchronous();
+    ServerRequest(std::string(url))
+        .action()
+        .signedIn()
+        .form({{"data", std::move(data)}})
+        .onFailure([senderOf] {
+            showNetworkFailureToast();
+            auto sender = senderOf();
+            if (!sender) return;
+            core::NotificationCenter::defaultCenter().post("HTTP_NOTIFICATION_FAIL", *sender);
+        })
+        .send([senderOf](const net::HttpResponse& response) {
+            auto sender = senderOf();
+            if (!sender) return;
+            auto& center = core::NotificationCenter::defaultCenter();
+            auto answer = core::Json::parse(response.body);
+            if (!answer || !answer->asDictionary()) {
+                center.post("HTTP_NOTIFICATION_FAIL", *sender);
+                return;
+            }
+            std::int64_t code = (*answer)["code"].toInteger().value_or(0);
+            center.post(
+                code == kServerSuccessCode ? "HTTP_NOTIFICATION_SUCCESS" : "HTTP_NOTIFICATION_FAIL",
+                *sender, std::move(*answer));
+        });
 }
 
 void Util::showNetworkFailureToast() {
     // Whatever the window was saying is stale once the connection has gone.
-    ui::ViewPtr window = ViewsHost::applicationWindow();
-    ToastView::hideAlltoast(window);
-    ToastView::toastInView(window, "网络连接不可用，倾销后再试");
+    ToastView::showAlone(ViewsHost::applicationWindow(), "网络连接不可用，倾销后再试");
 }
 
 void Util::saveCookies(const net::HttpCookies& cookies) {
@@ -146,21 +128,18 @@ std::optional<core::ValueArray> Util::getCookies() {
 std::shared_ptr<net::HttpRequest> Util::sendCachedRequest(
     std::string_view url, std::function<void(const net::HttpResponse&)> completion,
     std::function<void(const net::HttpError&)> failure) {
-    auto& client = net::HttpClient::shared();
     // The permanent cache is the shared download cache's folder; one instance for both sweeps
     // that folder once instead of at every read.
-    auto cache = net::ResponseCache::sharedDownloadCache();
-    client.setDefaultCache(cache);
-    auto request = net::HttpRequest::create(std::string(url));
-    request->setResponseCache(std::move(cache));
-    // The reads are the API's JSON answers: one that does not parse never replaces the copy that
-    // the screen falls back to offline.
-    request->setBodyKind(net::BodyKind::Json);
-    request->setCachePolicy(net::kAskServerIfModified | net::kFallbackToCacheIfLoadFails);
-    request->setCompletion(std::move(completion));
-    request->setFailure(std::move(failure));
-    request->startAsynchronous(client);
-    return request;
+    net::HttpClient::shared().setDefaultCache(net::ResponseCache::sharedDownloadCache());
+    return ServerRequest(std::string(url))
+        .cached()
+        .onFailure([failure = std::move(failure)](std::optional<int> status) {
+            if (!failure) return;
+            net::HttpError error;
+            if (status) error.message = "HTTP status " + std::to_string(*status);
+            failure(error);
+        })
+        .send(std::move(completion));
 }
 
 // Takes the text after the first "{" up to the next "}", splits it at "," and each piece at ":";

@@ -1,6 +1,7 @@
 #include "frame/VersionCheck.hpp"
 
 #include "frame/AppDelegate.hpp"
+#include "frame/ServerRequest.hpp"
 #include "frame/Util.hpp"
 #include "frame/VersionNumber.hpp"
 #include "platform/core/Bundle.hpp"
@@ -60,28 +61,22 @@ void VersionCheck::checkAppVersion(const std::shared_ptr<ui::View>& toastView, b
         WindowProgressHUD::ShowIndeterminateWithMessage("");
         showsHUD_ = true;
     }
-    requestUpdation_ = net::HttpRequest::create(net::UrlFormat::escapeUrl(manifest_));
-    requestUpdation_->setTimeout(core::seconds(kTimeout));
-    requestUpdation_->setRetriesOnTimeout(kRetries);
-    requestUpdation_->setBodyKind(net::BodyKind::Json);
-    auto weak = core::weakFrom(this);
-    requestUpdation_->setCompletion([weak, fromUser](const net::HttpResponse& response) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->showsHUD_ = false;
-        hideWindowHUD();
-        // An error page is no manifest: like any answer that is not one, it ends the check.
-        if (response.status != 200) return;
-        self->answered(response.body, fromUser);
-    });
-    requestUpdation_->setFailure([weak](const net::HttpError&) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->showsHUD_ = false;
-        hideWindowHUD();
-        self->toast(Util::get("content_cantload"));
-    });
-    requestUpdation_->startAsynchronous();
+    requestUpdation_ =
+        ServerRequest(manifest_)
+            .timeout(core::seconds(kTimeout), kRetries)
+            .onFailure(core::bindWeak(this,
+                                      [](VersionCheck& self, std::optional<int> status) {
+                                          self.showsHUD_ = false;
+                                          hideWindowHUD();
+                                          // An error page is no manifest: like any answer that
+                                          // is not one, it ends the check without a word.
+                                          if (!status) self.toast(Util::get("content_cantload"));
+                                      }))
+            .send(this, [fromUser](VersionCheck& self, const net::HttpResponse& response) {
+                self.showsHUD_ = false;
+                hideWindowHUD();
+                self.answered(response.body, fromUser);
+            });
 }
 
 void VersionCheck::answered(const std::string& body, bool fromUser) {

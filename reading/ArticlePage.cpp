@@ -4,6 +4,9 @@
 #include "frame/AppDelegate.hpp"
 #include "frame/AudioPlayer.hpp"
 #include "frame/Playback.hpp"
+#include "frame/PushHandOver.hpp"
+#include "frame/ScreenMakers.hpp"
+#include "frame/ServerRequest.hpp"
 #include "frame/SettingCell.hpp"
 #include "frame/ShareManager.hpp"
 #include "frame/Util.hpp"
@@ -52,7 +55,6 @@ constexpr double kFloatSize = FloatingControls::kSize;
 constexpr double kShareViewBottom = 44 + 170;
 constexpr double kRadioViewBottom = 44 + 115;
 constexpr double kMenuRowHeight = 44;
-constexpr std::int64_t kSuccessCode = 99;
 
 bool uyghur() {
     return Util::userLanguageIsUyghurInApp();
@@ -141,9 +143,7 @@ void ArticlePage::limitLoadTime() {
 
 void ArticlePage::showLoadFailure() {
     stopSpinner();
-    ui::ViewPtr window = ViewsHost::applicationWindow();
-    ToastView::hideAlltoast(window);
-    ToastView::toastInView(window, Util::get("content_canTload"));
+    ToastView::showAlone(ViewsHost::applicationWindow(), Util::get("content_canTload"));
 }
 
 void ArticlePage::createBottomBar() {
@@ -304,24 +304,13 @@ void ArticlePage::LoadRequestFromAppDel(const core::Notification& notification) 
 }
 
 void ArticlePage::getNews(std::int64_t newsId, std::int64_t catId) {
-    auto address =
-        net::UrlFormat::format(Util::get("CONTENT_JSON_WITH_ID"),
-                               {static_cast<long long>(catId), static_cast<long long>(newsId)});
-    if (!address) return;
     if (newsRequest_) newsRequest_->cancel();
-    net::HttpClient::shared().clearSessionCookies();
-    newsRequest_ = net::HttpRequest::create(net::UrlFormat::escapeUrl(*address));
-    newsRequest_->setBodyKind(net::BodyKind::Json);
-    newsRequest_->setCompletion([weak = core::weakFrom(this)](const net::HttpResponse& response) {
-        auto self = weak.lock();
-        if (!self || response.status != 200) return;
-        auto record = core::Mapper::recordFromJson<NewsModel>(response.body);
-        if (!record) return;
-        self->news_ = record;
-        self->requestedArticle_.reset();
-        self->loadArticle();
-    });
-    newsRequest_->startAsynchronous();
+    newsRequest_ = PushHandOver::requestArticle(
+        newsId, catId, core::bindWeak(this, [](ArticlePage& self, const auto& record) {
+            self.news_ = record;
+            self.requestedArticle_.reset();
+            self.loadArticle();
+        }));
 }
 
 // --- Script messages ---
@@ -531,49 +520,35 @@ void ArticlePage::editAction() {
 
 void ArticlePage::removeAction() {
     if (!news_) return;
-    auto address = net::UrlFormat::format(
-        Util::get("API_REMOVE_ACTION"),
-        {static_cast<long long>(news_->propId()), static_cast<long long>(news_->catid())});
-    if (!address) return;
     hud_->showIndeterminateWithMessage("");
     if (removeRequest_) removeRequest_->cancel();
-    removeRequest_ = net::HttpRequest::create(net::UrlFormat::escapeUrl(*address));
-    // A stored success must never stand in for a removal that did not happen.
-    removeRequest_->setAction(true);
-    removeRequest_->setBodyKind(net::BodyKind::Json);
-    if (auto cookies = Util::archivedCookies()) removeRequest_->setRequestCookies(*cookies);
-    net::HttpClient::shared().clearSessionCookies();
-    auto weak = core::weakFrom(this);
-    removeRequest_->setCompletion([weak](const net::HttpResponse& response) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->hud_->hide();
-        auto answer = core::Json::parse(response.body);
-        const std::string* message = answer ? (*answer)["msg"].asText() : nullptr;
-        const std::string text = message ? *message : std::string();
-        if (answer && (*answer)["code"].toInteger() == kSuccessCode) {
-            ToastView::hideAlltoast(self->view());
-            ToastView::toastInView(self->view(), text);
-            if (self->refreshMyVc_) self->refreshMyVc_();
-            self->popTimer_.startOnce(core::seconds(kPopDelay), [weak] {
-                auto page = weak.lock();
-                if (page && page->isOnTop()) page->goBack();
+    // An action: a stored success must never stand in for a removal that did not happen.
+    removeRequest_ =
+        ServerRequest(
+            ServerRequest::address("API_REMOVE_ACTION", {static_cast<long long>(news_->propId()),
+                                                         static_cast<long long>(news_->catid())}))
+            .action()
+            .signedIn()
+            .onFailure([hud = hud_] {
+                hud->hide();
+                ServerRequest::showFailure();
+            })
+            .send(this, [](ArticlePage& self, const net::HttpResponse& response) {
+                self.hud_->hide();
+                auto answer = core::Json::parse(response.body);
+                const std::string* message = answer ? (*answer)["msg"].asText() : nullptr;
+                const std::string text = message ? *message : std::string();
+                if (!answer || (*answer)["code"].toInteger() != kServerSuccessCode) {
+                    ToastView::showAlone(ViewsHost::applicationWindow(), text);
+                    return;
+                }
+                ToastView::showAlone(self.view(), text);
+                if (self.refreshMyVc_) self.refreshMyVc_();
+                self.popTimer_.startOnce(core::seconds(kPopDelay),
+                                         core::bindWeak(&self, [](ArticlePage& page) {
+                                             if (page.isOnTop()) page.goBack();
+                                         }));
             });
-            return;
-        }
-        ui::ViewPtr window = ViewsHost::applicationWindow();
-        ToastView::hideAlltoast(window);
-        ToastView::toastInView(window, text);
-    });
-    removeRequest_->setFailure([weak](const net::HttpError&) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->hud_->hide();
-        ui::ViewPtr window = ViewsHost::applicationWindow();
-        ToastView::hideAlltoast(window);
-        ToastView::toastInView(window, Util::get("content_canTload"));
-    });
-    removeRequest_->startAsynchronous();
 }
 
 void ArticlePage::goBack() {

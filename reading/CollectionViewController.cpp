@@ -165,8 +165,7 @@ void CollectionViewController::getList() {
     newsList_ = FavouritesStore::load();
     collectionTable_->removeFromSuperview();
     if (newsList_.empty()) {
-        ToastView::hideAlltoast(view());
-        ToastView::toastInView(view(), Util::get("ALERT_COLLECTION_EMPITY"));
+        ToastView::showAlone(view(), Util::get("ALERT_COLLECTION_EMPITY"));
         return;
     }
     view()->addSubview(collectionTable_);
@@ -198,8 +197,7 @@ void CollectionViewController::removeAction(ui::Button& sender) {
     // Written through at once, so that the article pages and a later start see the removal.
     FavouritesStore::save(newsList_);
     auto window = ViewsHost::applicationWindow();
-    ToastView::hideAlltoast(window);
-    ToastView::toastInView(window, Util::get("ALERT_REMOVE_SUCCESS"));
+    ToastView::showAlone(window, Util::get("ALERT_REMOVE_SUCCESS"));
 }
 
 // --- Playback ---

@@ -33,15 +33,9 @@ void DataViewController::getDataView() {
                           (dataView_->bounds().height() - kIndicatorSide) / 2, kIndicatorSide,
                           kIndicatorSide});
     dataView_->addSubview(indicator_);
-    auto weak = core::weakFrom(this);
-    request_ = Util::sendCachedRequest(
-        Util::get("API_DATA"),
-        [weak](const net::HttpResponse& response) {
-            if (auto self = weak.lock()) self->requestFinished(response);
-        },
-        [weak](const net::HttpError&) {
-            if (auto self = weak.lock()) self->requestFailed();
-        });
+    request_ = Util::sendCachedRequest(Util::get("API_DATA"),
+                                       core::bindWeak(this, &DataViewController::requestFinished),
+                                       core::bindWeak(this, &DataViewController::requestFailed));
     indicator_->startAnimating();
     view()->addSubview(dataView_);
 }
@@ -59,6 +53,5 @@ void DataViewController::webViewDidFailLoad(ui::WebView& webView, const ui::WebE
     (void)webView;
     (void)error;
     auto window = ViewsHost::applicationWindow();
-    ToastView::hideAlltoast(window);
-    ToastView::toastInView(window, Util::get("content_canTload"));
+    ToastView::showAlone(window, Util::get("content_canTload"));
 }

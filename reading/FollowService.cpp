@@ -1,9 +1,8 @@
 #include "reading/FollowService.hpp"
 
+#include "frame/ServerRequest.hpp"
 #include "frame/Util.hpp"
 #include "platform/core/Json.hpp"
-#include "platform/net/HttpClient.hpp"
-#include "platform/net/UrlFormat.hpp"
 #include "reading/RowSupport.hpp"
 
 namespace {
@@ -14,30 +13,23 @@ const ui::Color kFollowRed = ui::Color::rgb255(158, 2, 2);
 
 net::HttpRequestPtr FollowService::send(bool follow, std::int64_t accountId,
                                         Completion completion) {
-    auto address = net::UrlFormat::format(Util::get(follow ? "API_FOLLOW" : "API_UNFOLLOW"),
-                                          {static_cast<long long>(accountId)});
-    if (!address) {
-        if (completion) completion(Outcome::Failed, "");
-        return nullptr;
-    }
-    auto request = net::HttpRequest::create(net::UrlFormat::escapeUrl(*address));
-    request->setAction(true);
-    request->setBodyKind(net::BodyKind::Json);
-    if (auto cookies = Util::archivedCookies()) request->setRequestCookies(*cookies);
-    net::HttpClient::shared().clearSessionCookies();
-    request->setCompletion([completion](const net::HttpResponse& response) {
-        if (!completion) return;
-        auto answer = core::Json::parse(response.body);
-        if (!answer || !answer->asDictionary()) return completion(Outcome::Failed, "");
-        if ((*answer)["code"].toInteger() == kSuccessCode) return completion(Outcome::Done, "");
-        const std::string* message = (*answer)["msg"].asText();
-        completion(Outcome::Refused, message ? *message : "");
-    });
-    request->setFailure([completion](const net::HttpError&) {
-        if (completion) completion(Outcome::Failed, "");
-    });
-    request->startAsynchronous();
-    return request;
+    auto complete = [completion](Outcome outcome, const std::string& message) {
+        if (completion) completion(outcome, message);
+    };
+    return ServerRequest(ServerRequest::address(follow ? "API_FOLLOW" : "API_UNFOLLOW",
+                                                {static_cast<long long>(accountId)}))
+        .action()
+        .signedIn()
+        .onFailure([complete] { complete(Outcome::Failed, ""); })
+        .send([complete](const net::HttpResponse& response) {
+            auto answer = core::Json::parse(response.body);
+            if (!answer || !answer->asDictionary()) return complete(Outcome::Failed, "");
+            if ((*answer)["code"].toInteger() == kServerSuccessCode) {
+                return complete(Outcome::Done, "");
+            }
+            const std::string* message = (*answer)["msg"].asText();
+            complete(Outcome::Refused, message ? *message : "");
+        });
 }
 
 std::shared_ptr<IMButton> FollowService::makeButton(ui::Rect frame) {

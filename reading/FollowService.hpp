@@ -24,7 +24,8 @@ public:
 
     // Sends "API_FOLLOW" or "API_UNFOLLOW" for the account with the stored sign-in cookies. As an
     // action it never reads or writes a response cache: a stored "code 99" must never stand in
-    // for a request that failed. The completion runs on the main loop.
+    // for a request that failed. The completion runs on the main loop, or at once (Failed) when
+    // the address cannot be made; an answer whose status is not 200 is Failed.
     static net::HttpRequestPtr send(bool follow, std::int64_t accountId, Completion completion);
 
     // The follow button of the rows: outlined, dark red title.
@@ -32,6 +33,4 @@ public:
     // Followed: followedTitleKey's text in grey; otherwise "BUTTON_TITLE_FOLLOW" in dark red.
     static void showState(ui::Button& button, bool followed,
                           const char* followedTitleKey = "BUTTON_TITLE_FOLLOWED");
-
-    static constexpr int kSuccessCode = 99;
 };

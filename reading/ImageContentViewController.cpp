@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "frame/ServerRequest.hpp"
 #include "frame/Util.hpp"
 #include "platform/core/Json.hpp"
 #include "platform/core/Mapper.hpp"
@@ -34,13 +35,10 @@ double statusBarHeight() {
     return ui::Application::shared().applicationFrame().y();
 }
 
-net::HttpRequestPtr getRequest(const std::string& key, std::int64_t catId, std::int64_t propId) {
-    auto address = net::UrlFormat::format(
-        Util::get(key), {static_cast<long long>(catId), static_cast<long long>(propId)});
-    if (!address) return nullptr;
-    auto request = net::HttpRequest::create(net::UrlFormat::escapeUrl(*address));
-    request->setBodyKind(net::BodyKind::Json);
-    return request;
+// The article's address under key.
+std::optional<std::string> address(const char* key, std::int64_t catId, std::int64_t propId) {
+    return ServerRequest::address(key,
+                                  {static_cast<long long>(catId), static_cast<long long>(propId)});
 }
 
 }  // namespace
@@ -82,18 +80,12 @@ void ImageContentViewController::hideHUD() {
 // --- The article ---
 
 void ImageContentViewController::getNews() {
-    request_ = getRequest("CONTENT_JSON_WITH_ID", catId_, propId_);
-    if (!request_) return failAndClose();
-    auto weak = core::weakFrom(this);
-    request_->setCompletion([weak](const net::HttpResponse& response) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->newsArrived(response.status == 200 ? response.body : std::string());
-    });
-    request_->setFailure([weak](const net::HttpError&) {
-        if (auto self = weak.lock()) self->failAndClose();
-    });
-    request_->startAsynchronous();
+    request_ =
+        ServerRequest(address("CONTENT_JSON_WITH_ID", catId_, propId_))
+            .onFailure(core::bindWeak(this, &ImageContentViewController::failAndClose))
+            .send(this, [](ImageContentViewController& self, const net::HttpResponse& response) {
+                self.newsArrived(response.body);
+            });
 }
 
 void ImageContentViewController::newsArrived(const std::string& body) {
@@ -109,8 +101,7 @@ void ImageContentViewController::newsArrived(const std::string& body) {
 
 void ImageContentViewController::failAndClose() {
     hideHUD();
-    ToastView::hideAlltoast(view());
-    ToastView::toastInView(view(), Util::get("content_canTload"));
+    ToastView::showAlone(view(), Util::get("content_canTload"));
     // Only this viewer goes, and only while nothing was pushed over it meanwhile.
     core::RunLoop::main().postDelayed(
         core::seconds(kCloseDelay), core::bindWeak(this, [](ImageContentViewController& self) {
@@ -268,38 +259,31 @@ void ImageContentViewController::chageFrame() {
 void ImageContentViewController::goodAction(ui::Button& sender) {
     if (!news_) return;
     showHUD();
-    auto request = getRequest("API_GOOD", catId_, propId_);
-    if (!request) return failAndClose();
-    // An action: never answered from a stored copy.
-    request->setAction(true);
-    auto weak = core::weakFrom(this);
     std::weak_ptr<ui::Button> weakButton =
         std::static_pointer_cast<ui::Button>(core::sharedFrom(&sender));
-    request->setCompletion([weak, weakButton](const net::HttpResponse& response) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->hideHUD();
-        ToastView::hideAlltoast(self->view());
-        // A clear refusal leaves the count as it was; any other answer counts the like.
-        auto answer = core::Json::parse(response.body);
-        if (answer && answer->asDictionary() && (*answer)["code"].toInteger() &&
-            (*answer)["code"].toInteger() != 99) {
-            const std::string* message = (*answer)["msg"].asText();
-            ToastView::toastInView(self->view(), message ? *message : "");
-            return;
-        }
-        if (auto button = weakButton.lock()) {
-            button->setTitle(std::to_string(self->news_->good() + 1), ui::Control::Normal);
-            button->setTitleColor(ui::Color::gray(), ui::Control::Normal);
-            button->setEnabled(false);
-        }
-        ToastView::toastInView(self->view(), Util::get(""));
-    });
-    request->setFailure([weak](const net::HttpError&) {
-        if (auto self = weak.lock()) self->failAndClose();
-    });
-    request->startAsynchronous();
-    request_ = request;
+    // An action: never answered from a stored copy.
+    request_ =
+        ServerRequest(address("API_GOOD", catId_, propId_))
+            .action()
+            .onFailure(core::bindWeak(this, &ImageContentViewController::failAndClose))
+            .send(this, [weakButton](ImageContentViewController& self,
+                                     const net::HttpResponse& response) {
+                self.hideHUD();
+                // A clear refusal leaves the count as it was; any other answer counts the like.
+                auto answer = core::Json::parse(response.body);
+                if (answer && answer->asDictionary() && (*answer)["code"].toInteger() &&
+                    (*answer)["code"].toInteger() != kServerSuccessCode) {
+                    const std::string* message = (*answer)["msg"].asText();
+                    ToastView::showAlone(self.view(), message ? *message : "");
+                    return;
+                }
+                if (auto button = weakButton.lock()) {
+                    button->setTitle(std::to_string(self.news_->good() + 1), ui::Control::Normal);
+                    button->setTitleColor(ui::Color::gray(), ui::Control::Normal);
+                    button->setEnabled(false);
+                }
+                ToastView::showAlone(self.view(), Util::get(""));
+            });
 }
 
 void ImageContentViewController::shareAction(ui::Button&) {

@@ -4,6 +4,7 @@
 
 #include "frame/AppDelegate.hpp"
 #include "frame/AudioPlayer.hpp"
+#include "frame/ServerRequest.hpp"
 #include "frame/Util.hpp"
 #include "frame/records/ChildrenModel.hpp"
 #include "frame/records/MenuObject.hpp"
@@ -45,8 +46,7 @@ std::shared_ptr<NewsModel> newsAt(const core::ValueArray& list, std::size_t i) {
 
 void toastInWindow(const std::string& text) {
     auto window = ViewsHost::applicationWindow();
-    ToastView::hideAlltoast(window);
-    ToastView::toastInView(window, text);
+    ToastView::showAlone(window, text);
 }
 
 // A queued cell of the class's identifier, or a new one (fresh).
@@ -105,7 +105,7 @@ ListSettings channelListSettings(std::function<std::shared_ptr<ChildrenModel>()>
 }
 
 std::function<NewsKind()> itemKindOfChannel(std::function<std::shared_ptr<ChildrenModel>()> child,
-                                           VideoItems video) {
+                                            VideoItems video) {
     return [child = std::move(child), video] { return newsKindOfChannel(child().get(), video); };
 }
 
@@ -180,8 +180,7 @@ void ListEngine::viewWillAppear() {
         if (!shown) {
             hideHUD();
             if (auto view = view_.lock()) {
-                ToastView::hideAlltoast(view);
-                ToastView::toastInView(view, Util::get("WARNING_NOT_LOGIN"));
+                ToastView::showAlone(view, Util::get("WARNING_NOT_LOGIN"));
             }
             return;
         }
@@ -221,33 +220,23 @@ void ListEngine::viewWillDisappear() {
 // --- Requests ---
 
 net::HttpRequestPtr ListEngine::request(const std::string& address, bool firstPage) {
-    auto& client = net::HttpClient::shared();
-    auto request = net::HttpRequest::create(net::UrlFormat::escapeUrl(address));
-    request->setBodyKind(net::BodyKind::Json);
+    ServerRequest request(address);
     // First pages go through the cache only under automatic download; further pages always, so
-    // that paging back through a list read before works offline. The cache is the one download
-    // cache, set on each list request: made the client's default it would also answer requests
-    // that must never be answered from a copy (the version check fell back to a stored error
-    // page).
-    if (!firstPage || Util::contentDownloadAutomatic()) {
-        request->setResponseCache(net::ResponseCache::sharedDownloadCache());
-        request->setCachePolicy(net::kAskServerIfModified | net::kFallbackToCacheIfLoadFails);
-    }
-    if (firstPage && settings_.firstPageSendsStoredCookies) {
-        auto cookies = Util::archivedCookies().value_or(net::HttpCookies{});
-        request->setRequestCookies(cookies);
-        core::Dictionary form;
-        if (!cookies.empty()) form.set("Cookie", net::HttpCookie::headerValue(cookies));
-        Util::setUrlPost(*request, form);
-    }
-    client.clearSessionCookies();
-    return request;
+    // that paging back through a list read before works offline.
+    if (!firstPage || Util::contentDownloadAutomatic()) request.cached();
+    if (firstPage && settings_.firstPageSendsStoredCookies) request.signedIn().form({});
+    return request.make();
 }
 
 void ListEngine::getList(std::int64_t type, bool spinner) {
     if (spinner && settings_.spinnerOnEveryFirstPage) showHUD();
     auto address = settings_.firstPageAddress ? settings_.firstPageAddress(type) : std::nullopt;
-    if (!address) return;
+    // A list without an address fails like one without an answer, or its spinner stays up; on
+    // the next turn, since the first load shows its spinner only once this call has returned.
+    if (!address) {
+        core::RunLoop::main().post(core::bindWeak(this, &ListEngine::showFailure));
+        return;
+    }
     auto req = request(*address, true);
     const std::uint64_t number = ++newestFirstRequest_;
     auto weak = core::weakFrom(this);
@@ -710,8 +699,7 @@ void ListEngine::followAction(ui::Button& button) {
     const bool follow = !settings_.followButtonRemoves && !item->isFollow();
     if (follow && settings_.currentUserId && settings_.currentUserId() == 0) {
         if (auto view = view_.lock()) {
-            ToastView::hideAlltoast(view);
-            ToastView::toastInView(view, Util::get("WARNING_NOT_LOGIN"));
+            ToastView::showAlone(view, Util::get("WARNING_NOT_LOGIN"));
         }
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "frame/FixedAddresses.hpp"
 #include "frame/ScreenMakers.hpp"
+#include "frame/ServerRequest.hpp"
 #include "frame/Util.hpp"
 #include "platform/core/Settings.hpp"
 #include "platform/net/HttpClient.hpp"
@@ -37,32 +38,19 @@ void WebViewController::createWebView(ui::Rect frame) {
 
 void WebViewController::sendRequest() {
     startSpinner();
-    auto address = pageAddress();
-    if (!address) {
-        showLoadFailure();
-        return;
-    }
     if (pageRequest_) pageRequest_->cancel();
-    pageRequest_ = net::HttpRequest::create(net::UrlFormat::escapeUrl(*address));
-    pageRequest_->setBodyKind(net::BodyKind::Page);
-    if (Util::contentDownloadAutomatic()) {
-        pageRequest_->setResponseCache(net::ResponseCache::sharedDownloadCache());
-        pageRequest_->setCachePolicy(net::kAskServerIfModified | net::kFallbackToCacheIfLoadFails);
-    }
-    net::HttpClient::shared().clearSessionCookies();
-    pageRequest_->setCompletion([weak = core::weakFrom(this)](const net::HttpResponse& response) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->stopSpinner();
-        self->webView_->loadHTMLString(response.body, FixedAddresses::articlePageBase());
-        self->addFloatingViews();
-    });
+    ServerRequest request(pageAddress());
+    if (Util::contentDownloadAutomatic()) request.cached();
     // Without an answer or a stored copy to fall back on, the reader is told rather than left
     // with a spinner over an empty page.
-    pageRequest_->setFailure([weak = core::weakFrom(this)](const net::HttpError&) {
-        if (auto self = weak.lock()) self->showLoadFailure();
-    });
-    pageRequest_->startAsynchronous();
+    pageRequest_ =
+        request.kind(net::BodyKind::Page)
+            .onFailure(core::bindWeak(this, &WebViewController::showLoadFailure))
+            .send(this, [](WebViewController& self, const net::HttpResponse& response) {
+                self.stopSpinner();
+                self.webView_->loadHTMLString(response.body, FixedAddresses::articlePageBase());
+                self.addFloatingViews();
+            });
 }
 
 void WebViewController::webViewDidFinishLoad(ui::WebView& webView) {

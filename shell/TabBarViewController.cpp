@@ -20,9 +20,7 @@
 #include "platform/core/Mapper.hpp"
 #include "platform/core/RunLoop.hpp"
 #include "platform/core/Settings.hpp"
-#include "platform/net/HttpClient.hpp"
 #include "platform/net/HttpRequest.hpp"
-#include "platform/net/UrlFormat.hpp"
 #include "platform/ui/Animation.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Device.hpp"
@@ -369,26 +367,12 @@ void TabBarViewController::LoadRequestFromAppDel(const core::Notification& notif
 }
 
 void TabBarViewController::getNews(std::int64_t newsId, std::int64_t catId) {
-    auto address =
-        net::UrlFormat::format(Util::get("CONTENT_JSON_WITH_ID"),
-                               {static_cast<long long>(catId), static_cast<long long>(newsId)});
-    if (!address) return;
-    net::HttpClient::shared().clearSessionCookies();
-    if (newsRequest_) {
-        newsRequest_->clearCallbacks();
-        newsRequest_->cancel();
-    }
-    newsRequest_ = net::HttpRequest::create(net::UrlFormat::escapeUrl(*address));
-    auto weak = core::weakFrom(this);
-    newsRequest_->setCompletion([weak](const net::HttpResponse& response) {
-        auto self = weak.lock();
-        if (!self) return;
-        auto record = core::Mapper::recordFromJson<NewsModel>(response.body);
-        if (!record) return;
-        self->news_ = record;
-        self->pushArticle(record);
-    });
-    newsRequest_->startAsynchronous();
+    if (newsRequest_) newsRequest_->cancel();
+    newsRequest_ = PushHandOver::requestArticle(
+        newsId, catId, core::bindWeak(this, [](TabBarViewController& self, const auto& record) {
+            self.news_ = record;
+            self.pushArticle(record);
+        }));
 }
 
 void TabBarViewController::openWeb() {

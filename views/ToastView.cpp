@@ -128,6 +128,11 @@ void ToastView::hideAlltoast(const ui::ViewPtr& view) {
     toasts->clear();
 }
 
+void ToastView::showAlone(const ui::ViewPtr& view, std::string_view text) {
+    hideAlltoast(view);
+    toastInView(view, text);
+}
+
 bool ToastView::hasQueue() {
     return queue().has_value();
 }

@@ -21,6 +21,8 @@ public:
     // class (or derived from it) leaves its parent and the queue is emptied; without one, the
     // toasts among view's direct subviews leave it.
     static void hideAlltoast(const ui::ViewPtr& view);
+    // The toast that replaces whatever was being said: hideAlltoast(view), then toastInView.
+    static void showAlone(const ui::ViewPtr& view, std::string_view text);
 
     // A toast showing text, framed for its label alone (toastInView frames it against a view).
     static std::shared_ptr<ToastView> initWithText(std::string_view text);

@@ -260,6 +260,26 @@ TEST_F(PublishNewsViewControllerTest, AnEditFillsFromTheServerAndSendsNoPictureI
     EXPECT_EQ(top(), root_);
 }
 
+// An item that cannot be fetched leaves the rows empty and says so, instead of filling them from
+// an error page or saying nothing.
+TEST_F(PublishNewsViewControllerTest, AnEditThatCannotBeFetchedKeepsItsRowsAndSaysSo) {
+    signIn();
+    for (NewsServer::Fault fault :
+         {NewsServer::Fault::ServerError, NewsServer::Fault::DropConnection,
+          NewsServer::Fault::CutShort}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        server_.setFault("/api/news/edit", fault);
+        auto form = open(58210, 12);
+        settle();
+        EXPECT_EQ(toast(), Util::get("content_canTload"));
+        EXPECT_EQ(form->fieldWithTag(PublishNewsViewController::kTitleTag)->text(), "");
+        EXPECT_EQ(form->getTypeString(), std::nullopt);
+        navigation_->popViewController(false);
+        settle();
+        advance(5);
+    }
+}
+
 TEST_F(PublishNewsViewControllerTest, EntriesOutliveThePickerTheChooserAndALateRecord) {
     auto form = open();
     fill(*form, {});

@@ -456,6 +456,30 @@ TEST_F(ArticlePageTest, APushWhileThePageIsShownLoadsItsArticle) {
     }
 }
 
+// A pushed article that cannot be had is said so, and the page keeps the article it shows.
+TEST_F(ArticlePageTest, APushedArticleThatCannotBeHadIsSaidSo) {
+    for (NewsServer::Fault fault :
+         {NewsServer::Fault::ServerError, NewsServer::Fault::DropConnection,
+          NewsServer::Fault::NotJson}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        auto page = open<WebViewController>(article());
+        ToastView::resetForTesting();
+        server_.setFault("/api/news", fault);
+        core::NotificationCenter::defaultCenter().post(
+            "LoadRequestFromAppDel", nullptr,
+            core::Value(core::Dictionary{{"id", "100005-7"}, {"state", "inactive"}}));
+        settle();
+        EXPECT_EQ(toastTexts(*ViewsHost::applicationWindow()),
+                  std::vector<std::string>{Util::get("content_canTload")});
+        ASSERT_TRUE(page->news());
+        EXPECT_EQ(page->news()->propId(), 100003);
+        server_.clearFaults();
+        page->navigationController()->popViewController(false);
+        settle();
+        advance(5);
+    }
+}
+
 // A page whose article cannot be had stops its spinner and says so, instead of turning for good;
 // a stored copy is shown first where there is one, and a load replaced by another says nothing.
 TEST_F(ArticlePageTest, AnArticleThatCannotBeHadStopsTheSpinnerAndSaysSo) {

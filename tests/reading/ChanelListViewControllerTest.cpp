@@ -13,6 +13,8 @@
 #include "reading/ReadMarks.hpp"
 #include "reading/WebViewController.hpp"
 #include "tests/reading/ReadingTestSupport.hpp"
+#include "tests/reading/ToastTexts.hpp"
+#include "views/ProgressHUD.hpp"
 
 namespace readingtest {
 namespace chanel_list_view_controller_test {
@@ -48,6 +50,31 @@ protected:
 
     std::shared_ptr<ChanelViewController> directory_;
 };
+
+// A page whose list has no address (no account to list) stops its spinner and says so, on its
+// first load and on each later one.
+TEST_F(ChanelListViewControllerTest, AListWithoutAnAddressStopsItsSpinnerAndSaysSo) {
+    auto spinnerShown = [](ui::View& view) {
+        for (const auto& subview : view.subviews()) {
+            auto hud = std::dynamic_pointer_cast<ProgressHUD>(subview);
+            if (hud && !hud->isHidden() && hud->alpha() > 0) return true;
+        }
+        return false;
+    };
+    auto screen = ui::create<ChanelListViewController>();
+    show(screen);
+    advance(1);
+    EXPECT_FALSE(spinnerShown(*screen->view()));
+    EXPECT_EQ(toastTexts(*ViewsHost::applicationWindow()),
+              std::vector<std::string>{Util::get("content_canTload")});
+    advance(5);
+    screen->engine()->getList(0);
+    EXPECT_TRUE(spinnerShown(*screen->view()));
+    advance(1);
+    EXPECT_FALSE(spinnerShown(*screen->view()));
+    EXPECT_EQ(toastTexts(*ViewsHost::applicationWindow()),
+              std::vector<std::string>{Util::get("content_canTload")});
+}
 
 TEST_F(ChanelListViewControllerTest, TheDirectorysChannelRowOpensThePageOfThatAccount) {
     auto screen = openFirstChannel();

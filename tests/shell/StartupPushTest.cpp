@@ -5,7 +5,10 @@
 #include <ostream>
 
 #include "platform/kits/PushService.hpp"
+#include "platform/ui/Label.hpp"
 #include "tests/shell/StartupTestSupport.hpp"
+#include "views/ToastView.hpp"
+#include "views/ViewsHost.hpp"
 
 namespace startup_push_test {
 
@@ -172,6 +175,34 @@ TEST_F(StartupPushTest, ThePayloadsEntriesCannotTakeTheRecordsOwnPlaces) {
         core::Value(announced_[0]),
         core::Value(core::Dictionary{{"sound", "default"}, {"id", "1-2"}, {"state", "active"}}));
     EXPECT_EQ(core::Value(*stored()), core::Value(core::Dictionary{{"id", "3-4"}}));
+}
+
+// A pushed article that cannot be had opens nothing and is said so: an error page is no article.
+TEST_F(StartupPushTest, APushedArticleThatCannotBeHadIsSaidSo) {
+    runToShell();
+    auto windowToasts = [] {
+        std::vector<std::string> texts;
+        for (const auto& subview : ViewsHost::applicationWindow()->subviews()) {
+            if (auto toast = std::dynamic_pointer_cast<ToastView>(subview)) {
+                texts.push_back(toast->textLabel()->text());
+            }
+        }
+        return texts;
+    };
+    for (NewsServer::Fault fault :
+         {NewsServer::Fault::ServerError, NewsServer::Fault::DropConnection,
+          NewsServer::Fault::NotJson}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        ui::Application::shared().enterBackground();
+        ToastView::resetForTesting();
+        server_.setFault("/api/news", fault);
+        kits::PushService::shared().open(payload("58239-3"));
+        settle();
+        advance(1);
+        EXPECT_EQ(shell()->navigationController()->viewControllers().size(), 1u);
+        EXPECT_EQ(windowToasts(), std::vector<std::string>{Util::get("content_canTload")});
+        advance(5);
+    }
 }
 
 }  // namespace startup_push_test
