@@ -54,6 +54,11 @@ ServerRequest& ServerRequest::action() {
     return *this;
 }
 
+ServerRequest& ServerRequest::keepSessionCookies() {
+    clearsSessionCookies_ = false;
+    return *this;
+}
+
 ServerRequest& ServerRequest::signedIn() {
     signedIn_ = true;
     return *this;
@@ -93,7 +98,7 @@ net::HttpRequestPtr ServerRequest::make() {
         }
         Util::setUrlPost(*request_, *form_);
     }
-    net::HttpClient::shared().clearSessionCookies();
+    if (clearsSessionCookies_) net::HttpClient::shared().clearSessionCookies();
     return request_;
 }
 

@@ -22,11 +22,11 @@ inline constexpr std::int64_t kServerSuccessCode = 99;
 //       .onFailure(core::bindWeak(this, &Screen::failed))
 //       .send(this, &Screen::answered);
 // The address is escaped here. Before it goes, the session cookies received so far are
-// forgotten, so the server sees only the cookies the request carries (the stored sign-in's with
-// signedIn()). The answer is taken as JSON unless kind() says otherwise.
-// Only an answer with status 200 reaches the answer call-back. Any other status, no answer, or an
-// address that could not be made (nullopt; reported at once, before send returns) is a failure:
-// the screen's onFailure when it gave one, else the default failure response, the
+// forgotten (unless keepSessionCookies()), so the server sees only the cookies the request
+// carries (the stored sign-in's with signedIn()). The answer is taken as JSON unless kind() says
+// otherwise. Only an answer with status 200 reaches the answer call-back. Any other status, no
+// answer, or an address that could not be made (nullopt; reported at once, before send returns) is
+// a failure: the screen's onFailure when it gave one, else the default failure response, the
 // "content_canTload" toast over the application window in place of every toast there. Sent with
 // an owner, neither call-back runs once the owner is gone.
 class ServerRequest {
@@ -56,6 +56,9 @@ public:
     ServerRequest& signedIn();
     // A form POST of body (Util::setUrlPost).
     ServerRequest& form(core::Dictionary body);
+    // Leaves the session cookies received so far in place: the JSON actions of the forms send
+    // them along with the stored sign-in's.
+    ServerRequest& keepSessionCookies();
     // Through the shared download cache: revalidated with the server, the stored copy standing
     // in when the load fails.
     ServerRequest& cached();
@@ -96,6 +99,7 @@ private:
 
     net::HttpRequestPtr request_;
     bool signedIn_ = false;
+    bool clearsSessionCookies_ = true;
     std::optional<core::Dictionary> form_;
     Failure failure_;
 };

@@ -79,6 +79,7 @@ void Util::postJson(const core::Dictionary& parameters, std::string_view url,
     ServerRequest(std::string(url))
         .action()
         .signedIn()
+        .keepSessionCookies()
         .form({{"data", std::move(data)}})
         .onFailure([senderOf] {
             showNetworkFailureToast();

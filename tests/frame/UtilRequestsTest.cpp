@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/newsserver/NewsServer.hpp"
+#include "frame/ServerRequest.hpp"
 #include "frame/Util.hpp"
 #include "platform/core/Archive.hpp"
 #include "platform/core/Json.hpp"
@@ -155,6 +156,21 @@ TEST_F(UtilRequestsTest, AnActionPostCarriesItsJsonAndTheStoredCookies) {
     ASSERT_EQ(form.size(), 2u);
     EXPECT_EQ(form[1].first, "Cookie");
     EXPECT_EQ(form[1].second, "session=s1; remember=r1");
+}
+
+// The forms' actions leave the cookies of earlier answers in place (the SMS code's answer among
+// them); every other request forgets them before it goes.
+TEST_F(UtilRequestsTest, AnActionPostKeepsTheSessionCookiesOfEarlierAnswers) {
+    auto earlier = std::make_shared<net::HttpCookie>("sms", "c1", "127.0.0.1");
+    net::HttpClient::shared().sessionCookies().add({earlier}, 0);
+    Util::postJson({{"a", 1}}, url("/api/news/like?lang=ug"));
+    loop->runUntilIdle();
+    ASSERT_TRUE(server.lastRequest("/api/news/like"));
+    EXPECT_EQ(net::HttpClient::shared().sessionCookies().size(), 1u);
+
+    ServerRequest(url("/api/follow?id=5")).send(nullptr);
+    loop->runUntilIdle();
+    EXPECT_EQ(net::HttpClient::shared().sessionCookies().size(), 0u);
 }
 
 TEST_F(UtilRequestsTest, TheCookieFieldGoesOnlyToTheNewsServer) {
