@@ -124,26 +124,7 @@ std::string Util::encodeString(std::string_view text) {
 }
 
 std::optional<std::string> Util::decodeString(std::string_view text) {
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size()) return std::nullopt;
-        const int high = hex(text[i + 1]);
-        const int low = hex(text[i + 2]);
-        if (high < 0 || low < 0) return std::nullopt;
-        out += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    if (core::utf8::sanitized(out) != out) return std::nullopt;
+    std::optional<std::string> out = net::UrlFormat::unescape(text, {});
+    if (!out || core::utf8::sanitized(*out) != *out) return std::nullopt;
     return out;
 }

@@ -19,6 +19,7 @@
 #include "app/newsserver/StartupAnswers.hpp"
 #include "app/newsserver/TabLists.hpp"
 #include "platform/core/Json.hpp"
+#include "platform/net/UrlFormat.hpp"
 
 namespace fs = std::filesystem;
 
@@ -532,27 +533,7 @@ void serveNormally(const fs::path& fixtures, const std::string& base,
 // One form field's text: "+" is a space and "%XX" a byte, decoded once; a "%" without two
 // hexadecimal digits after it stays as it is.
 std::string formDecoded(std::string_view text) {
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        return -1;
-    };
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '+') {
-            out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 &&
-                   hex(text[i + 2]) >= 0) {
-            out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
-            i += 2;
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    return *net::UrlFormat::unescape(text, {.plusIsSpace = true, .strict = false});
 }
 
 void answerTooLarge(const httplib::Request& req, httplib::Response& res) {

@@ -131,6 +131,38 @@ std::string UrlFormat::escapeUrl(std::string_view url) {
     return out;
 }
 
+std::optional<std::string> UrlFormat::unescape(std::string_view text, Unescaping how) {
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '+' && how.plusIsSpace) {
+            out += ' ';
+            continue;
+        }
+        if (c != '%') {
+            out += c;
+            continue;
+        }
+        const int high = i + 1 < text.size() ? hex(text[i + 1]) : -1;
+        const int low = i + 2 < text.size() ? hex(text[i + 2]) : -1;
+        if (high < 0 || low < 0) {
+            if (how.strict) return std::nullopt;
+            out += c;
+            continue;
+        }
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return out;
+}
+
 std::string UrlFormat::escapeComponent(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -58,6 +58,18 @@ public:
     // One query key or value, or one path segment: everything but letters, digits and "-._~"
     // is escaped.
     static std::string escapeComponent(std::string_view text);
+
+    // How unescape reads what escaping did not write.
+    struct Unescaping {
+        // A form field's "+" is a space.
+        bool plusIsSpace = false;
+        // A "%" without two hexadecimal digits after it makes the whole text invalid (nullopt);
+        // otherwise it stays as it is.
+        bool strict = true;
+    };
+    // Each "%XX" back to its byte, decoded once. The bytes are returned as they are, valid
+    // UTF-8 or not.
+    static std::optional<std::string> unescape(std::string_view text, Unescaping how);
 };
 
 }  // namespace net

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace url_format_test {
@@ -70,6 +72,29 @@ TEST(UrlFormatTest, EscapesAComponentCompletely) {
     EXPECT_EQ(net::UrlFormat::escapeComponent("a&b=c+d%e f/?"), "a%26b%3Dc%2Bd%25e%20f%2F%3F");
     EXPECT_EQ(net::UrlFormat::escapeComponent("中"), "%E4%B8%AD");
     EXPECT_EQ(net::UrlFormat::escapeComponent("AZaz09-._~"), "AZaz09-._~");
+}
+
+// Unescaping, strictly (an address's query) and as a form field reads it ("+" a space, a stray
+// "%" kept).
+TEST(UrlFormatTest, UnescapesOnceStrictlyOrAsAFormField) {
+    using net::UrlFormat;
+    const UrlFormat::Unescaping form{.plusIsSpace = true, .strict = false};
+    struct Case {
+        const char* text;
+        std::optional<std::string> strict;
+        std::string asForm;
+    } cases[] = {
+        {"%E4%b8%AD+a", "中+a", "中 a"},  {"%2541", "%41", "%41"},  // decoded once
+        {"100%", std::nullopt, "100%"},   {"%4", std::nullopt, "%4"},
+        {"%zz%41", std::nullopt, "%zzA"}, {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(UrlFormat::unescape(c.text, {}), c.strict);
+        EXPECT_EQ(UrlFormat::unescape(c.text, form), c.asForm);
+    }
+    std::string escaped = UrlFormat::escapeComponent(std::string(5000, 'x') + "ئۇيغۇر 中文");
+    EXPECT_EQ(UrlFormat::unescape(escaped, {}), std::string(5000, 'x') + "ئۇيغۇر 中文");
 }
 
 }  // namespace url_format_test
