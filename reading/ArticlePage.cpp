@@ -321,6 +321,12 @@ void ArticlePage::jsBridge(ScriptBridge&, const std::optional<std::string>&,
     if (const std::string* message = (*userInfo)["message"].asText()) pageSaid(*message);
 }
 
+// The reader waits only for the text: the spinner goes once the page shows, while its pictures
+// may still be on their way.
+void ArticlePage::webViewDidPaintPage(ui::WebView&) {
+    stopSpinner();
+}
+
 void ArticlePage::webViewDidFinishLoad(ui::WebView&) {
     loadTimer_.stop();
     stopSpinner();

@@ -127,6 +127,7 @@ public:
     // ScriptBridgeDelegate: the article's messages, read from the user information's "message".
     void jsBridge(ScriptBridge& bridge, const std::optional<std::string>& name,
                   const std::optional<core::Value>& userInfo, ui::WebView& webView) override;
+    void webViewDidPaintPage(ui::WebView& webView) override;
     void webViewDidFinishLoad(ui::WebView& webView) override;
     void webViewDidFailLoad(ui::WebView& webView, const ui::WebError& error) override;
 

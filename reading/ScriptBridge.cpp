@@ -241,6 +241,10 @@ void ScriptBridge::webViewDidStartLoad(ui::WebView& webView) {
     if (auto delegate = delegate_.lock()) delegate->webViewDidStartLoad(webView);
 }
 
+void ScriptBridge::webViewDidPaintPage(ui::WebView& webView) {
+    if (auto delegate = delegate_.lock()) delegate->webViewDidPaintPage(webView);
+}
+
 void ScriptBridge::webViewDidFinishLoad(ui::WebView& webView) {
     if (auto delegate = delegate_.lock()) delegate->webViewDidFinishLoad(webView);
     core::NotificationCenter::defaultCenter().post("web view finish", core::sharedFrom(this));

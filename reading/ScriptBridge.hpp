@@ -68,6 +68,7 @@ public:
     bool webViewShouldStartLoad(ui::WebView& webView, const std::string& url,
                                 ui::WebNavigationType type) override;
     void webViewDidStartLoad(ui::WebView& webView) override;
+    void webViewDidPaintPage(ui::WebView& webView) override;
     void webViewDidFinishLoad(ui::WebView& webView) override;
     void webViewDidFailLoad(ui::WebView& webView, const ui::WebError& error) override;
 

@@ -47,7 +47,6 @@ void WebViewController::sendRequest() {
         request.kind(net::BodyKind::Page)
             .onFailure(core::bindWeak(this, &WebViewController::showLoadFailure))
             .send(this, [](WebViewController& self, const net::HttpResponse& response) {
-                self.stopSpinner();
                 self.webView_->loadHTMLString(response.body, FixedAddresses::articlePageBase());
                 self.addFloatingViews();
             });

@@ -31,6 +31,9 @@ public:
                                                      WebNavigationType type) = 0;
         // A navigation accepted above has begun to load the page itself (not a frame in it).
         virtual void engineDidStartPageLoad(const std::string& url) = 0;
+        // The page being loaded has drawn for the first time: its document arrived and is laid
+        // out, whatever its pictures and frames still do.
+        virtual void engineDidPaintPage() = 0;
         // The page being loaded, asked for or begun above, has finished or failed. A page whose
         // engine process ended fails with WebError::kProcessEnded, whether it was loading or
         // shown.

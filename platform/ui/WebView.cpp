@@ -116,6 +116,7 @@ void WebView::beginLoad(const std::string& url, std::optional<std::string> html,
     url_ = url;
     pendingHtml_ = std::move(html);
     loading_ = true;
+    painted_ = false;
     if (engine_) {
         if (!fromPage) {
             if (pendingHtml_) {
@@ -151,7 +152,17 @@ void WebView::endLoad(const std::optional<WebError>& error) {
     }
     html_ = std::move(pendingHtml_);
     pendingHtml_.reset();
+    // A page that drew nothing before its end (the stand-in draws nothing) shows now.
+    std::uint64_t generation = loadGeneration_;
+    pagePainted();
+    if (generation != loadGeneration_) return;  // the delegate went on to another page
     if (auto d = delegate()) d->webViewDidFinishLoad(*this);
+}
+
+void WebView::pagePainted() {
+    if (painted_) return;
+    painted_ = true;
+    if (auto d = delegate()) d->webViewDidPaintPage(*this);
 }
 
 void WebView::cancelRunningLoad() {
@@ -191,6 +202,11 @@ bool WebView::engineShouldStartPageNavigation(const std::string& url, WebNavigat
 
 void WebView::engineDidStartPageLoad(const std::string& url) {
     beginLoad(url, std::nullopt, true);
+}
+
+void WebView::engineDidPaintPage() {
+    auto self = core::sharedFrom(this);
+    if (loading_) pagePainted();
 }
 
 void WebView::engineDidFinishLoad() {

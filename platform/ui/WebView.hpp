@@ -50,6 +50,9 @@ public:
         return true;
     }
     virtual void webViewDidStartLoad(WebView& webView) { (void)webView; }
+    // The page being loaded shows for the first time: its text is there, though its pictures may
+    // still come. Once a load, at the latest just before webViewDidFinishLoad.
+    virtual void webViewDidPaintPage(WebView& webView) { (void)webView; }
     virtual void webViewDidFinishLoad(WebView& webView) { (void)webView; }
     virtual void webViewDidFailLoad(WebView& webView, const WebError& error) {
         (void)webView;
@@ -135,6 +138,7 @@ public:
 protected:
     bool engineShouldStartPageNavigation(const std::string& url, WebNavigationType type) override;
     void engineDidStartPageLoad(const std::string& url) override;
+    void engineDidPaintPage() override;
     void engineDidFinishLoad() override;
     void engineDidFailLoad(const WebError& error) override;
     void engineDidReceiveScriptMessage(const std::string& name, const core::Value& body) override;
@@ -156,6 +160,8 @@ private:
     void beginLoad(const std::string& url, std::optional<std::string> html, bool fromPage);
     void finishLoad();
     void endLoad(const std::optional<WebError>& error);
+    // Tells the delegate the load's page shows, once a load.
+    void pagePainted();
     void cancelRunningLoad();
 
     std::weak_ptr<WebViewDelegate> delegate_;
@@ -169,6 +175,7 @@ private:
     std::optional<std::string> html_;
     std::optional<std::string> pendingHtml_;
     bool loading_ = false;
+    bool painted_ = false;  // the load running now has shown its page
     core::Timer loadTimer_;
     std::uint64_t loadGeneration_ = 0;  // tells a finished load from one that replaced it
     bool scalesPageToFit_ = false;

@@ -162,35 +162,32 @@ TEST_F(DesktopWindowTest, ARedrawFollowsAChangeOfTheViewTreeOnly) {
     EXPECT_FALSE(host_->redrawQueued());
 }
 
-TEST_F(DesktopWindowTest, AWebViewIsWebKitsWidgetAtItsFrame) {
+// A page is drawn into the window from its offscreen widget: the window holds nothing else, and a
+// page partly outside it (sliding in or out) never makes it grow.
+TEST_F(DesktopWindowTest, APageIsDrawnFromItsPictureAndTheWindowKeepsItsSize) {
     auto web = makeView(Rect(10, 80, 300, 200));
     window_->addSubview(web);
-    ASSERT_TRUE(loadHTML(*web, "<p>live</p>"));
+    ASSERT_TRUE(loadHTML(*web, "<body style='margin:0;background:#00f'></body>"));
     host_->present();
-    auto* engine = dynamic_cast<ui::WebKitEngine*>(web->engine());
-    ASSERT_TRUE(engine);
-    EXPECT_EQ(gtk_widget_get_parent(engine->widget()), host_->layer());
-    int x = -1;
-    int y = -1;
-    gtk_container_child_get(GTK_CONTAINER(host_->layer()), engine->widget(), "x", &x, "y", &y,
-                            nullptr);
-    EXPECT_EQ(x, 10);
-    EXPECT_EQ(y, 80);
-
-    // Hidden, it goes back offscreen; shown again, it returns.
-    web->setHidden(true);
-    turn();
-    EXPECT_NE(gtk_widget_get_parent(engine->widget()), host_->layer());
-    web->setHidden(false);
-    turn();
-    EXPECT_EQ(gtk_widget_get_parent(engine->widget()), host_->layer());
-    // A page of a view destroyed while shown takes its widget along.
-    web->removeFromSuperview();
-    web.reset();
-    turn();
-    GList* children = gtk_container_get_children(GTK_CONTAINER(host_->layer()));
+    ASSERT_TRUE(waitFor([&] { return host_->drawCount() > 0 && !host_->redrawQueued(); }, false));
+    GList* children = gtk_container_get_children(GTK_CONTAINER(host_->window()));
     EXPECT_EQ(g_list_length(children), 1u) << "only the drawing area";
     g_list_free(children);
+
+    auto* engine = dynamic_cast<ui::WebKitEngine*>(web->engine());
+    ASSERT_TRUE(engine);
+    EXPECT_NE(gtk_widget_get_toplevel(engine->widget()), host_->window());
+
+    // Halfway out, as a page popped off the stack slides.
+    web->setFrame(Rect(375 - 100, 0, 375, 667));
+    turn();
+    ASSERT_TRUE(waitFor([&] { return !host_->redrawQueued(); }, false));
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(GTK_WINDOW(host_->window()), &width, &height);
+    EXPECT_EQ(width, 375);
+    EXPECT_EQ(height, 667);
 }
 
 class PickerLog : public ui::ImagePickerControllerDelegate {

@@ -89,13 +89,9 @@ protected:
         return true;
     }
 
-    // Shows view live for a moment, as a window would.
+    // Brings view on screen again, as a window does.
     static void showAgain(ui::WebView& view) {
-        auto* engine = static_cast<ui::WebKitEngine*>(view.engine());
-        GtkWidget* window = gtk_offscreen_window_new();
-        engine->showIn(window);
-        engine->showIn(nullptr);
-        gtk_widget_destroy(window);
+        static_cast<ui::WebKitEngine*>(view.engine())->pageShown();
     }
 
     // The page's title, once its script answers.

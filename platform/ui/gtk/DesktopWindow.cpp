@@ -53,6 +53,29 @@ WebKitEngine* webKitOf(const WebView& view) {
     return dynamic_cast<WebKitEngine*>(view.engine());
 }
 
+// The page under location when it is the topmost view there (its own scroll view belongs to it;
+// anything drawn over it, a spinner included, does not), with the point in the page's view.
+struct PageHit {
+    std::shared_ptr<WebView> web;
+    Point local;
+};
+
+std::optional<PageHit> pageAt(Point location) {
+    std::vector<std::shared_ptr<Window>> windows = Window::windows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        ViewPtr hit = (*it)->hitTest((*it)->convertPointFrom(location, nullptr), nullptr);
+        if (!hit) continue;
+        auto web = std::dynamic_pointer_cast<WebView>(hit);
+        if (!web) {
+            auto owner = std::dynamic_pointer_cast<WebView>(hit->superview());
+            if (owner && hit == owner->scrollView()) web = owner;
+        }
+        if (!web || !webKitOf(*web)) return std::nullopt;
+        return PageHit{web, web->convertPointFrom(location, nullptr)};
+    }
+    return std::nullopt;
+}
+
 // GTK's native chooser of picture files over a window; it answers once, on the loop's turn.
 // The picker that opened it holds it (through the function that closes it), so a picker that
 // goes closes its chooser.
@@ -155,12 +178,8 @@ struct DesktopWindow::Signals {
         static_cast<DesktopWindow*>(self)->wheel({event->x, event->y}, delta);
         return TRUE;
     }
-    static gboolean key(GtkWidget* window, GdkEventKey* event, gpointer self) {
-        auto* host = static_cast<DesktopWindow*>(self);
-        // A page's own widget takes its own keys.
-        GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
-        if (focus && focus != host->drawing_) return FALSE;
-        host->keyPressed(event->keyval);
+    static gboolean key(GtkWidget*, GdkEventKey* event, gpointer self) {
+        static_cast<DesktopWindow*>(self)->keyPressed(event->keyval);
         return TRUE;
     }
     static gboolean close(GtkWidget*, GdkEvent*, gpointer) {
@@ -197,15 +216,15 @@ DesktopWindow::DesktopWindow() {
     gtk_window_set_title(GTK_WINDOW(window_.get()), "varok");
     gtk_window_set_resizable(GTK_WINDOW(window_.get()), FALSE);
     gtk_window_set_default_size(GTK_WINDOW(window_.get()), width, height);
-    layer_ = gtk_fixed_new();
+    // The drawing is the window's only child: pages are drawn into it from their offscreen
+    // windows, so nothing a screen does can make the window grow.
     drawing_ = gtk_drawing_area_new();
     gtk_widget_set_size_request(drawing_, width, height);
     gtk_widget_set_can_focus(drawing_, TRUE);
     gtk_widget_add_events(drawing_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                         GDK_POINTER_MOTION_MASK | GDK_SCROLL_MASK |
                                         GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK);
-    gtk_fixed_put(GTK_FIXED(layer_), drawing_, 0, 0);
-    gtk_container_add(GTK_CONTAINER(window_.get()), layer_);
+    gtk_container_add(GTK_CONTAINER(window_.get()), drawing_);
 
     g_signal_connect(drawing_, "draw", G_CALLBACK(&Signals::draw), this);
     g_signal_connect(drawing_, "button-press-event", G_CALLBACK(&Signals::press), this);
@@ -225,11 +244,6 @@ DesktopWindow::~DesktopWindow() {
         ImagePickerController::setFileChooser(nullptr);
     }
     core::RunLoop::main().setTurnObserver(nullptr);
-    for (const auto& weak : placed_) {
-        if (auto web = weak.lock()) {
-            if (WebKitEngine* engine = webKitOf(*web)) engine->showIn(nullptr);
-        }
-    }
     if (tick_) gtk_widget_remove_tick_callback(drawing_, tick_);
     g_signal_handlers_disconnect_by_data(drawing_, this);
     g_signal_handlers_disconnect_by_data(window_.get(), this);
@@ -269,22 +283,42 @@ void DesktopWindow::present() {
 
 void DesktopWindow::pointerPressed(Point location) {
     pressed_ = true;
-    inject([location](EventInjector& injector) { injector.touchDown(location); });
+    inject([this, location](EventInjector& injector) {
+        // The press goes to what is topmost where it lands, and what follows of it goes there
+        // too, wherever the pointer then moves.
+        std::optional<PageHit> hit = pageAt(location);
+        pressedPage_ = hit ? hit->web : nullptr;
+        keyPage_ = pressedPage_;
+        pagePressed_ = hit.has_value();
+        if (!hit) {
+            injector.touchDown(location);
+            return;
+        }
+        WebKitEngine* engine = webKitOf(*hit->web);
+        engine->sendPointer(WebKitEngine::PointerEvent::Move, hit->local);
+        engine->sendPointer(WebKitEngine::PointerEvent::Press, hit->local);
+    });
 }
 
 void DesktopWindow::pointerMoved(Point location) {
-    // Only a pressed button drags: a mouse moving over the screen is no finger.
-    if (!pressed_) return;
-    inject([location](EventInjector& injector) { injector.touchMove(location); });
+    if (!pressed_) {
+        // A page under a pointer without a press still sees it move, as a page does in a browser.
+        inject([](EventInjector&) {}, location, WebKitEngine::PointerEvent::Move, true);
+        return;
+    }
+    inject([location](EventInjector& injector) { injector.touchMove(location); }, location,
+           WebKitEngine::PointerEvent::Move, false);
 }
 
 void DesktopWindow::pointerReleased(Point location) {
     if (!pressed_) return;
     pressed_ = false;
-    inject([location](EventInjector& injector) {
-        injector.touchMove(location);
-        injector.touchUp();
-    });
+    inject(
+        [location](EventInjector& injector) {
+            injector.touchMove(location);
+            injector.touchUp();
+        },
+        location, WebKitEngine::PointerEvent::Release, false);
 }
 
 void DesktopWindow::keyPressed(unsigned keyval) {
@@ -297,8 +331,17 @@ void DesktopWindow::keyPressed(unsigned keyval) {
         char utf8[8] = {};
         text.assign(utf8, static_cast<std::size_t>(g_unichar_to_utf8(c, utf8)));
     }
-    if (text.empty()) return;
-    inject([text](EventInjector& injector) { injector.type(text); });
+    inject([this, keyval, text](EventInjector& injector) {
+        // A page clicked last, and still shown, has the keyboard.
+        if (auto page = keyPage_.lock(); page && isShown(*page)) {
+            if (WebKitEngine* engine = webKitOf(*page)) {
+                engine->sendKey(keyval, true);
+                engine->sendKey(keyval, false);
+                return;
+            }
+        }
+        if (!text.empty()) injector.type(text);
+    });
 }
 
 void DesktopWindow::inject(std::function<void(EventInjector&)> input) {
@@ -307,8 +350,35 @@ void DesktopWindow::inject(std::function<void(EventInjector&)> input) {
                        [input = std::move(input)](DesktopWindow& self) { input(self.injector_); }));
 }
 
+void DesktopWindow::inject(std::function<void(EventInjector&)> touch, Point location,
+                           WebKitEngine::PointerEvent pageEvent, bool hover) {
+    inject([this, touch = std::move(touch), location, pageEvent, hover](EventInjector& injector) {
+        std::shared_ptr<WebView> page;
+        if (hover) {
+            std::optional<PageHit> hit = pageAt(location);
+            if (hit) page = hit->web;
+        } else if (pagePressed_) {
+            page = pressedPage_.lock();
+            // The page went while pressed: what is left of the press goes nowhere.
+            if (!page) return;
+        }
+        if (!page) {
+            if (!hover) touch(injector);
+            return;
+        }
+        if (WebKitEngine* engine = webKitOf(*page)) {
+            engine->sendPointer(pageEvent, page->convertPointFrom(location, nullptr));
+        }
+    });
+}
+
 void DesktopWindow::wheel(Point location, Point delta) {
     core::RunLoop::main().post([location, delta] {
+        if (std::optional<PageHit> hit = pageAt(location)) {
+            webKitOf(*hit->web)->sendWheel(hit->local,
+                                           Point(delta.x / kWheelStep, delta.y / kWheelStep));
+            return;
+        }
         std::vector<std::shared_ptr<Window>> windows = Window::windows();
         for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
             ViewPtr hit = (*it)->hitTest((*it)->convertPointFrom(location, nullptr), nullptr);
@@ -340,7 +410,7 @@ void DesktopWindow::viewTreeMayHaveChanged() {
         // While something animates, every frame of the display is drawn.
         tick_ = gtk_widget_add_tick_callback(drawing_, &Signals::tick, this, nullptr);
     }
-    placeWebViews();
+    notePages();
 }
 
 bool DesktopWindow::anyAnimating() const {
@@ -354,35 +424,41 @@ void DesktopWindow::queueRedraw() {
     gtk_widget_queue_draw(drawing_);
 }
 
-void DesktopWindow::placeWebViews() {
-    std::vector<std::shared_ptr<WebView>> shown;
-    for (const auto& window : Window::windows()) collectWebViews(window, shown);
-    std::vector<std::weak_ptr<WebView>> placed;
-    for (const auto& web : shown) {
+std::vector<DesktopWindow::ShownPage> DesktopWindow::shownPages() {
+    std::vector<std::shared_ptr<WebView>> webs;
+    for (const auto& window : Window::windows()) collectWebViews(window, webs);
+    std::vector<ShownPage> shown;
+    for (const auto& web : webs) {
         WebKitEngine* engine = webKitOf(*web);
-        if (!engine) continue;
-        Rect frame = web->convertRectTo(web->bounds(), nullptr);
-        engine->showIn(layer_);
-        gtk_fixed_move(GTK_FIXED(layer_), engine->widget(), static_cast<int>(frame.x()),
-                       static_cast<int>(frame.y()));
-        placed.push_back(web);
+        if (engine) shown.push_back({web, engine->snapshot()});
     }
-    // Those no longer shown go back offscreen; those destroyed took their widget with them.
-    for (const auto& weak : placed_) {
-        auto web = weak.lock();
-        if (!web) continue;
-        bool still = std::any_of(placed.begin(), placed.end(),
-                                 [&](const auto& other) { return other.lock() == web; });
-        if (still) continue;
-        if (WebKitEngine* engine = webKitOf(*web)) engine->showIn(nullptr);
+    return shown;
+}
+
+bool DesktopWindow::isShown(const WebView& web) const {
+    return std::any_of(shown_.begin(), shown_.end(),
+                       [&](const ShownPage& page) { return page.web.lock().get() == &web; });
+}
+
+void DesktopWindow::notePages() {
+    std::vector<ShownPage> shown = shownPages();
+    for (const ShownPage& page : shown) {
+        auto web = page.web.lock();
+        // A page that comes on screen (again) loads again if its process ended meanwhile.
+        if (!isShown(*web)) webKitOf(*web)->pageShown();
+        // A page drew something new since the window was drawn.
+        auto drawn = std::find_if(drawnPages_.begin(), drawnPages_.end(),
+                                  [&](const ShownPage& d) { return d.web.lock() == web; });
+        if (drawn == drawnPages_.end() || drawn->picture != page.picture) queueRedraw();
     }
-    placed_ = std::move(placed);
+    shown_ = std::move(shown);
 }
 
 void DesktopWindow::draw(void* cr) {
     std::vector<std::shared_ptr<Window>> windows = Window::windows();
     for (const auto& window : windows) window->layoutIfNeeded();
     drawnTree_ = treeOf(windows);
+    drawnPages_ = shownPages();
     redrawQueued_ = false;
     ++drawCount_;
     GraphicsContext context(static_cast<cairo_t*>(cr));

@@ -9,6 +9,8 @@
 #include "platform/ui/EventInjector.hpp"
 #include "platform/ui/GObjectPtr.hpp"
 #include "platform/ui/Geometry.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/gtk/WebKitEngine.hpp"
 
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GtkFileChooserNative GtkFileChooserNative;
@@ -19,13 +21,16 @@ class Application;
 class WebView;
 
 // The application's windows shown in a GTK window on the desktop, the device's screen size in
-// points (GTK scales it on a high-density display, two pixels a point). The screens are drawn by
-// the renderer; the web views are WebKit's own widgets, placed live over the drawing at their
-// views' frames. A mouse press, drag and release become one finger's touch through the same
-// path as EventInjector, typed keys go to the first responder, and the wheel scrolls the scroll
-// view under the pointer. Input runs as tasks of the main run loop; after a turn of the loop that
-// ran tasks, the window redraws if the view tree changed (or an animation runs), never on a timer
-// of its own. Closing the window exits the application with status 0.
+// points (GTK scales it on a high-density display, two pixels a point). Everything is drawn by the
+// renderer into one drawing area, web views from their pages' latest pictures, so what a screen
+// draws over a page (floating buttons, sheets, toasts) is seen over it. Input goes to the view
+// that is topmost where it lands: a mouse press, drag and release become one finger's touch
+// through the same path as EventInjector, or, where a page is topmost, the page's own pointer
+// events (the press decides for the drag and release that follow it); the wheel scrolls the page
+// or the scroll view under the pointer; keys go to the page clicked last, or else to the first
+// responder. Input runs as tasks of the main run loop; after a turn of the loop that ran tasks,
+// the window redraws if the view tree or a page's picture changed (or an animation runs), never
+// on a timer of its own. Closing the window exits the application with status 0.
 class DesktopWindow {
 public:
     // Whether a display can be opened. Main thread.
@@ -61,8 +66,8 @@ public:
     // Scrolls the scroll view under location by delta points.
     void wheel(Point location, Point delta);
 
-    // Compares the view tree with the one drawn last and queues a redraw if it changed; places
-    // the web views' widgets. The run loop calls it after each turn that ran tasks.
+    // Compares the view tree and the pages' pictures with those drawn last and queues a redraw
+    // if they changed. The run loop calls it after each turn that ran tasks.
     void viewTreeMayHaveChanged();
 
     // Drawn so far, and whether a redraw is queued.
@@ -70,29 +75,43 @@ public:
     bool redrawQueued() const { return redrawQueued_; }
     GtkWidget* window() const { return window_.get(); }
     GtkWidget* drawingArea() const { return drawing_; }
-    // The container the web views' widgets are placed in.
-    GtkWidget* layer() const { return layer_; }
 
 private:
     struct Signals;
     friend struct Signals;
     // Runs input on the injector as a task of the main loop, unless the window is gone by then.
     void inject(std::function<void(EventInjector&)> input);
+    // Runs the pointer's event at location: on the page the press went to (or, for a hover, the
+    // page under it) as pageEvent, else as touch.
+    void inject(std::function<void(EventInjector&)> touch, Point location,
+                WebKitEngine::PointerEvent pageEvent, bool hover);
     void queueRedraw();
-    void placeWebViews();
+    // A page on screen and the picture of it drawn.
+    struct ShownPage {
+        std::weak_ptr<WebView> web;
+        ImagePtr picture;
+    };
+    static std::vector<ShownPage> shownPages();
+    bool isShown(const WebView& web) const;
+    // Notes the pages on screen: those new to it, and whether one drew since the last draw.
+    void notePages();
     bool anyAnimating() const;
     void draw(void* cr);
 
     GObjectPtr<GtkWidget> window_;
-    GtkWidget* layer_ = nullptr;    // a GtkFixed over the whole window
     GtkWidget* drawing_ = nullptr;  // where the screens are drawn
     EventInjector injector_;
     bool pressed_ = false;
     std::string drawnTree_;
     int drawCount_ = 0;
     bool redrawQueued_ = false;
-    unsigned tick_ = 0;  // the frame clock's callback while animations run
-    std::vector<std::weak_ptr<WebView>> placed_;
+    unsigned tick_ = 0;                  // the frame clock's callback while animations run
+    std::vector<ShownPage> shown_;       // on screen after the last turn
+    std::vector<ShownPage> drawnPages_;  // as drawn last
+    // The press in progress went to a page (the one held, unless it is gone since).
+    bool pagePressed_ = false;
+    std::weak_ptr<WebView> pressedPage_;
+    std::weak_ptr<WebView> keyPage_;   // the page clicked last, which takes the keys
     Application* services_ = nullptr;  // the application given installDesktopServices
     // The last member, so the first to go: input still queued finds the window gone before any
     // of its parts is.

@@ -169,6 +169,8 @@ Page makePage(Size size, double scale) {
     // of a page's load time.
     webkit_settings_set_hardware_acceleration_policy(settings,
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    // A wheel's turn scrolls at once, so the snapshot taken after it shows where it went.
+    webkit_settings_set_enable_smooth_scrolling(settings, FALSE);
     webkit_web_view_set_zoom_level(page.view.get(), scale);
     page.offscreen = sinkGObject(gtk_offscreen_window_new());
     gtk_container_add(GTK_CONTAINER(page.offscreen.get()), GTK_WIDGET(page.view.get()));
@@ -208,6 +210,12 @@ std::size_t memoryLimit() {
     return state().memoryLimitMB;
 }
 constexpr core::Duration kSpareDelay = std::chrono::milliseconds(250);
+
+// The time stamp of input handed to a page, in milliseconds as the window system's: WebKit
+// counts double clicks by it.
+guint32 eventTime() {
+    return static_cast<guint32>(g_get_monotonic_time() / 1000);
+}
 
 // The spare's process ended: it is made again once things are quiet.
 void dropSpare() {
@@ -262,7 +270,6 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     // Pixels a point: the page is drawn zoomed by it into a widget that much larger, so that it
     // lays out at the view's width in points and its snapshots are as sharp as the screen.
     double scale = std::max(1.0, std::round(Device::current().scale));
-    bool live = false;  // shown in a window's container rather than offscreen
     // The engine is gone; a task already running finishes without calling the client.
     bool detached = false;
     Point scroll;
@@ -278,6 +285,14 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     bool ownLoadStarting = false;
     // The web process ended; the page is reloaded when it is shown again.
     bool processEnded = false;
+    bool buttonDown = false;  // the pointer's button, as the page was told
+    // The page being loaded replaced the one before in the widget: what the widget draws from
+    // now on is this page's.
+    bool committed = false;
+    // The widget has drawn the committed page since.
+    bool painted = false;
+    // A picture of the widget is due on the loop's next turn.
+    bool drawQueued = false;
     std::string lastURL;
     std::optional<std::string> lastHTML;
     // The address of the page's navigation the view accepted last, until it starts.
@@ -310,12 +325,14 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
         g_signal_connect(view, "load-changed", G_CALLBACK(&Impl::onLoadChanged), this);
         g_signal_connect(view, "load-failed", G_CALLBACK(&Impl::onLoadFailed), this);
         g_signal_connect(view, "web-process-terminated", G_CALLBACK(&Impl::onProcessEnded), this);
+        g_signal_connect(offscreen, "damage-event", G_CALLBACK(&Impl::onDamage), this);
         applySize();
     }
 
     ~Impl() {
         g_cancellable_cancel(cancellable.get());
         g_signal_handlers_disconnect_by_data(view, this);
+        g_signal_handlers_disconnect_by_data(offscreen, this);
         for (Handler& h : handlers) g_signal_handlers_disconnect_by_data(content, &h);
         webkit_web_view_stop_loading(view);
         page = Page();
@@ -372,6 +389,7 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
 
     void beginOwnNavigation() {
         ++navigation;
+        committed = false;
         ownNavigation = true;
         ownLoadStarting = true;
         holdLoad();
@@ -393,14 +411,60 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
         }
     }
 
+    int pixelWidth() const {
+        return std::max(1, static_cast<int>(std::lround(size.width * scale)));
+    }
+    int pixelHeight() const {
+        return std::max(1, static_cast<int>(std::lround(size.height * scale)));
+    }
+
     void applySize() {
-        // Live in a window, GTK scales the widget for the display itself.
-        double s = live ? 1 : scale;
-        int width = std::max(1, static_cast<int>(std::lround(size.width * s)));
-        int height = std::max(1, static_cast<int>(std::lround(size.height * s)));
-        webkit_web_view_set_zoom_level(view, s);
-        gtk_widget_set_size_request(GTK_WIDGET(view), width, height);
-        if (offscreen) gtk_window_resize(GTK_WINDOW(offscreen), width, height);
+        webkit_web_view_set_zoom_level(view, scale);
+        gtk_widget_set_size_request(GTK_WIDGET(view), pixelWidth(), pixelHeight());
+        gtk_window_resize(GTK_WINDOW(offscreen), pixelWidth(), pixelHeight());
+    }
+
+    // The widget drew into its offscreen window: the page shows what it has so far (its text
+    // before its pictures), on the loop's next turn, however often it draws meanwhile.
+    static gboolean onDamage(GtkWidget*, GdkEvent*, gpointer data) {
+        auto* impl = static_cast<Impl*>(data);
+        if (impl->drawQueued) return FALSE;
+        impl->drawQueued = true;
+        impl->post([](Impl& self) {
+            self.drawQueued = false;
+            self.takeWidgetPicture();
+        });
+        return FALSE;
+    }
+
+    // What the widget shows now, drawn by GTK from WebKit's backing store: no trip to the web
+    // process, so it follows every paint. Before the page being loaded is committed, the widget
+    // still holds the page before, which the latest snapshot already shows.
+    void takeWidgetPicture() {
+        if (!committed) return;
+        cairo_surface_t* surface =
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth(), pixelHeight());
+        cairo_t* cr = cairo_create(surface);
+        gtk_widget_draw(GTK_WIDGET(view), cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        latest = Image::fromSurface(surface, scale);
+        bool first = !painted;
+        painted = true;
+        if (first) client.engineDidPaintPage();
+        if (!detached) client.engineSnapshotChanged();
+    }
+
+    // Hands a person's input to the page as GTK would deliver it to a widget on screen.
+    void deliver(GdkEvent* event) {
+        event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(view))));
+        event->any.send_event = TRUE;
+        GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(view)));
+        gdk_event_set_device(event, event->type == GDK_KEY_PRESS || event->type == GDK_KEY_RELEASE
+                                        ? gdk_seat_get_keyboard(seat)
+                                        : gdk_seat_get_pointer(seat));
+        gtk_widget_event(GTK_WIDGET(view), event);
+        gdk_event_free(event);
     }
 
     void evaluate(const std::string& script, ScriptCompletion completion) {
@@ -489,10 +553,17 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
 
     static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
         auto* impl = static_cast<Impl*>(data);
+        if (event == WEBKIT_LOAD_COMMITTED) {
+            if (impl->loadNavigation != impl->navigation) return;
+            impl->committed = true;
+            impl->painted = false;
+            return;
+        }
         if (event == WEBKIT_LOAD_STARTED) {
             impl->ownNavigation = false;
             impl->failed = false;
             impl->httpStatus = 0;
+            impl->committed = false;
             if (impl->ownLoadStarting) {
                 impl->ownLoadStarting = false;
                 impl->loadNavigation = impl->navigation;
@@ -646,9 +717,7 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
             if (surface) cairo_surface_destroy(surface);
             return;
         }
-        double scale =
-            impl->live ? gtk_widget_get_scale_factor(GTK_WIDGET(impl->view)) : impl->scale;
-        ImagePtr image = surface ? imageOf(surface, impl->size, scale) : nullptr;
+        ImagePtr image = surface ? imageOf(surface, impl->size, impl->scale) : nullptr;
         impl->post([image](Impl& self) {
             self.release();
             self.snapshotInFlight = false;
@@ -755,24 +824,66 @@ ImagePtr WebKitEngine::snapshot() const {
     return impl_->latest;
 }
 
-GtkWidget* WebKitEngine::widget() const {
-    return GTK_WIDGET(impl_->view);
+void WebKitEngine::sendPointer(PointerEvent kind, Point location) {
+    GdkEventType type = kind == PointerEvent::Press     ? GDK_BUTTON_PRESS
+                        : kind == PointerEvent::Release ? GDK_BUTTON_RELEASE
+                                                        : GDK_MOTION_NOTIFY;
+    GdkEvent* event = gdk_event_new(type);
+    const double x = location.x * impl_->scale;
+    const double y = location.y * impl_->scale;
+    const guint32 time = eventTime();
+    if (type == GDK_MOTION_NOTIFY) {
+        event->motion.x = event->motion.x_root = x;
+        event->motion.y = event->motion.y_root = y;
+        event->motion.time = time;
+        if (impl_->buttonDown) event->motion.state = GDK_BUTTON1_MASK;
+    } else {
+        event->button.x = event->button.x_root = x;
+        event->button.y = event->button.y_root = y;
+        event->button.time = time;
+        event->button.button = 1;
+        if (type == GDK_BUTTON_RELEASE) event->button.state = GDK_BUTTON1_MASK;
+        impl_->buttonDown = type == GDK_BUTTON_PRESS;
+    }
+    impl_->deliver(event);
 }
 
-void WebKitEngine::showIn(GtkWidget* container) {
-    GtkWidget* widget = GTK_WIDGET(impl_->view);
-    GtkWidget* target = container ? container : impl_->offscreen;
-    if (gtk_widget_get_parent(widget) == target) return;
-    g_object_ref(widget);
-    if (GtkWidget* parent = gtk_widget_get_parent(widget)) {
-        gtk_container_remove(GTK_CONTAINER(parent), widget);
+void WebKitEngine::sendWheel(Point location, Point notches) {
+    GdkEvent* event = gdk_event_new(GDK_SCROLL);
+    event->scroll.x = event->scroll.x_root = location.x * impl_->scale;
+    event->scroll.y = event->scroll.y_root = location.y * impl_->scale;
+    event->scroll.time = eventTime();
+    event->scroll.direction = GDK_SCROLL_SMOOTH;
+    event->scroll.delta_x = notches.x;
+    event->scroll.delta_y = notches.y;
+    impl_->deliver(event);
+    // Where the page went is read with its next snapshot.
+    impl_->requestSnapshot();
+}
+
+void WebKitEngine::sendKey(unsigned keyval, bool pressed) {
+    GdkEvent* event = gdk_event_new(pressed ? GDK_KEY_PRESS : GDK_KEY_RELEASE);
+    event->key.keyval = keyval;
+    event->key.time = eventTime();
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    if (gdk_keymap_get_entries_for_keyval(
+            gdk_keymap_get_for_display(gtk_widget_get_display(widget())), keyval, &keys, &count) &&
+        count > 0) {
+        event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+        event->key.group = static_cast<guint8>(keys[0].group);
     }
-    gtk_container_add(GTK_CONTAINER(target), widget);
-    gtk_widget_show(widget);
-    g_object_unref(widget);
-    impl_->live = container != nullptr;
-    impl_->applySize();
-    if (container) impl_->reloadIfEnded();
+    g_free(keys);
+    gtk_widget_grab_focus(widget());
+    impl_->deliver(event);
+}
+
+void WebKitEngine::pageShown() {
+    impl_->reloadIfEnded();
+}
+
+GtkWidget* WebKitEngine::widget() const {
+    return GTK_WIDGET(impl_->view);
 }
 
 }  // namespace ui

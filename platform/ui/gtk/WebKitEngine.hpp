@@ -11,19 +11,20 @@ namespace ui {
 
 // The web engine on WebKitGTK. All pages of the process share one ephemeral web context, with
 // WebKit's sandbox on, and one web process. A page is laid out in an offscreen GTK window of the
-// view's size until a desktop window shows its widget live; snapshots of its visible part follow
-// every load, script and scroll. WebKit's events reach the view as tasks of the main run loop,
-// which counts a load, a script or a snapshot in flight as pending work, so runUntilIdle() waits
-// for them. A quarter of a second after a page's load ends or a page goes, while nothing loads, the
-// next page's view is made ahead (a delayed task of the main loop), so that a tap does not wait
-// for a new view's set-up.
+// view's size, where it stays: the view draws its latest picture, which follows every paint of the
+// widget (a page's text shows as soon as it is laid out, before its pictures arrive) and every
+// load, script and scroll, and input reaches the page only through the view that shows it. WebKit's
+// events reach the view as tasks of the main run loop, which counts a load, a script or a snapshot
+// in flight as pending work, so runUntilIdle() waits for them. A quarter of a second after a page's
+// load ends or a page goes, while nothing loads, the next page's view is made ahead (a delayed task
+// of the main loop), so that a tap does not wait for a new view's set-up.
 //
 // The page's answers: the main document's HTTP status of 400 or more fails the load with that
 // status as the code; WebKit's network errors keep WebKit's codes; a load replaced by another is
 // cancelled (WebError::kCancelled); a redirect to an address no page may reach fails the load
 // (WebError::kRefused); the end of the web process fails every page it served
-// (WebError::kProcessEnded), and a page shown live again loads again. A frame inside the page
-// navigates as its page lets it (the view's delegate is asked) but is never the view's load.
+// (WebError::kProcessEnded), and a page that comes on screen again loads again. A frame inside the
+// page navigates as its page lets it (the view's delegate is asked) but is never the view's load.
 class WebKitEngine final : public WebEngine {
 public:
     // Whether the engine can run here: GTK opens a display. Main thread.
@@ -53,10 +54,19 @@ public:
     // Ends the web process every page shares, as a crash would.
     void endProcessForTesting();
 
-    // The page's widget, for a window that shows it live. Put it into a container with
-    // showIn(container) and back offscreen with showIn(nullptr).
+    // What a person does over the page, at a point of the view in points: the page gets it as
+    // its widget would from the window system (a desktop window hands it what lands where the
+    // page is the topmost view).
+    enum class PointerEvent { Move, Press, Release };
+    void sendPointer(PointerEvent kind, Point location);
+    // A wheel turned by notches (one a click; positive down and right) over location.
+    void sendWheel(Point location, Point notches);
+    // A key by GDK key value, pressed or released.
+    void sendKey(unsigned keyval, bool pressed);
+    // The page came on screen: one whose web process ended meanwhile loads again.
+    void pageShown();
+    // The page's widget, laid out in its offscreen window.
     GtkWidget* widget() const;
-    void showIn(GtkWidget* container);
 
     struct Impl;
 
