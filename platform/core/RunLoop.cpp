@@ -186,6 +186,18 @@ std::size_t RunLoop::runUntilIdle() {
     }
 }
 
+std::size_t RunLoop::runDueTasks(Duration wait) {
+    std::size_t ran = 0;
+    while (runOneDueBy(now())) ++ran;
+    {
+        std::unique_lock lock(mutex_);
+        bool due = !queue_.empty() && queue_.begin()->first.first <= clock_->now();
+        if (!due && (waitSource_ || glib_)) waitOnce(lock, clock_->now() + wait);
+    }
+    while (runOneDueBy(now())) ++ran;
+    return ran;
+}
+
 std::size_t RunLoop::advance(Duration delta) {
     if (!virtualClock_) return runUntilIdle();
     TimePoint target = virtualClock_->now() + std::max(delta, Duration{});

@@ -124,6 +124,10 @@ public:
     // Runs every task that is due now, including those they post, and waits for background work
     // and what it posts back. Returns the number of tasks run.
     std::size_t runUntilIdle();
+    // Runs every task that is due now, including those they post; then waits up to wait (on the
+    // real clock) for work in flight to report, without waiting for it to end, and runs what it
+    // posted. For tests that follow a load that does not end (a page whose picture never comes).
+    std::size_t runDueTasks(Duration wait = Duration::zero());
     // Virtual clock only: moves time forward by delta, running due tasks in time order with the
     // clock set to each task's due time.
     std::size_t advance(Duration delta);

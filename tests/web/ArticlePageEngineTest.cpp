@@ -254,6 +254,60 @@ TEST_F(ArticlePageEngineTest, AnArticleThatCannotBeHadSaysSoAndTheNextOneOpens) 
 }
 
 // The pictures in docs/: the article page with its bars, and its share sheet open.
+// A page's text shows as soon as it is laid out, and the spinner stops then, while a picture of
+// the page is still on its way (here: held by the server until the test ends).
+TEST_F(ArticlePageEngineTest, AnArticlesTextShowsBeforeItsSlowPicture) {
+    Util::initUserLanguage("ug");
+    NewsServer slow;
+    ASSERT_TRUE(slow.start());
+    for (const char* picture : {"0", "1", "2"}) {
+        slow.setFault(std::string("/uploadfile/thumbs/") + picture + ".png",
+                      NewsServer::Fault::Delay, std::chrono::minutes(5));
+    }
+    core::Settings::standard().set("NewsServerAddress", slow.baseUrl());
+    std::int64_t id = 100000;
+    for (bool scriptCapable : {false, true}) {
+        SCOPED_TRACE(scriptCapable ? "script-capable" : "classic");
+        std::shared_ptr<ArticlePage> page;
+        if (scriptCapable) {
+            page = ui::create<WebKitViewController>();
+        } else {
+            page = ui::create<WebViewController>();
+        }
+        page->setNews(article(id++));
+        show(page);
+        auto web = page->pageWebView();
+        std::shared_ptr<ui::ActivityIndicatorView> spinner;
+        for (const auto& view : web->subviews()) {
+            if (auto found = std::dynamic_pointer_cast<ui::ActivityIndicatorView>(view)) {
+                spinner = found;
+            }
+        }
+        ASSERT_TRUE(spinner);
+        // The loop's due tasks run, but nothing waits for the page's load, which the held
+        // picture keeps open: 20 seconds at most.
+        bool turnedBeforeText = false;
+        auto textShown = [&] {
+            ui::ImagePtr picture = web->engine()->snapshot();
+            // Dark pixels where the title and the text are: the page is there, not a blank.
+            bool shown =
+                picture && webtest::pixelsNear(*picture, Color::black(), 0, 0, 320, 120, 0.4) > 40;
+            if (!shown && spinner->isAnimating()) turnedBeforeText = true;
+            return shown;
+        };
+        for (int turns = 0; turns < 400 && !textShown(); ++turns) {
+            env_.loop().runDueTasks(std::chrono::milliseconds(50));
+        }
+        ASSERT_TRUE(textShown());
+        EXPECT_TRUE(turnedBeforeText) << "the spinner turns until the page shows";
+        EXPECT_TRUE(web->isLoading()) << "its picture is still on its way";
+        EXPECT_FALSE(spinner->isAnimating());
+    }
+    window_->resignVisible();
+    window_.reset();
+    slow.stop();
+}
+
 TEST_F(ArticlePageEngineTest, PicturesOfTheArticlePage) {
     for (const char* language : {"ug", "zh-Hans"}) {
         SCOPED_TRACE(language);
