@@ -245,7 +245,7 @@ TEST_F(NewsServerRoutesTest, SlowSendersHoldUpNoOtherRequest) {
 
     // A slow sender that ends its request within the time-out is answered too.
     ASSERT_TRUE(slow.front()->send("st: 127.0.0.1\r\nConnection: close\r\n\r\n"));
-    EXPECT_TRUE(slow.front()->receive(std::chrono::seconds(1)).starts_with("HTTP/1.1 200"));
+    EXPECT_TRUE(slow.front()->receiveHead(std::chrono::seconds(1)).starts_with("HTTP/1.1 200"));
 }
 
 TEST_F(NewsServerRoutesTest, ManifestsOfferTheVersionChosenAndImagesAreServed) {
