@@ -59,6 +59,13 @@ def data(language):
     return tiles
 
 
+def laid_out(language, types):
+    # Type buttons stand left to right in list order in both languages, and the reader's first
+    # choice is the button where reading starts: the first in Chinese, the last in Uyghur. So the
+    # Uyghur answers carry their types from the end of the reading order to its start.
+    return list(reversed(types)) if language == "ug" else types
+
+
 def rooted(items):
     # The rows join the upload base and a path with "/" or with nothing; a path that starts with
     # "/" reaches the same file either way.
@@ -86,14 +93,14 @@ def main():
                 "905": {"total": 25, "top": True, "types": True, "data": True},
             },
             "topArticle": first["topArticle"][:1],
-            "typeList": types,
-            # The channel directory's types: the two ends list channels, so that the type first
-            # chosen in either language shows channel rows.
-            "channelTypeList": [
+            "typeList": laid_out(language, types),
+            # The channel directory's types, in reading order: channels first, as the directory
+            # opens on channel rows.
+            "channelTypeList": laid_out(language, [
                 dict(types[2], propId=41),
                 dict(types[0], propId=42),
-                dict(types[2], propId=43, name=types[1]["name"]),
-            ],
+                dict(types[1], propId=43),
+            ]),
             "data": data(language),
             "articles": rooted(pool(language)),
             "channels": rooted(channels(language)),

@@ -142,19 +142,23 @@ std::optional<std::string> ArticlePages::page(const fs::path& languageFolder,
         "line-height:1.6}h1{font-size:1.25em;line-height:1.4;margin:0 0 6px}"
         ".meta{color:#888;font-size:0.7em;margin:0 0 10px}img,video{width:100%;height:120px;"
         "object-fit:cover;border-radius:4px}button{font:inherit;font-size:0.8em;padding:4px 14px;"
-        "border:1px solid #c33;color:#c33;background:#fff;border-radius:14px}";
+        "border:1px solid #c33;color:#c33;background:#fff;border-radius:14px}"
+        // The application floats its share and radio buttons over the page's edges, at heights
+        // that depend on the screen: the page's own buttons stand in the middle, clear of them.
+        ".actions{text-align:center}";
     html += "</style></head><body style=\"font-size:" + std::to_string(font) + "px\"";
     html += " data-article=\"" + std::to_string(id) + "\" data-playing=\"none\">";
     html += "<h1 id=\"title\">" + title + "</h1>";
-    html += "<p class=\"meta\">" + escaped(textOf(*article, "source")) + " " +
-            escaped(textOf(*article, "date")) + "</p>";
+    // A date reads left to right in either language, as the rows show it.
+    html += "<p class=\"meta\">" + escaped(textOf(*article, "source")) + " <bdi dir=\"ltr\">" +
+            escaped(textOf(*article, "date")) + "</bdi></p>";
     html += "<p id=\"text\">" + escaped(textOf(*article, "subText")) + "</p>";
     if (video) {
         html += "<video id=\"video\" preload=\"none\"";
         if (pictures && !picture.empty()) {
             html += " poster=\"" + escaped(uploadAddress(uploadBase, picture)) + "\"";
         }
-        html += "></video><p><button id=\"play-video\" onclick=\"playVideo()\">";
+        html += "></video><p class=\"actions\"><button id=\"play-video\" onclick=\"playVideo()\">";
         html += zh ? "播放视频" : "سىن قويۇش";
         html += "</button></p>";
     } else if (pictures && !picture.empty()) {
@@ -163,7 +167,7 @@ std::optional<std::string> ArticlePages::page(const fs::path& languageFolder,
     if (!sound.empty() && !video) {
         html += "<audio id=\"sound\" preload=\"none\" src=\"" +
                 escaped(uploadAddress(uploadBase, sound)) + "\"></audio>";
-        html += "<p><button id=\"play-sound\" onclick=\"playSound()\">";
+        html += "<p class=\"actions\"><button id=\"play-sound\" onclick=\"playSound()\">";
         html += zh ? "收听" : "ئاڭلاش";
         html += "</button></p>";
     }

@@ -78,11 +78,11 @@ std::optional<std::string> ListPages::answer(const fs::path& languageFolder, std
     const long long total =
         catalogue.find("total") ? catalogue.find("total")->toInteger().value_or(0) : 0;
 
+    // The own channel (kind 3) lists the user's articles only, so it offers the article types.
+    const bool ownChannel = param(params, "kind") == 3;
     // The directory lists channels for a channel type, and for type 0, whose first choice in
     // either language is one.
-    core::ValueArray types = arrayOf(channelsPath ? "channelTypeList" : "typeList");
-    // The own channel (kind 3) lists the user's articles only.
-    const bool ownChannel = param(params, "kind") == 3;
+    core::ValueArray types = arrayOf(channelsPath && !ownChannel ? "channelTypeList" : "typeList");
     bool channelRows = channelsPath && type == 0 && !ownChannel;
     for (const core::Value& entry : types) {
         if (channelsPath && !ownChannel && entry["propId"].toInteger() == type)

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <sstream>
 
@@ -25,19 +26,59 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Counts accepted connections: the server hands each one to its task queue once.
-class CountingQueue final : public httplib::TaskQueue {
+// Runs every accepted connection on a worker at once: a connection waits on its client (a slow
+// sender holds its worker until the read time-out), so a fixed pool lets a few slow clients hold
+// up everyone else. Workers are added while all are busy, up to kMostConnections, and stay for the
+// next connections. It also counts accepted connections: the server hands each one to it once.
+class ConnectionWorkers final : public httplib::TaskQueue {
 public:
-    explicit CountingQueue(std::atomic<std::size_t>& count) : count_(count), pool_(16) {}
+    explicit ConnectionWorkers(std::atomic<std::size_t>& count) : count_(count) {}
+    ~ConnectionWorkers() override { shutdown(); }
+
     void enqueue(std::function<void()> fn) override {
         ++count_;
-        pool_.enqueue(std::move(fn));
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(fn));
+        if (!stopping_ && idle_ < jobs_.size() && workers_.size() < NewsServer::kMostConnections) {
+            workers_.emplace_back([this] { work(); });
+        }
+        ready_.notify_one();
     }
-    void shutdown() override { pool_.shutdown(); }
+
+    void shutdown() override {
+        std::vector<std::thread> workers;
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            workers.swap(workers_);
+        }
+        ready_.notify_all();
+        for (std::thread& worker : workers) worker.join();
+    }
 
 private:
+    void work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ++idle_;
+            ready_.wait(lock, [&] { return !jobs_.empty() || stopping_; });
+            --idle_;
+            if (jobs_.empty()) return;
+            std::function<void()> job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+
     std::atomic<std::size_t>& count_;
-    httplib::ThreadPool pool_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> jobs_;
+    std::vector<std::thread> workers_;
+    std::size_t idle_ = 0;
+    bool stopping_ = false;
 };
 
 std::optional<std::string> readFile(const fs::path& path) {
@@ -570,7 +611,9 @@ std::optional<NewsServer::Fault> NewsServer::faultNamed(std::string_view name) {
 void NewsServer::install() {
     http_ = std::make_unique<Http>();
     Http& http = *http_;
-    http.new_task_queue = [&http] { return new CountingQueue(http.connections); };
+    http.new_task_queue = [&http] { return new ConnectionWorkers(http.connections); };
+    // A client that stops sending gives up its worker after this long.
+    http.set_read_timeout(kReadTimeout);
     // Without it every answer on a kept-alive connection waits for the client's delayed
     // acknowledgement (about 40 ms), because headers and body leave in two writes.
     http.set_tcp_nodelay(true);

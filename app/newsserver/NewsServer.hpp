@@ -49,6 +49,12 @@ public:
     // (a few megabytes, a third more in Base64): this leaves it room several times over.
     static constexpr std::size_t kLargestBody = std::size_t{32} << 20;
 
+    // How long the server waits for the next bytes of a request before it drops the connection.
+    static constexpr std::chrono::seconds kReadTimeout{5};
+    // Connections served at once; each has a worker of its own, so one waiting on a slow client
+    // holds up no other. More wait for a worker to come free.
+    static constexpr std::size_t kMostConnections = 256;
+
     // Which answer the version manifests give: the version installed, a newer one that may be
     // skipped, or a newer one that must be installed.
     enum class ManifestMode { Current, NewerOptional, NewerForced };

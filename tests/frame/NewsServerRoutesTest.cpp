@@ -1,13 +1,24 @@
 // The sample news server answers every address the strings tables build, in both languages.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <regex>
+#include <thread>
 
+#include "app/newsserver/ListPages.hpp"
 #include "app/newsserver/NewsServer.hpp"
 #include "frame/Util.hpp"
 #include "frame/records/CheckVersionModel.hpp"
 #include "frame/records/ChildrenModel.hpp"
+#include "frame/records/ListModel.hpp"
+#include "frame/records/MenuObject.hpp"
 #include "frame/records/NavBarModel.hpp"
+#include "frame/records/NewsModel.hpp"
 #include "platform/core/Bundle.hpp"
 #include "platform/core/Mapper.hpp"
 #include "platform/core/RunLoop.hpp"
@@ -15,11 +26,58 @@
 #include "platform/core/StringsFile.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/net/HttpRequest.hpp"
+#include "platform/net/UrlFormat.hpp"
 #include "platform/ui/Image.hpp"
 #include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
 namespace news_server_routes_test {
+
+// A plain TCP connection to the server on loopback, closed with the object.
+class RawConnection {
+public:
+    explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        if (fd_ >= 0 &&
+            ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~RawConnection() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool send(std::string_view bytes) {
+        return fd_ >= 0 && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+                               static_cast<ssize_t>(bytes.size());
+    }
+    // The status line and headers of an answer, or what of them arrived within.
+    std::string receiveHead(std::chrono::milliseconds within) {
+        std::string received;
+        const auto until = std::chrono::steady_clock::now() + within;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            pollfd ready{fd_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
+            char buffer[4096];
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            received.append(buffer, static_cast<std::size_t>(n));
+            if (received.find("\r\n\r\n") != std::string::npos) break;
+        }
+        return received;
+    }
+
+private:
+    int fd_;
+};
 
 class NewsServerRoutesTest : public ::testing::Test {
 protected:
@@ -103,6 +161,92 @@ TEST_F(NewsServerRoutesTest, TopNavigationAndAboutAnswerInTheReadersLanguage) {
 }  // namespace news_server_routes_test
 
 namespace news_server_routes_test {
+
+TEST_F(NewsServerRoutesTest, TheChosenTypeButtonNamesTheRowsOfTheFirstPage) {
+    // The first page is asked for with type 0; the screen then chooses the type button where
+    // reading starts (the last in Uyghur, the first in Chinese, the buttons standing left to
+    // right in list order). That button must name the rows the first page shows.
+    struct Case {
+        const char* list;
+        const char* key;
+        std::vector<net::UrlFormat::Arg> arguments;
+        std::int64_t chosenType;
+        bool channelRows;
+    } cases[] = {
+        {"news", "API_LIST_CATID_CITYID", {3LL, 0LL}, 31, false},
+        {"directory", "API_LIST_CHANEL_CATID_CITYID", {12LL, 0LL, 1LL}, 41, true},
+        {"subscriptions", "API_LIST_CHANEL_CATID_CITYID", {12LL, 0LL, 2LL}, 41, true},
+        {"own channel", "API_LIST_CHANEL_CATID_CITYID", {905LL, 0LL, 3LL}, 31, false},
+        {"channel page", "API_LIST_CHANEL_CATID", {1207LL}, 31, false},
+        {"radio", "API_RADIO_LIST", {0LL, 0LL, 0LL, 0LL}, 31, false},
+        {"pictures", "API_PICTURE_LIST", {0LL, 0LL, 0LL, 0LL}, 31, false},
+        {"videos", "API_TV_LIST", {0LL, 0LL, 0LL, 0LL}, 31, false},
+    };
+    std::map<std::string, std::vector<std::int64_t>> chineseOrder;
+    for (const char* language : {"zh-Hans", "ug"}) {
+        Util::initUserLanguage(language);
+        const bool uyghur = Util::userLanguageIsUyghurInApp();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(language) + " " + c.list);
+            auto url = net::UrlFormat::format(Util::get(c.key), c.arguments);
+            ASSERT_TRUE(url);
+            auto [status, body] = get(*url);
+            ASSERT_EQ(status, 200);
+            auto page = core::Mapper::recordFromJson<ListModel>(body);
+            ASSERT_TRUE(page && page->typeList() && !page->typeList()->empty());
+            const core::ValueArray& types = *page->typeList();
+            auto chosen = (uyghur ? types.back() : types.front()).as<MenuObject>();
+            ASSERT_TRUE(chosen);
+            EXPECT_EQ(chosen->propId(), c.chosenType);
+            EXPECT_EQ(chosen->isChannel(), c.channelRows);
+
+            ASSERT_TRUE(page->articleList() && !page->articleList()->empty());
+            auto first = page->articleList()->front().as<NewsModel>();
+            ASSERT_TRUE(first);
+            // Channels are numbered from their own first id, articles from theirs below it.
+            const bool channels = first->propId() >= ListPages::kFirstChannelId &&
+                                  first->propId() < 2 * ListPages::kFirstChannelId -
+                                                        ListPages::kFirstArticleId;
+            EXPECT_EQ(channels, c.channelRows);
+
+            // The Uyghur answer carries the Chinese types, laid out from the other end.
+            std::vector<std::int64_t> ids;
+            for (const core::Value& type : types) ids.push_back(type.as<MenuObject>()->propId());
+            if (!uyghur) {
+                chineseOrder[c.list] = ids;
+            } else {
+                EXPECT_EQ(std::vector<std::int64_t>(ids.rbegin(), ids.rend()),
+                          chineseOrder[c.list]);
+            }
+        }
+    }
+}
+
+TEST_F(NewsServerRoutesTest, SlowSendersHoldUpNoOtherRequest) {
+    // Clients that sent the start of a request and then wait: each holds its connection until
+    // the server's read time-out.
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 20; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(server.port()));
+        ASSERT_TRUE(slow.back()->send("GET /api/data?lang=zh HTTP/1.1\r\nHo"));
+    }
+    // The server has taken them all before the ordinary request comes.
+    const auto until = std::chrono::steady_clock::now() + NewsServer::kReadTimeout / 2;
+    while (server.connectionCount() < slow.size() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(server.connectionCount(), slow.size());
+
+    // Answered at once, long before the slow senders' time-out; a second is room enough.
+    RawConnection ordinary(server.port());
+    ASSERT_TRUE(ordinary.send("GET /api/data?lang=zh HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                              "Connection: close\r\n\r\n"));
+    EXPECT_TRUE(ordinary.receiveHead(std::chrono::seconds(1)).starts_with("HTTP/1.1 200"));
+
+    // A slow sender that ends its request within the time-out is answered too.
+    ASSERT_TRUE(slow.front()->send("st: 127.0.0.1\r\nConnection: close\r\n\r\n"));
+    EXPECT_TRUE(slow.front()->receiveHead(std::chrono::seconds(1)).starts_with("HTTP/1.1 200"));
+}
 
 TEST_F(NewsServerRoutesTest, ManifestsOfferTheVersionChosenAndImagesAreServed) {
     struct Case {

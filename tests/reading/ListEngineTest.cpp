@@ -46,11 +46,11 @@ TEST_F(ListEngineTest, FirstAndFurtherPagesAskWhatEachScreenSends) {
         // The chosen type is the last button in Uyghur, the first in Chinese; the first page
         // itself asks for type 0.
         {"news", "ug", false, "/api/list", "GET catid=3&type=0&lang=ug", "", "/api/list/more",
-         "GET catid=3&lastid=100009&type=33&page=1&lang=ug"},
+         "GET catid=3&lastid=100009&type=31&page=1&lang=ug"},
         {"news", "zh-Hans", true, "/api/list", "GET catid=3&type=0&lang=zh", "", "/api/list/more",
          "GET catid=3&lastid=100009&type=31&page=1&lang=zh"},
         {"directory", "ug", false, "/api/channels", "POST catid=12&type=0&kind=1&lang=ug", "",
-         "/api/channels/more", "GET catid=12&lastid=200009&type=43&page=1&kind=1&lang=ug"},
+         "/api/channels/more", "GET catid=12&lastid=200009&type=41&page=1&kind=1&lang=ug"},
         {"directory", "zh-Hans", true, "/api/channels", "POST catid=12&type=0&kind=1&lang=zh",
          "Cookie=session%3Ds1", "/api/channels/more",
          "GET catid=12&lastid=200009&type=41&page=1&kind=1&lang=zh"},
@@ -210,12 +210,12 @@ TEST_F(ListEngineTest, ATapOnATypeButtonAsksForItsTypeAndChoosesIt) {
     auto engine = newsList(channel(3))->engine();
     ASSERT_EQ(engine->buttonArray().size(), 3u);
     // Uyghur chooses the last button first.
-    EXPECT_EQ(engine->selectedType(), 33);
+    EXPECT_EQ(engine->selectedType(), 31);
     auto first = engine->buttonArray().front();
     first->sendActionsForControlEvents(ui::Control::TouchUpInside);
     settle();
-    EXPECT_EQ(lastQuery("/api/list"), "GET catid=3&type=31&lang=ug");
-    EXPECT_EQ(engine->selectedType(), 31);
+    EXPECT_EQ(lastQuery("/api/list"), "GET catid=3&type=33&lang=ug");
+    EXPECT_EQ(engine->selectedType(), 33);
     EXPECT_EQ(first->backgroundColor(), ui::Color::whiteColor());
     EXPECT_EQ(engine->buttonArray().back()->backgroundColor(), ui::Color::white(0.8));
 }
@@ -246,7 +246,7 @@ TEST_F(ListEngineTest, OnlyTheAnswerToTheNewestTypePressIsShown) {
     core::Settings::standard().set("NewsServerAddress", server_.baseUrl());
     engine->typePressed(*engine->buttonArray().at(1));
     settle();
-    EXPECT_EQ(slow.lastRequest("/api/list")->query, "catid=3&type=31&lang=ug");
+    EXPECT_EQ(slow.lastRequest("/api/list")->query, "catid=3&type=33&lang=ug");
     EXPECT_EQ(lastQuery("/api/list"), "GET catid=3&type=32&lang=ug");
     EXPECT_EQ(titles(), second);
     EXPECT_EQ(engine->selectedType(), 32);

@@ -20,7 +20,7 @@ TEST_F(ListPicturesTest, PicturesOfTheNewsListAndTheChannelDirectory) {
     ViewsHost::setAppFontNameSource([] { return Util::get("font_app"); });
     ViewsHost::setUserLanguageSource([] { return Util::userLanguage(); });
     PlatformLook::install();
-    windowHeight_ = 640;
+    windowHeight_ = 568;
     ui::Device device = ui::Device::current();
     device.scale = 2;
     device.screenSize.height = windowHeight_;
@@ -46,11 +46,11 @@ TEST_F(ListPicturesTest, PicturesOfTheNewsListAndTheChannelDirectory) {
         news->navigationController()->popViewController(false);
         engine.viewWillAppear();
         settle();
-        testsupport::writePicture(*windows_.back(), "news-list-" + suffix + ".png");
+        writeListPicture(engine, "news-list-" + suffix + ".png");
 
         auto directoryScreen = directory(channel(12));
         settle();
-        testsupport::writePicture(*windows_.back(), "channel-directory-" + suffix + ".png");
+        writeListPicture(*directoryScreen->engine(), "channel-directory-" + suffix + ".png");
     }
 }
 

@@ -74,14 +74,14 @@ TEST_F(RadioTabTest, PagesAndRows) {
     const auto& before = engine.items();
     EXPECT_EQ(lastQuery("/api/radio/list"), "GET catid=" + std::to_string(before[8]->catid()) +
                                                 "&lastid=" + std::to_string(before[9]->propId()) +
-                                                "&type=33&page=1&lang=ug");
+                                                "&type=31&page=1&lang=ug");
     EXPECT_EQ(engine.items().size(), 14u);
     EXPECT_EQ(AppDelegate::shared()->itemArray(), engine.soundArray());
 
     // In Uyghur the last type is chosen first.
     engine.typePressed(*engine.buttonArray().at(0));
     settle();
-    EXPECT_EQ(lastQuery("/api/radio/list"), "GET catid=0&lastid=0&type=31&page=0&lang=ug");
+    EXPECT_EQ(lastQuery("/api/radio/list"), "GET catid=0&lastid=0&type=33&page=0&lang=ug");
 }
 
 TEST_F(RadioTabTest, ATapPlaysAProgrammeAndTheSameTapPausesAndResumesIt) {

@@ -69,7 +69,7 @@ TEST_F(ReadingScreensPicturesTest, PicturesOfTheViewerTheAccountPagesAndTheFavou
         own->setChildModel(child);
         show(own);
         advance(1);
-        testsupport::writePicture(*windows_.back(), "own-channel-" + suffix + ".png");
+        writeListPicture(*own->engine(), "own-channel-" + suffix + ".png");
 
         FavouritesStore::save({});
         for (const auto& news : account->engine()->items()) {

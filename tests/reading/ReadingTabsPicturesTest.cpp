@@ -36,9 +36,9 @@ TEST_F(ReadingTabsPicturesTest, PicturesOfTheTabsAndTheSubscriptions) {
         SCOPED_TRACE(language);
         const std::string suffix = std::string(language) == "ug" ? "ug" : "zh";
         Util::initUserLanguage(language);
-        auto take = [&](const std::string& name) {
+        auto take = [&](ListScreen& screen, const std::string& name) {
             settle();
-            testsupport::writePicture(*windows_.back(), name + "-" + suffix + ".png");
+            writeListPicture(*screen.engine(), name + "-" + suffix + ".png");
         };
 
         // The radio tab with its second programme playing.
@@ -48,20 +48,22 @@ TEST_F(ReadingTabsPicturesTest, PicturesOfTheTabsAndTheSubscriptions) {
         radioEngine.didSelectRowAtIndexPath(*radioEngine.table(), {0, radioEngine.moreCount() + 1});
         settle();
         streams_.back()->driveTo(media::AudioStream::State::Playing);
-        take("radio-tab");
+        take(*radio, "radio-tab");
 
-        show(ui::create<ImageNewsViewCotroller>());
-        take("picture-tab");
+        auto pictures = ui::create<ImageNewsViewCotroller>();
+        show(pictures);
+        take(*pictures, "picture-tab");
 
-        show(ui::create<TVTableViewController>());
-        take("video-tab");
+        auto videos = ui::create<TVTableViewController>();
+        show(videos);
+        take(*videos, "video-tab");
 
         auto child = channel(12);
         children_.push_back(child);
         auto subscriptions = ui::create<MyChanelViewController>();
         subscriptions->setChildModel(child);
         show(subscriptions);
-        take("subscriptions");
+        take(*subscriptions, "subscriptions");
     }
 }
 

@@ -26,6 +26,7 @@
 #include "reading/ChanelViewController.hpp"
 #include "reading/ListEngine.hpp"
 #include "reading/NewsTableViewController.hpp"
+#include "tests/support/Pictures.hpp"
 #include "tests/support/TestEnvironment.hpp"
 #include "views/ToastView.hpp"
 #include "views/ViewsHost.hpp"
@@ -109,6 +110,17 @@ public:
     }
 
 protected:
+    // The list screens leave room below their lists for the tab shell's bars, which these windows
+    // do not have; the documentation's pictures draw the list down to the foot of the screen, so
+    // that a picture at the screen's size ends in rows.
+    void writeListPicture(ListEngine& engine, const std::string& name) {
+        auto& table = *engine.table();
+        const ui::Rect frame = table.frame();
+        table.setFrame({frame.x(), frame.y(), frame.width(), windowHeight_ - frame.y()});
+        settle();
+        testsupport::writePicture(*windows_.back(), name);
+    }
+
     // Scrolls so that d (the distance from the view's foot to the content's end) is as given.
     static void scrollTo(ListEngine& engine, double d) {
         auto& table = *engine.table();

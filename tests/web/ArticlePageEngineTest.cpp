@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "frame/AppDelegate.hpp"
@@ -250,6 +251,62 @@ TEST_F(ArticlePageEngineTest, AnArticleThatCannotBeHadSaysSoAndTheNextOneOpens) 
         open(next);
         EXPECT_NE(evaluate(*next->pageWebView(), "document.getElementById('text').textContent"),
                   "");
+    }
+}
+
+// The views of the tree under view whose tag is tag.
+void findTagged(const ui::View& view, std::int64_t tag, std::vector<ui::ViewPtr>& found) {
+    for (const auto& child : view.subviews()) {
+        if (child->tag() == tag) found.push_back(child);
+        findTagged(*child, tag, found);
+    }
+}
+
+// The page's own buttons stand clear of the floating share and radio buttons, at every font size
+// and wherever the page is scrolled; the article's date reads left to right in either language.
+TEST_F(ArticlePageEngineTest, TheListenButtonStaysClearOfTheFloatingButtons) {
+    const char* const buttonRect =
+        "(function(){var r=document.getElementById('play-sound').getBoundingClientRect();"
+        "return [r.left,r.top,r.width,r.height].join(' ');})()";
+    // Where the year and the time of the date line stand.
+    const char* const dateOrder =
+        "(function(){var w=document.createTreeWalker(document.querySelector('.meta'),"
+        "NodeFilter.SHOW_TEXT),n;while((n=w.nextNode())){var y=n.data.indexOf('2016');"
+        "if(y<0)continue;var t=n.data.indexOf(':')-2,r=document.createRange();"
+        "r.setStart(n,y);r.setEnd(n,y+4);var a=r.getBoundingClientRect().left;"
+        "r.setStart(n,t);r.setEnd(n,t+5);var b=r.getBoundingClientRect().left;"
+        "return a<b?'year first':'time first';}return 'no date';})()";
+    for (const char* language : {"ug", "zh-Hans"}) {
+        SCOPED_TRACE(language);
+        Util::initUserLanguage(language);
+        auto page = WebViewController::initWithNews(article(100000), "back");
+        open(page);
+        auto& web = *page->pageWebView();
+        ASSERT_EQ(evaluate(web, "String(window.innerWidth)"),
+                  std::to_string(static_cast<int>(web.bounds().width())));
+        EXPECT_EQ(evaluate(web, dateOrder), "year first");
+
+        std::vector<ui::ViewPtr> floating{page->shareButton()};
+        findTagged(*page->view(), -1, floating);  // the radio button, in Uyghur
+        EXPECT_EQ(floating.size(), std::string(language) == "ug" ? 2u : 1u);
+        for (std::int64_t size : {0, 1, 2}) {  // big, middle, small
+            SCOPED_TRACE(size);
+            page->segmentViewSelectIndex(size);
+            double x = 0, y = 0, width = 0, height = 0;
+            std::istringstream(evaluate(web, buttonRect)) >> x >> y >> width >> height;
+            ASSERT_GT(width, 0);
+            const ui::Rect button = web.convertRectTo({x, y, width, height}, nullptr);
+            // The button's column over the whole page: clear at any scroll.
+            const ui::Rect column{button.x(), 0, button.width(), 480};
+            for (const auto& view : floating) {
+                const ui::Rect over = view->convertRectTo(view->bounds(), nullptr);
+                EXPECT_FALSE(column.intersects(over))
+                    << "button " << button.x() << "+" << button.width() << ", floating "
+                    << over.x() << "+" << over.width();
+            }
+        }
+        window_->resignVisible();
+        window_.reset();
     }
 }
 
