@@ -21,8 +21,8 @@ namespace runner {
 
 // Runs the application on the main run loop and drives it by script, the way a person would:
 // taps, swipes and typing go through the event injector, or, where the application shows in a
-// real window, taps and swipes go through the window system's pointer; waits let the loop run. On the real
-// clock time passes as on a wall clock; on a virtual clock (tests) waits advance it, after
+// real window, taps and swipes go through the window system's pointer; waits let the loop run. On
+// the real clock time passes as on a wall clock; on a virtual clock (tests) waits advance it, after
 // letting the network's answers in.
 //
 // The application ends through ui::Application's exit path, whoever asks: the script's quit, a

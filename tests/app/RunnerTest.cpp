@@ -457,16 +457,16 @@ TEST_F(RunnerTest, InAWindowTapsAndSwipesGoThroughTheWindowsPointer) {
             return reaches;
         };
     };
-    runner.setWindowPointer({.press = note("press"), .moveTo = note("move"),
-                             .release = note("release")});
+    runner.setWindowPointer(
+        {.press = note("press"), .moveTo = note("move"), .release = note("release")});
 
     EXPECT_EQ(run("tap \"Load\"\ntap 10,20\nswipe 300,300 20,300 0.5\n"), 0) << errors.str();
     EXPECT_EQ(log, (std::vector<std::string>{
-                       "press 80,62 at 0",    "release 80,62 at 0",  "press 10,20 at 0",
-                       "release 10,20 at 0",  "press 300,300 at 0",  "move 272,300 at 0.05",
+                       "press 80,62 at 0", "release 80,62 at 0", "press 10,20 at 0",
+                       "release 10,20 at 0", "press 300,300 at 0", "move 272,300 at 0.05",
                        "move 244,300 at 0.1", "move 216,300 at 0.15", "move 188,300 at 0.2",
                        "move 160,300 at 0.25", "move 132,300 at 0.3", "move 104,300 at 0.35",
-                       "move 76,300 at 0.4",  "move 48,300 at 0.45", "release 20,300 at 0.5"}));
+                       "move 76,300 at 0.4", "move 48,300 at 0.45", "release 20,300 at 0.5"}));
     EXPECT_EQ(server.requestCount("/api/topnav"), 0u) << "the tap was injected as well";
     EXPECT_EQ(app->leftSwipes, 0) << "the swipe was injected as well";
 
@@ -474,8 +474,8 @@ TEST_F(RunnerTest, InAWindowTapsAndSwipesGoThroughTheWindowsPointer) {
     reaches = false;
     ui::Application::resetForTesting();
     Runner fresh(Runner::Hooks{}, out, errors);
-    fresh.setWindowPointer({.press = note("press"), .moveTo = note("move"),
-                            .release = note("release")});
+    fresh.setWindowPointer(
+        {.press = note("press"), .moveTo = note("move"), .release = note("release")});
     fresh.launch(app);
     std::istringstream in("tap 10,20\nquit\n");
     EXPECT_EQ(fresh.runScript(in, "probe.walk"), Runner::kScriptFailed);

@@ -66,9 +66,9 @@ TEST_F(PointerDeviceTest, AClickReachesTheControlUnderThePointer) {
     };
     const Case cases[] = {
         {{187, 325}, true, 1},
-        {{270, 345}, true, 2},  // near its corner
-        {{187, 200}, true, 2},  // above it
-        {{-30, 100}, false, 2}, // beside the window
+        {{270, 345}, true, 2},   // near its corner
+        {{187, 200}, true, 2},   // above it
+        {{-30, 100}, false, 2},  // beside the window
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
@@ -92,8 +92,8 @@ TEST_F(PointerDeviceTest, ADragScrollsATable) {
     show();
     ui::PointerDevice mouse(*host_);
     // Up by 300 points in ten steps, 30 ms apart on the loop's clock as a hand moves.
-    ASSERT_TRUE(mouse.drag({187, 500}, {187, 200}, 10,
-                           [&] { env_.loop().advance(core::seconds(0.03)); }));
+    ASSERT_TRUE(
+        mouse.drag({187, 500}, {187, 200}, 10, [&] { env_.loop().advance(core::seconds(0.03)); }));
     env_.loop().runUntilIdle();
     EXPECT_GT(host_->pointerEventsHandled().motions, 5);
     const double dragged = table->contentOffset().y;

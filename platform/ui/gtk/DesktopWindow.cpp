@@ -258,8 +258,7 @@ void DesktopWindow::installDesktopServices(Application& application) {
     GtkWidget* parent = window_.get();
     ImagePickerController::setFileChooser(
         [parent, name = pictureFilterName_](ImagePickerController::Chosen chosen) {
-            return showPictureChooser(parent, *name ? (*name)() : std::string(),
-                                      std::move(chosen));
+            return showPictureChooser(parent, *name ? (*name)() : std::string(), std::move(chosen));
         });
 }
 

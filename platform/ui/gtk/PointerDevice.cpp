@@ -72,8 +72,8 @@ bool PointerDevice::warp(Point location, bool& moved) {
     if (x < 0 || y < 0 || x >= DisplayWidth(display, screen) || y >= DisplayHeight(display, screen))
         return false;
 
-    Window root = 0;
-    Window child = 0;
+    ::Window root = 0;
+    ::Window child = 0;
     int rootX = -1;
     int rootY = -1;
     int winX = 0;
@@ -121,7 +121,8 @@ bool PointerDevice::release(Point location) {
     return movedThere && released;
 }
 
-bool PointerDevice::drag(Point from, Point to, int steps, const std::function<void()>& betweenSteps) {
+bool PointerDevice::drag(Point from, Point to, int steps,
+                         const std::function<void()>& betweenSteps) {
     if (!press(from)) {
         if (pressed_) release(from);
         return false;
@@ -131,7 +132,8 @@ bool PointerDevice::drag(Point from, Point to, int steps, const std::function<vo
     for (int i = 1; i < steps; ++i) {
         if (betweenSteps) betweenSteps();
         const double t = static_cast<double>(i) / steps;
-        delivered = moveTo({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}) && delivered;
+        delivered =
+            moveTo({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}) && delivered;
     }
     if (betweenSteps) betweenSteps();
     return release(to) && delivered;
