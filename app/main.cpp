@@ -23,6 +23,7 @@
 #include "platform/ui/Application.hpp"
 #include "platform/ui/WebView.hpp"
 #include "platform/ui/gtk/DesktopWindow.hpp"
+#include "platform/ui/gtk/PointerDevice.hpp"
 #include "platform/ui/gtk/WebKitEngine.hpp"
 #include "views/PlatformLook.hpp"
 #include "views/ViewsHost.hpp"
@@ -109,16 +110,34 @@ int main(int argc, char** argv) {
     if (windowed) ui::WebView::setEngineFactory(ui::WebKitEngine::factory());
 
     runner.launch(AppDelegate::shared());
-    std::unique_ptr<ui::DesktopWindow> scriptWindow;
-    if (windowed && arguments.script) {
-        scriptWindow = std::make_unique<ui::DesktopWindow>();
-        scriptWindow->installDesktopServices(ui::Application::shared());
-        scriptWindow->present();
+    std::unique_ptr<ui::DesktopWindow> window;
+    std::unique_ptr<ui::PointerDevice> pointer;
+    if (windowed) {
+        window = std::make_unique<ui::DesktopWindow>();
+        window->installDesktopServices(ui::Application::shared());
+        window->setPictureFilterName([] { return Util::get("FILE_CHOOSER_PICTURES"); });
+        window->present();
+    }
+    if (window && arguments.script) {
+        // A walk clicks the window as a person's mouse does, so that what lies over the screens
+        // in the window takes the click as it would take a person's.
+        if (ui::PointerDevice::available()) {
+            pointer = std::make_unique<ui::PointerDevice>(*window);
+            ui::PointerDevice* device = pointer.get();
+            runner.setWindowPointer(
+                {.press = [device](ui::Point p) { return device->press(p); },
+                 .moveTo = [device](ui::Point p) { return device->moveTo(p); },
+                 .release = [device](ui::Point p) { return device->release(p); }});
+        } else {
+            std::fprintf(stderr,
+                         "varok: the display takes no synthetic clicks; taps and swipes go "
+                         "straight to the screens\n");
+        }
     }
     int status = 0;
     if (!arguments.script) {
-        status =
-            windowed ? ui::DesktopWindow::run(ui::Application::shared()) : runner.runUntilExit();
+        // The window's own loop too runs in the runner's slices, so that an interrupt ends it.
+        status = runner.runUntilExit();
     } else if (*arguments.script == "-") {
         // Lines typed or piped while the application runs.
         runner::ScriptInput input(STDIN_FILENO);

@@ -18,6 +18,8 @@ packages=(
   fonts-noto-color-emoji
   # The web engine and the desktop window; the engine's tests run under a virtual X server.
   libwebkit2gtk-4.1-dev libgtk-3-dev xvfb xauth
+  # The walks in a window click through the X server's XTest extension, as a mouse would.
+  libxtst-dev
 )
 
 missing=()

@@ -32,6 +32,13 @@ std::string trimmed(const std::string& line) {
     return line.substr(begin, end - begin + 1);
 }
 
+// Why a click or a drag through the window did not arrive where the screens are drawn.
+constexpr const char* kNotReached = "something else the window system shows lies over that point";
+
+std::string pointText(ui::Point point) {
+    return ui::ViewDump::number(point.x) + "," + ui::ViewDump::number(point.y);
+}
+
 std::string seconds(core::Duration duration) {
     return ui::ViewDump::number(std::chrono::duration<double>(duration).count());
 }
@@ -135,19 +142,19 @@ bool Runner::execute(const Command& command, std::string& why) {
                 why = "\"" + command.text + "\" is not on screen";
                 return false;
             }
+            std::optional<ui::Point> location = ui::EventInjector::screenLocationOf(*view);
+            if (!location) {
+                why = "\"" + command.text + "\" is not in a window";
+                return false;
+            }
             // Whatever lies in front at that point takes the tap, as it would take a finger.
-            injector_.tap(*view);
-            settle();
-            return true;
+            return tapAt(*location, why);
         }
         case Kind::TapPoint:
             Screen::layout();
-            injector_.tapAt(command.from);
-            settle();
-            return true;
+            return tapAt(command.from, why);
         case Kind::Swipe:
-            swipe(command.from, command.to, core::seconds(command.seconds));
-            return true;
+            return swipe(command.from, command.to, core::seconds(command.seconds), why);
         case Kind::Type:
             if (!injector_.type(command.text)) {
                 why = "nothing on screen takes typed text";
@@ -319,17 +326,53 @@ bool Runner::dump(std::string& why) {
     return true;
 }
 
-void Runner::swipe(ui::Point from, ui::Point to, core::Duration duration) {
-    Screen::layout();
-    core::Duration step = duration / kSwipeMoves;
-    injector_.touchDown(from);
-    for (int i = 1; i <= kSwipeMoves; ++i) {
-        runFor(step);
-        double t = static_cast<double>(i) / kSwipeMoves;
-        injector_.touchMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+bool Runner::tapAt(ui::Point location, std::string& why) {
+    if (!pointer_.press) {
+        injector_.tapAt(location);
+        settle();
+        return true;
     }
-    injector_.touchUp();
+    // The window shows what the runner has seen before the click lands on it.
     settle();
+    const bool pressed = pointer_.press(location);
+    // Let go even when the press went astray, so that no button stays down.
+    const bool released = pointer_.release(location);
+    settle();
+    if (pressed && released) return true;
+    why = "the click at " + pointText(location) + " did not reach the screens: " + kNotReached;
+    return false;
+}
+
+bool Runner::swipe(ui::Point from, ui::Point to, core::Duration duration, std::string& why) {
+    Screen::layout();
+    const core::Duration step = duration / kSwipeMoves;
+    auto along = [&](int i) {
+        const double t = static_cast<double>(i) / kSwipeMoves;
+        return ui::Point{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
+    };
+    if (!pointer_.press) {
+        injector_.touchDown(from);
+        for (int i = 1; i <= kSwipeMoves; ++i) {
+            runFor(step);
+            injector_.touchMove(along(i));
+        }
+        injector_.touchUp();
+        settle();
+        return true;
+    }
+    settle();
+    bool delivered = pointer_.press(from);
+    // The moves spread over the duration on the run loop's clock; the last one is the release's.
+    for (int i = 1; i < kSwipeMoves && delivered; ++i) {
+        runFor(step);
+        delivered = pointer_.moveTo(along(i));
+    }
+    if (delivered) runFor(step);
+    delivered = pointer_.release(to) && delivered;
+    settle();
+    if (delivered) return true;
+    why = "the swipe from " + pointText(from) + " did not reach the screens: " + kNotReached;
+    return false;
 }
 
 }  // namespace runner

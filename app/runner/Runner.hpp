@@ -20,8 +20,9 @@ class ApplicationDelegate;
 namespace runner {
 
 // Runs the application on the main run loop and drives it by script, the way a person would:
-// taps, swipes and typing go through the event injector, waits let the loop run. On the real
-// clock time passes as on a wall clock; on a virtual clock (tests) waits advance it, after
+// taps, swipes and typing go through the event injector, or, where the application shows in a
+// real window, taps and swipes go through the window system's pointer; waits let the loop run. On
+// the real clock time passes as on a wall clock; on a virtual clock (tests) waits advance it, after
 // letting the network's answers in.
 //
 // The application ends through ui::Application's exit path, whoever asks: the script's quit, a
@@ -34,6 +35,15 @@ public:
         std::function<void(const core::Dictionary&)> deliverPush;
         std::function<void()> enterBackground;
         std::function<void()> enterForeground;
+    };
+
+    // The window system's pointer, where the application shows in a real window. Each call returns
+    // once the window has handled the event (what it hands the screens then waits on the run
+    // loop), or false when the event did not get there.
+    struct WindowPointer {
+        std::function<bool(ui::Point)> press;
+        std::function<bool(ui::Point)> moveTo;
+        std::function<bool(ui::Point)> release;
     };
 
     // The status of a script that went wrong: a bad line, a failed command, a wait that ran out.
@@ -54,6 +64,9 @@ public:
     // Where `shot NAME` writes NAME.png (created when needed), and `dump` the dump beside it;
     // the current folder by default.
     void setShotsFolder(std::filesystem::path folder) { shotsFolder_ = std::move(folder); }
+    // From now on taps and swipes go through pointer, clicked and dragged as a mouse does; without
+    // one (headless) they are injected into the view tree.
+    void setWindowPointer(WindowPointer pointer) { pointer_ = std::move(pointer); }
     // Whether `dump` also prints the dump to out.
     void setPrintsDumps(bool prints) { printsDumps_ = prints; }
 
@@ -98,7 +111,9 @@ private:
     // The command line as it is printed: what is typed into a hidden field is masked.
     static std::string echoOf(const Command& command, const std::string& line);
     bool dump(std::string& why);
-    void swipe(ui::Point from, ui::Point to, core::Duration duration);
+    bool swipe(ui::Point from, ui::Point to, core::Duration duration, std::string& why);
+    // A tap at location: through the window's pointer when there is one, else injected.
+    bool tapAt(ui::Point location, std::string& why);
     bool finished() const { return exitStatus_.has_value(); }
     // Quits through the application's exit path unless it has ended already; the status.
     int quit(int status);
@@ -112,6 +127,7 @@ private:
     std::string lastShot_;
     int unnamedDumps_ = 0;
     ui::EventInjector injector_;
+    WindowPointer pointer_;
     std::optional<int> exitStatus_;
     std::atomic<bool> stopRequested_ = false;
 };

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "app/newsserver/NewsServer.hpp"
@@ -439,6 +440,49 @@ TEST_F(RunnerTest, LinesPipedTogetherRunWhileTheWriterStaysOpen) {
     EXPECT_NEAR(secondsSince(start), 1.5, 0.06);
     if (ends[1] >= 0) ::close(ends[1]);
     ::close(ends[0]);
+}
+
+// Where the application shows in a real window, taps and swipes are the window system's pointer's:
+// pressed, moved over the swipe's time on the loop's clock, released; nothing reaches the screens
+// by the injector. A click the window does not get fails its line, and lets the button go.
+TEST_F(RunnerTest, InAWindowTapsAndSwipesGoThroughTheWindowsPointer) {
+    std::vector<std::string> log;
+    bool reaches = true;
+    const core::TimePoint start = env.loop().now();
+    auto note = [&](const char* what) {
+        return [&, what](ui::Point p) {
+            log.push_back(std::string(what) + " " + ui::ViewDump::number(p.x) + "," +
+                          ui::ViewDump::number(p.y) + " at " +
+                          ui::ViewDump::number(std::round(secondsSince(start) * 100) / 100));
+            return reaches;
+        };
+    };
+    runner.setWindowPointer(
+        {.press = note("press"), .moveTo = note("move"), .release = note("release")});
+
+    EXPECT_EQ(run("tap \"Load\"\ntap 10,20\nswipe 300,300 20,300 0.5\n"), 0) << errors.str();
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "press 80,62 at 0", "release 80,62 at 0", "press 10,20 at 0",
+                       "release 10,20 at 0", "press 300,300 at 0", "move 272,300 at 0.05",
+                       "move 244,300 at 0.1", "move 216,300 at 0.15", "move 188,300 at 0.2",
+                       "move 160,300 at 0.25", "move 132,300 at 0.3", "move 104,300 at 0.35",
+                       "move 76,300 at 0.4", "move 48,300 at 0.45", "release 20,300 at 0.5"}));
+    EXPECT_EQ(server.requestCount("/api/topnav"), 0u) << "the tap was injected as well";
+    EXPECT_EQ(app->leftSwipes, 0) << "the swipe was injected as well";
+
+    log.clear();
+    reaches = false;
+    ui::Application::resetForTesting();
+    Runner fresh(Runner::Hooks{}, out, errors);
+    fresh.setWindowPointer(
+        {.press = note("press"), .moveTo = note("move"), .release = note("release")});
+    fresh.launch(app);
+    std::istringstream in("tap 10,20\nquit\n");
+    EXPECT_EQ(fresh.runScript(in, "probe.walk"), Runner::kScriptFailed);
+    EXPECT_EQ(errors.str(),
+              "probe.walk:1: the click at 10,20 did not reach the screens: something else the "
+              "window system shows lies over that point\n");
+    EXPECT_EQ(log, (std::vector<std::string>{"press 10,20 at 0.5", "release 10,20 at 0.5"}));
 }
 
 TEST_F(RunnerTest, WhatTheRunnerCannotReachWithoutHooksIsAFailedLine) {

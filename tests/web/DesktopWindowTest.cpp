@@ -257,4 +257,32 @@ TEST_F(DesktopWindowTest, TheDesktopsChooserAndClipboardServeTheApplication) {
     EXPECT_EQ(application.pasteboardString(), "kept here");
 }
 
+// The chooser names its filter of pictures as whoever installed the services says when it opens,
+// so that it follows the application's language.
+TEST_F(DesktopWindowTest, TheChoosersFilterOfPicturesHasTheNameItIsGiven) {
+    host_->installDesktopServices(ui::Application::shared());
+    std::string name;
+    host_->setPictureFilterName([&] { return name; });
+    host_->present();
+    auto root = ui::create<ui::ViewController>();
+    window_->setRootViewController(root);
+    for (const char* shown : {"رەسىملەر", "图片"}) {
+        SCOPED_TRACE(shown);
+        name = shown;
+        auto picker = ui::create<ui::ImagePickerController>();
+        root->presentViewController(picker, false);
+        turn();
+        GtkFileChooserNative* chooser = ui::DesktopWindow::fileChooserForTesting();
+        ASSERT_TRUE(chooser);
+        GSList* filters = gtk_file_chooser_list_filters(GTK_FILE_CHOOSER(chooser));
+        ASSERT_EQ(g_slist_length(filters), 1u);
+        EXPECT_STREQ(gtk_file_filter_get_name(GTK_FILE_FILTER(filters->data)), shown);
+        g_slist_free(filters);
+        g_signal_emit_by_name(chooser, "response", GTK_RESPONSE_CANCEL);
+        turn();
+        root->dismissViewController(false);
+        turn();
+    }
+}
+
 }  // namespace desktop_window_test

@@ -116,12 +116,14 @@ struct PictureChooser {
     }
 };
 
-std::function<void()> showPictureChooser(GtkWidget* parent, ImagePickerController::Chosen chosen) {
+std::function<void()> showPictureChooser(GtkWidget* parent, const std::string& filterName,
+                                         ImagePickerController::Chosen chosen) {
     auto chooser = std::make_shared<PictureChooser>();
     chooser->chosen = std::move(chosen);
     chooser->dialog = gtk_file_chooser_native_new(nullptr, GTK_WINDOW(parent),
                                                   GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
     GtkFileFilter* pictures = gtk_file_filter_new();
+    if (!filterName.empty()) gtk_file_filter_set_name(pictures, filterName.c_str());
     for (const char* type : {"image/jpeg", "image/png", "image/gif"})
         gtk_file_filter_add_mime_type(pictures, type);
     gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser->dialog), pictures);
@@ -145,15 +147,18 @@ struct DesktopWindow::Signals {
         if (event->button != 1 || event->type != GDK_BUTTON_PRESS) return FALSE;
         gtk_widget_grab_focus(widget);
         static_cast<DesktopWindow*>(self)->pointerPressed({event->x, event->y});
+        ++static_cast<DesktopWindow*>(self)->pointerCounts_.presses;
         return TRUE;
     }
     static gboolean motion(GtkWidget*, GdkEventMotion* event, gpointer self) {
         static_cast<DesktopWindow*>(self)->pointerMoved({event->x, event->y});
+        ++static_cast<DesktopWindow*>(self)->pointerCounts_.motions;
         return TRUE;
     }
     static gboolean release(GtkWidget*, GdkEventButton* event, gpointer self) {
         if (event->button != 1) return FALSE;
         static_cast<DesktopWindow*>(self)->pointerReleased({event->x, event->y});
+        ++static_cast<DesktopWindow*>(self)->pointerCounts_.releases;
         return TRUE;
     }
     static gboolean scroll(GtkWidget*, GdkEventScroll* event, gpointer self) {
@@ -265,9 +270,14 @@ void DesktopWindow::installDesktopServices(Application& application) {
                                static_cast<gint>(text.size()));
     });
     GtkWidget* parent = window_.get();
-    ImagePickerController::setFileChooser([parent](ImagePickerController::Chosen chosen) {
-        return showPictureChooser(parent, std::move(chosen));
-    });
+    ImagePickerController::setFileChooser(
+        [parent, name = pictureFilterName_](ImagePickerController::Chosen chosen) {
+            return showPictureChooser(parent, *name ? (*name)() : std::string(), std::move(chosen));
+        });
+}
+
+void DesktopWindow::setPictureFilterName(std::function<std::string()> name) {
+    *pictureFilterName_ = std::move(name);
 }
 
 GtkFileChooserNative* DesktopWindow::fileChooserForTesting() {

@@ -70,6 +70,19 @@ public:
     // if they changed. The run loop calls it after each turn that ran tasks.
     void viewTreeMayHaveChanged();
 
+    // The mouse's events the window has handled so far, by kind: what a device that makes them
+    // (PointerDevice) waits on, since the window system delivers them in its own time.
+    struct PointerCounts {
+        int presses = 0;
+        int motions = 0;
+        int releases = 0;
+    };
+    const PointerCounts& pointerEventsHandled() const { return pointerCounts_; }
+
+    // The name the file chooser gives its filter of pictures, asked each time it opens, so that
+    // it follows the language of whoever installed the services; none unless given.
+    void setPictureFilterName(std::function<std::string()> name);
+
     // Drawn so far, and whether a redraw is queued.
     int drawCount() const { return drawCount_; }
     bool redrawQueued() const { return redrawQueued_; }
@@ -113,6 +126,9 @@ private:
     std::weak_ptr<WebView> pressedPage_;
     std::weak_ptr<WebView> keyPage_;   // the page clicked last, which takes the keys
     Application* services_ = nullptr;  // the application given installDesktopServices
+    PointerCounts pointerCounts_;
+    std::shared_ptr<std::function<std::string()>> pictureFilterName_ =
+        std::make_shared<std::function<std::string()>>();
     // The last member, so the first to go: input still queued finds the window gone before any
     // of its parts is.
     core::WeakAnchor<DesktopWindow> anchor_{this};
