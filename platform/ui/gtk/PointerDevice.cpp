@@ -1,8 +1,5 @@
 #include "platform/ui/gtk/PointerDevice.hpp"
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -10,6 +7,11 @@
 
 #include "platform/ui/gtk/DesktopWindow.hpp"
 #include "platform/ui/gtk/GtkDisplay.hpp"
+
+// Last: Xlib defines macros (None, Status) that the view layer's own names would collide with.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
 
 namespace ui {
 
