@@ -549,9 +549,12 @@ void ArticlePage::removeAction() {
             .send(this, [](ArticlePage& self, const net::HttpResponse& response) {
                 self.hud_->hide();
                 auto answer = core::Json::parse(response.body);
-                const std::string* message = answer ? (*answer)["msg"].asText() : nullptr;
+                // An answer that is no record (an error page, a proxy's text) failed like no
+                // answer at all: there is no message of the server's to show.
+                if (!answer || !answer->asDictionary()) return ServerRequest::showFailure();
+                const std::string* message = (*answer)["msg"].asText();
                 const std::string text = message ? *message : std::string();
-                if (!answer || (*answer)["code"].toInteger() != kServerSuccessCode) {
+                if ((*answer)["code"].toInteger() != kServerSuccessCode) {
                     ToastView::showAlone(ViewsHost::applicationWindow(), text);
                     return;
                 }
