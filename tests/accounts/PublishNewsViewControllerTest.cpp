@@ -316,6 +316,46 @@ TEST_F(PublishNewsViewControllerTest, AnEditFillsFromTheServerAndSendsNoPictureI
     EXPECT_EQ(top(), root_);
 }
 
+// The item's record may come after the person has picked a new picture (a slow answer, a fetch
+// tried again): the pick stays in the preview and is what is sent, never the item's old
+// thumbnail in its place.
+TEST_F(PublishNewsViewControllerTest, APicturePickedBeforeTheItemsRecordIsKeptAndSent) {
+    signIn();
+    server_.setFault("/api/news/edit", NewsServer::Fault::DropConnection);
+    auto form = open(58210, 12);
+    settle();
+    auto attachment = form->imageAttachment();
+    ASSERT_FALSE(attachment->image()) << "no record yet";
+    attach(*attachment, photo());
+    const auto picked = attachment->image();
+    ASSERT_TRUE(picked);
+
+    server_.clearFaults();
+    form->getNews();
+    settle();
+    ASSERT_EQ(form->fieldWithTag(PublishNewsViewController::kTitleTag)->text(),
+              "شىنجاڭدا يېڭى يىلنىڭ تۇنجى ساياھەت پويىزى يولغا چىقتى")
+        << "the record has come";
+    EXPECT_EQ(attachment->image(), picked);
+    EXPECT_TRUE(attachment->cameraButton()->isHidden());
+
+    form->contentView()->becomeFirstResponder();
+    form->contentView()->setText("مەزمۇن");
+    form->endEditing();
+    send(*form);
+    settle();
+    auto received = server_.forms().lastReceived("/api/news/update");
+    ASSERT_TRUE(received);
+    ASSERT_TRUE(received->pictures.count("thumbnail"));
+    auto sent = ui::Image::decode(received->pictures.at("thumbnail"));
+    ASSERT_TRUE(sent);
+    // The pick, upright: red over blue.
+    EXPECT_EQ(sent->pixelWidth(), 32);
+    EXPECT_EQ(sent->pixelHeight(), 32);
+    EXPECT_GT(sent->pixel(16, 4).red, 0.6);
+    EXPECT_GT(sent->pixel(16, 27).blue, 0.6);
+}
+
 // An item that cannot be fetched leaves the rows empty and says so, instead of filling them from
 // an error page or saying nothing.
 TEST_F(PublishNewsViewControllerTest, AnEditThatCannotBeFetchedKeepsItsRowsAndSaysSo) {
