@@ -160,6 +160,9 @@ void ImageAttachment::imagePickerControllerCouldNotRead(ui::ImagePickerControlle
 
 void ImageAttachment::showPicture(const ui::ImagePtr& image) {
     if (!preview_) return;
+    // A picture still on its way from the server (the item's thumbnail, loaded before the pick
+    // was done) must not land over the pick, nor be sent as it.
+    kits::RemoteImageLoader::shared().cancelImageLoad(*preview_);
     preview_->setImage(image);
     if (cameraButton_) cameraButton_->setHidden(true);
 }

@@ -27,17 +27,57 @@
 
 namespace {
 
-enum Section : std::int64_t { kLanguageSection = 0, kContentSection = 1, kAppSection = 2 };
-enum ContentRow : std::int64_t { kFontRow = 0, kNoImageRow = 1, kDownloadRow = 2, kCacheRow = 3 };
-enum AppRow : std::int64_t { kVersionRow = 0, kAboutRow = 1 };
-
 void storeSwitch(const char* key, bool on) {
     auto& settings = core::Settings::standard();
     settings.set(Util::get(key), on);
     settings.synchronize();
 }
 
+std::string fontSizeText() {
+    return FontSizeLabels::nameOf(Util::fontOfApp());
+}
+
+std::string cacheText() {
+    return SettingViewController::cacheSizeText(ToolClearCaches::sumCacheFileSize());
+}
+
+std::string versionText() {
+    return "V" + core::Bundle::shortVersion();
+}
+
 }  // namespace
+
+const std::vector<std::vector<SettingViewController::Entry>>& SettingViewController::sections() {
+    using S = SettingViewController;
+    constexpr auto Value = Entry::Cell::Value;
+    constexpr auto Switch = Entry::Cell::Switch;
+    static const std::vector<std::vector<Entry>> table = {
+        {
+            {"system_language", Value, &Util::userLanguageOfApp, &S::chooseLanguage, nullptr,
+             nullptr},
+        },
+        {
+            {"font_size_content", Value, &fontSizeText, &S::chooseFontSize, nullptr, nullptr},
+            {"img_no", Switch, nullptr, nullptr, "img_no_content", &Util::contentHaveNoImage},
+            {"download_automatic", Switch, nullptr, nullptr, "download_automatic_content",
+             &Util::contentDownloadAutomatic},
+            {"clean_disk", Value, &cacheText, &S::clearCaches, nullptr, nullptr},
+        },
+        {
+            {"check_app_version", Value, &versionText, &S::checkVersionForUser, nullptr, nullptr},
+            {"BUTTON_TITLE_ABOUT", Value, nullptr, &S::showAbout, nullptr, nullptr},
+        },
+    };
+    return table;
+}
+
+const SettingViewController::Entry* SettingViewController::entryAt(const ui::IndexPath& path) {
+    const auto& all = sections();
+    if (path.section < 0 || path.section >= static_cast<std::int64_t>(all.size())) return nullptr;
+    const auto& rows = all[static_cast<std::size_t>(path.section)];
+    if (path.row < 0 || path.row >= static_cast<std::int64_t>(rows.size())) return nullptr;
+    return &rows[static_cast<std::size_t>(path.row)];
+}
 
 SettingViewController::SettingViewController()
     : versionCheck_(std::make_shared<VersionCheck>(FixedAddresses::companyManifest(), false)) {}
@@ -63,12 +103,6 @@ std::string SettingViewController::clearedText(bool uyghur) {
 void SettingViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     view()->setBackgroundColor(ui::Color(237 / 255.0, 237 / 255.0, 237 / 255.0, 1));
-    arrForList_ = {
-        {Util::get("system_language")},
-        {Util::get("font_size_content"), Util::get("img_no"), Util::get("download_automatic"),
-         Util::get("clean_disk")},
-        {Util::get("check_app_version"), Util::get("BUTTON_TITLE_ABOUT")},
-    };
     createMainUI();
     settingsForiOS7();
 }
@@ -104,12 +138,12 @@ void SettingViewController::viewWillDisappear(bool animated) {
 }
 
 std::int64_t SettingViewController::numberOfSectionsInTableView(ui::TableView&) {
-    return static_cast<std::int64_t>(arrForList_.size());
+    return static_cast<std::int64_t>(sections().size());
 }
 
 std::int64_t SettingViewController::numberOfRowsInSection(ui::TableView&, std::int64_t section) {
-    if (section < 0 || section >= static_cast<std::int64_t>(arrForList_.size())) return 0;
-    return static_cast<std::int64_t>(arrForList_[static_cast<std::size_t>(section)].size());
+    if (section < 0 || section >= static_cast<std::int64_t>(sections().size())) return 0;
+    return static_cast<std::int64_t>(sections()[static_cast<std::size_t>(section)].size());
 }
 
 std::optional<double> SettingViewController::heightForRowAtIndexPath(ui::TableView&,
@@ -137,11 +171,11 @@ ui::ViewPtr SettingViewController::viewForFooterInSection(ui::TableView&, std::i
 
 std::shared_ptr<ui::TableViewCell> SettingViewController::cellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    const Entry* entry = entryAt(indexPath);
+    if (!entry) return nullptr;
     auto cell = std::dynamic_pointer_cast<SettingListCell>(tableView.dequeueReusableCell("Cell"));
     if (!cell) cell = ui::create<SettingListCell>(ui::TableViewCellStyle::Default, "Cell");
-    const auto section = static_cast<std::size_t>(indexPath.section);
-    const auto row = static_cast<std::size_t>(indexPath.row);
-    cell->labelForName()->setText(arrForList_.at(section).at(row));
+    cell->labelForName()->setText(Util::get(entry->titleKey));
     // A reused cell shows nothing of the row it showed before.
     cell->smallSwitch()->setHidden(true);
     cell->iViewForNewApp()->setHidden(true);
@@ -151,36 +185,21 @@ std::shared_ptr<ui::TableViewCell> SettingViewController::cellForRowAtIndexPath(
     cell->setSwitchChanged(nullptr);
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
 
-    auto showSwitch = [&](bool on, const char* key) {
-        cell->labelForResult()->setHidden(true);
-        // The switch is the row's control: no arrow beside it suggests a page behind.
-        cell->imageViewForEnter()->setHidden(true);
-        cell->smallSwitch()->setHidden(false);
-        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-        cell->smallSwitch()->setOn(on, true);
-        cell->setSwitchChanged([key](bool state) { storeSwitch(key, state); });
-    };
-    if (indexPath.section == kLanguageSection) {
-        cell->labelForResult()->setText(Util::userLanguageOfApp());
-    } else if (indexPath.section == kContentSection) {
-        switch (indexPath.row) {
-            case kFontRow:
-                cell->labelForResult()->setText(FontSizeLabels::nameOf(Util::fontOfApp()));
-                break;
-            case kNoImageRow:
-                showSwitch(Util::contentHaveNoImage(), "img_no_content");
-                break;
-            case kDownloadRow:
-                showSwitch(Util::contentDownloadAutomatic(), "download_automatic_content");
-                break;
-            case kCacheRow:
-                cell->labelForResult()->setText(cacheSizeText(ToolClearCaches::sumCacheFileSize()));
-                break;
-            default:
-                break;
+    switch (entry->cell) {
+        case Entry::Cell::Value:
+            if (entry->value) cell->labelForResult()->setText(entry->value());
+            break;
+        case Entry::Cell::Switch: {
+            cell->labelForResult()->setHidden(true);
+            // The switch is the row's control: no arrow beside it suggests a page behind.
+            cell->imageViewForEnter()->setHidden(true);
+            cell->smallSwitch()->setHidden(false);
+            cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+            cell->smallSwitch()->setOn(entry->isOn(), true);
+            const char* key = entry->switchKey;
+            cell->setSwitchChanged([key](bool state) { storeSwitch(key, state); });
+            break;
         }
-    } else if (indexPath.section == kAppSection && indexPath.row == kVersionRow) {
-        cell->labelForResult()->setText("V" + core::Bundle::shortVersion());
     }
     return cell;
 }
@@ -188,19 +207,26 @@ std::shared_ptr<ui::TableViewCell> SettingViewController::cellForRowAtIndexPath(
 void SettingViewController::didSelectRowAtIndexPath(ui::TableView& tableView,
                                                     const ui::IndexPath& indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, true);
-    if (indexPath.section == kLanguageSection) {
-        pushChoices(SingleSelectionController::kLanguageMode);
-    } else if (indexPath.section == kContentSection && indexPath.row == kFontRow) {
-        pushChoices(SingleSelectionController::kFontSizeMode);
-    } else if (indexPath.section == kContentSection && indexPath.row == kCacheRow) {
-        clearCaches();
-    } else if (indexPath.section == kAppSection && indexPath.row == kVersionRow) {
-        ToastView::hideAlltoast(view());
-        checkAppVersion(true);
-    } else if (indexPath.section == kAppSection && indexPath.row == kAboutRow) {
-        if (auto navigation = navigationController()) {
-            navigation->pushViewController(ui::create<IntroductionViewController>(), true);
-        }
+    const Entry* entry = entryAt(indexPath);
+    if (entry && entry->action) (this->*(entry->action))();
+}
+
+void SettingViewController::chooseLanguage() {
+    pushChoices(SingleSelectionController::kLanguageMode);
+}
+
+void SettingViewController::chooseFontSize() {
+    pushChoices(SingleSelectionController::kFontSizeMode);
+}
+
+void SettingViewController::checkVersionForUser() {
+    ToastView::hideAlltoast(view());
+    checkAppVersion(true);
+}
+
+void SettingViewController::showAbout() {
+    if (auto navigation = navigationController()) {
+        navigation->pushViewController(ui::create<IntroductionViewController>(), true);
     }
 }
 

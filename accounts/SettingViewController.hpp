@@ -43,7 +43,6 @@ public:
     static std::string clearedText(bool uyghur);
 
     const std::shared_ptr<ui::TableView>& table() const { return table_; }
-    const std::vector<std::vector<std::string>>& arrForList() const { return arrForList_; }
     const std::shared_ptr<VersionCheck>& versionCheck() const { return versionCheck_; }
 
     // --- Table ---
@@ -62,12 +61,33 @@ public:
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
 private:
+    // One row of the screen: its title's key in the strings tables, its kind of cell, and what
+    // the row does. A value row shows value() (nothing when null) beside an arrow, and choosing
+    // it runs action (nothing when null); a switch row shows isOn() and stores each change under
+    // the strings tables' text of switchKey, and is not chosen.
+    struct Entry {
+        enum class Cell { Value, Switch };
+        const char* titleKey;
+        Cell cell;
+        std::string (*value)();
+        void (SettingViewController::*action)();
+        const char* switchKey;
+        bool (*isOn)();
+    };
+    // The sections in order, each its rows in order.
+    static const std::vector<std::vector<Entry>>& sections();
+    // The entry at path; nullptr outside the table.
+    static const Entry* entryAt(const ui::IndexPath& path);
+
     void createMainUI();
     void createTableView();
     void clearData();
     void pushChoices(std::int64_t mode);
+    void chooseLanguage();
+    void chooseFontSize();
+    void checkVersionForUser();
+    void showAbout();
 
     std::shared_ptr<ui::TableView> table_;
-    std::vector<std::vector<std::string>> arrForList_;
     std::shared_ptr<VersionCheck> versionCheck_;
 };

@@ -9,6 +9,7 @@
 #include "frame/ServerRequest.hpp"
 #include "frame/SettingCell.hpp"
 #include "frame/ShareManager.hpp"
+#include "frame/TabShell.hpp"
 #include "frame/Util.hpp"
 #include "platform/core/Bundle.hpp"
 #include "platform/core/Json.hpp"
@@ -32,7 +33,6 @@
 #include "platform/ui/TapGestureRecognizer.hpp"
 #include "platform/ui/WebView.hpp"
 #include "platform/ui/Window.hpp"
-#include "reading/ArticlePageSupport.hpp"
 #include "reading/ArticleSharing.hpp"
 #include "reading/FavouritesStore.hpp"
 #include "views/FloatingControls.hpp"
@@ -71,6 +71,12 @@ ui::Rect movedTo(ui::Rect frame, double y) {
 std::string fontLabel(std::int64_t index) {
     static const char* const keys[] = {"font_size_big", "font_size_normal", "font_size_small"};
     return Util::get(Util::get(keys[index]));
+}
+
+void returnToShell(ui::ViewController& page, void (TabShell::*show)()) {
+    auto navigation = page.navigationController();
+    if (auto shell = TabShell::find(navigation.get())) ((*shell).*show)();
+    if (navigation) navigation->popViewController(true);
 }
 
 }  // namespace
@@ -252,8 +258,11 @@ void ArticlePage::createTableView() {
 
 void ArticlePage::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
-    pushObservation_ = ArticlePageSupport::pageWillAppear(
-        this, core::bindWeak(this, &ArticlePage::LoadRequestFromAppDel));
+    // A page on screen forgets the tapped advertisement and takes over the push hand-over.
+    core::Settings::standard().remove("openWeb");
+    pushObservation_ = core::NotificationCenter::defaultCenter().addObserver(
+        this, "LoadRequestFromAppDel", nullptr,
+        core::bindWeak(this, &ArticlePage::LoadRequestFromAppDel));
     core::Settings::standard().synchronize();
     radioObservation_ = core::NotificationCenter::defaultCenter().addObserver(
         this, "AudioPlayerStateIdleForRadio", nullptr,
@@ -297,7 +306,7 @@ std::optional<std::string> ArticlePage::pageAddress() const {
 // --- Push hand-over ---
 
 void ArticlePage::LoadRequestFromAppDel(const core::Notification& notification) {
-    auto article = ArticlePageSupport::articleOfPush(notification);
+    auto article = PushHandOver::takeArticle(notification);
     if (!article) return;
     requestedArticle_ = article;
     getNews(article->first, article->second);
@@ -371,7 +380,11 @@ void ArticlePage::playNextForTab() {
 // --- Bottom bar ---
 
 void ArticlePage::actionForHome(ui::Button&) {
-    ArticlePageSupport::actionForHome(*this);
+    returnToShell(*this, &TabShell::showHomeFront);
+}
+
+void ArticlePage::returnToUserCenter() {
+    returnToShell(*this, &TabShell::showUserCenter);
 }
 
 void ArticlePage::actionForSettings(ui::Button&) {
@@ -542,9 +555,12 @@ void ArticlePage::removeAction() {
             .send(this, [](ArticlePage& self, const net::HttpResponse& response) {
                 self.hud_->hide();
                 auto answer = core::Json::parse(response.body);
-                const std::string* message = answer ? (*answer)["msg"].asText() : nullptr;
+                // An answer that is no record (an error page, a proxy's text) failed like no
+                // answer at all: there is no message of the server's to show.
+                if (!answer || !answer->asDictionary()) return ServerRequest::showFailure();
+                const std::string* message = (*answer)["msg"].asText();
                 const std::string text = message ? *message : std::string();
-                if (!answer || (*answer)["code"].toInteger() != kServerSuccessCode) {
+                if ((*answer)["code"].toInteger() != kServerSuccessCode) {
                     ToastView::showAlone(ViewsHost::applicationWindow(), text);
                     return;
                 }

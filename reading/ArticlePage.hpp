@@ -92,6 +92,7 @@ public:
     virtual void actionForAbout(ui::Button& sender) = 0;
     void actionForSettings(ui::Button& sender);
     void actionForFavorite(ui::Button& sender);
+    // The tab shell shows the home tab at its first channel, and the page goes.
     void actionForHome(ui::Button& sender);
     std::shared_ptr<ui::Button> favoriteButton() const;
 
@@ -163,6 +164,8 @@ protected:
     void playVideoLater();
     // The application's player stops and its playback button returns to rest.
     static void stopApplicationAudio();
+    // The tab shell shows the user centre, and the page goes.
+    void returnToUserCenter();
     // The bottom of the top bar and the height left for the web view above the bottom bar.
     ui::Rect webViewFrame();
     // Whether this page is the navigation's top page.

@@ -2,7 +2,6 @@
 
 #include "platform/net/UrlFormat.hpp"
 #include "platform/ui/ActivityIndicatorView.hpp"
-#include "reading/ArticlePageSupport.hpp"
 
 void WebKitViewController::createWebView(ui::Rect frame) {
     makeSpinner();
@@ -38,7 +37,7 @@ void WebKitViewController::didReceiveScriptMessage(ui::ScriptWebView&,
 }
 
 void WebKitViewController::actionForAbout(ui::Button&) {
-    ArticlePageSupport::actionForAbout(*this);
+    returnToUserCenter();
 }
 
 void WebKitViewController::evaluate(const std::string& script) {

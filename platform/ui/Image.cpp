@@ -532,6 +532,33 @@ ImagePtr Image::withScale(double scale) const {
     return image;
 }
 
+ImagePtr Image::centredSquare() const {
+    const int width = pixelWidth();
+    const int height = pixelHeight();
+    // Already square: the same pixels, shared.
+    if (width == height) return withScale(scale_);
+    // The orientations only turn and mirror the bitmap about its centre, so the stored bitmap's
+    // centred square is the one seen, and the copy keeps the orientation for a later redraw.
+    const int side = std::min(width, height);
+    cairo_surface_t* square = newSurface(side, side);
+    if (!square) return nullptr;
+    cairo_surface_flush(surface());
+    cairo_surface_flush(square);
+    const unsigned char* from = cairo_image_surface_get_data(surface());
+    const int fromStride = cairo_image_surface_get_stride(surface());
+    unsigned char* to = cairo_image_surface_get_data(square);
+    const int toStride = cairo_image_surface_get_stride(square);
+    const int left = (width - side) / 2;
+    const int top = (height - side) / 2;
+    for (int y = 0; y < side; ++y) {
+        std::memcpy(to + static_cast<std::ptrdiff_t>(y) * toStride,
+                    from + static_cast<std::ptrdiff_t>(top + y) * fromStride + 4 * left,
+                    4 * static_cast<std::size_t>(side));
+    }
+    cairo_surface_mark_dirty(square);
+    return fromSurface(square, scale_, orientation_);
+}
+
 int Image::pixelWidth() const {
     return cairo_image_surface_get_width(surface());
 }

@@ -111,6 +111,10 @@ public:
     // This bitmap with another scale or orientation (the platform's image-from-bitmap).
     ImagePtr withOrientation(ImageOrientation orientation) const;
     ImagePtr withScale(double scale) const;
+    // The largest square at the picture's centre, as displayed, with this scale and orientation:
+    // a copy of those pixels only (an animated image gives its first frame's), or this image's
+    // own pixels when it is square already; nullptr when the copy cannot be made.
+    ImagePtr centredSquare() const;
 
     // Points, as displayed.
     Size size() const;

@@ -107,7 +107,7 @@ bool ImagePickerController::pickImageFromFile(const std::filesystem::path& file)
 void ImagePickerController::finish(const ImagePtr& image) {
     finished_ = true;
     closeChooser();
-    ImagePickerResult result{image, allowsEditing_ ? image : nullptr};
+    ImagePickerResult result{image, allowsEditing_ ? image->centredSquare() : nullptr};
     // The delegate usually dismisses us, which may drop the last other reference.
     auto self = core::sharedFrom(this);
     if (auto target = delegate()) target->imagePickerController(*this, result);

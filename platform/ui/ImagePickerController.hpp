@@ -16,7 +16,8 @@ class ImagePickerController;
 struct ImagePickerResult {
     ImagePtr originalImage;
     // The picture as the user left the editing step; null when editing was not allowed. There is
-    // no cropping step here, so it is the original picture.
+    // no cropping step here, so it is the square such a step starts from: the largest at the
+    // picture's centre, seen upright as the original is (same orientation).
     ImagePtr editedImage;
 };
 

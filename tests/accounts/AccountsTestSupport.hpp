@@ -157,6 +157,8 @@ protected:
 
 #include <cairo.h>
 
+#include <algorithm>
+
 #include "accounts/LoginViewController.hpp"
 #include "platform/core/AtomicFile.hpp"
 #include "platform/ui/Image.hpp"
@@ -211,6 +213,27 @@ inline std::size_t writePhonePhoto(const std::filesystem::path& file, int width 
     const std::string jpeg = *ui::Image::fromSurface(surface, 1)->jpegData(0.9);
     core::AtomicFile::write(file, jpeg);
     return jpeg.size();
+}
+
+// A photo of width x height pixels whose centred square is blue with a green top-left quarter,
+// and whatever lies outside that square red: a picture squeezed into a square, cut elsewhere,
+// turned or mirrored shows red or green where blue belongs. Written to file as a JPEG.
+inline void writeFramedPhoto(const std::filesystem::path& file, int width, int height) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    const int side = std::min(width, height);
+    const double left = (width - side) / 2;
+    const double top = (height - side) / 2;
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_rectangle(cr, left, top, side, side);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0, 1, 0);
+    cairo_rectangle(cr, left, top, side / 2.0, side / 2.0);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    core::AtomicFile::write(file, *ui::Image::fromSurface(surface, 1)->jpegData(0.9));
 }
 
 inline void AccountsFixture::attach(ImageAttachment& attachment,

@@ -138,8 +138,11 @@ TEST_F(EditAcountViewControllerTest, ASavedAvatarIsShownOnTheAccountPageAndInThe
     auto shown = page->avatarView()->image();
     ASSERT_TRUE(shown);
     EXPECT_NE(shown, logo);
-    EXPECT_EQ(shown->pixelWidth(), 60) << "the picture picked, upright";
-    EXPECT_EQ(shown->pixelHeight(), 90);
+    // The square of the picture picked, upright: red on top.
+    EXPECT_EQ(shown->pixelWidth(), 60);
+    EXPECT_EQ(shown->pixelHeight(), 60);
+    EXPECT_GT(shown->pixel(30, 5).red, 0.6);
+    EXPECT_GT(shown->pixel(30, 55).blue, 0.6);
 
     press(*page->buttonForEdit());
     advance(1);

@@ -137,7 +137,7 @@ TEST_F(IdentificationViewControllerTest, AnOrganisationStartsFromItsRecordAndSen
     auto picture = ui::Image::decode(received->pictures.at("idCardImage"));
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->pixelWidth(), 20);
-    EXPECT_EQ(picture->pixelHeight(), 40);
+    EXPECT_EQ(picture->pixelHeight(), 20);
     EXPECT_FALSE(std::filesystem::exists(ImageAttachment::copyPath()));
     advance(Form::kReturnDelay + SwipeNavigationController::kSlideDuration);
     EXPECT_EQ(top(), root_);

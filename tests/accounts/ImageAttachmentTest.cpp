@@ -68,13 +68,13 @@ TEST_F(ImageAttachmentTest, ACancelKeepsThePictureAndATapOnThePreviewReplacesIt)
 
     // The button is gone; the preview itself opens the sheet for the next picture.
     auto second = env.home() / "second.jpg";
-    accountstest::writeTurnedPhoto(second, 60, 20);
+    accountstest::writeTurnedPhoto(second, 60, 30);
     attach(*attachment, second);
-    EXPECT_EQ(attachment->image()->size().height, 60);
+    EXPECT_EQ(attachment->image()->size().height, 30);
 }
 
 // Where the desktop's chooser stands in for the album, a file that is no picture says so, and a
-// camera's photo of any size comes, scaled to fit.
+// camera's photo of any size comes, scaled to fit and cut to its centred square.
 TEST_F(ImageAttachmentTest, TheChoosersFileIsTakenAtAnySizeAndOneThatIsNoPictureSaysSo) {
     std::optional<std::filesystem::path> next;
     ui::ImagePickerController::setFileChooser([&](ui::ImagePickerController::Chosen chosen) {
@@ -95,7 +95,7 @@ TEST_F(ImageAttachmentTest, TheChoosersFileIsTakenAtAnySizeAndOneThatIsNoPicture
         {"zh-Hans", notes, "图片无法读取", 0},
         {"ug", notes, "رەسىمنى ئوقۇغىلى بولمىدى", 0},
         {"ug", std::nullopt, "<none>", 0},
-        {"zh-Hans", camera, "<none>", 3000},
+        {"zh-Hans", camera, "<none>", 2000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + (c.file ? c.file->filename().string() : "-"));

@@ -72,9 +72,11 @@ protected:
         return false;
     }
 
+    // Stored 64 x 32, red on the left, and turned by the camera: its square is red over blue,
+    // each half a whole row of the encoder's blocks, so that no colour bleeds into the other.
     std::filesystem::path photo() {
         auto file = env.home() / "photo.jpg";
-        accountstest::writeTurnedPhoto(file);
+        accountstest::writeTurnedPhoto(file, 64, 32);
         return file;
     }
 };
@@ -158,12 +160,12 @@ TEST_F(PublishNewsViewControllerTest, ANewItemTakesItsPictureUprightAndLeavesThe
     ASSERT_TRUE(received->pictures.count("thumbnail"));
     auto picture = ui::Image::decode(received->pictures.at("thumbnail"));
     ASSERT_TRUE(picture);
-    // Stored 40 x 20 and turned by the camera: the server gets it upright, red on top.
+    // The server gets the picture's square upright, red on top.
     EXPECT_EQ(picture->orientation(), ui::ImageOrientation::Up);
-    EXPECT_EQ(picture->pixelWidth(), 20);
-    EXPECT_EQ(picture->pixelHeight(), 40);
-    EXPECT_GT(picture->pixel(10, 5).red, 0.6);
-    EXPECT_GT(picture->pixel(10, 35).blue, 0.6);
+    EXPECT_EQ(picture->pixelWidth(), 32);
+    EXPECT_EQ(picture->pixelHeight(), 32);
+    EXPECT_GT(picture->pixel(16, 4).red, 0.6);
+    EXPECT_GT(picture->pixel(16, 27).blue, 0.6);
     EXPECT_FALSE(std::filesystem::exists(ImageAttachment::copyPath()));
 
     // Ready for the next item on the same tab.
@@ -216,7 +218,7 @@ TEST_F(PublishNewsViewControllerTest, APhoneSizePhotoAndLongContentArePublishedI
         auto picture = ui::Image::decode(received->pictures.at("thumbnail"));
         ASSERT_TRUE(picture);
         EXPECT_EQ(picture->pixelWidth(), 3000);
-        EXPECT_EQ(picture->pixelHeight(), 4000);
+        EXPECT_EQ(picture->pixelHeight(), 3000);
 
         // The body on the wire, decoded once, holds the JSON, whose picture is plain Base64.
         auto request = server_.lastRequest("/api/news/publish");
@@ -231,6 +233,60 @@ TEST_F(PublishNewsViewControllerTest, APhoneSizePhotoAndLongContentArePublishedI
         EXPECT_EQ(core::base64::decode(thumbnail), received->pictures.at("thumbnail"));
         navigation_->popViewController(false);
         settle();
+    }
+}
+
+// Without a crop step the picture is the square a crop starts from, centred: shown in the square
+// preview and sent as it is shown, neither squeezed nor whole.
+TEST_F(PublishNewsViewControllerTest, APictureOfAnyShapeIsShownAndSentAsItsCentredSquare) {
+    struct Case {
+        int width, height;
+    };
+    const Case cases[] = {{3000, 4000}, {400, 300}};
+    signIn();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const auto file = env.home() / "framed.jpg";
+        accountstest::writeFramedPhoto(file, c.width, c.height);
+        auto form = open();
+        fill(*form, {});
+        attach(*form->imageAttachment(), file);
+        auto shown = form->imageAttachment()->image();
+        ASSERT_TRUE(shown);
+        send(*form);
+        settle();
+        auto received = server_.forms().lastReceived("/api/news/publish");
+        ASSERT_TRUE(received);
+        auto sent = ui::Image::decode(received->pictures.at("thumbnail"));
+        ASSERT_TRUE(sent);
+        const int side = std::min(c.width, c.height);
+        for (const auto& picture : {shown, sent}) {
+            ASSERT_EQ(picture->pixelWidth(), side);
+            ASSERT_EQ(picture->pixelHeight(), side);
+            EXPECT_EQ(picture->size().width, picture->size().height);
+            // Near the corners and at the quarters: green at the top left, blue elsewhere, no
+            // red anywhere (a tenth in, clear of the encoder's blur at the edges).
+            const int in = side / 10, out = side - side / 10;
+            const int quarter = side / 4, threeQuarters = side - side / 4;
+            const std::pair<int, int> green[] = {{in, in}, {quarter, quarter}};
+            const std::pair<int, int> blue[] = {{out, in},
+                                                {in, out},
+                                                {out, out},
+                                                {threeQuarters, quarter},
+                                                {quarter, threeQuarters},
+                                                {threeQuarters, threeQuarters}};
+            for (const auto& [x, y] : green) {
+                EXPECT_GT(picture->pixel(x, y).green, 0.8) << x << "," << y;
+                EXPECT_LT(picture->pixel(x, y).red, 0.2) << x << "," << y;
+            }
+            for (const auto& [x, y] : blue) {
+                EXPECT_GT(picture->pixel(x, y).blue, 0.8) << x << "," << y;
+                EXPECT_LT(picture->pixel(x, y).red, 0.2) << x << "," << y;
+            }
+        }
+        navigation_->popViewController(false);
+        settle();
+        advance(5);
     }
 }
 
@@ -258,6 +314,46 @@ TEST_F(PublishNewsViewControllerTest, AnEditFillsFromTheServerAndSendsNoPictureI
     EXPECT_FALSE(received->data.contains("thumbnail"));
     advance(PublishNewsViewController::kReturnDelay + SwipeNavigationController::kSlideDuration);
     EXPECT_EQ(top(), root_);
+}
+
+// The item's record may come after the person has picked a new picture (a slow answer, a fetch
+// tried again): the pick stays in the preview and is what is sent, never the item's old
+// thumbnail in its place.
+TEST_F(PublishNewsViewControllerTest, APicturePickedBeforeTheItemsRecordIsKeptAndSent) {
+    signIn();
+    server_.setFault("/api/news/edit", NewsServer::Fault::DropConnection);
+    auto form = open(58210, 12);
+    settle();
+    auto attachment = form->imageAttachment();
+    ASSERT_FALSE(attachment->image()) << "no record yet";
+    attach(*attachment, photo());
+    const auto picked = attachment->image();
+    ASSERT_TRUE(picked);
+
+    server_.clearFaults();
+    form->getNews();
+    settle();
+    ASSERT_EQ(form->fieldWithTag(PublishNewsViewController::kTitleTag)->text(),
+              "شىنجاڭدا يېڭى يىلنىڭ تۇنجى ساياھەت پويىزى يولغا چىقتى")
+        << "the record has come";
+    EXPECT_EQ(attachment->image(), picked);
+    EXPECT_TRUE(attachment->cameraButton()->isHidden());
+
+    form->contentView()->becomeFirstResponder();
+    form->contentView()->setText("مەزمۇن");
+    form->endEditing();
+    send(*form);
+    settle();
+    auto received = server_.forms().lastReceived("/api/news/update");
+    ASSERT_TRUE(received);
+    ASSERT_TRUE(received->pictures.count("thumbnail"));
+    auto sent = ui::Image::decode(received->pictures.at("thumbnail"));
+    ASSERT_TRUE(sent);
+    // The pick, upright: red over blue.
+    EXPECT_EQ(sent->pixelWidth(), 32);
+    EXPECT_EQ(sent->pixelHeight(), 32);
+    EXPECT_GT(sent->pixel(16, 4).red, 0.6);
+    EXPECT_GT(sent->pixel(16, 27).blue, 0.6);
 }
 
 // An item that cannot be fetched leaves the rows empty and says so, instead of filling them from

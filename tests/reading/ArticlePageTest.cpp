@@ -378,15 +378,19 @@ TEST_F(ArticlePageTest, SharingGoesToEachTargetOrSaysItsAppIsMissing) {
 }
 
 TEST_F(ArticlePageTest, RemovalAnswersAndFaults) {
+    // Only a removal shows the server's word over the page, which then goes; everything else is
+    // said over the window and leaves the page, with a text to read: the server's refusal, or
+    // the failure text when there is no answer to read.
     struct Case {
         const char* name;
         NewsServer::Fault fault;
         bool removed;
-        const char* windowToast;  // nullptr: none; "" the server's message
+        std::string toast;
     } cases[] = {
-        {"removed", NewsServer::Fault::None, true, nullptr},
-        {"not JSON", NewsServer::Fault::NotJson, false, ""},
-        {"no connection", NewsServer::Fault::DropConnection, false, "content_canTload"},
+        {"removed", NewsServer::Fault::None, true, "مۇۋەپپەقىيەتلىك بولدى"},
+        {"refused", NewsServer::Fault::Refused, false, "مەشغۇلات مەغلۇپ بولدى"},
+        {"not JSON", NewsServer::Fault::NotJson, false, Util::get("content_canTload")},
+        {"no connection", NewsServer::Fault::DropConnection, false, Util::get("content_canTload")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -405,6 +409,8 @@ TEST_F(ArticlePageTest, RemovalAnswersAndFaults) {
         EXPECT_EQ(lastQuery("/api/news/remove"), "GET id=100003&catid=12&lang=ug");
         EXPECT_EQ(refreshed, c.removed ? 1 : 0);
         EXPECT_EQ(toasts(), 1u);
+        EXPECT_EQ(toastTexts(*ViewsHost::applicationWindow()), std::vector<std::string>{c.toast});
+        EXPECT_EQ(toastTexts(*page->view()).size(), c.removed ? 1u : 0u);
         advance(1.4);
         EXPECT_EQ(navigation->topViewController(), page);
         advance(0.2);

@@ -116,7 +116,9 @@ TEST_F(PhotoPickerSheetViewTest, AlbumPictureReachesTheScreenAfterTheSheetHasLef
 
     ASSERT_TRUE(picker->pickImageFromFile(photo));
     ASSERT_EQ(screen->images.size(), 1u);
-    EXPECT_EQ(screen->images[0]->pixelWidth(), 4);
+    // The edited picture: the 4 x 3 photo's centred square.
+    EXPECT_EQ(screen->images[0]->pixelWidth(), 3);
+    EXPECT_EQ(screen->images[0]->pixelHeight(), 3);
     EXPECT_EQ(screen->sheetGoneAtDelivery, std::vector<bool>{true});
 
     advance(1);

@@ -62,7 +62,12 @@ TEST_F(ImagePickerControllerTest, DeliversTheDecodedFileWithAnEditedCopyOnlyWhen
         ASSERT_TRUE(result.originalImage);
         EXPECT_EQ(result.originalImage->pixelWidth(), 3);
         EXPECT_EQ(result.originalImage->pixelHeight(), 2);
-        EXPECT_EQ(result.editedImage != nullptr, editing);
+        ASSERT_EQ(result.editedImage != nullptr, editing);
+        if (editing) {
+            // Without a crop step, the edit is the square a crop starts from.
+            EXPECT_EQ(result.editedImage->pixelWidth(), 2);
+            EXPECT_EQ(result.editedImage->pixelHeight(), 2);
+        }
         EXPECT_TRUE(fresh->hasFinished());
     }
 }

@@ -3,6 +3,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -117,6 +118,44 @@ TEST(ImageTest, PngOfATurnedImageIsUpright) {
     expectColor(decoded->pixel(0, 0), c, "top left");
     expectColor(decoded->pixel(1, 0), a, "top right");
     expectColor(decoded->pixel(0, 1), d, "bottom left");
+}
+
+TEST(ImageTest, TheCentredSquareIsThePictureSeenCutToItsMiddle) {
+    // Each stored pixel's colour says where it stood, so a square cut anywhere else, squeezed or
+    // mirrored shows other colours.
+    auto at = [](int x, int y) { return Color::rgb255(40 * x, 40 * y, 200); };
+    struct Case {
+        int width, height;
+        ImageOrientation orientation;
+        int left, top;  // of the square in the stored bitmap
+    };
+    const Case cases[] = {
+        {5, 3, ImageOrientation::Up, 1, 0},
+        {3, 6, ImageOrientation::Up, 0, 1},
+        {6, 2, ImageOrientation::Right, 2, 0},
+        {4, 4, ImageOrientation::LeftMirrored, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        std::vector<Color> pixels;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) pixels.push_back(at(x, y));
+        }
+        ImagePtr image = Image::fromPixels(c.width, c.height, pixels, 2, c.orientation);
+        ImagePtr square = image->centredSquare();
+        ASSERT_TRUE(square);
+        const int side = std::min(c.width, c.height);
+        EXPECT_EQ(square->pixelWidth(), side);
+        EXPECT_EQ(square->pixelHeight(), side);
+        EXPECT_EQ(square->scale(), 2);
+        EXPECT_EQ(square->orientation(), c.orientation);
+        EXPECT_EQ(square->size(), (ui::Size{side / 2.0, side / 2.0}));
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                expectColor(square->pixel(x, y), at(c.left + x, c.top + y), "pixel");
+            }
+        }
+    }
 }
 
 TEST(ImageTest, JpegDataIsUprightAndItsQualityTradesSizeForFidelity) {
