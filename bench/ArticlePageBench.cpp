@@ -30,6 +30,7 @@
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/WebView.hpp"
 #include "platform/ui/Window.hpp"
+#include "platform/ui/gtk/DesktopWindow.hpp"
 #include "platform/ui/gtk/WebKitEngine.hpp"
 #include "reading/ListEngine.hpp"
 #include "reading/NewsTableViewController.hpp"
@@ -106,6 +107,30 @@ public:
         core::RunLoop::main().run();
     }
 
+    // Taps the article row and runs the loop until the desktop window has drawn the page's first
+    // picture, its text.
+    void openArticleUntilShown(ui::DesktopWindow& host) {
+        auto& table = *list_->engine()->table();
+        list_->engine()->didSelectRowAtIndexPath(table, articleRow_);
+        int drawnBefore = -1;
+        core::RunLoop::main().postRepeating(
+            std::chrono::milliseconds(1),
+            [&] {
+                auto page =
+                    std::dynamic_pointer_cast<WebViewController>(navigation_->topViewController());
+                if (!page || !page->webView() || !page->webView()->engine()->snapshot()) return;
+                if (drawnBefore < 0) {
+                    host.viewTreeMayHaveChanged();
+                    drawnBefore = host.drawCount();
+                } else if (host.drawCount() > drawnBefore) {
+                    core::RunLoop::main().quit();
+                }
+            },
+            this);
+        core::RunLoop::main().run();
+        core::RunLoop::main().cancelAll(this);
+    }
+
     void closeArticle() {
         navigation_->popViewController(false);
         core::RunLoop::main().runUntilIdle();
@@ -163,6 +188,35 @@ void BM_ArticlePageFromTheResponseCache(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ArticlePageFromTheResponseCache)
+    ->UseRealTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+// A tap on the row until the desktop window shows the article's text: the page's first picture,
+// drawn in the window, while the rest of the page (its pictures) may still load.
+void BM_ArticleTapToFirstTextInTheWindow(benchmark::State& state) {
+    if (!ui::WebKitEngine::available()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    Reading reading;
+    if (!reading.start()) {
+        state.SkipWithError("the list did not load");
+        return;
+    }
+    ui::DesktopWindow host;
+    host.present();
+    reading.openArticle();
+    reading.closeArticle();
+    for (auto _ : state) {
+        reading.openArticleUntilShown(host);
+        state.PauseTiming();
+        reading.closeArticle();
+        readersPause();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ArticleTapToFirstTextInTheWindow)
     ->UseRealTime()
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
