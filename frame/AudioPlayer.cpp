@@ -8,7 +8,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageView.hpp"
-#include "views/AudioButton.hpp"
+#include "views/IMAudioButton.hpp"
 
 namespace {
 
@@ -87,7 +87,7 @@ void AudioPlayer::play() {
 
 void AudioPlayer::stop() {
     if (auto shown = button()) {
-        shown->ui::Button::setImage(ui::Image::named("sound_play@2x.gif"), ui::Control::Normal);
+        shown->setImage(ui::Image::named("sound_play@2x.gif"), ui::Control::Normal);
     }
     button_.reset();
     if (!streamer_) return;

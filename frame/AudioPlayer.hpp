@@ -6,7 +6,7 @@
 #include "platform/core/Object.hpp"
 #include "platform/media/AudioStream.hpp"
 
-class AudioButton;
+class IMAudioButton;
 
 namespace ui {
 class Button;
@@ -31,8 +31,8 @@ public:
     const std::shared_ptr<media::AudioStream>& streamer() const { return streamer_; }
 
     // Not owned; nothing in the application sets it, stop() shows the play image on it.
-    std::shared_ptr<AudioButton> button() const { return button_.lock(); }
-    void setButton(const std::shared_ptr<AudioButton>& button) { button_ = button; }
+    std::shared_ptr<IMAudioButton> button() const { return button_.lock(); }
+    void setButton(const std::shared_ptr<IMAudioButton>& button) { button_ = button; }
 
     // Makes a stream for url when there is none; then pauses it if it plays, else starts it.
     void play();
@@ -56,7 +56,7 @@ public:
 private:
     std::string url_;
     std::shared_ptr<media::AudioStream> streamer_;
-    std::weak_ptr<AudioButton> button_;
+    std::weak_ptr<IMAudioButton> button_;
     // Reports of a stream that arrive after the player is gone reach nothing.
     core::WeakAnchor<AudioPlayer> anchor_{this};
 };

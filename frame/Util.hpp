@@ -99,11 +99,9 @@ public:
 
     // --- Images ---
 
-    // The image itself when it is already upright (or absent); otherwise a copy redrawn upright,
-    // of the same size and scale, turned and mirrored back as its orientation says. Camera photos
-    // go through it before they are encoded, since encoders drop the orientation.
+    // The image's own fixOrientation (ui::Image), none for none.
     static ui::ImagePtr fixOrientation(const ui::ImagePtr& image);
-    // One pixel of the colour, 1 by 1 at scale 1, for lines and backgrounds stretched from it.
+    // ui::Image::imageWithColor: one pixel of the colour, 1 by 1 at scale 1.
     static ui::ImagePtr createImageWithColor(ui::Color color);
 
     // --- Requests to the news server ---

@@ -20,7 +20,7 @@ constexpr unsigned kFlexibleMargins = ui::FlexibleLeftMargin | ui::FlexibleRight
 std::shared_ptr<ui::Button> makeColouredButton(ui::Rect frame, ui::Color colour,
                                                const std::optional<std::string>& title) {
     auto button = ui::create<ui::Button>(frame, ui::Button::Type::Custom);
-    button->setBackgroundImage(ui::Image::withColor(colour), ui::Control::Normal);
+    button->setBackgroundImage(ui::Image::imageWithColor(colour), ui::Control::Normal);
     button->setTitle(title, ui::Control::Normal);
     button->titleLabel()->setFont(ViewsHost::appFont(14));
     button->setTitleColor(ui::Color::whiteColor(), ui::Control::Normal);

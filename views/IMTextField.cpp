@@ -54,28 +54,40 @@ std::shared_ptr<IMTextField> IMTextField::initWithFrame(
     bool needLeftView, bool needRightView, std::string placeholder, ui::Color textColor,
     ui::Font font, const std::string& icon, std::optional<ui::Color> borderColor, bool languageZh) {
     auto field = ui::create<IMTextField>(frame, languageZh);
-    if (needLeftView) {
-        field->setLeftView(makeIconView(frame.size, icon, true));
-        field->setLeftViewMode(ViewMode::Always);
-    } else if (needRightView) {
-        field->setRightView(makeIconView(frame.size, icon, false));
-        field->setRightViewMode(ViewMode::Always);
-    }
-    field->setDelegate(std::move(delegate));
-    field->setBorderStyle(borderStyle);
-    field->setKeyboardType(keyboardType);
-    field->setReturnKeyType(returnKeyType);
-    field->setSecureTextEntry(secureTextEntry);
-    field->setPlaceholder(std::move(placeholder));
-    field->setFont(std::move(font));
-    field->setTextColor(textColor);
-    field->setContentVerticalAlignment(VerticalAlignment::Center);
-    field->setAutocorrectionType(ui::AutocorrectionType::No);
-    field->setAutocapitalizationType(ui::AutocapitalizationType::None);
-    field->setClearButtonMode(ViewMode::WhileEditing);
-    field->setTextAlignment(languageZh ? ui::TextAlignment::Left : ui::TextAlignment::Right);
-    if (borderColor) IMView::applyBorder(*field, 1, *borderColor, 5);
+    configure(*field, frame.size, std::move(delegate), borderStyle, keyboardType, returnKeyType,
+              secureTextEntry, needLeftView, needRightView, std::move(placeholder), textColor,
+              std::move(font), icon, borderColor, languageZh);
     return field;
+}
+
+void IMTextField::configure(ui::TextField& field, ui::Size frameSize,
+                            std::weak_ptr<ui::TextFieldDelegate> delegate, BorderStyle borderStyle,
+                            ui::KeyboardType keyboardType, ui::ReturnKeyType returnKeyType,
+                            bool secureTextEntry, bool needLeftView, bool needRightView,
+                            std::string placeholder, ui::Color textColor, ui::Font font,
+                            const std::string& icon, std::optional<ui::Color> borderColor,
+                            bool languageZh) {
+    if (needLeftView) {
+        field.setLeftView(makeIconView(frameSize, icon, true));
+        field.setLeftViewMode(ViewMode::Always);
+    } else if (needRightView) {
+        field.setRightView(makeIconView(frameSize, icon, false));
+        field.setRightViewMode(ViewMode::Always);
+    }
+    field.setDelegate(std::move(delegate));
+    field.setBorderStyle(borderStyle);
+    field.setKeyboardType(keyboardType);
+    field.setReturnKeyType(returnKeyType);
+    field.setSecureTextEntry(secureTextEntry);
+    field.setPlaceholder(std::move(placeholder));
+    field.setFont(std::move(font));
+    field.setTextColor(textColor);
+    field.setContentVerticalAlignment(VerticalAlignment::Center);
+    field.setAutocorrectionType(ui::AutocorrectionType::No);
+    field.setAutocapitalizationType(ui::AutocapitalizationType::None);
+    field.setClearButtonMode(ViewMode::WhileEditing);
+    field.setTextAlignment(languageZh ? ui::TextAlignment::Left : ui::TextAlignment::Right);
+    if (borderColor) IMView::applyBorder(field, 1, *borderColor, 5);
 }
 
 ui::ViewPtr IMTextField::makeIconView(ui::Size fieldSize, const std::string& icon, bool left) {

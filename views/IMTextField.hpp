@@ -28,6 +28,16 @@ public:
 
     bool languageIsZh() const { return languageIsZh_; }
 
+    // What initWithFrame does to a field once made, in order; a field of another kind that
+    // takes the same arguments shares it. frameSize sizes the icon view.
+    static void configure(ui::TextField& field, ui::Size frameSize,
+                          std::weak_ptr<ui::TextFieldDelegate> delegate, BorderStyle borderStyle,
+                          ui::KeyboardType keyboardType, ui::ReturnKeyType returnKeyType,
+                          bool secureTextEntry, bool needLeftView, bool needRightView,
+                          std::string placeholder, ui::Color textColor, ui::Font font,
+                          const std::string& icon, std::optional<ui::Color> borderColor,
+                          bool languageZh);
+
     // The icon's container and what it shows, sized from the field's height.
     static ui::ViewPtr makeIconView(ui::Size fieldSize, const std::string& icon, bool left);
 

@@ -203,7 +203,7 @@ std::shared_ptr<ui::Button> ShareSheetView::creatCancelButtonWith(const std::str
     button->setClipsToBounds(true);
     button->layer().borderWidth = 0.5;
     button->layer().borderColor = ui::Color::rgb(0, 0, 0, 0.8);
-    button->setBackgroundImage(ui::Image::withColor(ui::Color::rgb255(53, 53, 53)),
+    button->setBackgroundImage(ui::Image::imageWithColor(ui::Color::rgb255(53, 53, 53)),
                                ui::Control::Normal);
     button->setTitle(title, ui::Control::Normal);
     button->setTitleColor(ui::Color::whiteColor(), ui::Control::Normal);

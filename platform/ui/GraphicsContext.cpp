@@ -49,19 +49,18 @@ guint16 toColor16(double component) {
 }
 
 // How the last line shown is shortened when text is left out. The truncating modes say where
-// the ellipsis goes; wrapping text held to a number of lines ends its last line with one too.
-// Clipping never adds one, and nor does wrapping text that may take as many lines as fit.
-PangoEllipsizeMode ellipsizeFor(LineBreakMode mode, int numberOfLines) {
+// the ellipsis goes; wrapping text ends its last line with one, whether a number of lines or the
+// box's height left the rest out, as the platform's label does. Clipping never adds one.
+PangoEllipsizeMode ellipsizeFor(LineBreakMode mode) {
     switch (mode) {
         case LineBreakMode::TruncateHead:
             return PANGO_ELLIPSIZE_START;
         case LineBreakMode::TruncateMiddle:
             return PANGO_ELLIPSIZE_MIDDLE;
         case LineBreakMode::TruncateTail:
-            return PANGO_ELLIPSIZE_END;
         case LineBreakMode::WordWrap:
         case LineBreakMode::CharWrap:
-            return numberOfLines > 0 ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE;
+            return PANGO_ELLIPSIZE_END;
         case LineBreakMode::Clip:
             return PANGO_ELLIPSIZE_NONE;
     }
@@ -339,10 +338,13 @@ void GraphicsContext::drawText(const AttributedString& text, Rect rect, const Te
     showText(text.string(), &text, rect, style);
 }
 
-void GraphicsContext::showText(std::string_view utf8, const AttributedString* attributed, Rect rect,
-                               const TextStyle& style) {
-    if (state().invisible || utf8.empty() || !isFinite(rect) || !(style.font.size > 0)) return;
-    if (utf8.size() > (std::size_t{1} << 30)) return;
+PangoTextLayout* GraphicsContext::layOutText(std::string_view utf8,
+                                             const AttributedString* attributed, Rect rect,
+                                             const TextStyle& style) {
+    if (state().invisible || utf8.empty() || !isFinite(rect) || !(style.font.size > 0)) {
+        return nullptr;
+    }
+    if (utf8.size() > (std::size_t{1} << 30)) return nullptr;
     if (!text_) text_ = std::make_unique<TextEngine>();
     PangoTextLayout& text = text_->layout;
     text.updateForCairo(cr_);
@@ -400,12 +402,20 @@ void GraphicsContext::showText(std::string_view utf8, const AttributedString* at
     settings.numberOfLines = lines;
     settings.wrap =
         style.lineBreakMode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR;
-    settings.ellipsize = ellipsizeFor(style.lineBreakMode, lines);
+    settings.ellipsize = ellipsizeFor(style.lineBreakMode);
     settings.direction = baseDirectionFor(style.direction, style.alignment);
     settings.justify = style.alignment == TextAlignment::Justified;
     text.layOut(utf8, description, list, settings);
     pango_font_description_free(description);
     if (list) pango_attr_list_unref(list);
+    return &text;
+}
+
+void GraphicsContext::showText(std::string_view utf8, const AttributedString* attributed, Rect rect,
+                               const TextStyle& style) {
+    PangoTextLayout* laidOut = layOutText(utf8, attributed, rect, style);
+    if (!laidOut) return;
+    const PangoTextLayout& text = *laidOut;
 
     setSource(style.color);
     for (const PangoTextLayout::Line& line : text.lines()) {
@@ -428,6 +438,37 @@ void GraphicsContext::showText(std::string_view utf8, const AttributedString* at
         cairo_move_to(cr_, left - toPoints(line.x), rect.y() + toPoints(line.baseline));
         pango_cairo_show_layout_line(cr_, line.line);
     }
+}
+
+std::vector<TextLine> GraphicsContext::textLines(std::string_view utf8, Rect rect,
+                                                 const TextStyle& style) {
+    return linesOf(utf8, nullptr, rect, style);
+}
+
+std::vector<TextLine> GraphicsContext::textLines(const AttributedString& text, Rect rect,
+                                                 const TextStyle& style) {
+    return linesOf(text.string(), &text, rect, style);
+}
+
+std::vector<TextLine> GraphicsContext::linesOf(std::string_view utf8,
+                                               const AttributedString* attributed, Rect rect,
+                                               const TextStyle& style) {
+    std::vector<TextLine> lines;
+    PangoTextLayout* text = layOutText(utf8, attributed, rect, style);
+    if (!text) return lines;
+    for (const PangoTextLayout::Line& line : text->lines()) {
+        TextLine shown;
+        shown.rightToLeft = line.rightToLeft;
+        std::vector<PangoTextLayout::Piece> pieces = PangoTextLayout::piecesOf(*line.line);
+        for (const PangoTextLayout::Piece& piece : pieces) {
+            shown.piecesLeftToRight.push_back(piece.text);
+        }
+        std::stable_sort(pieces.begin(), pieces.end(),
+                         [](const auto& a, const auto& b) { return a.offset < b.offset; });
+        for (const PangoTextLayout::Piece& piece : pieces) shown.text += piece.text;
+        lines.push_back(std::move(shown));
+    }
+    return lines;
 }
 
 }  // namespace ui

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/AttributedString.hpp"
 #include "platform/ui/Color.hpp"
@@ -16,6 +18,8 @@ typedef struct _cairo cairo_t;
 
 namespace ui {
 
+class PangoTextLayout;
+
 // How drawText lays text out in its box.
 struct TextStyle {
     Font font;
@@ -26,6 +30,16 @@ struct TextStyle {
     int numberOfLines = 1;
     // With Natural, text aligned to the right runs right to left (see LayoutDirection.hpp).
     WritingDirection direction = WritingDirection::Natural;
+};
+
+// A line of text as drawText shows it.
+struct TextLine {
+    // What it reads, in reading order; "\u2026" stands where text was left out.
+    std::string text;
+    // The same as drawn, from left to right, in pieces of one direction (an ellipsis is a piece
+    // of its own).
+    std::vector<std::string> piecesLeftToRight;
+    bool rightToLeft = false;
 };
 
 // A drawing target in points, y downwards: either a bitmap of its own (an image context, whose
@@ -82,13 +96,17 @@ public:
     // the project's fonts, lines within rect's width, and only the lines that fit whole within its
     // height, up to numberOfLines; the first line always shows. When text is left out, the last
     // line shown ends with an ellipsis where the line break mode says (at the line's end for
-    // wrapping text held to a number of lines; never when clipping). One clipped line is not
-    // wrapped but cut off at the box's edge. Paragraphs run in the style's
+    // wrapping text, whether the number of lines or the height cuts it; never when clipping).
+    // One clipped line is not wrapped but cut off at the box's edge. Paragraphs run in the style's
     // base direction. Left and Right put every line against that side whatever its direction;
     // Natural puts right-to-left lines on the right.
     void drawText(std::string_view utf8, Rect rect, const TextStyle& style);
     // The same with runs of their own font and colour; the style gives what a run leaves out.
     void drawText(const AttributedString& text, Rect rect, const TextStyle& style);
+    // The lines drawText shows for the same arguments, without drawing them.
+    std::vector<TextLine> textLines(std::string_view utf8, Rect rect, const TextStyle& style);
+    std::vector<TextLine> textLines(const AttributedString& text, Rect rect,
+                                    const TextStyle& style);
 
     // The underlying cairo context, for drawing this class does not offer.
     cairo_t* cairo() const { return cr_; }
@@ -108,8 +126,13 @@ private:
     State& state() { return states_.back(); }
     void addPath(const Path& path);
     void setSource(Color color);
+    // Lays text out as drawText shows it; nullptr when nothing shows.
+    PangoTextLayout* layOutText(std::string_view utf8, const AttributedString* attributed,
+                                Rect rect, const TextStyle& style);
     void showText(std::string_view utf8, const AttributedString* attributed, Rect rect,
                   const TextStyle& style);
+    std::vector<TextLine> linesOf(std::string_view utf8, const AttributedString* attributed,
+                                  Rect rect, const TextStyle& style);
 
     cairo_t* cr_ = nullptr;
     cairo_surface_t* surface_ = nullptr;  // our own bitmap, when we made it

@@ -480,7 +480,7 @@ ImagePtr Image::named(std::string_view name, const core::Bundle& bundle) {
     return nullptr;
 }
 
-ImagePtr Image::withColor(Color color) {
+ImagePtr Image::imageWithColor(Color color) {
     return fromPixels(1, 1, {color});
 }
 
@@ -557,6 +557,15 @@ ImagePtr Image::centredSquare() const {
     }
     cairo_surface_mark_dirty(square);
     return fromSurface(square, scale_, orientation_);
+
+ImagePtr Image::fixOrientation() const {
+    if (orientation_ == ImageOrientation::Up) return shared_from_this();
+    // Drawing applies the orientation, so the picture drawn into a bitmap of the size as seen is
+    // the upright one. The scale is kept: a high-resolution photo keeps all of its pixels.
+    Size seen = size();
+    GraphicsContext context(seen, scale_);
+    context.drawImage(*this, {0, 0, seen.width, seen.height});
+    return context.makeImage();
 }
 
 int Image::pixelWidth() const {

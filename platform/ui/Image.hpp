@@ -65,7 +65,7 @@ enum class ImageDecodeError {
 // A decoded bitmap with a size in points: pixels divided by the scale, with width and height as
 // displayed (swapped for the quarter-turn orientations). An animated image (a GIF) also holds its
 // frames, each a still image, and draws as its first frame.
-class Image {
+class Image : public std::enable_shared_from_this<Image> {
     // Keeps construction to the factories below while still allowing std::make_shared.
     struct Passkey {
         explicit Passkey() = default;
@@ -95,7 +95,7 @@ public:
     // .jpg and .gif the same way. The image remembers the name it was asked by.
     static ImagePtr named(std::string_view name, const core::Bundle& bundle);
     // One pixel of colour, 1 by 1 point at scale 1: stretched into lines and backgrounds.
-    static ImagePtr withColor(Color color);
+    static ImagePtr imageWithColor(Color color);
     // A bitmap of width by height pixels from colours in rows, top row first; nullptr when the
     // sizes do not agree or are not positive.
     static ImagePtr fromPixels(int width, int height, const std::vector<Color>& pixels,
@@ -115,6 +115,11 @@ public:
     // a copy of those pixels only (an animated image gives its first frame's), or this image's
     // own pixels when it is square already; nullptr when the copy cannot be made.
     ImagePtr centredSquare() const;
+
+    // This image itself when it is already upright; otherwise a copy redrawn upright, of the same
+    // size as seen and the same scale, turned and mirrored back as its orientation says. Encoders
+    // drop the orientation, so camera photos go through it before they are encoded.
+    ImagePtr fixOrientation() const;
 
     // Points, as displayed.
     Size size() const;

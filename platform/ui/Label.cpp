@@ -151,23 +151,35 @@ Rect Label::textRectForBounds(Rect bounds) const {
     return {bounds.x(), bounds.y() + (bounds.height() - height) / 2, width, height};
 }
 
-void Label::draw(GraphicsContext& context, Rect) {
-    if (text_.empty()) return;
+TextStyle Label::textStyle() const {
     TextStyle style;
     style.font = font_;
     style.color = textColor_;
     style.alignment = textAlignment_;
     style.lineBreakMode = lineBreakMode_;
     style.direction = baseWritingDirection_;
+    style.numberOfLines = numberOfLines_;
+    return style;
+}
+
+void Label::draw(GraphicsContext& context, Rect) {
+    if (text_.empty()) return;
     // The text rectangle is as tall as the lines measured, so drawing keeps the same lines. It
     // may reach past the bounds, where a line is taller than they are.
-    style.numberOfLines = numberOfLines_;
     Rect rect = textRectForBounds(bounds());
     if (attributedText_) {
-        context.drawText(*attributedText_, rect, style);
+        context.drawText(*attributedText_, rect, textStyle());
     } else {
-        context.drawText(text_, rect, style);
+        context.drawText(text_, rect, textStyle());
     }
+}
+
+std::vector<TextLine> Label::shownLines() const {
+    if (text_.empty()) return {};
+    Rect rect = textRectForBounds(bounds());
+    GraphicsContext context(bounds().size, 0);
+    return attributedText_ ? context.textLines(*attributedText_, rect, textStyle())
+                           : context.textLines(text_, rect, textStyle());
 }
 
 void Label::dumpAttributes(std::vector<std::string>& out) const {

@@ -2,10 +2,12 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/AttributedString.hpp"
 #include "platform/ui/Color.hpp"
 #include "platform/ui/Font.hpp"
+#include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/View.hpp"
 
 namespace ui {
@@ -13,8 +15,9 @@ namespace ui {
 // Read-only text in one font and colour, or attributed text. The text block is centred
 // vertically in the bounds; the alignment places each line horizontally. Text that does not fit
 // ends with an ellipsis as the line break mode says: by default at the end of the last line shown
-// (its left end in right-to-left text), and so for wrapping text held to a number of lines. A
-// label lets touches through to what lies beneath it unless user interaction is switched on.
+// (its left end in right-to-left text), and so for wrapping text, whether a number of lines or
+// the bounds' height leaves the rest out; clipping adds none. A label lets touches through to
+// what lies beneath it unless user interaction is switched on.
 class Label : public View {
 public:
     explicit Label(Rect frame = {});
@@ -54,11 +57,16 @@ public:
     Rect textRectForBounds(Rect bounds) const;
 
     void draw(GraphicsContext& context, Rect rect) override;
+    // The lines draw shows, at the screen's scale: what each reads, an ellipsis standing where
+    // text was left out.
+    std::vector<TextLine> shownLines() const;
     void dumpAttributes(std::vector<std::string>& out) const override;
 
 private:
     // The text's runs with the label's font and colour filled in where they give none.
     AttributedString resolvedText() const;
+    // How draw lays the text out in the text rectangle.
+    TextStyle textStyle() const;
     // The size the text needs in at most lines lines (0: any) within constraint (an extent of 0
     // sets no limit), rounded up to whole points.
     Size measure(Size constraint, int lines) const;

@@ -44,6 +44,25 @@ PangoLayout* newLayout(PangoContext* context) {
 
 }  // namespace
 
+std::vector<PangoTextLayout::Piece> PangoTextLayout::piecesOf(const PangoLayoutLine& line) {
+    std::vector<Piece> pieces;
+    const char* text = line.layout ? pango_layout_get_text(line.layout) : nullptr;
+    for (GSList* node = line.runs; node; node = node->next) {
+        const auto* run = static_cast<const PangoLayoutRun*>(node->data);
+        if (!run || !run->item) continue;
+        const PangoItem& item = *run->item;
+        Piece piece;
+        piece.offset = item.offset;
+        if (item.analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS) {
+            piece.text = "\u2026";
+        } else if (text) {
+            piece.text.assign(text + item.offset, static_cast<std::size_t>(item.length));
+        }
+        pieces.push_back(std::move(piece));
+    }
+    return pieces;
+}
+
 PangoTextLayout::PangoTextLayout(const ProjectFontMap& fontMap)
     : context_(fontMap.createContext()), restContext_(fontMap.createContext()) {
     whole_.reset(newLayout(context_.get()));

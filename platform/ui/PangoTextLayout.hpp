@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -66,6 +67,15 @@ public:
         // Stands for the rest of its paragraph, shortened.
         bool truncated = false;
     };
+
+    // A run of a line as drawn: the text it shows, "\u2026" for an ellipsis, and the byte
+    // offset in its layout's text where that text (or the text the ellipsis stands for) starts.
+    struct Piece {
+        std::string text;
+        int offset = 0;
+    };
+    // A line's runs from left to right, as they are drawn.
+    static std::vector<Piece> piecesOf(const PangoLayoutLine& line);
 
     explicit PangoTextLayout(const ProjectFontMap& fontMap);
     ~PangoTextLayout();

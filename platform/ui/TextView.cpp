@@ -119,7 +119,9 @@ void TextView::draw(GraphicsContext& context, Rect) {
     style.font = font_;
     style.color = textColor_;
     style.alignment = textAlignment_;
-    style.lineBreakMode = LineBreakMode::WordWrap;
+    // The lines wrap, and those past the bottom are cut off without an ellipsis: a text view
+    // holds the text being written, which an ellipsis would misrepresent.
+    style.lineBreakMode = LineBreakMode::Clip;
     style.numberOfLines = 0;
     context.drawText(text_, area, style);
 }

@@ -227,7 +227,7 @@ TEST_F(AppDelegateTest, TheRadioControlPausesAndResumesTheRadioAfterASecond) {
     auto control = stateButton(-1);
     auto pictures = ui::create<ui::ImageView>(ui::Rect(0, 0, 40, 40));
     pictures->setAnimationImages(
-        {ui::Image::withColor(ui::Color::whiteColor()), ui::Image::withColor(ui::Color::black())});
+        {ui::Image::imageWithColor(ui::Color::whiteColor()), ui::Image::imageWithColor(ui::Color::black())});
     control->addSubview(pictures);
     delegate->setAudioButton(control);
 

@@ -12,7 +12,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "tests/support/TestEnvironment.hpp"
-#include "views/AudioButton.hpp"
+#include "views/IMAudioButton.hpp"
 
 namespace audio_player_test {
 
@@ -81,8 +81,8 @@ TEST_F(AudioPlayerTest, EveryStateShowsOnEveryKindOfButton) {
                      media::AudioStream::nameOf(c.state));
         auto button = ui::create<ui::Button>(ui::Rect(0, 0, 50, 50));
         auto pictures = ui::create<ui::ImageView>(ui::Rect(0, 0, 50, 50));
-        pictures->setAnimationImages({ui::Image::withColor(ui::Color::whiteColor()),
-                                      ui::Image::withColor(ui::Color::black())});
+        pictures->setAnimationImages({ui::Image::imageWithColor(ui::Color::whiteColor()),
+                                      ui::Image::imageWithColor(ui::Color::black())});
         button->addSubview(pictures);
         button->setTag(c.kind == Kind::RadioControl ? -1 : c.kind == Kind::RadioTab ? -2 : 4);
         AppDelegate::shared()->setAudioButton(c.kind == Kind::None ? nullptr : button);
@@ -138,7 +138,7 @@ TEST_F(AudioPlayerTest, PlayTogglesOneStreamAndANewAddressWaitsForTheNextStream)
 }
 
 TEST_F(AudioPlayerTest, StopDropsTheStreamShowsPlayOnItsOwnButtonAndHearsNothingMore) {
-    auto own = ui::create<AudioButton>(ui::Rect(0, 0, 40, 40));
+    auto own = ui::create<IMAudioButton>(ui::Rect(0, 0, 40, 40));
     AudioPlayer player;
     player.setButton(own);
     player.setUrl("http://127.0.0.1/a.wav");

@@ -283,7 +283,7 @@ TEST_F(ShareCallbacksTest, TheQQSessionsReportsAreAnnouncedWithTheSessionAsSende
     session->didReceiveResponse(core::Value("r"), std::nullopt);
     session->didReceiveResponse(core::Value("r"), std::string("m"));
     session->closeWindow();
-    auto picture = ui::Image::withColor(ui::Color::black());
+    auto picture = ui::Image::imageWithColor(ui::Color::black());
     session->onTencentResponse({picture, nullptr});
     EXPECT_EQ(heard,
               (std::vector<std::string>{"loginSuccessed", "loginFailed", "getUserInfoResponse",

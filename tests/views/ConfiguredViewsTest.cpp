@@ -12,10 +12,13 @@
 #include "platform/ui/ViewDump.hpp"
 #include "platform/ui/Window.hpp"
 #include "tests/support/TestEnvironment.hpp"
+#include "tests/views/StringsTableLanguage.hpp"
+#include "views/IMAudioButton.hpp"
 #include "views/IMButton.hpp"
 #include "views/IMImageView.hpp"
 #include "views/IMLabel.hpp"
 #include "views/IMTextField.hpp"
+#include "views/IMTextFieldButton.hpp"
 #include "views/IMTextView.hpp"
 #include "views/IMView.hpp"
 
@@ -77,7 +80,7 @@ TEST_F(ConfiguredViewsTest, BorderAndRoundingFollowTheZeroRule) {
 }
 
 TEST_F(ConfiguredViewsTest, ImageViewTakesTouchesAndRoundsOnlyWhenAsked) {
-    auto image = ui::Image::withColor(kRed);
+    auto image = ui::Image::imageWithColor(kRed);
     for (double radius : {0.0, 7.5}) {
         auto view = IMImageView::initWithFrame(Rect(4, 2, 20, 15), image, kRed, radius);
         EXPECT_EQ(view->image(), image);
@@ -96,8 +99,8 @@ TEST_F(ConfiguredViewsTest, ImageViewTakesTouchesAndRoundsOnlyWhenAsked) {
 
 // Highlighted values given as nothing fall back to the normal ones; given ones win while pressed.
 TEST_F(ConfiguredViewsTest, ButtonShowsHighlightedStyleOnlyWhereGiven) {
-    auto normalImage = ui::Image::withColor(kRed);
-    auto pressedImage = ui::Image::withColor(kBlue);
+    auto normalImage = ui::Image::imageWithColor(kRed);
+    auto pressedImage = ui::Image::imageWithColor(kBlue);
     auto plain =
         IMButton::initWithFrame(Rect(0, 0, 80, 30), "OK", Color::whiteColor(), std::nullopt,
                                 std::nullopt, ui::Font::named("f", 14), normalImage, nullptr,
@@ -271,6 +274,105 @@ TEST_F(ConfiguredViewsTest, FormFieldsReportToTheirDelegates) {
     EXPECT_TRUE(text->becomeFirstResponder());
     text->insertText("x");
     EXPECT_EQ(viewDelegate->changed, 1);
+}
+
+// No screen makes one; the audio player keeps one as its state button. It is a plain button with
+// an address, the same in either language.
+TEST_F(ConfiguredViewsTest, AudioButtonIsAPlainButtonWithAnAddress) {
+    const char* expected =
+        R"(IMAudioButton (10,20,40,40) image=sound_play@2x.gif url="http://127.0.0.1/a.mp3"
+)";
+    for (const char* language : {"ug", "zh-Hans"}) {
+        SCOPED_TRACE(language);
+        testviews::StringsTableLanguage strings(language);
+        auto button = ui::create<IMAudioButton>(Rect(10, 20, 40, 40));
+        EXPECT_EQ(button->url(), "");
+        button->setImage(ui::Image::named("sound_play@2x.gif"), ui::Control::Normal);
+        button->setUrl("http://127.0.0.1/a.mp3");
+        EXPECT_EQ(button->url(), "http://127.0.0.1/a.mp3");
+        EXPECT_EQ(ui::ViewDump::dump(*button), expected);
+    }
+}
+
+std::shared_ptr<IMTextFieldButton> makeFieldButton(bool zh, bool left, bool right,
+                                                   std::optional<Color> border) {
+    return IMTextFieldButton::initWithFrame(
+        Rect(20, 100, 280, 40), {}, ui::TextField::BorderStyle::None, ui::KeyboardType::NumberPad,
+        ui::ReturnKeyType::Done, false, left, right, "code", kBlue, ui::Font::named("f", 15),
+        "COLLECTED", border, zh);
+}
+
+// No screen makes one either. Built as IMTextField is, in each layout, with the icon on the side
+// it is asked for; a border asked in any colour is grey.
+TEST_F(ConfiguredViewsTest, TextFieldButtonInBothLayouts) {
+    struct Case {
+        const char* language;
+        bool zh;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"zh-Hans", true,
+         R"(IMTextFieldButton (20,100,280,40) radius=5 clips border=1,#808080 text="" placeholder="code" font="f",15 textColor=#0000ff
+  View (4,1,33,38) bg=#00000000 masked
+    ImageView (10,10,21,20) image=COLLECTED
+)"},
+        {"ug", false,
+         R"(IMTextFieldButton (20,100,280,40) radius=5 clips border=1,#808080 text="" placeholder="code" font="f",15 textColor=#0000ff
+  View (236,1,39,38) bg=#00000000 masked
+    ImageView (10,10,21,20) image=COLLECTED
+)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        testviews::StringsTableLanguage strings(c.language);
+        auto field = makeFieldButton(c.zh, c.zh, !c.zh, kRed);
+        window_->addSubview(field);
+        field->layoutIfNeeded();
+        EXPECT_EQ(ui::ViewDump::dump(*field), c.expected);
+        EXPECT_EQ(field->languageIsZh(), c.zh);
+        EXPECT_EQ(field->textAlignment(),
+                  c.zh ? ui::TextAlignment::Left : ui::TextAlignment::Right);
+        EXPECT_EQ(field->clearButtonMode(), ui::TextField::ViewMode::WhileEditing);
+        field->removeFromSuperview();
+    }
+    // Without a border colour there is no border, as for IMTextField.
+    auto plain = makeFieldButton(true, false, false, std::nullopt);
+    EXPECT_EQ(plain->layer().borderWidth, 0);
+    EXPECT_EQ(plain->layer().cornerRadius, 0);
+    EXPECT_FALSE(plain->clipsToBounds());
+}
+
+// Its text keeps 100 points clear at the end in the Chinese layout, 90 while editing, where the
+// clear button moves; the Uyghur layout keeps the whole width. The platform's text area of a
+// borderless 280 x 40 field without side views is the bounds.
+TEST_F(ConfiguredViewsTest, TextFieldButtonAreasDependOnTheLayout) {
+    const Rect bounds(0, 0, 280, 40);
+    struct Case {
+        bool zh;
+        Rect text, editing, placeholder;
+    };
+    const Case cases[] = {
+        {true, Rect(0, 1, 180, 40), Rect(0, 1, 190, 40), Rect(0, 1, 280, 40)},
+        {false, Rect(0, 1, 280, 40), Rect(0, 1, 280, 40), Rect(0, 1, 280, 40)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zh ? "Chinese" : "Uyghur");
+        auto field = makeFieldButton(c.zh, false, false, std::nullopt);
+        EXPECT_EQ(field->textRectForBounds(bounds), c.text);
+        EXPECT_EQ(field->editingRectForBounds(bounds), c.editing);
+        EXPECT_EQ(field->placeholderRectForBounds(bounds), c.placeholder);
+        Rect clear = field->ui::TextField::clearButtonRectForBounds(bounds);
+        EXPECT_EQ(field->clearButtonRectForBounds(bounds),
+                  Rect(clear.x() - 100, clear.y(), clear.width(), clear.height()));
+    }
+    // The side views sit as IMTextField's do.
+    for (bool left : {true, false}) {
+        SCOPED_TRACE(left ? "left icon" : "right icon");
+        auto twin = makeField(true, left, !left);
+        auto field = makeFieldButton(true, left, !left, std::nullopt);
+        EXPECT_EQ(field->leftViewRectForBounds(bounds), twin->leftViewRectForBounds(bounds));
+        EXPECT_EQ(field->rightViewRectForBounds(bounds), twin->rightViewRectForBounds(bounds));
+    }
 }
 
 }  // namespace configured_views_test

@@ -46,7 +46,7 @@ TEST_F(SmallViewsTest, TabButtonStacksImageOverTitle) {
     }
 
     // And the subviews land there once laid out.
-    button->setImage(ui::Image::withColor(ui::Color::black()), ui::Control::Normal);
+    button->setImage(ui::Image::imageWithColor(ui::Color::black()), ui::Control::Normal);
     button->setTitle("home", ui::Control::Normal);
     button->layoutIfNeeded();
     EXPECT_EQ(button->imageView()->frame(), Rect(0, 4, 64, 30));

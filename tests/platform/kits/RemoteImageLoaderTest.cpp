@@ -88,7 +88,7 @@ protected:
     std::unique_ptr<NewsServer> server;
     std::unique_ptr<net::HttpClient> client;
     std::unique_ptr<RemoteImageLoader> loader;
-    const ui::ImagePtr placeholder = ui::Image::withColor(ui::Color::rgb(1, 0, 1));
+    const ui::ImagePtr placeholder = ui::Image::imageWithColor(ui::Color::rgb(1, 0, 1));
 };
 
 // A PNG of width by height pixels of 1-bit grey, all black, that decodes as it says: the rows
@@ -221,7 +221,7 @@ TEST_F(RemoteImageLoaderTest, ADamagedDiskEntryIsAMiss) {
 TEST_F(RemoteImageLoaderTest, AViewShowsThePlaceholderUntilTheImageArrives) {
     makeLoader();
     auto view = std::make_shared<ui::ImageView>();
-    view->setImage(ui::Image::withColor(ui::Color::rgb(0, 0, 0)));
+    view->setImage(ui::Image::imageWithColor(ui::Color::rgb(0, 0, 0)));
     Reports reports;
     loader->setImage(view, thumb(1), placeholder, 0, reports.collect());
     EXPECT_EQ(view->image(), placeholder);

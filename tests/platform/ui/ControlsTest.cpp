@@ -317,6 +317,90 @@ TEST_F(ControlsTest, LabelLowerThanItsLineDrawsTheLineWholeCentredOnIt) {
     }
 }
 
+// Text that does not fit ends the last line shown with an ellipsis at the end of its reading,
+// the left end in Uyghur, whether the number of lines or the label's height leaves the rest out.
+TEST_F(ControlsTest, LabelCutByItsLinesOrItsHeightEndsWithAnEllipsis) {
+    TextMeasurer::setShared(nullptr);  // real fonts
+    const std::string ellipsis = "\u2026";
+    struct Script {
+        const char* name;
+        std::string text;  // three lines or more in 300 points
+        bool rightToLeft;
+    };
+    // The picture tab's captions.
+    const std::string uyghur =
+        "\u0626\u0627\u0642\u0633\u06C7\u062F\u0627 \u0626\u0627\u0644\u0645\u0627 "
+        "\u064A\u0649\u063A\u0649\u0634 \u0645\u06D5\u06CB\u0633\u06C7\u0645\u0649 "
+        "\u0628\u0627\u0634\u0644\u0627\u0646\u062F\u0649\u060C "
+        "\u062F\u06D0\u06BE\u0642\u0627\u0646\u0644\u0627\u0631\u0646\u0649\u06AD "
+        "\u0643\u0649\u0631\u0649\u0645\u0649 \u0626\u0627\u0634\u062A\u0649";
+    const std::string chinese =
+        "\u65B0\u7586\u5F00\u901A\u65B0\u5E74\u9996\u8D9F"
+        "\u65C5\u6E38\u4E13\u5217\uFF0C";
+    const Script scripts[] = {
+        {"Uyghur", uyghur + " " + uyghur + " " + uyghur, true},
+        {"Chinese", chinese + chinese + chinese + chinese + chinese, false},
+    };
+    struct Case {
+        const char* name;
+        double height;
+        int lines;
+        std::size_t shown;  // 0: every line
+        bool cut;
+    };
+    const Case cases[] = {
+        {"fits", 200, 0, 0, false},
+        {"cut by height, lines=0", 28, 0, 1, true},
+        {"cut by lines=2", 200, 2, 2, true},
+        {"lines=3, cut by height", 28, 3, 1, true},
+    };
+    const Font font = Font::named("UKIJ CJK", 14);
+    for (const Script& script : scripts) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(script.name) + ", " + c.name);
+            auto label = create<Label>(Rect(10, 0, 300, c.height));
+            label->setFont(font);
+            label->setTextAlignment(TextAlignment::Center);
+            label->setLineBreakMode(LineBreakMode::WordWrap);
+            label->setNumberOfLines(c.lines);
+            label->setText(script.text);
+            std::vector<TextLine> lines = label->shownLines();
+            ASSERT_FALSE(lines.empty());
+            if (c.shown > 0) {
+                EXPECT_EQ(lines.size(), c.shown);
+            } else {
+                EXPECT_GE(lines.size(), 3u);
+            }
+            std::string read;
+            for (const TextLine& line : lines) {
+                EXPECT_EQ(line.rightToLeft, script.rightToLeft) << line.text;
+                read += line.text;
+            }
+            const TextLine& last = lines.back();
+            const bool endsWithEllipsis =
+                read.size() >= ellipsis.size() &&
+                read.compare(read.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0;
+            EXPECT_EQ(endsWithEllipsis, c.cut) << last.text;
+            if (!c.cut) {
+                EXPECT_EQ(read, script.text) << "every word shows";
+                continue;
+            }
+            // What shows is the start of the text, in order, and the ellipsis is drawn where the
+            // line's reading ends.
+            read.resize(read.size() - ellipsis.size());
+            EXPECT_EQ(script.text.compare(0, read.size(), read), 0) << read;
+            EXPECT_LT(read.size(), script.text.size());
+            if (last.piecesLeftToRight.size() < 2) {
+                ADD_FAILURE() << "no ellipsis drawn: " << last.text;
+                continue;
+            }
+            EXPECT_EQ(
+                script.rightToLeft ? last.piecesLeftToRight.front() : last.piecesLeftToRight.back(),
+                ellipsis);
+        }
+    }
+}
+
 // --- Button ---
 
 TEST_F(ControlsTest, ButtonFallsBackToNormalForWhatAStateDoesNotSet) {

@@ -8,10 +8,10 @@ namespace image_view_animation_test {
 
 TEST(ImageViewAnimationTest, PlaysItsSequenceOnTheClockBetweenStartAndStop) {
     core::RunLoop& loop = core::RunLoop::installVirtualMainForTesting();
-    auto still = ui::Image::withColor(ui::Color::black());
-    std::vector<ui::ImagePtr> frames = {ui::Image::withColor(ui::Color::rgb(1, 0, 0)),
-                                        ui::Image::withColor(ui::Color::rgb(0, 1, 0)),
-                                        ui::Image::withColor(ui::Color::rgb(0, 0, 1))};
+    auto still = ui::Image::imageWithColor(ui::Color::black());
+    std::vector<ui::ImagePtr> frames = {ui::Image::imageWithColor(ui::Color::rgb(1, 0, 0)),
+                                        ui::Image::imageWithColor(ui::Color::rgb(0, 1, 0)),
+                                        ui::Image::imageWithColor(ui::Color::rgb(0, 0, 1))};
     auto view = ui::create<ui::ImageView>(still);
 
     // Without pictures there is nothing to animate.

@@ -439,7 +439,9 @@ TEST_F(RendererTest, TextLeftOutEndsTheLastLineShownWithAnEllipsisWhereTheLineEn
         {"word wrap, two lines", ui::LineBreakMode::WordWrap, 2, 3, true},
         {"character wrap, two lines", ui::LineBreakMode::CharWrap, 2, 3, true},
         {"clip", ui::LineBreakMode::Clip, 1, 1, false},
-        {"word wrap, as many lines as fit", ui::LineBreakMode::WordWrap, 0, 2, false},
+        {"word wrap, as many lines as fit", ui::LineBreakMode::WordWrap, 0, 2, true},
+        // What a text view draws: the lines past its bottom are cut off.
+        {"clip, as many lines as fit", ui::LineBreakMode::Clip, 0, 2, false},
     };
     const double width = 150;
     for (const Script& script : scripts) {

@@ -150,7 +150,7 @@ TEST(ViewDumpTest, LinesShowTheLookOnlyWhereItDiffersFromAFreshView) {
     button->setTitle("OK", ui::Control::Normal);
     button->titleLabel()->setFont(ui::Font::named("UKIJ CJK", 14));
     button->setTitleColor(ui::Color::whiteColor(), ui::Control::Normal);
-    button->setBackgroundImage(ui::Image::withColor(ui::Color::rgb255(227, 100, 83)),
+    button->setBackgroundImage(ui::Image::imageWithColor(ui::Color::rgb255(227, 100, 83)),
                                ui::Control::Normal);
     button->setImage(ui::Image::fromPixels(2, 1, {ui::Color::black(), ui::Color::black()}),
                      ui::Control::Normal);
