@@ -61,8 +61,8 @@ PangoContext* ProjectFontMap::createContext() const {
     return context;
 }
 
-ProjectFontMap& ProjectFontMap::forThisThread() {
-    thread_local ProjectFontMap map;
+std::shared_ptr<ProjectFontMap> ProjectFontMap::sharedForThisThread() {
+    thread_local std::shared_ptr<ProjectFontMap> map = std::make_shared<ProjectFontMap>();
     return map;
 }
 

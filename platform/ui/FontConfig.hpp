@@ -58,7 +58,11 @@ public:
     // sizes scale exactly with the font size.
     PangoContext* createContext() const;
 
-    static ProjectFontMap& forThisThread();
+    // The calling thread's font map, which its measuring and its drawing share so that the
+    // configuration is loaded and each font opened once per thread; a holder keeps it past the
+    // thread's end.
+    static std::shared_ptr<ProjectFontMap> sharedForThisThread();
+    static ProjectFontMap& forThisThread() { return *sharedForThisThread(); }
 
 private:
     ui::GObjectPtr<PangoFontMap> map_;

@@ -158,9 +158,14 @@ std::string_view bounded(std::string_view text) {
 }  // namespace
 
 struct PangoTextMeasurer::Engine {
-    ProjectFontMap fontMap;
+    explicit Engine(std::shared_ptr<ProjectFontMap> map) : fontMap(std::move(map)) {}
+
+    // The owner's engine measures on the font map its thread draws with, so the fonts a screen
+    // measures are the ones already open when it is drawn; the other threads' engine, which any
+    // of them may use, has one of its own.
+    std::shared_ptr<ProjectFontMap> fontMap;
     // One layout serves every measurement; laying out another text discards the previous lines.
-    PangoTextLayout text{fontMap};
+    PangoTextLayout text{*fontMap};
     // Carries the family and size of each measurement into the layout, which keeps a copy.
     std::unique_ptr<PangoFontDescription, FontDescriptionRelease> description{
         pango_font_description_new()};
@@ -215,7 +220,7 @@ struct PangoTextMeasurer::Engine {
 };
 
 PangoTextMeasurer::PangoTextMeasurer()
-    : owner_(std::this_thread::get_id()), engine_(std::make_unique<Engine>()) {}
+    : owner_(std::this_thread::get_id()), engine_(std::make_unique<Engine>(ProjectFontMap::sharedForThisThread())) {}
 
 PangoTextMeasurer::~PangoTextMeasurer() = default;
 
@@ -223,7 +228,7 @@ PangoTextMeasurer::Engine& PangoTextMeasurer::engineForThisThread(
     std::unique_lock<std::mutex>& lock) const {
     if (std::this_thread::get_id() == owner_) return *engine_;
     lock = std::unique_lock(othersMutex_);
-    if (!othersEngine_) othersEngine_ = std::make_unique<Engine>();
+    if (!othersEngine_) othersEngine_ = std::make_unique<Engine>(std::make_shared<ProjectFontMap>());
     return *othersEngine_;
 }
 
