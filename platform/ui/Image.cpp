@@ -557,6 +557,7 @@ ImagePtr Image::centredSquare() const {
     }
     cairo_surface_mark_dirty(square);
     return fromSurface(square, scale_, orientation_);
+}
 
 ImagePtr Image::fixOrientation() const {
     if (orientation_ == ImageOrientation::Up) return shared_from_this();

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +23,7 @@
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Renderer.hpp"
 #include "platform/ui/Window.hpp"
+#include "platform/ui/gtk/WebKitEngine.hpp"
 #include "reading/WebKitViewController.hpp"
 #include "reading/WebViewController.hpp"
 #include "tests/reading/ToastTexts.hpp"
@@ -301,8 +304,8 @@ TEST_F(ArticlePageEngineTest, TheListenButtonStaysClearOfTheFloatingButtons) {
             for (const auto& view : floating) {
                 const ui::Rect over = view->convertRectTo(view->bounds(), nullptr);
                 EXPECT_FALSE(column.intersects(over))
-                    << "button " << button.x() << "+" << button.width() << ", floating "
-                    << over.x() << "+" << over.width();
+                    << "button " << button.x() << "+" << button.width() << ", floating " << over.x()
+                    << "+" << over.width();
             }
         }
         window_->resignVisible();
@@ -363,6 +366,46 @@ TEST_F(ArticlePageEngineTest, AnArticlesTextShowsBeforeItsSlowPicture) {
     window_->resignVisible();
     window_.reset();
     slow.stop();
+}
+
+// WebKit's network process ends (as its memory bound ends it) under an article still loading: the
+// reader is told, and the next article loads in a new one.
+TEST_F(ArticlePageEngineTest, AnArticleWhoseNetworkProcessEndsSaysSo) {
+    Util::initUserLanguage("ug");
+    const std::string failure = Util::get("content_canTload");
+    NewsServer slow;
+    ASSERT_TRUE(slow.start());
+    for (const char* picture : {"0", "1", "2"}) {
+        slow.setFault(std::string("/uploadfile/thumbs/") + picture + ".png",
+                      NewsServer::Fault::Delay, std::chrono::minutes(5));
+    }
+    core::Settings::standard().set("NewsServerAddress", slow.baseUrl());
+    auto page = WebViewController::initWithNews(article(100000), "back");
+    show(page);
+    auto web = page->pageWebView();
+    auto until = [&](const std::function<bool()>& done) {
+        for (int turns = 0; turns < 400 && !done(); ++turns) {
+            env_.loop().runDueTasks(std::chrono::milliseconds(50));
+        }
+        return done();
+    };
+    ASSERT_TRUE(until([&] { return web->engine()->snapshot() && web->isLoading(); }));
+    const int network = ui::WebKitEngine::networkProcessForTesting();
+    ASSERT_GT(network, 0);
+    ASSERT_EQ(::kill(network, SIGKILL), 0);
+    ASSERT_TRUE(until([&] {
+        auto shown = readingtest::toastTexts(*window_);
+        return std::find(shown.begin(), shown.end(), failure) != shown.end();
+    }));
+    EXPECT_FALSE(web->isLoading());
+
+    window_->resignVisible();
+    window_.reset();
+    slow.stop();
+    core::Settings::standard().set("NewsServerAddress", server_->baseUrl());
+    auto next = WebViewController::initWithNews(article(100002), "back");
+    open(next);
+    EXPECT_NE(evaluate(*next->pageWebView(), "document.getElementById('text').textContent"), "");
 }
 
 TEST_F(ArticlePageEngineTest, PicturesOfTheArticlePage) {

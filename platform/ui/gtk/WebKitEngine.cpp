@@ -1,15 +1,22 @@
 #include "platform/ui/gtk/WebKitEngine.hpp"
 
 #include <cairo.h>
+#include <dirent.h>
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <fstream>
 #include <list>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -197,6 +204,81 @@ struct EngineState {
     std::weak_ptr<const void> spareDueOn;
 };
 
+// WebKit's network process is shared by every page, and WebKit says nothing when it ends (a crash,
+// or past its memory bound): the loads it carried simply stop, and a page held open by an endless
+// frame would stay loading for ever. So it is watched here, through a process descriptor on
+// GLib's main context, and its end fails every load in flight.
+struct NetworkWatch {
+    int pid = 0;
+    int fd = -1;
+    guint source = 0;
+};
+
+// The engines alive, which a network process's end reaches.
+std::set<WebKitEngine::Impl*>& liveEngines() {
+    static std::set<WebKitEngine::Impl*> engines;
+    return engines;
+}
+
+void networkProcessEnded();
+
+// Our child named as WebKit names its network process, if one runs.
+int findNetworkProcess() {
+    DIR* proc = opendir("/proc");
+    if (!proc) return 0;
+    const std::string parent = std::to_string(getpid());
+    int found = 0;
+    while (dirent* entry = readdir(proc)) {
+        const std::string name = entry->d_name;
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat("/proc/" + name + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // "pid (comm) state ppid ...": comm may hold spaces, so it is read between its brackets.
+        const auto open = line.find('(');
+        const auto close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        const std::string comm = line.substr(open + 1, close - open - 1);
+        std::istringstream rest(line.substr(close + 1));
+        std::string state;
+        std::string ppid;
+        rest >> state >> ppid;
+        if (ppid == parent && comm.rfind("WebKitNetwork", 0) == 0) {
+            found = std::stoi(name);
+            break;
+        }
+    }
+    closedir(proc);
+    return found;
+}
+
+NetworkWatch& networkWatch() {
+    static NetworkWatch watch;
+    return watch;
+}
+
+// Starts watching the network process once it runs; does nothing while one is watched.
+void watchNetworkProcess() {
+    NetworkWatch& watch = networkWatch();
+    if (watch.source) return;
+    const int pid = findNetworkProcess();
+    if (pid == 0) return;
+    const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0) return;
+    watch.pid = pid;
+    watch.fd = fd;
+    watch.source = g_unix_fd_add(
+        fd, G_IO_IN,
+        [](gint, GIOCondition, gpointer) -> gboolean {
+            NetworkWatch& ended = networkWatch();
+            close(ended.fd);
+            ended = NetworkWatch();
+            networkProcessEnded();
+            return G_SOURCE_REMOVE;
+        },
+        nullptr);
+}
+
 EngineState& state() {
     static EngineState engines;
     // WebKit's context and its process keeper stay for the process's life:
@@ -306,7 +388,7 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     bool loadHeld = false;
     int held = 0;
 
-    explicit Impl(Client& c) : client(c) {}
+    explicit Impl(Client& c) : client(c) { liveEngines().insert(this); }
 
     void start() {
         std::optional<Page> spare = takeSpare();
@@ -330,6 +412,7 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     }
 
     ~Impl() {
+        liveEngines().erase(this);
         g_cancellable_cancel(cancellable.get());
         g_signal_handlers_disconnect_by_data(view, this);
         g_signal_handlers_disconnect_by_data(offscreen, this);
@@ -553,6 +636,8 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
 
     static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
         auto* impl = static_cast<Impl*>(data);
+        // WebKit starts its network process for the first load.
+        watchNetworkProcess();
         if (event == WEBKIT_LOAD_COMMITTED) {
             if (impl->loadNavigation != impl->navigation) return;
             impl->committed = true;
@@ -656,6 +741,22 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
         });
     }
 
+    // The network process ended under a load in flight: the load fails, as one whose web process
+    // ended, and what WebKit still says of it is dropped.
+    void networkEnded() {
+        if (!loadHeld) return;
+        std::uint64_t ended = ++navigation;
+        ownNavigation = false;
+        ownLoadStarting = false;
+        webkit_web_view_stop_loading(view);
+        post([ended](Impl& self) {
+            if (ended != self.navigation) return;
+            self.releaseLoad();
+            self.client.engineDidFailLoad(
+                WebError{WebError::kProcessEnded, "the pages' network process ended"});
+        });
+    }
+
     // A page whose process ended is loaded again, as it was last asked for.
     void reloadIfEnded() {
         if (!processEnded || (lastURL.empty() && !lastHTML)) return;
@@ -736,6 +837,23 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
         });
     }
 };
+
+namespace {
+
+void networkProcessEnded() {
+    // A copy: a failure told to a view may end other engines.
+    const std::set<WebKitEngine::Impl*> engines = liveEngines();
+    for (WebKitEngine::Impl* impl : engines) {
+        if (liveEngines().count(impl)) impl->networkEnded();
+    }
+}
+
+}  // namespace
+
+int WebKitEngine::networkProcessForTesting() {
+    watchNetworkProcess();
+    return networkWatch().pid;
+}
 
 bool WebKitEngine::available() {
     return GtkDisplay::open();

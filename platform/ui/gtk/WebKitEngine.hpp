@@ -23,8 +23,10 @@ namespace ui {
 // status as the code; WebKit's network errors keep WebKit's codes; a load replaced by another is
 // cancelled (WebError::kCancelled); a redirect to an address no page may reach fails the load
 // (WebError::kRefused); the end of the web process fails every page it served
-// (WebError::kProcessEnded), and a page that comes on screen again loads again. A frame inside the
-// page navigates as its page lets it (the view's delegate is asked) but is never the view's load.
+// (WebError::kProcessEnded), and a page that comes on screen again loads again; the end of the
+// network process (which WebKit does not report) fails every load in flight the same way. A frame
+// inside the page navigates as its page lets it (the view's delegate is asked) but is never the
+// view's load.
 class WebKitEngine final : public WebEngine {
 public:
     // Whether the engine can run here: GTK opens a display. Main thread.
@@ -53,6 +55,8 @@ public:
     static void setMemoryLimit(std::size_t megabytes);
     // Ends the web process every page shares, as a crash would.
     void endProcessForTesting();
+    // The network process every page shares, once one runs (0 before).
+    static int networkProcessForTesting();
 
     // What a person does over the page, at a point of the view in points: the page gets it as
     // its widget would from the window system (a desktop window hands it what lands where the

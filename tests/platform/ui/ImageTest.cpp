@@ -3,7 +3,6 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -153,6 +152,11 @@ TEST(ImageTest, TheCentredSquareIsThePictureSeenCutToItsMiddle) {
         for (int y = 0; y < side; ++y) {
             for (int x = 0; x < side; ++x) {
                 expectColor(square->pixel(x, y), at(c.left + x, c.top + y), "pixel");
+            }
+        }
+    }
+}
+
 
 namespace orientation {
 
@@ -210,7 +214,6 @@ TEST(ImageTest, FixOrientationRedrawsEveryOrientationUpright) {
         }
     }
 }
-
 
 TEST(ImageTest, FixOrientationReturnsAnUprightImageItself) {
     ImagePtr upright = Image::fromPixels(3, 2, {a, b, c, d, e, f});
