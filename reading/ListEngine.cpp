@@ -160,14 +160,11 @@ void ListEngine::viewDidLoad(const ui::ViewPtr& view) {
     table_->setSeparatorStyle(ui::TableViewSeparatorStyle::None);
     requestSended_ = false;
     view->addSubview(table_);
-    // The spinner is up before the first page is asked for: a request that fails at once (no
-    // address) hides it again.
-    if (settings_.hasSpinner) {
-        HUDManager_ = ProgressHUDManager::initWithView(view);
-        showHUD();
-    }
     if (!settings_.requiresSignIn || (settings_.currentUserId && settings_.currentUserId() != 0))
-        getList(0, false);
+        getList(0);
+    if (!settings_.hasSpinner) return;
+    HUDManager_ = ProgressHUDManager::initWithView(view);
+    showHUD();
 }
 
 void ListEngine::viewWillAppear() {
@@ -246,6 +243,13 @@ void ListEngine::getList(std::int64_t type, bool spinner) {
     auto failed = [number](ListEngine& self, std::optional<int> status) {
         if (number == self.newestFirstRequest_) self.firstPageFailed(status);
     };
+    // A list without an address fails like one without an answer, or its spinner stays up; on
+    // the next turn, since the first load shows its spinner only once this call has returned.
+    if (!address) {
+        core::RunLoop::main().post(
+            core::bindWeak(this, [failed](ListEngine& self) { failed(self, std::nullopt); }));
+        return;
+    }
     request(address, true)
         .onFailure(core::bindWeak(this, failed))
         .send(this, [number, type](ListEngine& self, const net::HttpResponse& response) {
