@@ -12,7 +12,6 @@
 #include "platform/core/Mapper.hpp"
 #include "platform/core/NotificationCenter.hpp"
 #include "platform/core/RunLoop.hpp"
-#include "platform/net/HttpClient.hpp"
 #include "platform/net/UrlFormat.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Window.hpp"
