@@ -120,10 +120,10 @@ std::string MultiLevelMultiSelection::emptyListText() const {
 
 void MultiLevelMultiSelection::getDate() {
     if (request_) request_->cancel();
-    request_ =
-        Util::sendCachedRequest(Util::get("API_INDUSTRIES"),
-                                core::bindWeak(this, &MultiLevelMultiSelection::industriesArrived),
-                                core::bindWeak(this, &MultiLevelMultiSelection::industriesFailed));
+    request_ = ServerRequest(Util::get("API_INDUSTRIES"))
+                   .cached()
+                   .onFailure(core::bindWeak(this, &MultiLevelMultiSelection::industriesFailed))
+                   .send(this, &MultiLevelMultiSelection::industriesArrived);
 }
 
 void MultiLevelMultiSelection::industriesArrived(const net::HttpResponse& response) {

@@ -102,10 +102,11 @@ void MultiLevelSingleSelectionTable::viewWillDisappear(bool animated) {
 
 void MultiLevelSingleSelectionTable::getDate() {
     if (request_) request_->cancel();
-    request_ = Util::sendCachedRequest(
-        Util::get("API_INDUSTRIES"),
-        core::bindWeak(this, &MultiLevelSingleSelectionTable::industriesArrived),
-        core::bindWeak(this, &MultiLevelSingleSelectionTable::industriesFailed));
+    request_ =
+        ServerRequest(Util::get("API_INDUSTRIES"))
+            .cached()
+            .onFailure(core::bindWeak(this, &MultiLevelSingleSelectionTable::industriesFailed))
+            .send(this, &MultiLevelSingleSelectionTable::industriesArrived);
 }
 
 void MultiLevelSingleSelectionTable::industriesArrived(const net::HttpResponse& response) {

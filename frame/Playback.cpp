@@ -232,7 +232,7 @@ void Playback::removeEntry(const core::Object* screen, std::int64_t index) {
 void Playback::playRow(const std::shared_ptr<core::Object>& screen,
                        const std::shared_ptr<ui::Button>& button, std::vector<std::string> sounds,
                        std::int64_t index, const std::shared_ptr<NewsModel>& news) {
-    audioButton_ = button;
+    moveStateTo(button, true);
     takePlaylist(screen, std::move(sounds));
     playAudioForIndex(index, news, false);
     audioNews_ = news;
@@ -248,7 +248,7 @@ void Playback::playEntry(std::int64_t index, const std::shared_ptr<NewsModel>& n
 
 void Playback::playFirst(const std::shared_ptr<ui::Button>& button, std::vector<std::string> sounds,
                          const std::shared_ptr<NewsModel>& news) {
-    audioButton_ = button;
+    moveStateTo(button, true);
     // A fresh start: whatever played before, the first entry does not merely resume it.
     audioNews_.reset();
     itemArray_ = std::move(sounds);

@@ -127,14 +127,6 @@ public:
     static void saveCookies(const std::vector<std::shared_ptr<net::HttpCookie>>& cookies);
     // The dictionaries stored by saveCookies; nullopt when none are stored or unreadable.
     static std::optional<core::ValueArray> getCookies();
-    // Starts a GET of url through the permanent response cache (revalidated with the server,
-    // falling back to the copy when the load fails); the shared download cache becomes the
-    // client's default. The answer is expected to be JSON: only one that parses is kept. Only an
-    // answer with status 200 reaches completion; anything else is a failure (ServerRequest). The
-    // call-backs run on the main run loop; cancel the request to drop them.
-    static std::shared_ptr<net::HttpRequest> sendCachedRequest(
-        std::string_view url, std::function<void(const net::HttpResponse&)> completion,
-        std::function<void(const net::HttpError&)> failure);
     // A minimal reader of a flat JSON object of texts: see UtilRequests.cpp for its rules.
     static core::Dictionary stringToDictionary(std::string_view text);
     // Shows the fixed network-failure toast over the application window, after removing every

@@ -1,5 +1,4 @@
-// Util's requests to the news server: form bodies, JSON action posts, the stored cookies and the
-// cached reads.
+// Util's requests to the news server: form bodies, JSON action posts and the stored cookies.
 
 #include <chrono>
 
@@ -9,10 +8,8 @@
 #include "platform/core/Json.hpp"
 #include "platform/core/NotificationCenter.hpp"
 #include "platform/core/Settings.hpp"
-#include "platform/net/HttpClient.hpp"
 #include "platform/net/HttpCookie.hpp"
 #include "platform/net/HttpRequest.hpp"
-#include "platform/net/ResponseCache.hpp"
 #include "platform/net/Url.hpp"
 #include "platform/net/UrlFormat.hpp"
 #include "platform/ui/Window.hpp"
@@ -124,23 +121,6 @@ std::optional<core::ValueArray> Util::getCookies() {
     auto value = core::Archive::decode(*bytes);
     if (!value || !value->asArray()) return std::nullopt;
     return *value->asArray();
-}
-
-std::shared_ptr<net::HttpRequest> Util::sendCachedRequest(
-    std::string_view url, std::function<void(const net::HttpResponse&)> completion,
-    std::function<void(const net::HttpError&)> failure) {
-    // The permanent cache is the shared download cache's folder; one instance for both sweeps
-    // that folder once instead of at every read.
-    net::HttpClient::shared().setDefaultCache(net::ResponseCache::sharedDownloadCache());
-    return ServerRequest(std::string(url))
-        .cached()
-        .onFailure([failure = std::move(failure)](std::optional<int> status) {
-            if (!failure) return;
-            net::HttpError error;
-            if (status) error.message = "HTTP status " + std::to_string(*status);
-            failure(error);
-        })
-        .send(std::move(completion));
 }
 
 // Takes the text after the first "{" up to the next "}", splits it at "," and each piece at ":";

@@ -50,11 +50,6 @@ ListSettings ChanelListViewController::settings() {
     s.kindOnFurtherPages = false;
     s.firstPageSendsStoredCookies = true;
     s.spinnerOnEveryFirstPage = true;
-    // Every item but an advert shows as a plain article row, whatever its kind.
-    s.rowClass = [](const NewsModel& item, ListRowKind kind) {
-        const ListRowClass row = rowClassFor(item, kind);
-        return row == ListRowClass::Advert ? row : ListRowClass::News;
-    };
     s.readMarking = ReadMarking::TapsOnly;
     s.footerFont = ViewsHost::appFont(14);
     // Under the page's own title bar, down to the screen's foot.

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "platform/core/Value.hpp"
 #include "platform/ui/TableViewCell.hpp"
 
@@ -12,8 +10,6 @@ public:
     static constexpr const char* kReuseIdentifier = "data_cell";
     static constexpr double kHeight = 70;
     DataCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {}
-    // A plain cell in the view dumps, as it was before it had a class of its own.
-    std::string className() const override { return "TableViewCell"; }
 
     // Draws the tiles of data (none for nullptr) across width.
     void setData(const core::ValueArray* data, double width);

@@ -1,5 +1,6 @@
 #include "reading/DataViewController.hpp"
 
+#include "frame/ServerRequest.hpp"
 #include "frame/Util.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Window.hpp"
@@ -33,9 +34,10 @@ void DataViewController::getDataView() {
                           (dataView_->bounds().height() - kIndicatorSide) / 2, kIndicatorSide,
                           kIndicatorSide});
     dataView_->addSubview(indicator_);
-    request_ = Util::sendCachedRequest(Util::get("API_DATA"),
-                                       core::bindWeak(this, &DataViewController::requestFinished),
-                                       core::bindWeak(this, &DataViewController::requestFailed));
+    request_ = ServerRequest(Util::get("API_DATA"))
+                   .cached()
+                   .onFailure(core::bindWeak(this, &DataViewController::requestFailed))
+                   .send(this, &DataViewController::requestFinished);
     indicator_->startAnimating();
     view()->addSubview(dataView_);
 }

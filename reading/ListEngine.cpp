@@ -12,7 +12,6 @@
 #include "platform/core/Mapper.hpp"
 #include "platform/core/NotificationCenter.hpp"
 #include "platform/core/RunLoop.hpp"
-#include "platform/net/HttpClient.hpp"
 #include "platform/net/UrlFormat.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Window.hpp"
@@ -44,11 +43,6 @@ std::shared_ptr<NewsModel> newsAt(const core::ValueArray& list, std::size_t i) {
     return i < list.size() ? list[i].as<NewsModel>() : nullptr;
 }
 
-void toastInWindow(const std::string& text) {
-    auto window = ViewsHost::applicationWindow();
-    ToastView::showAlone(window, text);
-}
-
 // A queued cell of the class's identifier, or a new one (fresh).
 template <class T>
 std::shared_ptr<T> reuse(ui::TableView& table, bool& fresh) {
@@ -76,10 +70,21 @@ void show(Row& cell, const std::shared_ptr<NewsModel>& item, std::int64_t index,
 ListRowClass rowClassFor(const NewsModel& item, ListRowKind kind) {
     if (item.isAdver()) return ListRowClass::Advert;
     if (kind == ListRowKind::Channels) return ListRowClass::Channel;
-    if (item.isVideo() || item.kind() == NewsKind::Video) return ListRowClass::Video;
-    if (item.kind() == NewsKind::Company) return ListRowClass::Company;
-    if (item.kind() == NewsKind::Person) return ListRowClass::Person;
     return ListRowClass::News;
+}
+
+std::function<ListRowClass(const NewsModel& item, ListRowKind kind)> rowClassOfChannel(
+    std::function<std::shared_ptr<ChildrenModel>()> child) {
+    return [child = std::move(child)](const NewsModel& item, ListRowKind kind) {
+        if (item.isAdver() || kind == ListRowKind::Channels) return rowClassFor(item, kind);
+        if (item.isVideo()) return ListRowClass::Video;
+        // Unlike the items' kind, which takes an organisation first, the row takes a person
+        // first.
+        auto channel = child();
+        if (channel && channel->isEnrrepreneurs()) return ListRowClass::Person;
+        if (channel && channel->isEnterprises()) return ListRowClass::Company;
+        return ListRowClass::News;
+    };
 }
 
 ListSettings channelListSettings(std::function<std::shared_ptr<ChildrenModel>()> child,
@@ -219,53 +224,50 @@ void ListEngine::viewWillDisappear() {
 
 // --- Requests ---
 
-net::HttpRequestPtr ListEngine::request(const std::string& address, bool firstPage) {
+ServerRequest ListEngine::request(const std::optional<std::string>& address, bool firstPage) {
     ServerRequest request(address);
     // First pages go through the cache only under automatic download; further pages always, so
     // that paging back through a list read before works offline.
     if (!firstPage || Util::contentDownloadAutomatic()) request.cached();
     if (firstPage && settings_.firstPageSendsStoredCookies) request.signedIn().form({});
-    return request.make();
+    return request;
 }
 
 void ListEngine::getList(std::int64_t type, bool spinner) {
     if (spinner && settings_.spinnerOnEveryFirstPage) showHUD();
     auto address = settings_.firstPageAddress ? settings_.firstPageAddress(type) : std::nullopt;
+    const std::uint64_t number = ++newestFirstRequest_;
+    // An answer or a failure overtaken by a later request concerns a list nobody asks for any
+    // more.
+    auto failed = [number](ListEngine& self, std::optional<int> status) {
+        if (number == self.newestFirstRequest_) self.firstPageFailed(status);
+    };
     // A list without an address fails like one without an answer, or its spinner stays up; on
     // the next turn, since the first load shows its spinner only once this call has returned.
     if (!address) {
-        core::RunLoop::main().post(core::bindWeak(this, &ListEngine::showFailure));
+        core::RunLoop::main().post(
+            core::bindWeak(this, [failed](ListEngine& self) { failed(self, std::nullopt); }));
         return;
     }
-    auto req = request(*address, true);
-    const std::uint64_t number = ++newestFirstRequest_;
-    auto weak = core::weakFrom(this);
-    req->setCompletion([weak, number, type](const net::HttpResponse& response) {
-        auto self = weak.lock();
-        // An answer overtaken by a later request would show a list nobody asked for any more.
-        if (!self || number != self->newestFirstRequest_) return;
-        if (response.status != 200) {
-            self->showFailure();
-            return;
-        }
-        self->firstPageArrived(type, response.body);
-        // The stored copy stood in for a load that failed: it shows, and so does the failure,
-        // or a refresh would seem to have found nothing new.
-        if (response.fellBackToCache) toastInWindow(Util::get("content_canTload"));
-    });
-    req->setFailure([weak, number](const net::HttpError&) {
-        auto self = weak.lock();
-        if (!self || number != self->newestFirstRequest_) return;
-        self->showFailure();
-    });
-    req->startAsynchronous();
+    request(address, true)
+        .onFailure(core::bindWeak(this, failed))
+        .send(this, [number, type](ListEngine& self, const net::HttpResponse& response) {
+            if (number != self.newestFirstRequest_) return;
+            self.firstPageArrived(type, response.body);
+            // The stored copy stood in for a load that failed: it shows, and so does the
+            // failure, or a refresh would seem to have found nothing new.
+            if (response.fellBackToCache) ServerRequest::showFailure();
+        });
 }
 
-void ListEngine::showFailure() {
+void ListEngine::firstPageFailed(std::optional<int> status) {
     hideHUD();
     // The pull-down closes on a failure too, so the old rows stay usable and can be pulled again.
     finishRefresh();
-    toastInWindow(Util::get("content_canTload"));
+    // The rows shown are still those of the type they were asked for: the choice goes back to
+    // it, and so paging goes on with that list.
+    if (typeCell_) typeCell_->returnToShownType();
+    ServerRequest::showFailure(status);
 }
 
 void ListEngine::setKinds(const core::ValueArray& items) {
@@ -284,6 +286,14 @@ void ListEngine::appendItems(const core::ValueArray& records) {
     }
 }
 
+void ListEngine::countLeadingRows() {
+    if (!items_.empty()) {
+        moreCount_ = kLeadingRows;
+    } else {
+        moreCount_ = settings_.headerCell ? 1 : 0;
+    }
+}
+
 std::shared_ptr<NewsModel> ListEngine::itemAt(std::int64_t index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return nullptr;
     return items_[static_cast<std::size_t>(index)];
@@ -291,7 +301,6 @@ std::shared_ptr<NewsModel> ListEngine::itemAt(std::int64_t index) const {
 
 void ListEngine::firstPageArrived(std::int64_t type, const std::string& body) {
     hideHUD();
-    moreCount_ = 0;
     listModel_ = core::Mapper::recordFromJson<ListModel>(body);
     if (!listModel_) listModel_ = std::make_shared<ListModel>();
     ++listGeneration_;
@@ -300,16 +309,13 @@ void ListEngine::firstPageArrived(std::int64_t type, const std::string& body) {
     static const core::ValueArray kNone;
     const core::ValueArray& articles =
         listModel_->articleList() ? *listModel_->articleList() : kNone;
-    if (!articles.empty()) {
-        moreCount_ = kLeadingRows;
-    } else if (settings_.headerCell) {
-        moreCount_ = 1;
-    }
     if (articles.size() < kPageSize) setFooterLable(Util::get("LABLE_TEXT_ALLLOADED"));
     setKinds(articles);
     items_.clear();
     soundArray_.clear();
     appendItems(articles);
+    countLeadingRows();
+    if (typeCell_) typeCell_->keepChoice();
     if (auto view = view_.lock()) view->bringSubviewToFront(table_);
     if (settings_.firstPageShown) settings_.firstPageShown(*listModel_);
     reloadData();
@@ -323,32 +329,21 @@ void ListEngine::getMore(std::int64_t type) {
     // An advert's id means nothing to the server's paging: the article before it stands in.
     std::size_t last = items_.size() - 1;
     if (items_[last]->isAdver() && last > 0) --last;
-    auto address = settings_.furtherPageAddress(items_[last]->propId(), type, page_);
-    if (!address) return;
-    auto req = request(*address, false);
-    auto weak = core::weakFrom(this);
     const std::uint64_t generation = listGeneration_;
-    req->setCompletion([weak, generation](const net::HttpResponse& response) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->requestSended_ = false;
-        // A page of the list shown before a refresh or a type change does not continue the new
-        // one.
-        if (generation != self->listGeneration_) return;
-        if (response.status != 200) {
-            toastInWindow(Util::get("content_canTload"));
-            return;
-        }
-        self->furtherPageArrived(response);
-    });
-    req->setFailure([weak](const net::HttpError&) {
-        auto self = weak.lock();
-        if (!self) return;
+    requestSended_ = true;
+    auto failed = [generation](ListEngine& self, std::optional<int> status) {
         // Cleared, so that the next scroll into the band asks again.
-        self->requestSended_ = false;
-        toastInWindow(Util::get("content_canTload"));
-    });
-    req->startAsynchronous();
+        self.requestSended_ = false;
+        if (generation == self.listGeneration_) ServerRequest::showFailure(status);
+    };
+    request(settings_.furtherPageAddress(items_[last]->propId(), type, page_), false)
+        .onFailure(core::bindWeak(this, failed))
+        .send(this, [generation](ListEngine& self, const net::HttpResponse& response) {
+            self.requestSended_ = false;
+            // A page of the list shown before a refresh or a type change does not continue the
+            // new one.
+            if (generation == self.listGeneration_) self.furtherPageArrived(response);
+        });
 }
 
 void ListEngine::furtherPageArrived(const net::HttpResponse& response) {
@@ -365,7 +360,7 @@ void ListEngine::furtherPageArrived(const net::HttpResponse& response) {
     // Only the new rows are measured; the rows on screen stay as they are.
     std::vector<ui::IndexPath> added;
     for (auto i = firstNew; i < static_cast<std::int64_t>(items_.size()); ++i)
-        added.push_back({0, i + moreCount_});
+        added.push_back({0, rowOfItem(i)});
     table_->insertRowsAtIndexPaths(std::move(added));
     finishRefresh();
     publishPlaylist();
@@ -417,8 +412,8 @@ const std::vector<std::shared_ptr<ui::Button>>& ListEngine::buttonArray() const 
 }
 
 void ListEngine::typePressed(ui::Button& button) {
-    getList(button.tag());
     if (typeCell_) typeCell_->choose(button);
+    getList(button.tag());
 }
 
 void ListEngine::scrollViewDidScroll(ui::ScrollView& scrollView) {
@@ -427,8 +422,8 @@ void ListEngine::scrollViewDidScroll(ui::ScrollView& scrollView) {
                       scrollView.contentInset().bottom);
     if (d < kTriggerLow || d >= kTriggerHigh || requestSended_) return;
     if (!footerLable_ || footerLable_->text() == Util::get("LABLE_TEXT_ALLLOADED")) return;
-    getMore(selectedType());
-    requestSended_ = true;
+    // The rows shown continue, whatever type was pressed since: its own rows have not come.
+    getMore(typeCell_ ? typeCell_->shownType() : 0);
 }
 
 void ListEngine::refreshControl(RefreshControl& control, RefreshDirection direction) {
@@ -463,8 +458,8 @@ const core::ValueArray* ListEngine::topArticles() const {
 std::int64_t ListEngine::numberOfRowsInSection(ui::TableView& table, std::int64_t section) {
     (void)table;
     (void)section;
-    return static_cast<std::int64_t>(items_.size()) +
-           (items_.empty() && !settings_.headerCell ? 0 : moreCount_);
+    // A list without items keeps only a header that it shows (moreCount_ says which).
+    return items_.empty() ? moreCount_ : rowOfItem(static_cast<std::int64_t>(items_.size()));
 }
 
 const core::ValueArray* ListEngine::typeList() const {
@@ -487,7 +482,7 @@ std::optional<double> ListEngine::heightForRowAtIndexPath(ui::TableView& table,
         default:
             break;
     }
-    auto item = itemAt(path.row - moreCount_);
+    auto item = itemAtRow(path.row);
     if (!item) return 0;
     if (item->isAdver()) return table.bounds().width() / 5;
     return settings_.itemHeight ? settings_.itemHeight(*item) : rows::kRowHeight;
@@ -504,7 +499,7 @@ std::shared_ptr<ui::TableViewCell> ListEngine::cellForRowAtIndexPath(ui::TableVi
         case kTypeRow:
             return typeCell();
         default:
-            return itemCell(table, path.row - moreCount_);
+            return itemCell(table, itemIndexOfRow(path.row));
     }
 }
 
@@ -622,8 +617,7 @@ void ListEngine::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPa
         if (tapsMarkRead()) readMarks_.write();
         return;
     }
-    if (path.row < moreCount_) return;
-    auto item = itemAt(path.row - moreCount_);
+    auto item = itemAtRow(path.row);
     if (!item) return;
     if (tapsMarkRead()) readMarks_.markRead(*item);
     if (settings_.didSelectItem) settings_.didSelectItem(item, rowKind_);
@@ -651,14 +645,11 @@ void ListEngine::radioAction(ui::Button& button) {
     const std::int64_t index = button.tag();
     auto item = itemAt(index);
     if (!item) return;
-    auto& playback = AppDelegate::shared()->playback();
-    // The button that showed the state before learns first, so that no row keeps a stop image.
-    playback.setStopImages();
     resetVisiblePlayButtons();
     rows::showPlayImage(button, rows::kStopImage);
-    playback.playRow(screen_.lock(),
-                     std::static_pointer_cast<ui::Button>(core::sharedFrom(&button)), soundArray_,
-                     index, item);
+    AppDelegate::shared()->playback().playRow(
+        screen_.lock(), std::static_pointer_cast<ui::Button>(core::sharedFrom(&button)),
+        soundArray_, index, item);
 }
 
 void ListEngine::playNext() {
@@ -668,7 +659,7 @@ void ListEngine::playNext() {
     if (!playback.endedIn(screen_.lock().get(), items_)) return;
     const std::int64_t index = playback.playIndex();
 
-    const ui::IndexPath nextRow{0, index + moreCount_ + 1};
+    const ui::IndexPath nextRow{0, rowOfItem(index + 1)};
     auto cell = table_->cellForRowAtIndexPath(nextRow);
     if (!cell) {
         // Off screen, the next row has no button to show the state; the row that ended must not
@@ -712,12 +703,9 @@ void ListEngine::followAction(ui::Button& button) {
             this, [weakButton, item, follow](ListEngine& self, FollowService::Outcome outcome,
                                              const std::string& message) {
                 self.hideHUD();
-                if (outcome == FollowService::Outcome::Failed) {
-                    toastInWindow(Util::get("content_canTload"));
-                    return;
-                }
+                if (outcome == FollowService::Outcome::Failed) return ServerRequest::showFailure();
                 if (outcome == FollowService::Outcome::Refused) {
-                    toastInWindow(message);
+                    ToastView::showAlone(ViewsHost::applicationWindow(), message);
                     return;
                 }
                 if (self.settings_.followButtonRemoves) {
@@ -738,7 +726,7 @@ bool ListEngine::removeItem(std::int64_t propId) {
     const auto index = found - items_.begin();
     items_.erase(found);
     soundArray_.erase(soundArray_.begin() + index);
-    if (items_.empty()) moreCount_ = 0;
+    countLeadingRows();
     // The entry playing keeps its place in the shortened playlist.
     AppDelegate::shared()->playback().removeEntry(screen_.lock().get(), index);
     publishPlaylist();

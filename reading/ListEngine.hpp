@@ -21,14 +21,21 @@
 class ChildrenModel;
 class NewsModel;
 class ProgressHUDManager;
+class ServerRequest;
 class TypeCell;
 
 // What the rows of an answer are: article rows, or the channel rows of a channel type.
 enum class ListRowKind { Articles, Channels };
 
-// The row classes of list items, chosen from the item alone (and the kind of its answer).
+// The row classes of list items.
 enum class ListRowClass { Advert, Video, Person, Company, News, Channel };
+// The rows of a list that draws every item alike, whatever its kind: adverts, the channel rows of
+// a channel type, and plain article rows.
 ListRowClass rowClassFor(const NewsModel& item, ListRowKind kind);
+// The rows of a channel's items by the channel's flags, asked each time: a video's own row,
+// then a person's channel's rows, then an organisation's, then plain article rows.
+std::function<ListRowClass(const NewsModel& item, ListRowKind kind)> rowClassOfChannel(
+    std::function<std::shared_ptr<ChildrenModel>()> child);
 // The rows of a channel-family answer: channel rows when its type is a channel type. Type 0
 // stands for the button first chosen: the last in Uyghur, the first in Chinese.
 ListRowKind rowKindOfTypes(std::int64_t type, const ListModel& answer);
@@ -126,7 +133,11 @@ class ListEngine : public core::Object,
                    public ui::TableViewDelegate,
                    public RefreshControlDelegate {
 public:
-    // The leading rows, above the items; each is 0 high while the answer has nothing for it.
+    // The leading rows stand above the items: the headline (or the screen's header), the data
+    // tiles and the type buttons, each 0 high while the answer has nothing for it. A list with
+    // items has all three; a list without items has none, or only the header of a screen that
+    // keeps it. The rows and the items are counted against each other only through rowOfItem
+    // and itemIndexOfRow.
     static constexpr std::int64_t kHeadlineRow = 0;
     static constexpr std::int64_t kDataRow = 1;
     static constexpr std::int64_t kTypeRow = 2;
@@ -177,7 +188,14 @@ public:
     const std::vector<std::shared_ptr<NewsModel>>& items() const { return items_; }
     // The item at index in items(); nullptr out of range.
     std::shared_ptr<NewsModel> itemAt(std::int64_t index) const;
-    int moreCount() const { return moreCount_; }
+    // The row of the item at index.
+    std::int64_t rowOfItem(std::int64_t index) const { return index + moreCount_; }
+    // The index of the item in row; negative for a leading row.
+    std::int64_t itemIndexOfRow(std::int64_t row) const { return row - moreCount_; }
+    // The item in row; nullptr for a leading row and past the end.
+    std::shared_ptr<NewsModel> itemAtRow(std::int64_t row) const {
+        return itemAt(itemIndexOfRow(row));
+    }
     std::int32_t page() const { return page_; }
     bool requestSended() const { return requestSended_; }
     const std::vector<std::string>& soundArray() const { return soundArray_; }
@@ -200,15 +218,18 @@ public:
 private:
     ListEngine(const std::shared_ptr<core::Object>& screen, ListSettings settings);
 
-    net::HttpRequestPtr request(const std::string& address, bool firstPage);
+    // A first or further page's request, not yet sent.
+    ServerRequest request(const std::optional<std::string>& address, bool firstPage);
+    void firstPageFailed(std::optional<int> status);
     void furtherPageArrived(const net::HttpResponse& response);
-    void showFailure();
     // Forgets the list shown and every answer still on its way to it.
     void dropList();
     void finishRefresh();
     void setFooterLable(const std::string& text);
     void setFooterViewForTableView();
     void setKinds(const core::ValueArray& items);
+    // The leading rows that the items shown call for.
+    void countLeadingRows();
     // Adds the records' items and their sounds at the end of the list.
     void appendItems(const core::ValueArray& records);
     bool greysReadTitles() const;
@@ -237,6 +258,7 @@ private:
     std::shared_ptr<ListModel> listModel_;
     std::vector<std::shared_ptr<NewsModel>> items_;
     ListRowKind rowKind_ = ListRowKind::Articles;
+    // The number of leading rows shown: kLeadingRows, 1 (the header alone) or 0.
     int moreCount_ = 0;
     std::int32_t page_ = 1;
     bool requestSended_ = false;

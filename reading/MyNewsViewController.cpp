@@ -23,11 +23,6 @@ ListSettings MyNewsViewController::settings() {
         return user ? user->userId() : std::int64_t{0};
     };
     s.requiresSignIn = true;
-    // Every item but an advert shows as a plain article row, whatever its kind.
-    s.rowClass = [](const NewsModel& item, ListRowKind kind) {
-        const ListRowClass row = rowClassFor(item, kind);
-        return row == ListRowClass::Advert ? row : ListRowClass::News;
-    };
     s.readMarking = ReadMarking::GreyTitlesOnly;
     // Every article opens as the user's own; only the rows' pages may reload this list after a
     // removal.

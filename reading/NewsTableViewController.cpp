@@ -24,12 +24,12 @@ ListSettings NewsTableViewController::settings() {
                                       {channelId(), static_cast<long long>(lastId),
                                        static_cast<long long>(type), static_cast<int>(page)});
     };
-    s.itemKind = itemKindOfChannel(
-        [weak]() -> std::shared_ptr<ChildrenModel> {
-            auto self = weak.lock();
-            return self ? self->childrenModel() : nullptr;
-        },
-        VideoItems::Plain);
+    auto child = [weak]() -> std::shared_ptr<ChildrenModel> {
+        auto self = weak.lock();
+        return self ? self->childrenModel() : nullptr;
+    };
+    s.itemKind = itemKindOfChannel(child, VideoItems::Plain);
+    s.rowClass = rowClassOfChannel(child);
     s.typeRowIdentifier = "button_cell_" + std::to_string(channelId());
     auto open = [weak](const std::shared_ptr<NewsModel>& news) {
         auto self = weak.lock();

@@ -100,7 +100,7 @@ std::shared_ptr<ui::TableViewCell> RadioTableViewController::radioRow(
     cell->setClipsToBounds(true);
     cell->setValueWithNews(*item);
     auto playing = AppDelegate::shared()->audioNews();
-    if (playing && item->isEqual(playing) && index + engine()->moreCount() == currentIndex_ &&
+    if (playing && item->isEqual(playing) && engine()->rowOfItem(index) == currentIndex_ &&
         playerIsPlaying()) {
         setFramesWithCelll(cell.get(), kPlayingColour, nullptr);
         selectedCell_ = cell;
@@ -155,9 +155,9 @@ bool RadioTableViewController::playsHere() const {
 }
 
 void RadioTableViewController::rowTapped(std::int64_t row) {
-    const int moreCount = engine()->moreCount();
-    const auto& items = engine()->items();
-    if (row < moreCount || row - moreCount >= static_cast<std::int64_t>(items.size())) return;
+    const std::int64_t index = engine()->itemIndexOfRow(row);
+    auto item = engine()->itemAt(index);
+    if (!item) return;
     idleLookForVisibleRows();
     currentIndex_ = row;
     auto cell =
@@ -170,8 +170,7 @@ void RadioTableViewController::rowTapped(std::int64_t row) {
         if (selected && playerIsPlaying()) setFramesWithCelll(selected.get(), kIdleColour, nullptr);
         setFramesWithCell(row, kPlayingColour, kPauseImage);
     }
-    AppDelegate::shared()->playback().playEntry(
-        row - moreCount, items[static_cast<std::size_t>(row - moreCount)], play_);
+    AppDelegate::shared()->playback().playEntry(index, item, play_);
     selectedCell_ = cell;
 }
 
@@ -194,10 +193,9 @@ void RadioTableViewController::play(ui::Button& sender) {
         playback.stopPlayer();
         playback.moveStateTo(play_, true);
     }
-    const int moreCount = engine()->moreCount();
-    currentIndex_ = moreCount;
-    setCellFrame(playback.playIndex() + moreCount, kIdleColour);
-    auto first = setCellFrame(moreCount, kPlayingColour);
+    currentIndex_ = engine()->rowOfItem(0);
+    setCellFrame(engine()->rowOfItem(playback.playIndex()), kIdleColour);
+    auto first = setCellFrame(currentIndex_, kPlayingColour);
     selectedCell_ = first;
     core::RunLoop::main().postDelayed(core::seconds(kFirstDelay),
                                       core::bindWeak(this, &RadioTableViewController::palayFirst));
@@ -209,7 +207,7 @@ void RadioTableViewController::palayFirst() {
     if (items.empty()) return;
     auto& playback = AppDelegate::shared()->playback();
     playback.playFirst(play_, engine()->soundArray(), items.front());
-    currentIndex_ = playback.playIndex() + engine()->moreCount();
+    currentIndex_ = engine()->rowOfItem(playback.playIndex());
 }
 
 void RadioTableViewController::playNext() {
@@ -219,7 +217,7 @@ void RadioTableViewController::playNext() {
     // Only from the programme of this list that played last.
     if (!playsHere() || !playback.endedIn(this, items)) return;
     const std::int64_t index = playback.playIndex();
-    const std::int64_t row = index + engine()->moreCount() + 1;
+    const std::int64_t row = engine()->rowOfItem(index + 1);
     currentIndex_ = row;
     if (items[static_cast<std::size_t>(index + 1)]->isAdver()) {
         nextLater(row, kAdvertDelay);
@@ -235,23 +233,22 @@ void RadioTableViewController::previus(ui::Button& sender) {
     auto& playback = AppDelegate::shared()->playback();
     playback.stopPlayer();
     const auto& items = engine()->items();
-    const int moreCount = engine()->moreCount();
     std::int64_t index = playback.playIndex() - 1;
     // Advertisements are passed over backwards too: stepping onto one would only bounce forward.
     while (index >= 0 && index < static_cast<std::int64_t>(items.size()) &&
            items[static_cast<std::size_t>(index)]->isAdver())
         --index;
     if (index >= 0 && index < static_cast<std::int64_t>(items.size()) && playsHere()) {
-        currentIndex_ = index + moreCount;
+        currentIndex_ = engine()->rowOfItem(index);
         nextLater(currentIndex_, kStepDelay);
         setFramesWithCell(currentIndex_, kPlayingColour, kPauseImage);
         return;
     }
-    setFramesWithCell(moreCount, kIdleColour, kPlayImage);
+    setFramesWithCell(engine()->rowOfItem(0), kIdleColour, kPlayImage);
 }
 
 void RadioTableViewController::nextLater(std::int64_t row, double seconds) {
-    std::weak_ptr<NewsModel> item = engine()->itemAt(row - engine()->moreCount());
+    std::weak_ptr<NewsModel> item = engine()->itemAtRow(row);
     if (item.expired()) return;
     core::RunLoop::main().postDelayed(
         core::seconds(seconds), core::bindWeak(this, [item, row](RadioTableViewController& self) {
@@ -261,13 +258,13 @@ void RadioTableViewController::nextLater(std::int64_t row, double seconds) {
             // meanwhile: only the programme asked for plays, and only while playback is this
             // tab's.
             if (!self.playsHere()) return;
-            if (self.engine()->itemAt(row - self.engine()->moreCount()) != expected) return;
+            if (self.engine()->itemAtRow(row) != expected) return;
             self.next(row);
         }));
 }
 
 void RadioTableViewController::next(std::int64_t row) {
-    const std::int64_t index = row - engine()->moreCount();
+    const std::int64_t index = engine()->itemIndexOfRow(row);
     if (auto item = engine()->itemAt(index))
         AppDelegate::shared()->playback().advanceTo(index, item);
 }
@@ -275,7 +272,7 @@ void RadioTableViewController::next(std::int64_t row) {
 void RadioTableViewController::clearCellColor() {
     auto selected = selectedCell_.lock();
     if (!selected) return;
-    currentIndex_ = engine()->moreCount();
+    currentIndex_ = engine()->rowOfItem(0);
     setFramesWithCelll(selected.get(), kIdleColour, kPlayImage);
     selectedCell_.reset();
 }

@@ -38,7 +38,9 @@ void TypeCell::showTypes(const core::ValueArray& types, double width, double fon
             buttons_.push_back(button);
         }
         auto chosen = Util::userLanguageIsUyghurInApp() ? buttons_.back() : buttons_.front();
+        // The buttons come with the first rows shown, which are those of the first choice.
         chosen_ = chosen;
+        shown_ = chosen;
         chosen->setBackgroundColor(ui::Color::whiteColor());
     } else if (retitle) {
         // A longer type list than the buttons made shows only as many types as there are buttons.
@@ -61,7 +63,21 @@ void TypeCell::choose(ui::Button& button) {
     button.setBackgroundColor(ui::Color::whiteColor());
 }
 
+void TypeCell::keepChoice() {
+    shown_ = chosen_;
+}
+
+void TypeCell::returnToShownType() {
+    auto shown = shown_.lock();
+    if (shown && shown != chosen_.lock()) choose(*shown);
+}
+
 std::int64_t TypeCell::chosenType() const {
     auto button = chosen_.lock();
+    return button ? button->tag() : 0;
+}
+
+std::int64_t TypeCell::shownType() const {
+    auto button = shown_.lock();
     return button ? button->tag() : 0;
 }

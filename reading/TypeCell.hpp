@@ -19,8 +19,6 @@ public:
     explicit TypeCell(std::string reuseIdentifier)
         : ui::TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)) {}
     void init() override;
-    // A plain cell in the view dumps, as it was before it had a class of its own.
-    std::string className() const override { return "TableViewCell"; }
 
     // Each button's press is handed here.
     void setPressed(std::function<void(ui::Button&)> pressed) { pressed_ = std::move(pressed); }
@@ -28,10 +26,17 @@ public:
     // afterwards, with retitle, the buttons take the titles and ids of types (never more than
     // there are buttons).
     void showTypes(const core::ValueArray& types, double width, double fontSize, bool retitle);
-    // The button turns white and the one chosen before grey.
+    // The button turns white and the one chosen before grey. Its rows are on their way: until
+    // keepChoice(), the rows shown stay those of the type chosen before.
     void choose(ui::Button& button);
+    // The rows of the chosen type are shown.
+    void keepChoice();
+    // The rows of the chosen type did not come: the type whose rows are shown is chosen again.
+    void returnToShownType();
     // The id of the chosen type, 0 before there is one.
     std::int64_t chosenType() const;
+    // The id of the type whose rows are shown, 0 before there is one.
+    std::int64_t shownType() const;
 
     const std::vector<std::shared_ptr<ui::Button>>& buttons() const { return buttons_; }
 
@@ -41,4 +46,5 @@ private:
     std::function<void(ui::Button&)> pressed_;
     std::vector<std::shared_ptr<ui::Button>> buttons_;
     std::weak_ptr<ui::Button> chosen_;
+    std::weak_ptr<ui::Button> shown_;
 };

@@ -115,6 +115,16 @@ protected:
 
     std::string url(const std::string& path) { return server.baseUrl() + path; }
 
+    // A read through the download cache, as the screens that keep a copy make it.
+    static net::HttpRequestPtr cachedRead(
+        const std::string& address, ServerRequest::Answer answer = nullptr,
+        ServerRequest::Failure failure = [](auto) {}) {
+        return ServerRequest(address)
+            .cached()
+            .onFailure(std::move(failure))
+            .send(std::move(answer));
+    }
+
     void storeSignInCookies() {
         auto session = std::make_shared<net::HttpCookie>("session", "s1", "127.0.0.1");
         auto remember = std::make_shared<net::HttpCookie>("remember", "r1", "127.0.0.1");
@@ -200,7 +210,7 @@ TEST_F(UtilRequestsTest, EveryServerFaultEndsInTheFailurePathAndLosesNothing) {
     storeSignInCookies();
     Util::saveCookies({std::make_shared<net::HttpCookie>("session", "s1", "127.0.0.1")});
     core::Settings::standard().set("USER_INFO", core::Dictionary{{"userId", 1200}});
-    auto read = Util::sendCachedRequest(url("/api/industries?lang=ug"), nullptr, nullptr);
+    cachedRead(url("/api/industries?lang=ug"));
     loop->runUntilIdle();
     const core::Dictionary storedBefore = core::Settings::standard().snapshot();
     net::ResponseCache responses(net::ResponseCache::responseCacheFolder());
@@ -224,7 +234,7 @@ TEST_F(UtilRequestsTest, EveryServerFaultEndsInTheFailurePathAndLosesNothing) {
         EXPECT_EQ(posted[0].name, "HTTP_NOTIFICATION_FAIL");
         EXPECT_FALSE(posted[0].userInfo);
 
-        Util::sendCachedRequest(url("/api/industries?lang=ug"), nullptr, nullptr);
+        cachedRead(url("/api/industries?lang=ug"));
         loop->runUntilIdle();
         EXPECT_EQ(core::Settings::standard().snapshot(), storedBefore);
         auto cached =
@@ -235,8 +245,7 @@ TEST_F(UtilRequestsTest, EveryServerFaultEndsInTheFailurePathAndLosesNothing) {
     }
     // And offline, the copy is what the read gets.
     std::optional<net::HttpResponse> offline;
-    Util::sendCachedRequest(
-        url("/api/industries?lang=ug"), [&](const net::HttpResponse& r) { offline = r; }, nullptr);
+    cachedRead(url("/api/industries?lang=ug"), [&](const net::HttpResponse& r) { offline = r; });
     loop->runUntilIdle();
     ASSERT_TRUE(offline);
     EXPECT_TRUE(offline->fromCache);
@@ -251,9 +260,8 @@ unsigned modeOf(const std::filesystem::path& path) {
 // The signed-in user's cookies and reading are nobody else's business on a shared machine.
 TEST_F(UtilRequestsTest, WhatTheRequestsKeepOnDiskIsTheOwnersAlone) {
     Util::saveCookies({std::make_shared<net::HttpCookie>("session", "s1", "127.0.0.1")});
-    Util::sendCachedRequest(url("/api/industries?lang=ug"), nullptr, nullptr);
-    Util::sendCachedRequest(url("/api/radio/list?catid=1&lastid=0&type=0&page=0"), nullptr,
-                            nullptr);
+    cachedRead(url("/api/industries?lang=ug"));
+    cachedRead(url("/api/radio/list?catid=1&lastid=0&type=0&page=0"));
     loop->runUntilIdle();
 
     std::vector<std::filesystem::path> files;
@@ -293,10 +301,10 @@ TEST_F(UtilRequestsTest, ACachedReadRevalidatesAndFallsBackToItsCopy) {
     std::vector<net::HttpResponse> answers;
     int failures = 0;
     auto send = [&] {
-        return Util::sendCachedRequest(
+        return cachedRead(
             url("/api/radio/list?catid=1&lastid=0&type=0&page=0"),
             [&](const net::HttpResponse& r) { answers.push_back(r); },
-            [&](const net::HttpError&) { ++failures; });
+            [&](std::optional<int>) { ++failures; });
     };
     send();
     loop->runUntilIdle();
@@ -312,12 +320,39 @@ TEST_F(UtilRequestsTest, ACachedReadRevalidatesAndFallsBackToItsCopy) {
     EXPECT_TRUE(answers[1].fromCache);
     EXPECT_TRUE(answers[2].fromCache);
     EXPECT_EQ(answers[2].body, answers[0].body);
-    EXPECT_EQ(net::HttpClient::shared().defaultCache(), net::ResponseCache::sharedDownloadCache());
 
     auto cancelled = send();
     cancelled->cancel();
     loop->runUntilIdle();
     EXPECT_EQ(answers.size(), 3u);
+}
+
+// The copy answers only the requests that ask for it: with the server down, a request that did
+// not ask fails, even for an address read through the cache before.
+TEST_F(UtilRequestsTest, ACachedReadLeavesOtherRequestsWithoutTheCache) {
+    const std::string address = url("/api/industries?lang=ug");
+    cachedRead(address);
+    loop->runUntilIdle();
+    server.setFault("/api/industries", NewsServer::Fault::DropConnection);
+    for (bool action : {false, true}) {
+        SCOPED_TRACE(action);
+        std::optional<net::HttpResponse> answer;
+        std::optional<std::optional<int>> failure;
+        ServerRequest request(address);
+        if (action) request.action();
+        request.onFailure([&](std::optional<int> status) { failure = status; })
+            .send([&](const net::HttpResponse& r) { answer = r; });
+        loop->runUntilIdle();
+        EXPECT_FALSE(answer) << "answered from the copy";
+        ASSERT_TRUE(failure);
+        EXPECT_FALSE(*failure);
+    }
+    // The cached read itself still falls back to its copy.
+    std::optional<net::HttpResponse> copy;
+    cachedRead(address, [&](const net::HttpResponse& r) { copy = r; });
+    loop->runUntilIdle();
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->fromCache);
 }
 
 TEST_F(UtilRequestsTest, EveryTemplateOfBothTablesReachesTheSampleServer) {

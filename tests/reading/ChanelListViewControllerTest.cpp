@@ -25,7 +25,7 @@ protected:
     std::shared_ptr<ChanelListViewController> openFirstChannel() {
         directory_ = directory(channel(12));
         auto& engine = *directory_->engine();
-        engine.didSelectRowAtIndexPath(*engine.table(), {0, engine.moreCount()});
+        engine.didSelectRowAtIndexPath(*engine.table(), {0, engine.rowOfItem(0)});
         advance(1);
         auto page = std::dynamic_pointer_cast<ChanelListViewController>(
             directory_->navigationController()->topViewController());
@@ -45,7 +45,7 @@ protected:
 
     static std::shared_ptr<ArticleRow> rowOf(ListEngine& engine, std::int64_t index) {
         return std::dynamic_pointer_cast<ArticleRow>(
-            engine.table()->cellForRowAtIndexPath({0, index + engine.moreCount()}));
+            engine.table()->cellForRowAtIndexPath({0, engine.rowOfItem(index)}));
     }
 
     std::shared_ptr<ChanelViewController> directory_;
@@ -193,7 +193,7 @@ TEST_F(ChanelListViewControllerTest, AnArticleOpensUnderTheAccountsNameAndIsMark
     auto screen = page(1200);
     auto& engine = *screen->engine();
     const auto item = engine.items().at(1);
-    engine.didSelectRowAtIndexPath(*engine.table(), {0, engine.moreCount() + 1});
+    engine.didSelectRowAtIndexPath(*engine.table(), {0, engine.rowOfItem(1)});
     advance(1);
     auto article = std::dynamic_pointer_cast<WebViewController>(
         screen->navigationController()->topViewController());
@@ -209,7 +209,7 @@ TEST_F(ChanelListViewControllerTest, AnArticleOpensUnderTheAccountsNameAndIsMark
     EXPECT_EQ(row->lableForTitle()->textColor(), ui::Color::black());
     // Every item shows as a plain article row, whatever its kind.
     for (std::int64_t i = 0; i < 4; ++i) {
-        auto cell = engine.cellForRowAtIndexPath(*engine.table(), {0, engine.moreCount() + i});
+        auto cell = engine.cellForRowAtIndexPath(*engine.table(), {0, engine.rowOfItem(i)});
         if (!engine.items()[static_cast<std::size_t>(i)]->isAdver()) {
             EXPECT_TRUE(std::dynamic_pointer_cast<NewsCell>(cell));
         }

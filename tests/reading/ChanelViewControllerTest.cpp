@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/records/UserObject.hpp"
 #include "reading/ChanelCell.hpp"
+#include "reading/MyChanelViewController.hpp"
 #include "reading/NewsCell.hpp"
 #include "tests/reading/ReadingTestSupport.hpp"
 
@@ -18,7 +20,7 @@ protected:
     }
     static std::shared_ptr<ChanelCell> channelRow(ListEngine& engine, std::int64_t index) {
         return std::dynamic_pointer_cast<ChanelCell>(
-            engine.table()->cellForRowAtIndexPath({0, index + engine.moreCount()}));
+            engine.table()->cellForRowAtIndexPath({0, engine.rowOfItem(index)}));
     }
 };
 
@@ -34,7 +36,59 @@ TEST_F(ChanelViewControllerTest, TheKindOfRowsIsThatOfTheAnswerNotOfTheButtonPre
     settle();
     EXPECT_EQ(engine->rowKind(), ListRowKind::Articles);
     EXPECT_TRUE(std::dynamic_pointer_cast<NewsCell>(
-        engine->table()->cellForRowAtIndexPath({0, engine->moreCount()})));
+        engine->table()->cellForRowAtIndexPath({0, engine->rowOfItem(0)})));
+}
+
+// The directory and the subscriptions draw every article of an article type as a plain article
+// row: a video with its date and without a length box, a person's or an organisation's article
+// alike, whatever the channel's flags.
+TEST_F(ChanelViewControllerTest, EveryArticleIsAPlainArticleRow) {
+    Util::initUserLanguage("zh-Hans");
+    auto user = std::make_shared<UserObject>();
+    user->setUserId(1200);
+    AppDelegate::shared()->setUserObject(user);
+    struct Flags {
+        const char* name;
+        bool person, company, video;
+    };
+    const Flags flags[] = {{"plain", false, false, false},
+                           {"video", false, false, true},
+                           {"person", true, false, false},
+                           {"organisation", false, true, false}};
+    for (const char* page : {"directory", "subscriptions"}) {
+        for (const Flags& f : flags) {
+            SCOPED_TRACE(std::string(page) + " " + f.name);
+            auto child = channel(12, f.person, f.company);
+            child->setIsVideo(f.video);
+            std::shared_ptr<ListEngine> engine;
+            if (std::string(page) == "directory") {
+                engine = directory(child)->engine();
+            } else {
+                children_.push_back(child);
+                auto screen = ui::create<MyChanelViewController>();
+                screen->setChildModel(child);
+                show(screen);
+                engine = screen->engine();
+            }
+            // 国内, an article type.
+            auto articles = engine->buttonArray().at(1);
+            ASSERT_EQ(articles->title(ui::Control::Normal).value_or(""), "国内");
+            engine->typePressed(*articles);
+            settle();
+            ASSERT_EQ(engine->rowKind(), ListRowKind::Articles);
+            std::size_t videos = 0;
+            for (std::size_t i = 0; i < engine->items().size(); ++i) {
+                const auto& item = engine->items()[i];
+                auto cell = engine->cellForRowAtIndexPath(
+                    *engine->table(), {0, engine->rowOfItem(static_cast<std::int64_t>(i))});
+                ASSERT_TRUE(cell);
+                EXPECT_EQ(cell->className(), item->isAdver() ? "AddCell" : "NewsCell")
+                    << "item " << i;
+                videos += item->isVideo() ? 1 : 0;
+            }
+            EXPECT_GT(videos, 0u);
+        }
+    }
 }
 
 TEST_F(ChanelViewControllerTest, FollowingAsksTheServerAndNeverAnswersFromACopy) {

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/Playback.hpp"
 #include "platform/core/Archive.hpp"
 #include "platform/core/NotificationCenter.hpp"
 #include "platform/ui/Device.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/ImageView.hpp"
 #include "reading/ArticleRow.hpp"
 #include "reading/CollectionViewController.hpp"
 #include "reading/CompanyCell.hpp"
@@ -305,6 +308,52 @@ TEST_F(CollectionViewControllerTest, NoAdvanceForAFavouriteThatIsNotTheOneThatEn
         advance(CollectionViewController::kAdvanceDelay);
         EXPECT_EQ(delegate->playIndex(), c.playIndex);
         EXPECT_TRUE(streams_.empty());
+    }
+}
+
+// A favourite or a list row played while the live radio plays under a floating radio control:
+// the control, which showed the state, stops animating, and the row's button shows it instead.
+TEST_F(CollectionViewControllerTest, PlayingARowResetsTheRadioControlThatShowedTheState) {
+    addFavourites(2);
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<ui::Button>()> playButton;
+    };
+    const std::vector<Case> cases = {
+        {"a favourite",
+         [this] {
+             auto screen = favourites();
+             auto row = std::dynamic_pointer_cast<ArticleRow>(cellAt(*screen, 0));
+             return row ? row->buttonForRadio() : nullptr;
+         }},
+        {"a list row",
+         [this] {
+             auto& engine = *newsList(channel(3))->engine();
+             auto row = std::dynamic_pointer_cast<ArticleRow>(
+                 engine.table()->cellForRowAtIndexPath({0, engine.rowOfItem(0)}));
+             return row ? row->buttonForRadio() : nullptr;
+         }},
+    };
+    auto delegate = AppDelegate::shared();
+    delegate->setRadioArray(std::vector<std::string>{"radio/a.wav"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto button = c.playButton();
+        ASSERT_TRUE(button);
+        auto control = ui::create<ui::Button>(ui::Rect(0, 0, 50, 50));
+        Playback::setKind(*control, PlaybackButtonKind::RadioControl);
+        auto waves = control->addNewSubview<ui::ImageView>(ui::Rect(0, 0, 50, 50));
+        waves->setAnimationImages({ui::Image::named("RADIO_GIF_1")});
+        delegate->setAudioButton(control);
+        delegate->playRadio(false, 0);
+        streams_.back()->driveTo(media::AudioStream::State::Playing);
+        settle();
+        ASSERT_TRUE(waves->isAnimating());
+
+        button->sendActionsForControlEvents(ui::Control::TouchUpInside);
+        settle();
+        EXPECT_FALSE(waves->isAnimating());
+        EXPECT_EQ(delegate->audioButton(), button);
     }
 }
 

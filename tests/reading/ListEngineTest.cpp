@@ -254,6 +254,48 @@ TEST_F(ListEngineTest, OnlyTheAnswerToTheNewestTypePressIsShown) {
     slow.stop();
 }
 
+// The rows shown stay those of the type chosen before until the pressed type's rows come: the
+// list pages on as itself meanwhile, and if they never come, the choice goes back to it.
+TEST_F(ListEngineTest, ATypePressThatFailsGivesTheChoiceBackToTheRowsShown) {
+    using Fault = NewsServer::Fault;
+    for (Fault fault : {Fault::DropConnection, Fault::ServerError}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        auto engine = newsList(channel(3))->engine();
+        auto shown = engine->buttonArray().back();
+        auto pressed = engine->buttonArray().front();
+        ASSERT_EQ(engine->selectedType(), 33);
+        ToastView::hideAlltoast(ViewsHost::applicationWindow());
+        server_.setFault("/api/list", fault);
+        engine->typePressed(*pressed);
+        settle();
+        EXPECT_EQ(engine->selectedType(), 33);
+        EXPECT_EQ(shown->backgroundColor(), ui::Color::whiteColor());
+        EXPECT_EQ(pressed->backgroundColor(), ui::Color::white(0.8));
+        EXPECT_EQ(toastTexts(*ViewsHost::applicationWindow()),
+                  std::vector<std::string>{Util::get("content_canTload")});
+        server_.clearFaults();
+
+        scrollTo(*engine, 0);
+        settle();
+        EXPECT_EQ(lastQuery("/api/list/more"), "GET catid=3&lastid=100009&type=33&page=1&lang=ug");
+        EXPECT_EQ(engine->items().size(), 20u);
+        EXPECT_EQ(footer(*engine), Util::get("LABLE_TEXT_LOADING"));
+    }
+
+    // While the pressed type's rows are on their way, the rows shown page on as themselves.
+    auto engine = newsList(channel(3))->engine();
+    server_.setFault("/api/list", Fault::Delay, std::chrono::milliseconds(300));
+    engine->typePressed(*engine->buttonArray().front());
+    EXPECT_EQ(engine->selectedType(), 31);
+    scrollTo(*engine, 0);
+    EXPECT_TRUE(engine->requestSended());
+    settle();
+    EXPECT_EQ(lastQuery("/api/list/more"), "GET catid=3&lastid=100009&type=33&page=1&lang=ug");
+    EXPECT_EQ(lastQuery("/api/list"), "GET catid=3&type=31&lang=ug");
+    EXPECT_EQ(engine->items().size(), 10u) << "the pressed type's first page replaced them";
+    EXPECT_EQ(engine->selectedType(), 31);
+}
+
 TEST_F(ListEngineTest, AFurtherPageOfAnEarlierListIsNotAppendedToANewerOne) {
     auto engine = newsList(channel(3))->engine();
     server_.setFault("/api/list/more", NewsServer::Fault::Delay, std::chrono::milliseconds(300));

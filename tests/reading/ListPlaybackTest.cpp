@@ -16,7 +16,7 @@ class ListPlaybackTest : public ListFixture {
 protected:
     std::shared_ptr<ArticleRow> rowOf(ListEngine& engine, std::int64_t index) {
         return std::dynamic_pointer_cast<ArticleRow>(
-            engine.table()->cellForRowAtIndexPath({0, index + engine.moreCount()}));
+            engine.table()->cellForRowAtIndexPath({0, engine.rowOfItem(index)}));
     }
     // The first item with a sound whose next item with a sound comes after a silent one.
     static std::int64_t firstSpeaking(ListEngine& engine) {
@@ -119,7 +119,7 @@ TEST_F(ListPlaybackTest, AnAdvanceToARowOffScreenLeavesNoRowShowingTheState) {
     settle();
     // The row that plays is the last one in view.
     auto& table = *engine.table();
-    const ui::Rect rect = table.rectForRowAtIndexPath({0, first + engine.moreCount()});
+    const ui::Rect rect = table.rectForRowAtIndexPath({0, engine.rowOfItem(first)});
     table.setContentOffset({0, rect.maxY() - table.bounds().height()});
     settle();
     auto row = rowOf(engine, first);
@@ -176,7 +176,7 @@ TEST_F(ListPlaybackTest, ReadMarksAreSharedBetweenListsAndGoneAfterClearing) {
     auto titleColour = [](ListEngine& engine, std::int64_t index) {
         engine.table()->reloadData();
         auto row = std::dynamic_pointer_cast<ArticleRow>(
-            engine.table()->cellForRowAtIndexPath({0, index + engine.moreCount()}));
+            engine.table()->cellForRowAtIndexPath({0, engine.rowOfItem(index)}));
         return row ? row->lableForTitle()->textColor() : ui::Color::clear();
     };
     first->didSelectRowAtIndexPath(*first->table(), {0, 3});

@@ -37,7 +37,7 @@ protected:
     }
     static std::shared_ptr<ChanelCell> channelRow(ListEngine& engine, std::int64_t index) {
         return std::dynamic_pointer_cast<ChanelCell>(
-            engine.cellForRowAtIndexPath(*engine.table(), {0, index + engine.moreCount()}));
+            engine.cellForRowAtIndexPath(*engine.table(), {0, engine.rowOfItem(index)}));
     }
 };
 
@@ -170,7 +170,7 @@ TEST_F(SubscriptionsTest, TheHeadlineAndAChannelRowOpenTheArticlePage) {
     };
     const std::vector<Case> cases = {
         {0, engine.listModel()->topArticle()->front().as<NewsModel>()},
-        {engine.moreCount() + 1, engine.items()[1]},
+        {engine.rowOfItem(1), engine.items()[1]},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);

@@ -75,7 +75,7 @@ TEST_F(MyNewsViewControllerTest, ListsAskWithTheOwnKindAndGiveTheChildsKindToEve
         for (const auto& item : engine.items()) EXPECT_EQ(item->newsType(), c.kind);
         // Whatever the kind, the rows are plain article rows.
         EXPECT_TRUE(std::dynamic_pointer_cast<NewsCell>(
-            engine.cellForRowAtIndexPath(*engine.table(), {0, engine.moreCount()})));
+            engine.cellForRowAtIndexPath(*engine.table(), {0, engine.rowOfItem(0)})));
     }
 }
 
@@ -177,7 +177,7 @@ TEST_F(MyNewsViewControllerTest, AReloadAfterARemovalShowsNoSpinnerAndThePlayBut
     }
     ASSERT_GE(speaking, 0);
     auto row = std::dynamic_pointer_cast<ArticleRow>(
-        engine.cellForRowAtIndexPath(*engine.table(), {0, speaking + engine.moreCount()}));
+        engine.cellForRowAtIndexPath(*engine.table(), {0, engine.rowOfItem(speaking)}));
     ASSERT_TRUE(row);
     row->buttonForRadio()->sendActionsForControlEvents(ui::Control::TouchUpInside);
     settle();

@@ -24,9 +24,8 @@ protected:
     }
     // The title colour of a programme's row (red while it is highlighted); clear off screen.
     static ui::Color colourOf(RadioTableViewController& radio, std::int64_t index) {
-        auto cell =
-            std::dynamic_pointer_cast<RadioCell>(radio.engine()->table()->cellForRowAtIndexPath(
-                {0, index + radio.engine()->moreCount()}));
+        auto cell = std::dynamic_pointer_cast<RadioCell>(
+            radio.engine()->table()->cellForRowAtIndexPath({0, radio.engine()->rowOfItem(index)}));
         return cell ? cell->lableForTitle()->textColor() : ui::Color::clear();
     }
     void press(ui::Button& button) {
@@ -88,7 +87,7 @@ TEST_F(RadioTabTest, ATapPlaysAProgrammeAndTheSameTapPausesAndResumesIt) {
     auto radio = radioTab();
     auto& engine = *radio->engine();
     auto tap = [&](std::int64_t index) {
-        engine.didSelectRowAtIndexPath(*engine.table(), {0, index + engine.moreCount()});
+        engine.didSelectRowAtIndexPath(*engine.table(), {0, engine.rowOfItem(index)});
         settle();
     };
     struct Step {
@@ -207,7 +206,7 @@ TEST_F(RadioTabTest, AStepDueLaterPlaysOnlyIfNothingTookOverMeanwhile) {
         SCOPED_TRACE(c.name);
         auto radio = radioTab();
         auto& engine = *radio->engine();
-        engine.didSelectRowAtIndexPath(*engine.table(), {0, engine.moreCount()});
+        engine.didSelectRowAtIndexPath(*engine.table(), {0, engine.rowOfItem(0)});
         settle();
         heard();
         const std::size_t streams = streams_.size();
@@ -233,7 +232,7 @@ TEST_F(RadioTabTest, AProgrammeThatEndsDoesNotStartTheNext) {
 TEST_F(RadioTabTest, TheLiveRadioTakesOverAndThePlayButtonTakesBackFromTheFirstProgramme) {
     auto radio = radioTab();
     auto& engine = *radio->engine();
-    engine.didSelectRowAtIndexPath(*engine.table(), {0, 2 + engine.moreCount()});
+    engine.didSelectRowAtIndexPath(*engine.table(), {0, engine.rowOfItem(2)});
     settle();
     heard();
     ASSERT_TRUE(radio->selectedCell());
@@ -251,7 +250,7 @@ TEST_F(RadioTabTest, TheLiveRadioTakesOverAndThePlayButtonTakesBackFromTheFirstP
     heard();
     EXPECT_FALSE(radio->selectedCell());
     EXPECT_EQ(colourOf(*radio, 2), ui::Color::black());
-    EXPECT_EQ(radio->currentIndex(), engine.moreCount());
+    EXPECT_EQ(radio->currentIndex(), engine.rowOfItem(0));
 
     // The play button stops the radio and starts the list from its first programme.
     const std::size_t streams = streams_.size();

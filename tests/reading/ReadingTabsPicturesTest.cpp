@@ -45,7 +45,7 @@ TEST_F(ReadingTabsPicturesTest, PicturesOfTheTabsAndTheSubscriptions) {
         auto radio = ui::create<RadioTableViewController>();
         show(radio);
         auto& radioEngine = *radio->engine();
-        radioEngine.didSelectRowAtIndexPath(*radioEngine.table(), {0, radioEngine.moreCount() + 1});
+        radioEngine.didSelectRowAtIndexPath(*radioEngine.table(), {0, radioEngine.rowOfItem(1)});
         settle();
         streams_.back()->driveTo(media::AudioStream::State::Playing);
         take(*radio, "radio-tab");
