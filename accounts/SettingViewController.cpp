@@ -62,7 +62,7 @@ std::string SettingViewController::clearedText(bool uyghur) {
 
 void SettingViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
-    view()->setBackgroundColor(ui::Color(237 / 255.0, 237 / 255.0, 237 / 255.0, 1));
+    view()->setBackgroundColor(ui::Color{237 / 255.0, 237 / 255.0, 237 / 255.0, 1});
     arrForList_ = {
         {Util::get("system_language")},
         {Util::get("font_size_content"), Util::get("img_no"), Util::get("download_automatic"),
