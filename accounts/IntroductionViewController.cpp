@@ -77,7 +77,7 @@ void IntroductionViewController::createTopView() {
     topView_->addSubview(IMLabel::initWithFrame(
         ui::Rect(0, bandHeight - 36, w, 24),
         core::Bundle::shortVersion() + " " + (ug ? "نەشىرى" : "版本"), ui::TextAlignment::Center,
-        ui::Color(159 / 255.0, 159 / 255.0, 159 / 255.0, 1), appFont(18), ui::Color::clear()));
+        ui::Color{159 / 255.0, 159 / 255.0, 159 / 255.0, 1}, appFont(18), ui::Color::clear()));
 
     labelForAbout_ = IMLabel::initWithFrame(ui::Rect(), "",
                                             ug ? ui::TextAlignment::Right : ui::TextAlignment::Left,

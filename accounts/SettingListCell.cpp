@@ -16,7 +16,7 @@ void SettingListCell::init() {
     const double h = kHeight;
     const bool ug = FormRows::uyghur();
     const ui::Font appFont = ui::Font::named(Util::get("font_app"), 16);
-    const ui::Color valueGrey(153 / 255.0, 153 / 255.0, 153 / 255.0, 1);
+    const ui::Color valueGrey{153 / 255.0, 153 / 255.0, 153 / 255.0, 1};
     labelForName_ =
         IMLabel::initWithFrame(ug ? ui::Rect(85, 0, w - 100, h) : ui::Rect(18, 0, w - 132, h), "",
                                ug ? ui::TextAlignment::Right : ui::TextAlignment::Left,
@@ -36,10 +36,10 @@ void SettingListCell::init() {
     }
     line_ = IMImageView::initWithFrame(
         ui::Rect(0, h - 1, w, 0.8),
-        Util::createImageWithColor(ui::Color(227 / 255.0, 227 / 255.0, 229 / 255.0, 1)),
+        Util::createImageWithColor(ui::Color{227 / 255.0, 227 / 255.0, 229 / 255.0, 1}),
         ui::Color::clear(), 0);
     iViewForNewApp_ = IMImageView::initWithFrame(ui::Rect(83, 11, 8, 8),
-                                                 Util::createImageWithColor(ui::Color(1, 0, 0, 1)),
+                                                 Util::createImageWithColor(ui::Color{1, 0, 0, 1}),
                                                  ui::Color::clear(), 4);
     for (const ui::ViewPtr& part :
          std::initializer_list<ui::ViewPtr>{labelForName_, labelForResult_, imageViewForEnter_,

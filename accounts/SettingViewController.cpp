@@ -102,7 +102,7 @@ std::string SettingViewController::clearedText(bool uyghur) {
 
 void SettingViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
-    view()->setBackgroundColor(ui::Color(237 / 255.0, 237 / 255.0, 237 / 255.0, 1));
+    view()->setBackgroundColor(ui::Color{237 / 255.0, 237 / 255.0, 237 / 255.0, 1});
     createMainUI();
     settingsForiOS7();
 }

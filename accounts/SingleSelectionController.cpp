@@ -36,7 +36,7 @@ std::string SingleSelectionController::languageCode(const std::string& choice) {
 
 void SingleSelectionController::viewDidLoad() {
     BaseViewController::viewDidLoad();
-    view()->setBackgroundColor(ui::Color(237 / 255.0, 237 / 255.0, 237 / 255.0, 1));
+    view()->setBackgroundColor(ui::Color{237 / 255.0, 237 / 255.0, 237 / 255.0, 1});
     settingsForiOS7();
     if (mode_ == kLanguageMode) {
         arrForList_ = {kChineseName, kUyghurName};

@@ -24,11 +24,11 @@
 namespace {
 
 ui::Color headerGrey() {
-    return ui::Color(230 / 255.0, 230 / 255.0, 230 / 255.0, 1);
+    return ui::Color{230 / 255.0, 230 / 255.0, 230 / 255.0, 1};
 }
 
 ui::Color lineColor() {
-    return ui::Color(200 / 255.0, 200 / 255.0, 200 / 255.0, 1);
+    return ui::Color{200 / 255.0, 200 / 255.0, 200 / 255.0, 1};
 }
 
 // A row view of the screen's width, made once and emptied for every rebuild.

@@ -47,7 +47,7 @@ void AppDelegate::pageTurn(ui::ScrollView& gallery, std::int64_t page) {
     const auto pages = static_cast<std::int64_t>(std::ceil(gallery.contentSize().width / width));
     const std::int64_t target =
         std::clamp<std::int64_t>(page, 0, std::max<std::int64_t>(pages - 1, 0));
-    gallery.setContentOffset(ui::Point(static_cast<double>(target) * width, 0), true);
+    gallery.setContentOffset(ui::Point{static_cast<double>(target) * width, 0}, true);
 }
 
 void AppDelegate::galleryDidScroll(const ui::ScrollView& gallery) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what varok needs, then builds and runs every test twice: a normal build and an
-# AddressSanitizer + UndefinedBehaviorSanitizer build. The benchmarks are built, not run.
+# AddressSanitizer + UndefinedBehaviorSanitizer build with clang, which also builds the fuzz
+# targets and runs each over its seed corpus for a few seconds. The benchmarks are built, not run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -45,6 +45,11 @@ std::weak_ptr<T> weakFrom(T* self) {
 // given the call's arguments when it takes them, and none when it takes none (so a method that
 // ignores a response can still be bound to the response's call-back). Results are dropped.
 // The form with a weak pointer binds to whatever it refers to (another object, a WeakAnchor).
+namespace detail {
+template <class...>
+inline constexpr bool kNeverTrue = false;
+}  // namespace detail
+
 template <class T, class F>
 auto bindWeak(std::weak_ptr<T> target, F&& callable) {
     return
@@ -53,10 +58,13 @@ auto bindWeak(std::weak_ptr<T> target, F&& callable) {
             if (!strong) return;
             if constexpr (std::is_invocable_v<F&, T&, decltype(args)...>) {
                 std::invoke(callable, *strong, std::forward<decltype(args)>(args)...);
-            } else {
-                static_assert(std::is_invocable_v<F&, T&>,
-                              "the bound call-back takes neither the call's arguments nor none");
+            } else if constexpr (std::is_invocable_v<F&, T&>) {
                 std::invoke(callable, *strong);
+            } else {
+                // Depends on the call's arguments, so that it is checked per call and not when
+                // bindWeak itself is instantiated (clang checks it then otherwise).
+                static_assert(detail::kNeverTrue<decltype(args)...>,
+                              "the bound call-back takes neither the call's arguments nor none");
             }
         };
 }

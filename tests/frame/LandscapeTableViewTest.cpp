@@ -63,7 +63,7 @@ TEST_F(LandscapeTableViewTest, PagesRunLeftToRightEachFillingTheStrip) {
     const auto& table = strip->tableView();
     EXPECT_EQ(table->frame(), Rect(0, 0, 320, 400));
     // Turned: the table's rows are as tall as the strip is wide.
-    EXPECT_EQ(table->bounds().size, ui::Size(400, 320));
+    EXPECT_EQ(table->bounds().size, (ui::Size{400, 320}));
     EXPECT_TRUE(table->isPagingEnabled());
     EXPECT_FALSE(table->bounces());
     EXPECT_FALSE(table->scrollsToTop());
@@ -72,7 +72,7 @@ TEST_F(LandscapeTableViewTest, PagesRunLeftToRightEachFillingTheStrip) {
     EXPECT_EQ(table->backgroundColor(), ui::Color::white(0.75));
 
     window_->layoutIfNeeded();
-    EXPECT_EQ(table->contentSize(), ui::Size(400, 960));
+    EXPECT_EQ(table->contentSize(), (ui::Size{400, 960}));
     EXPECT_EQ(onScreen(0), "(0,53,320,400)");
     // Only the page in view is asked for.
     EXPECT_FALSE(pages_[1]->isViewLoaded());
@@ -88,7 +88,7 @@ TEST_F(LandscapeTableViewTest, PagesRunLeftToRightEachFillingTheStrip) {
     EXPECT_EQ(onScreen(1), "(160,53,320,400)");
     strip->selectIndex(2);
     EXPECT_EQ(onScreen(2), "(0,53,320,400)");
-    EXPECT_EQ(table->contentOffset(), ui::Point(0, 640));
+    EXPECT_EQ(table->contentOffset(), (ui::Point{0, 640}));
 }
 
 TEST_F(LandscapeTableViewTest, SelectingBeforeTheFirstLayoutStartsThere) {
@@ -96,7 +96,7 @@ TEST_F(LandscapeTableViewTest, SelectingBeforeTheFirstLayoutStartsThere) {
     strip->selectIndex(2);
     EXPECT_EQ(*log_, Log{"scroll 640"});
     window_->layoutIfNeeded();
-    EXPECT_EQ(strip->tableView()->contentOffset(), ui::Point(0, 640));
+    EXPECT_EQ(strip->tableView()->contentOffset(), (ui::Point{0, 640}));
     EXPECT_EQ(onScreen(2), "(0,53,320,400)");
     // The pages it starts beyond are never made.
     EXPECT_FALSE(pages_[0]->isViewLoaded());
@@ -130,7 +130,7 @@ TEST_F(LandscapeTableViewTest, SwipeReportsEveryMoveThenThePageItRestsOn) {
         log_->clear();
         drag(c.dx);
         advance(1);
-        EXPECT_EQ(strip->tableView()->contentOffset(), ui::Point(0, c.offset));
+        EXPECT_EQ(strip->tableView()->contentOffset(), (ui::Point{0, c.offset}));
         if (!c.rest) {
             EXPECT_TRUE(log_->empty());
             continue;
@@ -147,7 +147,7 @@ TEST_F(LandscapeTableViewTest, SwipeReportsEveryMoveThenThePageItRestsOn) {
     log_->clear();
     input_.swipe({250, 250}, ui::SwipeGestureRecognizer::Left, 60);
     advance(1);
-    EXPECT_EQ(strip->tableView()->contentOffset(), ui::Point(0, 320));
+    EXPECT_EQ(strip->tableView()->contentOffset(), (ui::Point{0, 320}));
     EXPECT_EQ(log_->back(), "content 1");
 }
 
@@ -192,7 +192,7 @@ TEST_F(LandscapeTableViewTest, SwipeDelegateIsNotKeptAlive) {
     drag(-200);
     advance(1);
     EXPECT_TRUE(log_->empty());
-    EXPECT_EQ(strip->tableView()->contentOffset(), ui::Point(0, 640));
+    EXPECT_EQ(strip->tableView()->contentOffset(), (ui::Point{0, 640}));
 }
 
 }  // namespace landscape_table_view_test

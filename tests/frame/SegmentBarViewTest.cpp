@@ -244,7 +244,7 @@ TEST_F(SegmentBarViewTest, TapSelectsAnotherSegmentOnly) {
 TEST_F(SegmentBarViewTest, SelectionScrollsItsNeighbourIntoView) {
     // Ten 60-point segments in a 300-point bar: the thirds lie at 100 and 200.
     auto bar = topBar(10, {}, 300);
-    ASSERT_EQ(bar->contentSize(), ui::Size(600, 28));
+    ASSERT_EQ(bar->contentSize(), (ui::Size{600, 28}));
     struct Step {
         std::int32_t index;
         double offset;  // once the scrolling has finished

@@ -4,10 +4,12 @@
 #include "frame/ServerRequest.hpp"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/newsserver/NewsServer.hpp"
@@ -24,6 +26,41 @@
 namespace server_request_test {
 
 using namespace std::chrono_literals;
+
+// Answers every request with the status its "status" parameter names, and a body that reads as a
+// good answer: only the status tells it from one.
+class StatusServer {
+public:
+    StatusServer() {
+        http_.Get(".*", [](const httplib::Request& req, httplib::Response& res) {
+            res.status = std::stoi(req.get_param_value("status"));
+            res.set_content(R"({"code":0,"message":"ok","data":[]})",
+                            "application/json; charset=utf-8");
+        });
+    }
+    ~StatusServer() { stop(); }
+
+    bool start() {
+        port_ = http_.bind_to_any_port("127.0.0.1");
+        if (port_ <= 0) return false;
+        thread_ = std::thread([this] { http_.listen_after_bind(); });
+        return true;
+    }
+    void stop() {
+        if (!thread_.joinable()) return;
+        http_.stop();
+        thread_.join();
+    }
+    std::string url(int status) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + "/api/follow?id=5&status=" +
+               std::to_string(status);
+    }
+
+private:
+    httplib::Server http_;
+    std::thread thread_;
+    int port_ = 0;
+};
 
 // A screen's stand-in: what it heard.
 class Listener : public core::Object {
@@ -63,22 +100,32 @@ protected:
 };
 
 // Only a 200 answer is an answer; anything else is the screen's failure, told the status when
-// there was one, or the default response when the screen gave none.
+// there was one, or the default response when the screen gave none. An error status is a failure
+// whatever its body says, a client's error (4xx) as much as the server's.
 TEST_F(ServerRequestTest, OnlyA200AnswerIsAnAnswer) {
     struct Case {
         const char* name;
         NewsServer::Fault fault;
+        int answeredWith;  // the status a server of the test's own answers with; 0: the news server
         bool answered;
         std::optional<int> status;
     } cases[] = {
-        {"answer", NewsServer::Fault::None, true, std::nullopt},
-        {"refusal is an answer", NewsServer::Fault::Refused, true, std::nullopt},
-        {"not JSON is the screen's to read", NewsServer::Fault::NotJson, true, std::nullopt},
-        {"server error", NewsServer::Fault::ServerError, false, 500},
-        {"no connection", NewsServer::Fault::DropConnection, false, std::nullopt},
-        {"cut short", NewsServer::Fault::CutShort, false, std::nullopt},
-        {"too slow", NewsServer::Fault::Delay, false, std::nullopt},
+        {"answer", NewsServer::Fault::None, 0, true, std::nullopt},
+        {"refusal is an answer", NewsServer::Fault::Refused, 0, true, std::nullopt},
+        {"not JSON is the screen's to read", NewsServer::Fault::NotJson, 0, true, std::nullopt},
+        {"server error", NewsServer::Fault::ServerError, 0, false, 500},
+        {"no connection", NewsServer::Fault::DropConnection, 0, false, std::nullopt},
+        {"cut short", NewsServer::Fault::CutShort, 0, false, std::nullopt},
+        {"too slow", NewsServer::Fault::Delay, 0, false, std::nullopt},
+        {"200 from elsewhere", NewsServer::Fault::None, 200, true, std::nullopt},
+        {"bad request", NewsServer::Fault::None, 400, false, 400},
+        {"forbidden", NewsServer::Fault::None, 403, false, 403},
+        {"not found", NewsServer::Fault::None, 404, false, 404},
+        {"gone", NewsServer::Fault::None, 410, false, 410},
+        {"unavailable", NewsServer::Fault::None, 503, false, 503},
     };
+    StatusServer statuses;
+    ASSERT_TRUE(statuses.start());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server.clearFaults();
@@ -89,7 +136,8 @@ TEST_F(ServerRequestTest, OnlyA200AnswerIsAnAnswer) {
             for (const auto& toast : window->subviews()) toast->removeFromSuperview();
             auto listener = std::make_shared<Listener>();
             std::vector<std::optional<int>> failures;
-            ServerRequest request(ServerRequest::address("API_FOLLOW", {5}));
+            ServerRequest request(c.answeredWith ? statuses.url(c.answeredWith)
+                                                 : ServerRequest::address("API_FOLLOW", {5}));
             request.action();
             if (overridden) {
                 request.onFailure([&](std::optional<int> status) { failures.push_back(status); });
@@ -108,6 +156,8 @@ TEST_F(ServerRequestTest, OnlyA200AnswerIsAnAnswer) {
             }
         }
     }
+    // The client closes its connections to the test's server before it stops.
+    net::HttpClient::resetSharedForTesting();
 }
 
 // An address that cannot be made fails at once, before anything is sent, and so does not leave a

@@ -111,7 +111,11 @@ const Slot kSlots[] = {
      [](Keep&) {
          ui::Device::setCurrent(ui::Device{.screenSize = {1024, 768}});
      }},
-    {"text measurer", [] { return std::string(typeid(ui::TextMeasurer::shared()).name()); },
+    {"text measurer",
+     [] {
+         const auto& measurer = ui::TextMeasurer::shared();
+         return std::string(typeid(measurer).name());
+     },
      [](Keep&) { ui::TextMeasurer::setShared(std::make_shared<ui::FakeTextMeasurer>()); }},
     {"camera",
      [] {

@@ -144,6 +144,13 @@ TEST_F(ScriptBridgeTest, PageIdsAndNamesGoIntoScriptsOnlyAsLiterals) {
         {"1);alert(1);(", R"(jsBridge.popNotificationObject('1);alert(1);('))"},
         {"x');alert(1);('", R"(jsBridge.popNotificationObject('x\');alert(1);(\''))"},
         {"a\\'b\n</script>", R"(jsBridge.popNotificationObject('a\\\'b\n\x3c/script>'))"},
+        // Made only of characters at or above '0' without being all digits: names, assignments
+        // and numbers the script would read otherwise than the page wrote them.
+        {"abc", "jsBridge.popNotificationObject('abc')"},
+        {"hacked=1", "jsBridge.popNotificationObject('hacked=1')"},
+        {"1e3", "jsBridge.popNotificationObject('1e3')"},
+        {"0x1F", "jsBridge.popNotificationObject('0x1F')"},
+        {"12~", "jsBridge.popNotificationObject('12~')"},
     };
     for (const Case& c : fetches) EXPECT_EQ(ScriptBridge::fetchScript(c.id), c.script);
     EXPECT_FALSE(ScriptBridge::fetchScript(""));

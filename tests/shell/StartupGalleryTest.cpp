@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Tags, StartupGalleryTapTest, ::testing::Values(0, 2, 3,
 TEST_F(StartupGalleryTest, PagesTurnWithinTheGalleryAndScrollingPastTheLastEndsTheSplash) {
     launchToSplashImage(76);  // 4 seconds
     auto gallery = ui::create<ui::ScrollView>(ui::Rect(0, 0, 320, 480));
-    gallery->setContentSize(ui::Size(960, 480));
+    gallery->setContentSize(ui::Size{960, 480});
     struct Turn {
         std::int64_t page;
         double x;
@@ -84,11 +84,11 @@ TEST_F(StartupGalleryTest, PagesTurnWithinTheGalleryAndScrollingPastTheLastEndsT
     EXPECT_TRUE(AppDelegate::galleryShouldReceiveTouch(ui::View()));
 
     // On the last page the splash goes on; past it, it ends.
-    gallery->setContentOffset(ui::Point(640, 0));
+    gallery->setContentOffset(ui::Point{640, 0});
     app()->galleryDidScroll(*gallery);
     advance(0.8);
     EXPECT_EQ(navigationRequests(), 0u);
-    gallery->setContentOffset(ui::Point(700, 0));
+    gallery->setContentOffset(ui::Point{700, 0});
     app()->galleryDidScroll(*gallery);
     advance(0.71);
     EXPECT_EQ(navigationRequests(), 1u);

@@ -130,8 +130,7 @@ std::string lineDiff(std::string_view expected, std::string_view actual) {
     return out;
 }
 
-void expectMatchesGolden(std::string_view text, const std::string& name,
-                         std::source_location where) {
+void expectMatchesGolden(std::string_view text, const std::string& name, CallSite where) {
     const fs::path file = goldenFolder() / name;
     std::error_code error;
     const bool exists = fs::is_regular_file(file, error);
@@ -143,19 +142,19 @@ void expectMatchesGolden(std::string_view text, const std::string& name,
         if (writeWhole(file, text)) {
             std::cout << "[  GOLDEN  ] wrote " << file.string() << std::endl;
         } else {
-            ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+            ADD_FAILURE_AT(where.file, where.line)
                 << "could not write the golden file " << file.string();
         }
         return;
     }
     if (!exists) {
-        ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        ADD_FAILURE_AT(where.file, where.line)
             << "there is no golden file " << file.string()
             << "; run the test with VAROK_UPDATE_GOLDEN=1 to write it. The test made:\n"
             << text;
         return;
     }
-    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+    ADD_FAILURE_AT(where.file, where.line)
         << file.string()
         << " is not what the test made (- golden file, + made); run the test with "
            "VAROK_UPDATE_GOLDEN=1 to rewrite it.\n"

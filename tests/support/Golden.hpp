@@ -1,9 +1,10 @@
 #pragma once
 
 #include <filesystem>
-#include <source_location>
 #include <string>
 #include <string_view>
+
+#include "tests/support/CallSite.hpp"
 
 namespace testsupport {
 
@@ -16,7 +17,7 @@ std::filesystem::path goldenFolder();
 // differ. With VAROK_UPDATE_GOLDEN=1 in the environment the file is written with text instead,
 // and the test passes.
 void expectMatchesGolden(std::string_view text, const std::string& name,
-                         std::source_location where = std::source_location::current());
+                         CallSite where = {__builtin_FILE(), __builtin_LINE()});
 
 // The lines of expected and actual that differ, with two lines of context around each change:
 // "-" for a line only expected, "+" for a line only actual, "@@ line N @@" for where each run of

@@ -17,27 +17,27 @@ constexpr std::size_t kLeastBytes = 1000;
 
 }  // namespace
 
-void writePicture(const ui::Image& image, const std::string& name, std::source_location where) {
+void writePicture(const ui::Image& image, const std::string& name, CallSite where) {
     const std::optional<std::string> png = image.pngData();
     if (!png || png->size() <= kLeastBytes) {
-        ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        ADD_FAILURE_AT(where.file, where.line)
             << "the picture " << name << " is "
             << (png ? std::to_string(png->size()) + " bytes" : std::string("no PNG"));
         return;
     }
     if (const char* docs = std::getenv("VAROK_DOCS_DIR")) {
         if (!image.writePng(std::filesystem::path(docs) / name)) {
-            ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+            ADD_FAILURE_AT(where.file, where.line)
                 << "could not write " << name << " into " << docs;
         }
     }
 }
 
-void writePicture(ui::View& view, const std::string& name, std::source_location where) {
+void writePicture(ui::View& view, const std::string& name, CallSite where) {
     view.layoutIfNeeded();
     ui::ImagePtr image = ui::Renderer::renderImage(view, 2);
     if (!image) {
-        ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        ADD_FAILURE_AT(where.file, where.line)
             << "the view drew no picture for " << name;
         return;
     }

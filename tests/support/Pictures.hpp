@@ -1,8 +1,9 @@
 #pragma once
 
 #include <filesystem>
-#include <source_location>
 #include <string>
+
+#include "tests/support/CallSite.hpp"
 
 namespace ui {
 class Image;
@@ -16,9 +17,9 @@ namespace testsupport {
 // VAROK_DOCS_DIR names a folder (the repository's docs), the picture is written there, replacing
 // the committed one.
 void writePicture(const ui::Image& image, const std::string& name,
-                  std::source_location where = std::source_location::current());
+                  CallSite where = {__builtin_FILE(), __builtin_LINE()});
 // The same for view, laid out and drawn at two pixels a point.
 void writePicture(ui::View& view, const std::string& name,
-                  std::source_location where = std::source_location::current());
+                  CallSite where = {__builtin_FILE(), __builtin_LINE()});
 
 }  // namespace testsupport

@@ -84,7 +84,7 @@ TEST_F(ActionSheetViewTest, LanguageSheetSlidesUpInItsOwnWindowOverAStillOfTheSc
     EXPECT_EQ(sheet->presentationFrame(), Rect(10, 667, 355, 110));
     EXPECT_DOUBLE_EQ(sheet->blurView()->presentationAlpha(), 0);
     ASSERT_TRUE(sheet->blurView()->image());
-    EXPECT_EQ(sheet->blurView()->image()->size(), ui::Size(375, 667));
+    EXPECT_EQ(sheet->blurView()->image()->size(), (ui::Size{375, 667}));
     EXPECT_EQ(sheet->blurView()->frame(), Rect(0, 0, 375, 667));
     EXPECT_EQ(delegate->calls, std::vector<std::string>{"willPresent"});
 

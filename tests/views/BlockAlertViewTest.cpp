@@ -94,8 +94,8 @@ TEST_F(BlockAlertViewTest, DropsInTiltedOverABackdropAndSettlesInTheMiddle) {
     EXPECT_EQ(box->backImageView()->autoresizingMask(), 18u);
 
     // On screen the box starts 460 high from y -190, turned anticlockwise.
-    EXPECT_EQ(box->presentationBounds().size, ui::Size(245, 460));
-    EXPECT_EQ(box->presentationCenter(), ui::Point(160, 40));
+    EXPECT_EQ(box->presentationBounds().size, (ui::Size{245, 460}));
+    EXPECT_EQ(box->presentationCenter(), (ui::Point{160, 40}));
     EXPECT_EQ(box->presentationTransform(), ui::Transform::rotation(BlockAlertView::kEntryTilt));
 
     advance(BlockAlertView::kAnimationDuration);
@@ -134,8 +134,8 @@ TEST_F(BlockAlertViewTest, EachButtonRunsDismissFirstThenItsOwnBlockAndTipsItsWa
         EXPECT_EQ(root->view()->subviews().size(), 1u);
         EXPECT_TRUE(box->isLeaving());
         // Untilted, the frame would be (37.5, 480, 245, 160).
-        EXPECT_EQ(box->bounds().size, ui::Size(245, 160));
-        EXPECT_EQ(box->center(), ui::Point(160, 560));
+        EXPECT_EQ(box->bounds().size, (ui::Size{245, 160}));
+        EXPECT_EQ(box->center(), (ui::Point{160, 560}));
         EXPECT_EQ(box->transform(), ui::Transform::rotation(c.tilt));
 
         advance(BlockAlertView::kAnimationDuration);

@@ -117,6 +117,9 @@ TEST_F(ScriptBridgeEngineTest, AnIdCarryingScriptRunsNothingOfThePagesChoosing) 
         "1;window.hacked=2",
         "x');window.hacked=3;('",
         "x\");window.hacked=4;(\"",
+        // No character below '0', yet not a number.
+        "hacked=7",
+        "hacked",
     };
     for (const char* id : ids) {
         SCOPED_TRACE(id);

@@ -222,6 +222,7 @@ TEST_F(WebEngineTest, FailedLoadsReachTheFailureCallBack) {
     const std::string page = server_->baseUrl() + "/news/page";
     const Case cases[] = {
         {"server error", NewsServer::Fault::ServerError, page, 500},
+        {"not found", NewsServer::Fault::None, server_->baseUrl() + "/news/nowhere", 404},
         {"dropped connection", NewsServer::Fault::DropConnection, page, 0},
         // A name too long to look up, so the failure happens here and not at a name server.
         {"unknown host", NewsServer::Fault::None,
@@ -241,6 +242,29 @@ TEST_F(WebEngineTest, FailedLoadsReachTheFailureCallBack) {
         EXPECT_FALSE(web->isLoading());
         server_->clearFaults();
     }
+}
+
+// An error status is the page's failure only for the page itself: a frame inside it that answers
+// with one shows what it was sent, in its frame, and the page loads.
+TEST_F(WebEngineTest, AFramesErrorStatusStaysInsideItsFrame) {
+    server_->setFault("/news/share", NewsServer::Fault::ServerError);
+    auto web = makeView<ui::ScriptWebView>();
+    const int failed = recorder_->failed;
+    ASSERT_TRUE(loadHTML(*web,
+                         "<title>outer</title><p>outer</p>"
+                         "<iframe id='missing' src='/news/nowhere'></iframe>"
+                         "<iframe id='broken' src='/news/share'></iframe>"));
+    EXPECT_EQ(recorder_->failed, failed);
+    EXPECT_FALSE(web->isLoading());
+    EXPECT_EQ(web->url(), server_->baseUrl() + "/");
+    EXPECT_EQ(run(*web, "document.title"), "outer");
+    const auto frameText = [&](const char* id) {
+        return run(*web, std::string("document.getElementById('") + id +
+                             "').contentDocument.body.textContent");
+    };
+    EXPECT_THAT(frameText("missing"), ::testing::HasSubstr("no such address"));
+    EXPECT_THAT(frameText("broken"), ::testing::HasSubstr("Internal Server Error"));
+    server_->clearFaults();
 }
 
 TEST_F(WebEngineTest, AViewDestroyedMidLoadHearsNothingMore) {
