@@ -174,13 +174,13 @@ TEST_F(ArticleWindowTest, WhatLiesOverThePageTakesTheClicksAndTheWindowKeepsItsS
     click(share.center());
     EXPECT_TRUE(findView<ShareSheetView>(window_)) << "the share sheet opens";
     // The dim cover over the page closes it.
-    click(Point(187, 200));
+    click(Point{187, 200});
     EXPECT_FALSE(findView<ShareSheetView>(window_));
 
     // The menu's "copy link" puts the article's address on the desktop's clipboard.
     gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "", 0);
-    click(Point(234, 640));  // the bottom bar's settings button opens the menu over the page
-    click(Point(100, 601));  // "复制链接"
+    click(Point{234, 640});  // the bottom bar's settings button opens the menu over the page
+    click(Point{100, 601});  // "复制链接"
     gchar* copied = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
     ASSERT_TRUE(copied);
     EXPECT_NE(std::string(copied).find("/news/share"), std::string::npos) << copied;
@@ -190,11 +190,11 @@ TEST_F(ArticleWindowTest, WhatLiesOverThePageTakesTheClicksAndTheWindowKeepsItsS
     web->stringByEvaluatingJavaScript(
         "document.addEventListener('click', function (e) { document.title = 'clicked ' + "
         "Math.round(e.clientY); });");
-    click(Point(187, 300));
+    click(Point{187, 300});
     EXPECT_EQ(evaluate(*web, "document.title").rfind("clicked", 0), 0u);
 
     // Back to the list: the page slides out, and the window stays the phone's size.
-    click(Point(40, 42));
+    click(Point{40, 42});
     EXPECT_EQ(navigation_->viewControllers().size(), 1u);
     EXPECT_EQ(windowWidth(), 375);
 }

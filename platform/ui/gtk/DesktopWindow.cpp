@@ -386,7 +386,7 @@ void DesktopWindow::wheel(Point location, Point delta) {
     core::RunLoop::main().post([location, delta] {
         if (std::optional<PageHit> hit = pageAt(location)) {
             webKitOf(*hit->web)->sendWheel(hit->local,
-                                           Point(delta.x / kWheelStep, delta.y / kWheelStep));
+                                           Point{delta.x / kWheelStep, delta.y / kWheelStep});
             return;
         }
         std::vector<std::shared_ptr<Window>> windows = Window::windows();
