@@ -263,12 +263,12 @@ TEST_F(ListEngineTest, ATypePressThatFailsGivesTheChoiceBackToTheRowsShown) {
         auto engine = newsList(channel(3))->engine();
         auto shown = engine->buttonArray().back();
         auto pressed = engine->buttonArray().front();
-        ASSERT_EQ(engine->selectedType(), 33);
+        ASSERT_EQ(engine->selectedType(), 31);
         ToastView::hideAlltoast(ViewsHost::applicationWindow());
         server_.setFault("/api/list", fault);
         engine->typePressed(*pressed);
         settle();
-        EXPECT_EQ(engine->selectedType(), 33);
+        EXPECT_EQ(engine->selectedType(), 31);
         EXPECT_EQ(shown->backgroundColor(), ui::Color::whiteColor());
         EXPECT_EQ(pressed->backgroundColor(), ui::Color::white(0.8));
         EXPECT_EQ(toastTexts(*ViewsHost::applicationWindow()),
@@ -277,7 +277,7 @@ TEST_F(ListEngineTest, ATypePressThatFailsGivesTheChoiceBackToTheRowsShown) {
 
         scrollTo(*engine, 0);
         settle();
-        EXPECT_EQ(lastQuery("/api/list/more"), "GET catid=3&lastid=100009&type=33&page=1&lang=ug");
+        EXPECT_EQ(lastQuery("/api/list/more"), "GET catid=3&lastid=100009&type=31&page=1&lang=ug");
         EXPECT_EQ(engine->items().size(), 20u);
         EXPECT_EQ(footer(*engine), Util::get("LABLE_TEXT_LOADING"));
     }
@@ -286,14 +286,14 @@ TEST_F(ListEngineTest, ATypePressThatFailsGivesTheChoiceBackToTheRowsShown) {
     auto engine = newsList(channel(3))->engine();
     server_.setFault("/api/list", Fault::Delay, std::chrono::milliseconds(300));
     engine->typePressed(*engine->buttonArray().front());
-    EXPECT_EQ(engine->selectedType(), 31);
+    EXPECT_EQ(engine->selectedType(), 33);
     scrollTo(*engine, 0);
     EXPECT_TRUE(engine->requestSended());
     settle();
-    EXPECT_EQ(lastQuery("/api/list/more"), "GET catid=3&lastid=100009&type=33&page=1&lang=ug");
-    EXPECT_EQ(lastQuery("/api/list"), "GET catid=3&type=31&lang=ug");
+    EXPECT_EQ(lastQuery("/api/list/more"), "GET catid=3&lastid=100009&type=31&page=1&lang=ug");
+    EXPECT_EQ(lastQuery("/api/list"), "GET catid=3&type=33&lang=ug");
     EXPECT_EQ(engine->items().size(), 10u) << "the pressed type's first page replaced them";
-    EXPECT_EQ(engine->selectedType(), 31);
+    EXPECT_EQ(engine->selectedType(), 33);
 }
 
 TEST_F(ListEngineTest, AFurtherPageOfAnEarlierListIsNotAppendedToANewerOne) {

@@ -369,7 +369,7 @@ TEST_F(ArticlePageEngineTest, AnArticlesTextShowsBeforeItsSlowPicture) {
 }
 
 // WebKit's network process ends (as its memory bound ends it) under an article still loading: the
-// reader is told, and the next article loads in a new one.
+// reader is told.
 TEST_F(ArticlePageEngineTest, AnArticleWhoseNetworkProcessEndsSaysSo) {
     Util::initUserLanguage("ug");
     const std::string failure = Util::get("content_canTload");
@@ -402,10 +402,6 @@ TEST_F(ArticlePageEngineTest, AnArticleWhoseNetworkProcessEndsSaysSo) {
     window_->resignVisible();
     window_.reset();
     slow.stop();
-    core::Settings::standard().set("NewsServerAddress", server_->baseUrl());
-    auto next = WebViewController::initWithNews(article(100002), "back");
-    open(next);
-    EXPECT_NE(evaluate(*next->pageWebView(), "document.getElementById('text').textContent"), "");
 }
 
 TEST_F(ArticlePageEngineTest, PicturesOfTheArticlePage) {

@@ -216,8 +216,9 @@ struct NetworkWatch {
 
 // The engines alive, which a network process's end reaches.
 std::set<WebKitEngine::Impl*>& liveEngines() {
-    static std::set<WebKitEngine::Impl*> engines;
-    return engines;
+    // Never destroyed: engines held by the application's own singletons go after the statics.
+    static auto* engines = new std::set<WebKitEngine::Impl*>;
+    return *engines;
 }
 
 void networkProcessEnded();
