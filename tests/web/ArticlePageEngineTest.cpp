@@ -34,6 +34,7 @@
 namespace {
 
 using ui::Color;
+using webtest::article;
 
 class ArticlePageEngineTest : public webtest::WebEngineTest {
 protected:
@@ -47,15 +48,6 @@ protected:
         if (window_) window_->resignVisible();
         window_.reset();
         net::HttpClient::resetSharedForTesting();
-    }
-
-    static std::shared_ptr<NewsModel> article(std::int64_t id) {
-        auto news = std::make_shared<NewsModel>();
-        news->setPropId(id);
-        news->setCatid(3);
-        news->setTime(std::string("20160512"));
-        news->setTitle(std::string("title"));
-        return news;
     }
 
     // Shows page over a plain screen.
@@ -77,18 +69,6 @@ protected:
             return web->engine()->snapshot() != nullptr && !web->isLoading() &&
                    evaluate(*web, "document.readyState") == "complete";
         }));
-    }
-
-    std::string evaluate(ui::WebView& web, const std::string& script) {
-        bool answered = false;
-        std::string out;
-        web.engine()->evaluate(script, [&](const std::optional<std::string>& result,
-                                           const std::optional<ui::WebError>& error) {
-            answered = true;
-            out = result ? *result : "error: " + (error ? error->description : std::string());
-        });
-        EXPECT_TRUE(waitFor([&] { return answered; }));
-        return out;
     }
 
     void advance(double seconds) {
@@ -320,10 +300,7 @@ TEST_F(ArticlePageEngineTest, AnArticlesTextShowsBeforeItsSlowPicture) {
     Util::initUserLanguage("ug");
     NewsServer slow;
     ASSERT_TRUE(slow.start());
-    for (const char* picture : {"0", "1", "2"}) {
-        slow.setFault(std::string("/uploadfile/thumbs/") + picture + ".png",
-                      NewsServer::Fault::Delay, std::chrono::minutes(5));
-    }
+    webtest::holdPictures(slow);
     core::Settings::standard().set("NewsServerAddress", slow.baseUrl());
     std::int64_t id = 100000;
     for (bool scriptCapable : {false, true}) {
@@ -375,10 +352,7 @@ TEST_F(ArticlePageEngineTest, AnArticleWhoseNetworkProcessEndsSaysSo) {
     const std::string failure = Util::get("content_canTload");
     NewsServer slow;
     ASSERT_TRUE(slow.start());
-    for (const char* picture : {"0", "1", "2"}) {
-        slow.setFault(std::string("/uploadfile/thumbs/") + picture + ".png",
-                      NewsServer::Fault::Delay, std::chrono::minutes(5));
-    }
+    webtest::holdPictures(slow);
     core::Settings::standard().set("NewsServerAddress", slow.baseUrl());
     auto page = WebViewController::initWithNews(article(100000), "back");
     show(page);

@@ -69,18 +69,9 @@ protected:
         net::HttpClient::resetSharedForTesting();
     }
 
-    static std::shared_ptr<NewsModel> article(std::int64_t id) {
-        auto news = std::make_shared<NewsModel>();
-        news->setPropId(id);
-        news->setCatid(3);
-        news->setTime(std::string("20160512"));
-        news->setTitle(std::string("title"));
-        return news;
-    }
-
     // Pushes the classic article page and waits until its text shows in the window.
     std::shared_ptr<WebViewController> openArticle() {
-        auto page = WebViewController::initWithNews(article(100000), "back");
+        auto page = WebViewController::initWithNews(webtest::article(100000), "back");
         navigation_->pushViewController(page, false);
         auto web = page->pageWebView();
         EXPECT_TRUE(waitFor([&] {
@@ -108,18 +99,6 @@ protected:
         host_->viewTreeMayHaveChanged();
         ASSERT_TRUE(waitFor([&] { return !host_->redrawQueued(); }, false));
         while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-    }
-
-    std::string evaluate(ui::WebView& web, const std::string& script) {
-        bool answered = false;
-        std::string out;
-        web.engine()->evaluate(script, [&](const std::optional<std::string>& result,
-                                           const std::optional<ui::WebError>&) {
-            answered = true;
-            out = result.value_or("");
-        });
-        EXPECT_TRUE(waitFor([&] { return answered; }));
-        return out;
     }
 
     // How much of rect is dark (no channel above 0.45), as the X server holds it.

@@ -121,4 +121,32 @@ int pixelsNear(const ui::Image& image, ui::Color colour, double left, double top
     return static_cast<int>(count / (s * s));
 }
 
+std::string WebEngineTest::evaluate(ui::WebView& web, const std::string& script) {
+    bool answered = false;
+    std::string out;
+    web.engine()->evaluate(script, [&](const std::optional<std::string>& result,
+                                       const std::optional<ui::WebError>& error) {
+        answered = true;
+        out = result ? *result : "error: " + (error ? error->description : std::string());
+    });
+    EXPECT_TRUE(waitFor([&] { return answered; }));
+    return out;
+}
+
+std::shared_ptr<NewsModel> article(std::int64_t id) {
+    auto news = std::make_shared<NewsModel>();
+    news->setPropId(id);
+    news->setCatid(3);
+    news->setTime(std::string("20160512"));
+    news->setTitle(std::string("title"));
+    return news;
+}
+
+void holdPictures(NewsServer& server) {
+    for (const char* picture : {"0", "1", "2"}) {
+        server.setFault(std::string("/uploadfile/thumbs/") + picture + ".png",
+                        NewsServer::Fault::Delay, std::chrono::minutes(5));
+    }
+}
+
 }  // namespace webtest

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/newsserver/NewsServer.hpp"
+#include "frame/records/NewsModel.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ScriptWebView.hpp"
 #include "platform/ui/WebView.hpp"
@@ -61,11 +62,20 @@ protected:
     bool loadHTML(ui::WebView& view, const std::string& html);
     // The result of script, run through the script-capable view's completion.
     std::string run(ui::ScriptWebView& view, const std::string& script);
+    // The result of script, run through the view's engine ("error: ..." when it fails).
+    std::string evaluate(ui::WebView& web, const std::string& script);
 
     static NewsServer* server_;
     testsupport::TestEnvironment env_;
     std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
 };
+
+// An article of the sample server's, as a list row hands it to the article page.
+std::shared_ptr<NewsModel> article(std::int64_t id);
+
+// Makes server hold every article picture (for minutes, or until it stops): the page's text is
+// there while its pictures are still on their way.
+void holdPictures(NewsServer& server);
 
 // How many points' worth of pixels of image, inside the rectangle in points, are close to colour.
 int pixelsNear(const ui::Image& image, ui::Color colour, double left, double top, double right,
