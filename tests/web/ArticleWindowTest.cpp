@@ -165,12 +165,18 @@ TEST_F(ArticleWindowTest, WhatLiesOverThePageTakesTheClicksAndTheWindowKeepsItsS
     EXPECT_NE(std::string(copied).find("/news/share"), std::string::npos) << copied;
     g_free(copied);
 
-    // Where the page is topmost, the click is the page's own.
-    web->stringByEvaluatingJavaScript(
-        "document.addEventListener('click', function (e) { document.title = 'clicked ' + "
-        "Math.round(e.clientY); });");
+    // Where the page is topmost, the click is the page's own. WebKit hands a page its mouse
+    // events one after another as the page takes them, so the click lands a while later.
+    evaluate(*web,
+             "document.addEventListener('click', function (e) { document.title = 'clicked ' + "
+             "Math.round(e.clientY); }); 'ready'");
     click(Point{187, 300});
-    EXPECT_EQ(evaluate(*web, "document.title").rfind("clicked", 0), 0u);
+    bool clicked = false;
+    for (int turns = 0; turns < 100 && !clicked; ++turns) {
+        clicked = evaluate(*web, "document.title").rfind("clicked", 0) == 0;
+        if (!clicked) env_.loop().runDueTasks(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(clicked);
 
     // Back to the list: the page slides out, and the window stays the phone's size.
     click(Point{40, 42});
