@@ -50,6 +50,19 @@ protected:
         net::HttpClient::resetSharedForTesting();
     }
 
+    // An article page of either kind, for news.
+    static std::shared_ptr<ArticlePage> makePage(bool scriptCapable,
+                                                 std::shared_ptr<NewsModel> news) {
+        std::shared_ptr<ArticlePage> page;
+        if (scriptCapable) {
+            page = ui::create<WebKitViewController>();
+        } else {
+            page = ui::create<WebViewController>();
+        }
+        page->setNews(std::move(news));
+        return page;
+    }
+
     // Shows page over a plain screen.
     void show(const std::shared_ptr<ArticlePage>& page) {
         if (window_) window_->resignVisible();
@@ -146,13 +159,7 @@ TEST_F(ArticlePageEngineTest, TheFontSizeAndTheVideoReachThePage) {
     const std::int64_t videoId = 100008;
     for (bool scriptCapable : {false, true}) {
         SCOPED_TRACE(scriptCapable ? "script" : "classic");
-        std::shared_ptr<ArticlePage> page;
-        if (scriptCapable) {
-            page = ui::create<WebKitViewController>();
-        } else {
-            page = ui::create<WebViewController>();
-        }
-        page->setNews(article(videoId));
+        std::shared_ptr<ArticlePage> page = makePage(scriptCapable, article(videoId));
         open(page);
         auto& view = *page->pageWebView();
         ASSERT_EQ(evaluate(view, "document.getElementById('play-video') ? 'yes' : 'no'"), "yes");
@@ -203,13 +210,7 @@ TEST_F(ArticlePageEngineTest, AnArticleThatCannotBeHadSaysSoAndTheNextOneOpens) 
             server_->setFault("/news/page", NewsServer::Fault::Delay, std::chrono::minutes(5));
         }
         const auto asked = server_->requestCount("/news/page");
-        std::shared_ptr<ArticlePage> page;
-        if (c.scriptCapable) {
-            page = ui::create<WebKitViewController>();
-        } else {
-            page = ui::create<WebViewController>();
-        }
-        page->setNews(article(id++));
+        std::shared_ptr<ArticlePage> page = makePage(c.scriptCapable, article(id++));
         show(page);
         auto web = page->pageWebView();
         if (c.server == Server::Silent) {
@@ -305,13 +306,7 @@ TEST_F(ArticlePageEngineTest, AnArticlesTextShowsBeforeItsSlowPicture) {
     std::int64_t id = 100000;
     for (bool scriptCapable : {false, true}) {
         SCOPED_TRACE(scriptCapable ? "script-capable" : "classic");
-        std::shared_ptr<ArticlePage> page;
-        if (scriptCapable) {
-            page = ui::create<WebKitViewController>();
-        } else {
-            page = ui::create<WebViewController>();
-        }
-        page->setNews(article(id++));
+        std::shared_ptr<ArticlePage> page = makePage(scriptCapable, article(id++));
         show(page);
         auto web = page->pageWebView();
         std::shared_ptr<ui::ActivityIndicatorView> spinner;
