@@ -18,6 +18,7 @@
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/core/AtomicFile.hpp"
 #include "platform/core/Bundle.hpp"
@@ -139,9 +140,9 @@ void refuseTooLarge(GdkPixbufLoader* loader, gint width, gint height, gpointer d
     gdk_pixbuf_loader_set_size(loader, 0, 0);
 }
 
-// A PNG's pixels from its header chunk, which the format requires first and libpng takes as the
-// only one; nullopt when the file does not start with it.
-std::optional<std::uint64_t> pngPixels(std::string_view bytes) {
+// A PNG's width and height from its header chunk, which the format requires first and libpng
+// takes as the only one; nullopt when the file does not start with it.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> pngSize(std::string_view bytes) {
     if (bytes.size() < 24 || bytes.substr(12, 4) != "IHDR") return std::nullopt;
     auto bigEndian = [&](std::size_t at) {
         std::uint64_t value = 0;
@@ -149,7 +150,13 @@ std::optional<std::uint64_t> pngPixels(std::string_view bytes) {
             value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
         return value;
     };
-    return bigEndian(16) * bigEndian(20);
+    return std::pair{bigEndian(16), bigEndian(20)};
+}
+
+std::optional<std::uint64_t> pngPixels(std::string_view bytes) {
+    auto size = pngSize(bytes);
+    if (!size) return std::nullopt;
+    return size->first * size->second;
 }
 
 // The loader for the formats we read, by their signatures; nullptr for anything else, so that
@@ -237,8 +244,36 @@ void Image::SurfaceRelease::operator()(cairo_surface_t* surface) const {
 
 Image::Image(Passkey, cairo_surface_t* surface, double scale, ImageOrientation orientation)
     : surface_(surface),
+      pixelWidth_(surface ? cairo_image_surface_get_width(surface) : 0),
+      pixelHeight_(surface ? cairo_image_surface_get_height(surface) : 0),
       scale_(scale > 0 && std::isfinite(scale) ? scale : 1),
       orientation_(orientation) {}
+
+Image::Image(Passkey, std::string png, int width, int height, double scale)
+    : keptPng_(std::move(png)),
+      decodesLater_(true),
+      pixelWidth_(width),
+      pixelHeight_(height),
+      scale_(scale > 0 && std::isfinite(scale) ? scale : 1) {}
+
+cairo_surface_t* Image::surface() const {
+    if (decodesLater_) std::call_once(decodeOnce_, [this] { decodeKeptPng(); });
+    return surface_.get();
+}
+
+void Image::decodeKeptPng() const {
+    cairo_surface_t* decoded = surfaceFromPng(keptPng_);
+    // A file damaged past its header still has the size it promised: it shows as nothing.
+    if (decoded && (cairo_image_surface_get_width(decoded) != pixelWidth_ ||
+                    cairo_image_surface_get_height(decoded) != pixelHeight_)) {
+        cairo_surface_destroy(decoded);
+        decoded = nullptr;
+    }
+    if (!decoded)
+        decoded = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth_, pixelHeight_);
+    surface_.reset(decoded);
+    std::string().swap(keptPng_);
+}
 
 ImagePtr Image::fromSurface(cairo_surface_t* surface, double scale, ImageOrientation orientation) {
     if (!surface) return nullptr;
@@ -340,6 +375,25 @@ ImagePtr Image::fromFile(const std::filesystem::path& file) {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return nullptr;
     return decode(bytes, scaleFromFileName(file));
+}
+
+ImagePtr Image::fromResourceFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return nullptr;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return nullptr;
+    const double scale = scaleFromFileName(file);
+    const ImageLimits limits;
+    if (const char* format = formatOf(bytes); format && std::string_view(format) == "png") {
+        auto size = pngSize(bytes);
+        if (!size || size->first == 0 || size->second == 0 ||
+            size->first * size->second > std::min(limits.framePixels, limits.totalPixels)) {
+            return nullptr;
+        }
+        return std::make_shared<Image>(Passkey{}, std::move(bytes), static_cast<int>(size->first),
+                                       static_cast<int>(size->second), scale);
+    }
+    return decode(bytes, scale, limits);
 }
 
 ImagePtr Image::fromFileScaledToFit(const std::filesystem::path& file, ImageDecodeError* error) {
@@ -464,7 +518,7 @@ ImagePtr Image::named(std::string_view name, const core::Bundle& bundle) {
                 folder / (std::string(base) + suffix + std::string(extension));
             struct stat info {};
             if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-            ImagePtr image = fromFile(file);
+            ImagePtr image = fromResourceFile(file);
             if (!image) continue;
             // A fresh image that nobody else holds yet, so naming it is safe.
             auto named = std::const_pointer_cast<Image>(image);
@@ -570,11 +624,11 @@ ImagePtr Image::fixOrientation() const {
 }
 
 int Image::pixelWidth() const {
-    return cairo_image_surface_get_width(surface());
+    return pixelWidth_;
 }
 
 int Image::pixelHeight() const {
-    return cairo_image_surface_get_height(surface());
+    return pixelHeight_;
 }
 
 Size Image::size() const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -148,20 +149,35 @@ public:
     // 1 (best): the platform's JPEG representation. Transparent parts are laid over white.
     std::optional<std::string> jpegData(double quality) const;
 
-    // The stored bitmap, for drawing (GraphicsContext). Owned by the image.
-    cairo_surface_t* surface() const { return surface_.get(); }
+    // The stored bitmap, for drawing (GraphicsContext). Owned by the image. A resource picture
+    // is decoded here, the first time anyone needs its pixels.
+    cairo_surface_t* surface() const;
 
     Image(Passkey, cairo_surface_t* surface, double scale, ImageOrientation orientation);
+    // A PNG of width by height pixels (from its header) whose pixels are decoded when first
+    // needed.
+    Image(Passkey, std::string png, int width, int height, double scale);
 
 private:
     static ImagePtr decodeWithin(std::string_view bytes, double scale, const ImageLimits& limits,
                                  bool scaleDown, ImageDecodeError* error);
+    // A bundle's picture file: a PNG is kept as its bytes until it is first drawn or read, as
+    // screens ask for pictures they may be gone before showing (the launch picture of a start
+    // that goes straight on to the tabs); other kinds are decoded at once.
+    static ImagePtr fromResourceFile(const std::filesystem::path& file);
+    void decodeKeptPng() const;
 
     struct SurfaceRelease {
         void operator()(cairo_surface_t* surface) const;
     };
 
-    std::unique_ptr<cairo_surface_t, SurfaceRelease> surface_;
+    mutable std::unique_ptr<cairo_surface_t, SurfaceRelease> surface_;
+    // The PNG bytes of a picture not decoded yet: surface() decodes them once, on any thread.
+    mutable std::string keptPng_;
+    mutable std::once_flag decodeOnce_;
+    bool decodesLater_ = false;
+    int pixelWidth_ = 0;
+    int pixelHeight_ = 0;
     double scale_ = 1;
     ImageOrientation orientation_ = ImageOrientation::Up;
     std::vector<ImagePtr> frames_;

@@ -5,11 +5,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Bundle.hpp"
 #include "platform/ui/Device.hpp"
+#include "platform/ui/GraphicsContext.hpp"
 #include "tests/platform/ui/ImageFixtures.hpp"
 #include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
@@ -739,6 +742,40 @@ TEST_F(NamedImageTest, MissingBrokenOrEscapingNamesGiveNothing) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(Image::named(name, *bundle_));
     }
+}
+
+// A bundle's PNG is decoded when its pixels are first needed, so its header's size stands for it
+// until then; a file damaged past the header shows as nothing of that size.
+TEST_F(NamedImageTest, APngCutAfterItsHeaderIsAClearPictureOfTheSizeItPromised) {
+    ImagePtr whole = Image::fromPixels(3, 2, std::vector<Color>(6, Color::redColor()));
+    std::optional<std::string> png = whole->pngData();
+    ASSERT_TRUE(png);
+    testsupport::writeFile(folder_.path() / "images" / "cut.png", png->substr(0, 40));
+    setScreenScale(1);
+
+    ImagePtr cut = Image::named("cut", *bundle_);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->size(), (ui::Size{3, 2}));
+    EXPECT_EQ(cut->pixelWidth(), 3);
+    expectColor(cut->pixel(1, 1), Color::clear(), "nothing shows");
+    ui::GraphicsContext context({3, 2}, 1);
+    context.drawImage(*cut, {0, 0, 3, 2});
+    expectColor(context.makeImage()->pixel(1, 1), Color::clear(), "nothing is drawn");
+}
+
+TEST_F(NamedImageTest, ThreadsAskingForThePixelsAtOnceSeeTheSamePicture) {
+    put("wide@2x.png", Color::rgb(0, 0, 1), 64);
+    setScreenScale(2);
+    ImagePtr image = Image::named("wide", *bundle_);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), (ui::Size{32, 32}));
+    std::vector<Color> seen(4);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        threads.emplace_back([&, i] { seen[i] = image->pixel(63, 63); });
+    }
+    for (auto& thread : threads) thread.join();
+    for (const Color& color : seen) expectColor(color, Color::rgb(0, 0, 1), "decoded once");
 }
 
 TEST_F(NamedImageTest, DecodesEachFileOnce) {
