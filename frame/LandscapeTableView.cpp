@@ -28,8 +28,8 @@ std::shared_ptr<LandscapeTableView> LandscapeTableView::initWithFrame(
     table->setPagingEnabled(true);
     table->setBackgroundColor(kTableGrey);
     table->setBounces(false);
-    strip->addSubview(table);
-    strip->tableView_ = table;
+    strip->tableView_ = std::move(table);
+    strip->addSubview(strip->tableView_);
     strip->cellDataSource_ = std::move(pages);
     return strip;
 }

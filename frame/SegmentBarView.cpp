@@ -101,7 +101,10 @@ void SegmentBarView::build(const std::vector<std::string>& titles,
     // One segment per title, and the underline.
     reserveSubviews(subviews().size() + titles.size() + 1);
     for (std::size_t i = 0; i < titles.size(); ++i) {
-        auto button = ui::create<ui::Button>(ui::Rect{}, ui::Button::Type::Custom);
+        // Held as the view it is added as, and handed to buttonArray_ at the end: a bar of many
+        // segments would otherwise share and release each button's owner several times over.
+        ui::ViewPtr segment = ui::create<ui::Button>(ui::Rect{}, ui::Button::Type::Custom);
+        auto* button = static_cast<ui::Button*>(segment.get());
         button->setTag(kTagBase + static_cast<std::int64_t>(i));
         button->setBackgroundColor(ui::Color::clear());
         button->setTitle(titles[i], ui::Control::Normal);
@@ -134,29 +137,30 @@ void SegmentBarView::build(const std::vector<std::string>& titles,
         double tw = textWidth(titles[i], titleFont, height);
         button->setFrame({static_cast<double>(x), 0, tw + padding, height});
         button->addTarget(self, &SegmentBarView::onClick, ui::Control::TouchUpInside);
-        addSubview(button);
-        buttonArray_.push_back(button);
+        addSubview(segment);
         x = static_cast<std::int64_t>(static_cast<double>(x) + tw + padding);
 
         if (badges) {
             ui::Rect frame{uyghur ? kBadgeUyghurX : button->bounds().width() - kBadgeChineseInset,
                            kBadgeTop, kBadgeWidth, kBadgeHeight};
-            auto badge =
+            ui::ViewPtr badge =
                 IMImageView::initWithFrame(frame, nullptr, ui::Color::redColor(), kBadgeRadius);
             button->addSubview(badge);
-            auto label = IMLabel::initWithFrame({0, 0, frame.width(), frame.height()}, "",
-                                                ui::TextAlignment::Center, ui::Color::whiteColor(),
-                                                badgeFont, ui::Color::clear());
-            badge->addSubview(label);
+            ui::ViewPtr text = IMLabel::initWithFrame(
+                {0, 0, frame.width(), frame.height()}, "", ui::TextAlignment::Center,
+                ui::Color::whiteColor(), badgeFont, ui::Color::clear());
+            badge->addSubview(text);
+            auto& label = static_cast<IMLabel&>(*text);
             if (count == 0) {
                 badge->setHidden(true);
             } else if (count <= kBadgeMaximum) {
-                label->setText(std::to_string(count));
+                label.setText(std::to_string(count));
             } else {
-                label->setText("...");
-                label->setFont(appFont(kBadgeOverflowFontSize));
+                label.setText("...");
+                label.setFont(appFont(kBadgeOverflowFontSize));
             }
         }
+        buttonArray_.push_back(std::static_pointer_cast<ui::Button>(std::move(segment)));
     }
 
     // Uyghur rows that do not fill the bar end at its right edge: the origin is replaced, the
@@ -182,6 +186,10 @@ void SegmentBarView::build(const std::vector<std::string>& titles,
 }
 
 ui::Rect SegmentBarView::segmentFrame(std::int64_t index) {
+    // Segment i is button i; the search by tag is left for indexes outside the row.
+    if (index >= 0 && static_cast<std::size_t>(index) < buttonArray_.size()) {
+        return buttonArray_[static_cast<std::size_t>(index)]->frame();
+    }
     auto segment = viewWithTag(index + kTagBase);
     return segment ? segment->frame() : ui::Rect{};
 }
@@ -193,9 +201,15 @@ void SegmentBarView::onClick(ui::Button& sender) {
 
 void SegmentBarView::selectIndex(std::int32_t index) {
     if (index < 0 || static_cast<std::size_t>(index) >= buttonArray_.size()) return;
+    const auto& segment = buttonArray_[static_cast<std::size_t>(index)];
+    // A channel's bar selecting its selected segment again, as every bar does when it is made,
+    // records nothing and tells nobody.
+    if (isHeader_ && index == selectedIndex_) {
+        segment->setSelected(true);
+        return;
+    }
     auto self = core::sharedFrom(this);  // the delegate may drop the bar's last owner
-    auto old = std::dynamic_pointer_cast<ui::Button>(viewWithTag(selectedIndex_ + kTagBase));
-    auto segment = buttonArray_[static_cast<std::size_t>(index)];
+    auto old = selectedButton();
     segment->setSelected(true);
 
     // Also for the segment that is selected already: the visit is what is recorded.
@@ -217,6 +231,14 @@ void SegmentBarView::selectIndex(std::int32_t index) {
     }
     if (auto delegate = clickDelegate()) delegate->barSelectedIndexChanged(selectedIndex_);
     keepInView(index, segment);
+}
+
+std::shared_ptr<ui::Button> SegmentBarView::selectedButton() {
+    // Segment i is button i; the search by tag is left for an index outside the row.
+    if (selectedIndex_ >= 0 && static_cast<std::size_t>(selectedIndex_) < buttonArray_.size()) {
+        return buttonArray_[static_cast<std::size_t>(selectedIndex_)];
+    }
+    return std::dynamic_pointer_cast<ui::Button>(viewWithTag(selectedIndex_ + kTagBase));
 }
 
 void SegmentBarView::clearBadge(ui::Button& button) {

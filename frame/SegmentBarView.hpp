@@ -77,6 +77,7 @@ private:
     void recordVisit(std::int32_t index);
     void keepInView(std::int32_t index, const ui::ViewPtr& segment);
     ui::Rect segmentFrame(std::int64_t index);
+    std::shared_ptr<ui::Button> selectedButton();
 
     std::vector<std::shared_ptr<ui::Button>> buttonArray_;
     bool isHeader_ = false;

@@ -16,12 +16,12 @@ void SegmentNaviViewController::viewDidLoad() {
 }
 
 void SegmentNaviViewController::buildWithItems(
-    const std::vector<std::string>& titles, const std::optional<std::vector<std::int64_t>>& counts,
-    const std::vector<ui::ViewControllerPtr>& pages, double barY, double barHeight, double mode) {
+    std::vector<std::string> titles, const std::optional<std::vector<std::int64_t>>& counts,
+    std::vector<ui::ViewControllerPtr> pages, double barY, double barHeight, double mode) {
     const double y = std::trunc(barY);
     const bool uyghur = Util::userLanguageIsUyghurInApp();
     const bool childMode = mode == SegmentBarView::kChildrenMode;
-    auto root = view();
+    const ui::ViewPtr root = view();
     // The separator (for a channel's own bar), the bar and the strip.
     root->reserveSubviews(root->subviews().size() + 3);
     const double width = root->bounds().width();
@@ -31,7 +31,7 @@ void SegmentNaviViewController::buildWithItems(
         {uyghur ? 0 : kLogoWidth, y, std::max(0.0, width - kLogoWidth), barHeight}, titles, counts,
         mode);
     if (childMode) {
-        auto separator = ui::create<ui::View>(
+        ui::ViewPtr separator = ui::create<ui::View>(
             ui::Rect{0, y + barHeight - kSeparatorHeight, width, kSeparatorHeight});
         separator->setBackgroundColor(ui::Color::gray());
         separator->setAlpha(kSeparatorAlpha);
@@ -42,25 +42,28 @@ void SegmentNaviViewController::buildWithItems(
         barView_->setBackgroundColor(ui::Color::black());
         root->setBackgroundColor(ui::Color::black());
     }
-    auto self = core::sharedFrom(this);
+    const auto self = core::sharedFrom(this);
     barView_->setBounces(false);
-    barView_->setClickDelegate(self);
+    barView_->setClickDelegate(std::weak_ptr<SegmentIndexDelegate>(self));
     root->addSubview(barView_);
 
     contentTable_ = LandscapeTableView::initWithFrame(
-        {0, y + barHeight, width, std::max(0.0, height - kStripBottomGap - y)}, pages);
+        {0, y + barHeight, width, std::max(0.0, height - kStripBottomGap - y)}, std::move(pages));
     contentTable_->setSwipeDelegate(self);
     root->addSubview(contentTable_);
 
-    if (!pages.empty()) {
-        reserveChildViewControllers(children().size() + pages.size());
-        for (const auto& page : pages) {
+    const auto& strip = contentTable_->cellDataSource();
+    if (!strip.empty()) {
+        reserveChildViewControllers(children().size() + strip.size());
+        // Handed to every page as the type it takes, rather than converted anew for each.
+        const ui::ViewControllerPtr parent = self;
+        for (const auto& page : strip) {
             addChildViewController(page);
-            page->didMoveToParentViewController(self);
+            page->didMoveToParentViewController(parent);
         }
-        currentIndex_ = uyghur ? static_cast<std::int32_t>(pages.size()) - 1 : 0;
+        currentIndex_ = uyghur ? static_cast<std::int32_t>(strip.size()) - 1 : 0;
     }
-    titleArray_ = titles;
+    titleArray_ = std::move(titles);
     barView_->selectIndex(currentIndex_);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/SegmentIndexDelegate.hpp"
@@ -35,14 +36,16 @@ public:
     // does not use, and the bar mode (0 or 1). Starts on the last page in Uyghur and on the first
     // in Chinese. T lets a subclass be built the same way.
     template <class T = SegmentNaviViewController>
-    static std::shared_ptr<T> initWithItems(const std::vector<std::string>& titles,
+    // Titles and pages are kept by the container: a caller done with them hands them over.
+    static std::shared_ptr<T> initWithItems(std::vector<std::string> titles,
                                             const std::optional<std::vector<std::int64_t>>& counts,
-                                            const std::vector<ui::ViewControllerPtr>& pages,
+                                            std::vector<ui::ViewControllerPtr> pages,
                                             double barY, double barHeight, ui::Color colour,
                                             double mode) {
         (void)colour;
         auto container = ui::create<T>();
-        container->buildWithItems(titles, counts, pages, barY, barHeight, mode);
+        container->buildWithItems(std::move(titles), counts, std::move(pages), barY, barHeight,
+                                  mode);
         return container;
     }
 
@@ -74,10 +77,10 @@ protected:
     std::vector<ui::ViewControllerPtr> childrenForAppearanceForwarding() const override;
 
 private:
-    void buildWithItems(const std::vector<std::string>& titles,
+    void buildWithItems(std::vector<std::string> titles,
                         const std::optional<std::vector<std::int64_t>>& counts,
-                        const std::vector<ui::ViewControllerPtr>& pages, double barY,
-                        double barHeight, double mode);
+                        std::vector<ui::ViewControllerPtr> pages, double barY, double barHeight,
+                        double mode);
     // The page of segment index when it is one of this container's children.
     ui::ViewControllerPtr pageAt(std::int32_t index) const;
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "frame/SegmentNaviViewController.hpp"
@@ -64,8 +65,10 @@ std::shared_ptr<SegmentNaviViewController> HomeTabBuilder::build(const core::Val
             ++k;
         }
         outerPages.push_back(SegmentNaviViewController::initWithItems(
-            innerTitles, std::nullopt, innerPages, 0, 32, ui::Color::whiteColor(), 1));
+            std::move(innerTitles), std::nullopt, std::move(innerPages), 0, 32,
+            ui::Color::whiteColor(), 1));
     }
-    return SegmentNaviViewController::initWithItems(outerTitles, outerCounts, outerPages, 25, 28,
+    return SegmentNaviViewController::initWithItems(std::move(outerTitles), outerCounts,
+                                                    std::move(outerPages), 25, 28,
                                                     ui::Color::whiteColor(), 0);
 }

@@ -86,7 +86,10 @@ void ProgressHUD::setCustomView(ui::ViewPtr view) {
 void ProgressHUD::updateIndicators() {
     bool spinning = mode_ == ProgressHUDMode::Indeterminate;
     if (spinning) {
-        box_->addSubview(indicator_);
+        // Already on top of the box, adding it again would change nothing.
+        if (box_->subviews().empty() || box_->subviews().back() != indicator_) {
+            box_->addSubview(indicator_);
+        }
         indicator_->startAnimating();
     } else {
         indicator_->stopAnimating();

@@ -202,8 +202,9 @@ Size Button::titleSize() const {
 }
 
 Size Button::imageSize() const {
-    ImagePtr image = currentImage();
-    return image ? image->size() : Size{};
+    // Asked for several times in each layout: the image is looked at where it is kept.
+    const ImagePtr* image = lookup(images_, state());
+    return image && *image ? (*image)->size() : Size{};
 }
 
 double Button::alignedX(Rect area, double width) const {
@@ -270,7 +271,9 @@ Size Button::sizeThatFits(Size) const {
 void Button::layoutSubviews() {
     Control::layoutSubviews();
     Rect content = contentRectForBounds(bounds());
-    auto place = [this](const ViewPtr& view, bool shown, Rect frame) {
+    // Takes the image view and the label as they are held, so that placing one that is already
+    // a subview shares no owner.
+    auto place = [this](const auto& view, bool shown, Rect frame) {
         if (!shown) {
             if (view->isSubviewOf(*this)) view->removeFromSuperview();
             return;
@@ -278,11 +281,13 @@ void Button::layoutSubviews() {
         if (!view->isSubviewOf(*this)) addSubview(view);
         view->setFrame(frame);
     };
-    const bool hasImage = currentImage() != nullptr;
+    const ImagePtr* image = lookup(images_, state());
+    const bool hasImage = image && *image;
     if (hasImage || imageView_) place(imageView(), hasImage, imageRectForContentRect(content));
     // Buttons that were never laid out with a title have no label to place.
     if (titleLabel_ || hasTitleToShow()) {
-        place(titleLabel(), !titleLabel()->text().empty(), titleRectForContentRect(content));
+        const std::shared_ptr<Label>& label = titleLabel();
+        place(label, !label->text().empty(), titleRectForContentRect(content));
     }
 }
 

@@ -114,6 +114,8 @@ void ScrollView::notify(ScrollProperty property, bool prior) {
     for (const auto& [id, entry] : observers_->entries) {
         if (entry.property == property && (!prior || entry.prior)) ids.push_back(id);
     }
+    // Most scroll views have nobody to tell: their registry is not shared for nothing.
+    if (ids.empty()) return;
     auto registry = observers_;
     for (std::uint64_t id : ids) {
         auto it = registry->entries.find(id);

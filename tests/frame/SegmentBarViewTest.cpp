@@ -330,6 +330,34 @@ TEST_F(SegmentBarViewTest, UnderlinePlacedBetweenSegmentsAndSlidesOnSelection) {
     top->setLineOffsetWithPage(1, 0.5);
 }
 
+TEST_F(SegmentBarViewTest, ChannelBarSelectingItsSelectedSegmentMarksItAndTellsNobody) {
+    auto bar = SegmentBarView::initWithFrame(Rect(0, 0, 320, 32), {"热点", "国内新闻", "财经"},
+                                             std::nullopt, SegmentBarView::kChildrenMode);
+    listen(*bar);
+    const auto& buttons = bar->buttonArray();
+    auto selected = [&] {
+        std::vector<bool> marks;
+        for (const auto& button : buttons) marks.push_back(button->isSelected());
+        return marks;
+    };
+    // As its container does once the bar is made.
+    bar->selectIndex(0);
+    EXPECT_EQ(selected(), (std::vector<bool>{true, false, false}));
+    EXPECT_TRUE(log_->empty());
+
+    bar->selectIndex(2);
+    bar->selectIndex(2);
+    EXPECT_EQ(selected(), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(*log_, Log{"bar 2"});
+    EXPECT_EQ(bar->selectedIndex(), 2);
+
+    // A selected index set from outside the row leaves no segment to clear.
+    bar->setSelectedIndex(7);
+    bar->selectIndex(1);
+    EXPECT_EQ(selected(), (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(*log_, (Log{"bar 2", "bar 1"}));
+}
+
 TEST_F(SegmentBarViewTest, ClickDelegateIsNotKeptAlive) {
     auto bar = topBar(3);
     auto delegate = std::make_shared<RecordingDelegate>(log_);
