@@ -35,8 +35,8 @@ public:
     // the bar's offset from the top (cut to a whole number) and height, a colour the container
     // does not use, and the bar mode (0 or 1). Starts on the last page in Uyghur and on the first
     // in Chinese. T lets a subclass be built the same way.
-    template <class T = SegmentNaviViewController>
     // Titles and pages are kept by the container: a caller done with them hands them over.
+    template <class T = SegmentNaviViewController>
     static std::shared_ptr<T> initWithItems(std::vector<std::string> titles,
                                             const std::optional<std::vector<std::int64_t>>& counts,
                                             std::vector<ui::ViewControllerPtr> pages,
