@@ -317,7 +317,7 @@ TEST_F(ArticlePageEngineTest, AnArticlesTextShowsBeforeItsSlowPicture) {
         }
         ASSERT_TRUE(spinner);
         // The loop's due tasks run, but nothing waits for the page's load, which the held
-        // picture keeps open: 20 seconds at most.
+        // picture keeps open.
         bool turnedBeforeText = false;
         auto textShown = [&] {
             ui::ImagePtr picture = web->engine()->snapshot();
@@ -327,10 +327,7 @@ TEST_F(ArticlePageEngineTest, AnArticlesTextShowsBeforeItsSlowPicture) {
             if (!shown && spinner->isAnimating()) turnedBeforeText = true;
             return shown;
         };
-        for (int turns = 0; turns < 400 && !textShown(); ++turns) {
-            env_.loop().runDueTasks(std::chrono::milliseconds(50));
-        }
-        ASSERT_TRUE(textShown());
+        ASSERT_TRUE(webtest::runDueTasksUntil(env_.loop(), textShown));
         EXPECT_TRUE(turnedBeforeText) << "the spinner turns until the page shows";
         EXPECT_TRUE(web->isLoading()) << "its picture is still on its way";
         EXPECT_FALSE(spinner->isAnimating());
@@ -353,10 +350,7 @@ TEST_F(ArticlePageEngineTest, AnArticleWhoseNetworkProcessEndsSaysSo) {
     show(page);
     auto web = page->pageWebView();
     auto until = [&](const std::function<bool()>& done) {
-        for (int turns = 0; turns < 400 && !done(); ++turns) {
-            env_.loop().runDueTasks(std::chrono::milliseconds(50));
-        }
-        return done();
+        return webtest::runDueTasksUntil(env_.loop(), done);
     };
     ASSERT_TRUE(until([&] { return web->engine()->snapshot() && web->isLoading(); }));
     const int network = ui::WebKitEngine::networkProcessForTesting();

@@ -171,12 +171,9 @@ TEST_F(ArticleWindowTest, WhatLiesOverThePageTakesTheClicksAndTheWindowKeepsItsS
              "document.addEventListener('click', function (e) { document.title = 'clicked ' + "
              "Math.round(e.clientY); }); 'ready'");
     click(Point{187, 300});
-    bool clicked = false;
-    for (int turns = 0; turns < 100 && !clicked; ++turns) {
-        clicked = evaluate(*web, "document.title").rfind("clicked", 0) == 0;
-        if (!clicked) env_.loop().runDueTasks(std::chrono::milliseconds(50));
-    }
-    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(webtest::runDueTasksUntil(env_.loop(), [&] {
+        return evaluate(*web, "document.title").rfind("clicked", 0) == 0;
+    }));
 
     // Back to the list: the page slides out, and the window stays the phone's size.
     click(Point{40, 42});

@@ -142,6 +142,16 @@ std::shared_ptr<NewsModel> article(std::int64_t id) {
     return news;
 }
 
+bool runDueTasksUntil(core::RunLoop& loop, const std::function<bool()>& done,
+                      std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return done();
+        loop.runDueTasks(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
 void holdPictures(NewsServer& server) {
     for (const char* picture : {"0", "1", "2"}) {
         server.setFault(std::string("/uploadfile/thumbs/") + picture + ".png",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "app/newsserver/NewsServer.hpp"
 #include "frame/records/NewsModel.hpp"
+#include "platform/core/RunLoop.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ScriptWebView.hpp"
 #include "platform/ui/WebView.hpp"
@@ -76,6 +78,12 @@ std::shared_ptr<NewsModel> article(std::int64_t id);
 // Makes server hold every article picture (for minutes, or until it stops): the page's text is
 // there while its pictures are still on their way.
 void holdPictures(NewsServer& server);
+
+// Runs the loop's due tasks until done() holds or limit has passed on the wall clock, and gives
+// done()'s last answer. The engine's processes paint on their own time, which a loaded machine
+// stretches; a count of turns would not do, as due animation frames make turns short.
+bool runDueTasksUntil(core::RunLoop& loop, const std::function<bool()>& done,
+                      std::chrono::seconds limit = std::chrono::seconds(60));
 
 // How many points' worth of pixels of image, inside the rectangle in points, are close to colour.
 int pixelsNear(const ui::Image& image, ui::Color colour, double left, double top, double right,

@@ -33,8 +33,10 @@ constexpr int kInterrupted = 130;
 // How long varok may take to show its window: the web engine's processes start first, slowly in
 // the sanitised build. A guard against a fault, not a timing.
 constexpr auto kShowLimit = std::chrono::seconds(60);
-// How long it may take to end once interrupted.
-constexpr auto kEndLimit = std::chrono::seconds(2);
+// How long it may take to end once interrupted: a guard against a run that goes on (the walk
+// below would wait a minute), not a timing. The sanitised build checks for leaks on the way out,
+// which takes more than a second, and a loaded machine stretches it.
+constexpr auto kEndLimit = std::chrono::seconds(10);
 
 // Whether the process shows a window on the display, by the process id the window system notes
 // on each top-level window.

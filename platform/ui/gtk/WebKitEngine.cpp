@@ -376,6 +376,10 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     bool painted = false;
     // A picture of the widget is due on the loop's next turn.
     bool drawQueued = false;
+    // The widget drew after the load started and before we heard it was committed. WebKit can
+    // hand the new page's first paint over before the commit itself, and a page that then waits
+    // on its pictures paints nothing more: the commit takes the picture that paint was due.
+    bool damagedBeforeCommit = false;
     std::string lastURL;
     std::optional<std::string> lastHTML;
     // The address of the page's navigation the view accepted last, until it starts.
@@ -512,13 +516,18 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     // before its pictures), on the loop's next turn, however often it draws meanwhile.
     static gboolean onDamage(GtkWidget*, GdkEvent*, gpointer data) {
         auto* impl = static_cast<Impl*>(data);
-        if (impl->drawQueued) return FALSE;
-        impl->drawQueued = true;
-        impl->post([](Impl& self) {
+        if (!impl->committed) impl->damagedBeforeCommit = true;
+        impl->queuePicture();
+        return FALSE;
+    }
+
+    void queuePicture() {
+        if (drawQueued) return;
+        drawQueued = true;
+        post([](Impl& self) {
             self.drawQueued = false;
             self.takeWidgetPicture();
         });
-        return FALSE;
     }
 
     // What the widget shows now, drawn by GTK from WebKit's backing store: no trip to the web
@@ -643,6 +652,10 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
             if (impl->loadNavigation != impl->navigation) return;
             impl->committed = true;
             impl->painted = false;
+            if (impl->damagedBeforeCommit) {
+                impl->damagedBeforeCommit = false;
+                impl->queuePicture();
+            }
             return;
         }
         if (event == WEBKIT_LOAD_STARTED) {
@@ -650,6 +663,7 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
             impl->failed = false;
             impl->httpStatus = 0;
             impl->committed = false;
+            impl->damagedBeforeCommit = false;
             if (impl->ownLoadStarting) {
                 impl->ownLoadStarting = false;
                 impl->loadNavigation = impl->navigation;
