@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "views/IMTextField.hpp"
-
 namespace {
 
 // Room kept at the end of a Chinese field's text for the button beside it; while editing, the
@@ -14,7 +12,7 @@ constexpr double kEditingButtonRoom = 90;
 }  // namespace
 
 IMTextFieldButton::IMTextFieldButton(ui::Rect frame, bool languageIsZh)
-    : ui::TextField(frame), languageIsZh_(languageIsZh) {}
+    : IMTextField(frame, languageIsZh) {}
 
 std::shared_ptr<IMTextFieldButton> IMTextFieldButton::initWithFrame(
     ui::Rect frame, std::weak_ptr<ui::TextFieldDelegate> delegate, BorderStyle borderStyle,
@@ -30,29 +28,14 @@ std::shared_ptr<IMTextFieldButton> IMTextFieldButton::initWithFrame(
     return field;
 }
 
-ui::Rect IMTextFieldButton::leftViewRectForBounds(ui::Rect bounds) const {
-    ui::Rect r = ui::TextField::leftViewRectForBounds(bounds);
-    return {r.x() + 4, r.y(), r.width(), r.height()};
-}
-
-ui::Rect IMTextFieldButton::rightViewRectForBounds(ui::Rect bounds) const {
-    ui::Rect r = ui::TextField::rightViewRectForBounds(bounds);
-    return {r.x() - 5, r.y(), r.width(), r.height()};
-}
-
-ui::Rect IMTextFieldButton::placeholderRectForBounds(ui::Rect bounds) const {
-    ui::Rect r = ui::TextField::textRectForBounds(bounds);
-    return {r.x(), r.y() + 1, r.width(), r.height()};
-}
-
 ui::Rect IMTextFieldButton::textRectForBounds(ui::Rect bounds) const {
     ui::Rect r = ui::TextField::textRectForBounds(bounds);
-    return {r.x(), r.y() + 1, r.width() - (languageIsZh_ ? kButtonRoom : 0), r.height()};
+    return {r.x(), r.y() + 1, r.width() - (languageIsZh() ? kButtonRoom : 0), r.height()};
 }
 
 ui::Rect IMTextFieldButton::editingRectForBounds(ui::Rect bounds) const {
     ui::Rect r = ui::TextField::textRectForBounds(bounds);
-    return {r.x(), r.y() + 1, r.width() - (languageIsZh_ ? kEditingButtonRoom : 0), r.height()};
+    return {r.x(), r.y() + 1, r.width() - (languageIsZh() ? kEditingButtonRoom : 0), r.height()};
 }
 
 ui::Rect IMTextFieldButton::clearButtonRectForBounds(ui::Rect bounds) const {

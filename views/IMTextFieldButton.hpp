@@ -8,11 +8,13 @@
 #include "platform/ui/Font.hpp"
 #include "platform/ui/KeyInput.hpp"
 #include "platform/ui/TextField.hpp"
+#include "views/IMTextField.hpp"
 
 // IMTextField's twin for a field that shares its row with a button: made from the same arguments
-// in the same steps, but in the Chinese layout its text stops 100 points short of the end, where
-// the clear button moves, and a border, whatever colour is asked, is grey.
-class IMTextFieldButton : public ui::TextField {
+// in the same steps, with the same side views and placeholder, but in the Chinese layout its text
+// stops 100 points short of the end, where the clear button moves, and a border, whatever colour
+// is asked, is grey.
+class IMTextFieldButton : public IMTextField {
 public:
     IMTextFieldButton(ui::Rect frame, bool languageIsZh);
 
@@ -23,16 +25,7 @@ public:
         ui::Font font, const std::string& icon, std::optional<ui::Color> borderColor,
         bool languageZh);
 
-    bool languageIsZh() const { return languageIsZh_; }
-
-    // The side views and the placeholder sit as IMTextField's do.
-    ui::Rect leftViewRectForBounds(ui::Rect bounds) const override;
-    ui::Rect rightViewRectForBounds(ui::Rect bounds) const override;
-    ui::Rect placeholderRectForBounds(ui::Rect bounds) const override;
     ui::Rect textRectForBounds(ui::Rect bounds) const override;
     ui::Rect editingRectForBounds(ui::Rect bounds) const override;
     ui::Rect clearButtonRectForBounds(ui::Rect bounds) const override;
-
-private:
-    const bool languageIsZh_;
 };

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/newsserver/NewsServer.hpp"
@@ -20,6 +19,7 @@
 #include "platform/net/HttpCookie.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/Window.hpp"
+#include "tests/support/LoopbackServer.hpp"
 #include "tests/support/TestEnvironment.hpp"
 #include "views/ToastView.hpp"
 
@@ -32,34 +32,21 @@ using namespace std::chrono_literals;
 class StatusServer {
 public:
     StatusServer() {
-        http_.Get(".*", [](const httplib::Request& req, httplib::Response& res) {
+        server_.http().Get(".*", [](const httplib::Request& req, httplib::Response& res) {
             res.status = std::stoi(req.get_param_value("status"));
             res.set_content(R"({"code":0,"message":"ok","data":[]})",
                             "application/json; charset=utf-8");
         });
     }
-    ~StatusServer() { stop(); }
 
-    bool start() {
-        port_ = http_.bind_to_any_port("127.0.0.1");
-        if (port_ <= 0) return false;
-        thread_ = std::thread([this] { http_.listen_after_bind(); });
-        return true;
-    }
-    void stop() {
-        if (!thread_.joinable()) return;
-        http_.stop();
-        thread_.join();
-    }
+    bool start() { return server_.start(); }
+    void stop() { server_.stop(); }
     std::string url(int status) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + "/api/follow?id=5&status=" +
-               std::to_string(status);
+        return server_.url("/api/follow?id=5&status=" + std::to_string(status));
     }
 
 private:
-    httplib::Server http_;
-    std::thread thread_;
-    int port_ = 0;
+    testsupport::LoopbackServer server_;
 };
 
 // A screen's stand-in: what it heard.

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
-#include <thread>
 
 #include "frame/AppDelegate.hpp"
 #include "frame/Util.hpp"
@@ -27,6 +26,7 @@
 #include "reading/WebKitViewController.hpp"
 #include "reading/WebViewController.hpp"
 #include "tests/reading/ToastTexts.hpp"
+#include "tests/support/LoopbackServer.hpp"
 #include "tests/support/Pictures.hpp"
 #include "tests/web/WebTestSupport.hpp"
 #include "views/ShareSheetView.hpp"
@@ -119,23 +119,16 @@ protected:
 class RedirectingServer {
 public:
     RedirectingServer() {
-        http_.Get(".*", [](const httplib::Request&, httplib::Response& response) {
+        server_.http().Get(".*", [](const httplib::Request&, httplib::Response& response) {
             response.status = 302;
             response.set_header("Location", "file:///etc/hostname");
         });
-        port_ = http_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { http_.listen_after_bind(); });
+        server_.start();
     }
-    ~RedirectingServer() {
-        http_.stop();
-        thread_.join();
-    }
-    std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string address() const { return server_.url(""); }
 
 private:
-    httplib::Server http_;
-    std::thread thread_;
-    int port_ = 0;
+    testsupport::LoopbackServer server_;
 };
 
 TEST_F(ArticlePageEngineTest, TheFontSizeAndTheVideoReachThePage) {

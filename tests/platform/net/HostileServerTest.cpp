@@ -22,6 +22,7 @@
 #include "platform/net/HttpClient.hpp"
 #include "platform/net/HttpRequest.hpp"
 #include "platform/net/ResponseCache.hpp"
+#include "tests/support/LoopbackServer.hpp"
 #include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
@@ -31,36 +32,7 @@ using namespace std::chrono_literals;
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 
-// An httplib server of the test's own on a loopback address of its choosing.
-class LoopbackServer {
-public:
-    explicit LoopbackServer(std::string host = "127.0.0.1") : host_(std::move(host)) {}
-    ~LoopbackServer() { stop(); }
-
-    httplib::Server& http() { return http_; }
-
-    bool start() {
-        port_ = http_.bind_to_any_port(host_);
-        if (port_ <= 0) return false;
-        // The socket listens already: requests wait in its queue until the thread accepts them.
-        thread_ = std::thread([this] { http_.listen_after_bind(); });
-        return true;
-    }
-    void stop() {
-        if (!thread_.joinable()) return;
-        http_.stop();
-        thread_.join();
-    }
-    std::string url(const std::string& path) const {
-        return "http://" + host_ + ":" + std::to_string(port_) + path;
-    }
-
-private:
-    std::string host_;
-    httplib::Server http_;
-    std::thread thread_;
-    int port_ = 0;
-};
+using testsupport::LoopbackServer;
 
 // Answers each connection with whatever answer() gives for its request head, byte for byte, then
 // closes it: the way to send a body that only the closing connection ends. An empty answer
