@@ -369,19 +369,28 @@ ImagePtr Image::decodeWithin(std::string_view bytes, double scale, const ImageLi
     return image;
 }
 
-ImagePtr Image::fromFile(const std::filesystem::path& file) {
+namespace {
+
+// A file's whole contents; nullopt when it cannot be read.
+std::optional<std::string> readWhole(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) return nullptr;
+    if (!in) return std::nullopt;
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return nullptr;
-    return decode(bytes, scaleFromFileName(file));
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
+ImagePtr Image::fromFile(const std::filesystem::path& file) {
+    std::optional<std::string> bytes = readWhole(file);
+    return bytes ? decode(*bytes, scaleFromFileName(file)) : nullptr;
 }
 
 ImagePtr Image::fromResourceFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return nullptr;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return nullptr;
+    std::optional<std::string> read = readWhole(file);
+    if (!read) return nullptr;
+    std::string& bytes = *read;
     const double scale = scaleFromFileName(file);
     const ImageLimits limits;
     if (const char* format = formatOf(bytes); format && std::string_view(format) == "png") {
