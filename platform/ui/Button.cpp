@@ -201,10 +201,14 @@ Size Button::titleSize() const {
     return label.sizeThatFits({0, 0});
 }
 
-Size Button::imageSize() const {
-    // Asked for several times in each layout: the image is looked at where it is kept.
+const Image* Button::shownImage() const {
     const ImagePtr* image = lookup(images_, state());
-    return image && *image ? (*image)->size() : Size{};
+    return image ? image->get() : nullptr;
+}
+
+Size Button::imageSize() const {
+    const Image* image = shownImage();
+    return image ? image->size() : Size{};
 }
 
 double Button::alignedX(Rect area, double width) const {
@@ -281,8 +285,7 @@ void Button::layoutSubviews() {
         if (!view->isSubviewOf(*this)) addSubview(view);
         view->setFrame(frame);
     };
-    const ImagePtr* image = lookup(images_, state());
-    const bool hasImage = image && *image;
+    const bool hasImage = shownImage() != nullptr;
     if (hasImage || imageView_) place(imageView(), hasImage, imageRectForContentRect(content));
     // Buttons that were never laid out with a title have no label to place.
     if (titleLabel_ || hasTitleToShow()) {

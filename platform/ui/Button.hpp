@@ -146,6 +146,9 @@ private:
     // The state's own value, else the normal state's.
     template <class T, std::size_t kInline>
     static const T* lookup(const StateTable<T, kInline>& values, unsigned state);
+    // The image the current state shows, looked at where it is kept: asked for several times in
+    // each layout, it shares no owner.
+    const Image* shownImage() const;
     // Puts what the current state shows into the title label and the image view.
     void updateContent();
     void updateTitle();
