@@ -167,16 +167,22 @@ std::size_t residentBytes() {
     return static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
-void BM_ArticlePageFromTheResponseCache(benchmark::State& state) {
+// The engine and the list loaded; otherwise the benchmark says why it does not run.
+bool readyToRead(benchmark::State& state, Reading& reading) {
     if (!ui::WebKitEngine::available()) {
         state.SkipWithError("no display: run under xvfb-run");
-        return;
+        return false;
     }
-    Reading reading;
     if (!reading.start()) {
         state.SkipWithError("the list did not load");
-        return;
+        return false;
     }
+    return true;
+}
+
+void BM_ArticlePageFromTheResponseCache(benchmark::State& state) {
+    Reading reading;
+    if (!readyToRead(state, reading)) return;
     // The first opening starts the web process and fills the cache.
     reading.openArticle();
     reading.closeArticle();
@@ -196,15 +202,8 @@ BENCHMARK(BM_ArticlePageFromTheResponseCache)
 // A tap on the row until the desktop window shows the article's text: the page's first picture,
 // drawn in the window, while the rest of the page (its pictures) may still load.
 void BM_ArticleTapToFirstTextInTheWindow(benchmark::State& state) {
-    if (!ui::WebKitEngine::available()) {
-        state.SkipWithError("no display: run under xvfb-run");
-        return;
-    }
     Reading reading;
-    if (!reading.start()) {
-        state.SkipWithError("the list did not load");
-        return;
-    }
+    if (!readyToRead(state, reading)) return;
     ui::DesktopWindow host;
     host.present();
     reading.openArticle();
@@ -225,15 +224,8 @@ BENCHMARK(BM_ArticleTapToFirstTextInTheWindow)
 // The lower bound: the same article's HTML loaded as a string into a web view on the engine;
 // with argument 1 into a new web view each time, made after the same pause as a tap's page.
 void BM_ArticleHtmlIntoTheEngine(benchmark::State& state) {
-    if (!ui::WebKitEngine::available()) {
-        state.SkipWithError("no display: run under xvfb-run");
-        return;
-    }
     Reading reading;
-    if (!reading.start()) {
-        state.SkipWithError("the list did not load");
-        return;
-    }
+    if (!readyToRead(state, reading)) return;
     // The HTML the page shows, as the server renders it.
     std::string html;
     auto request = net::HttpRequest::create(reading.server().baseUrl() +
@@ -278,15 +270,8 @@ BENCHMARK(BM_ArticleHtmlIntoTheEngine)
 // Opening and closing 200 article pages: what our process's resident memory grows by after the
 // first ten (counter growth_MB; the goal is under 5).
 void BM_ArticlePagesOpenedAndClosed(benchmark::State& state) {
-    if (!ui::WebKitEngine::available()) {
-        state.SkipWithError("no display: run under xvfb-run");
-        return;
-    }
     Reading reading;
-    if (!reading.start()) {
-        state.SkipWithError("the list did not load");
-        return;
-    }
+    if (!readyToRead(state, reading)) return;
     double growth = 0;
     for (auto _ : state) {
         std::size_t afterTen = 0;
