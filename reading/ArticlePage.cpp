@@ -141,7 +141,9 @@ void ArticlePage::limitLoadTime() {
     loadTimer_.startOnce(net::HttpClient::shared().defaultTimeout(),
                          core::bindWeak(this, [](ArticlePage& self) {
                              auto web = self.pageWebView();
-                             if (!web || !web->isLoading()) return;
+                             // Only a page whose document never came is given up: one waiting
+                             // for its pictures or frames is read meanwhile.
+                             if (!web || !web->isLoading() || web->documentLoaded()) return;
                              web->stopLoading();
                              self.showLoadFailure();
                          }));

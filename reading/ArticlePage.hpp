@@ -156,7 +156,8 @@ protected:
     void stopSpinner();
     // The article could not be had: the spinner stops and the window says so.
     void showLoadFailure();
-    // The web view's load of the article fails unless it ends within a request's time-out.
+    // The web view's load of the article fails unless its document arrives within a request's
+    // time-out; its pictures and frames may take longer.
     void limitLoadTime();
     // Puts the floating share (and radio) views over the web view.
     void addFloatingViews();

@@ -34,6 +34,9 @@ public:
         // The page being loaded has drawn for the first time: its document arrived and is laid
         // out, whatever its pictures and frames still do.
         virtual void engineDidPaintPage() = 0;
+        // The page being loaded has its whole document, read to its end, whatever its pictures
+        // and frames still do.
+        virtual void engineDidLoadDocument() = 0;
         // The page being loaded, asked for or begun above, has finished or failed. A page whose
         // engine process ended fails with WebError::kProcessEnded, whether it was loading or
         // shown.

@@ -117,6 +117,7 @@ void WebView::beginLoad(const std::string& url, std::optional<std::string> html,
     pendingHtml_ = std::move(html);
     loading_ = true;
     painted_ = false;
+    documentLoaded_ = false;
     if (engine_) {
         if (!fromPage) {
             if (pendingHtml_) {
@@ -152,6 +153,7 @@ void WebView::endLoad(const std::optional<WebError>& error) {
     }
     html_ = std::move(pendingHtml_);
     pendingHtml_.reset();
+    documentLoaded_ = true;
     // A page that drew nothing before its end (the stand-in draws nothing) shows now.
     std::uint64_t generation = loadGeneration_;
     pagePainted();
@@ -207,6 +209,10 @@ void WebView::engineDidStartPageLoad(const std::string& url) {
 void WebView::engineDidPaintPage() {
     auto self = core::sharedFrom(this);
     if (loading_) pagePainted();
+}
+
+void WebView::engineDidLoadDocument() {
+    if (loading_) documentLoaded_ = true;
 }
 
 void WebView::engineDidFinishLoad() {

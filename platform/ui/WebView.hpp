@@ -109,6 +109,9 @@ public:
                           WebNavigationType type = WebNavigationType::LinkClicked);
     void stopLoading();
     bool isLoading() const { return loading_; }
+    // Whether the page shown or being loaded has its whole document: a load still running is
+    // waiting only for its pictures, frames and the like.
+    bool documentLoaded() const { return documentLoaded_; }
 
     // The address of the page shown or being loaded ("" before the first load); for an HTML
     // string, its base address.
@@ -139,6 +142,7 @@ protected:
     bool engineShouldStartPageNavigation(const std::string& url, WebNavigationType type) override;
     void engineDidStartPageLoad(const std::string& url) override;
     void engineDidPaintPage() override;
+    void engineDidLoadDocument() override;
     void engineDidFinishLoad() override;
     void engineDidFailLoad(const WebError& error) override;
     void engineDidReceiveScriptMessage(const std::string& name, const core::Value& body) override;
@@ -176,6 +180,7 @@ private:
     std::optional<std::string> pendingHtml_;
     bool loading_ = false;
     bool painted_ = false;  // the load running now has shown its page
+    bool documentLoaded_ = false;
     core::Timer loadTimer_;
     std::uint64_t loadGeneration_ = 0;  // tells a finished load from one that replaced it
     bool scalesPageToFit_ = false;

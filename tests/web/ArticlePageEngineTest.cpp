@@ -30,6 +30,7 @@
 #include "tests/support/Pictures.hpp"
 #include "tests/web/WebTestSupport.hpp"
 #include "views/ShareSheetView.hpp"
+#include "views/ToastView.hpp"
 
 namespace {
 
@@ -289,41 +290,65 @@ TEST_F(ArticlePageEngineTest, TheListenButtonStaysClearOfTheFloatingButtons) {
 
 // The pictures in docs/: the article page with its bars, and its share sheet open.
 // A page's text shows as soon as it is laid out, and the spinner stops then, while a picture of
-// the page is still on its way (here: held by the server until the test ends).
+// the page is still on its way (here: held by the server until the test ends): whether the text is
+// long (the Uyghur article) or too short for WebKit to count the page as worth painting before its
+// pictures come (the Chinese one). A blank page never stands without the spinner; and a page whose
+// document has come is never given up for its slow picture.
 TEST_F(ArticlePageEngineTest, AnArticlesTextShowsBeforeItsSlowPicture) {
-    Util::initUserLanguage("ug");
     NewsServer slow;
     ASSERT_TRUE(slow.start());
     webtest::holdPictures(slow);
     core::Settings::standard().set("NewsServerAddress", slow.baseUrl());
-    std::int64_t id = 100000;
-    for (bool scriptCapable : {false, true}) {
-        SCOPED_TRACE(scriptCapable ? "script-capable" : "classic");
-        std::shared_ptr<ArticlePage> page = makePage(scriptCapable, article(id++));
-        show(page);
-        auto web = page->pageWebView();
-        std::shared_ptr<ui::ActivityIndicatorView> spinner;
-        for (const auto& view : web->subviews()) {
-            if (auto found = std::dynamic_pointer_cast<ui::ActivityIndicatorView>(view)) {
-                spinner = found;
+    for (const char* language : {"ug", "zh-Hans"}) {
+        Util::initUserLanguage(language);
+        const std::string failure = Util::get("content_canTload");
+        // The first two articles of either language have pictures.
+        std::int64_t id = 100000;
+        for (bool scriptCapable : {false, true}) {
+            SCOPED_TRACE(std::string(language) +
+                         (scriptCapable ? ", script-capable" : ", classic"));
+            ToastView::resetForTesting();
+            std::shared_ptr<ArticlePage> page = makePage(scriptCapable, article(id++));
+            show(page);
+            auto web = page->pageWebView();
+            std::shared_ptr<ui::ActivityIndicatorView> spinner;
+            for (const auto& view : web->subviews()) {
+                if (auto found = std::dynamic_pointer_cast<ui::ActivityIndicatorView>(view)) {
+                    spinner = found;
+                }
             }
+            ASSERT_TRUE(spinner);
+            // The loop's due tasks run, but nothing waits for the page's load, which the held
+            // picture keeps open.
+            bool turnedBeforeText = false;
+            bool blankWithoutSpinner = false;
+            auto textShown = [&] {
+                ui::ImagePtr picture = web->engine()->snapshot();
+                // Dark pixels where the title and the text are: the page is there, not a blank.
+                bool shown = picture && webtest::pixelsNear(*picture, Color::black(), 0, 0, 320,
+                                                            120, 0.4) > 40;
+                if (!shown && spinner->isAnimating()) turnedBeforeText = true;
+                if (!shown && !spinner->isAnimating()) blankWithoutSpinner = true;
+                return shown;
+            };
+            ASSERT_TRUE(webtest::runDueTasksUntil(env_.loop(), textShown));
+            EXPECT_TRUE(turnedBeforeText) << "the spinner turns until the page shows";
+            EXPECT_FALSE(blankWithoutSpinner) << "a blank page stood without the spinner";
+            EXPECT_TRUE(web->isLoading()) << "its picture is still on its way";
+            EXPECT_FALSE(spinner->isAnimating());
+
+            // Past a request's time-out the page is still read, its picture still awaited.
+            moveClock(net::HttpClient::shared().defaultTimeout() + core::seconds(1));
+            ASSERT_FALSE(webtest::runDueTasksUntil(
+                env_.loop(),
+                [&] {
+                    auto shown = readingtest::toastTexts(*window_);
+                    return std::find(shown.begin(), shown.end(), failure) != shown.end() ||
+                           !web->isLoading();
+                },
+                std::chrono::seconds(1)))
+                << "a page whose document came was given up";
         }
-        ASSERT_TRUE(spinner);
-        // The loop's due tasks run, but nothing waits for the page's load, which the held
-        // picture keeps open.
-        bool turnedBeforeText = false;
-        auto textShown = [&] {
-            ui::ImagePtr picture = web->engine()->snapshot();
-            // Dark pixels where the title and the text are: the page is there, not a blank.
-            bool shown =
-                picture && webtest::pixelsNear(*picture, Color::black(), 0, 0, 320, 120, 0.4) > 40;
-            if (!shown && spinner->isAnimating()) turnedBeforeText = true;
-            return shown;
-        };
-        ASSERT_TRUE(webtest::runDueTasksUntil(env_.loop(), textShown));
-        EXPECT_TRUE(turnedBeforeText) << "the spinner turns until the page shows";
-        EXPECT_TRUE(web->isLoading()) << "its picture is still on its way";
-        EXPECT_FALSE(spinner->isAnimating());
     }
     window_->resignVisible();
     window_.reset();

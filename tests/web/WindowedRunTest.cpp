@@ -2,140 +2,28 @@
 // starts itself, ends on Ctrl-C and on SIGTERM as it ends when its window is closed: at once,
 // through its own exit path, with the status of an interrupt.
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <fcntl.h>
-#include <gdk/gdkx.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <filesystem>
-#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/ui/gtk/GtkDisplay.hpp"
 #include "tests/support/TestSupport.hpp"
-
-extern char** environ;
+#include "tests/web/VarokProcess.hpp"
 
 namespace windowed_run_test {
 
 // The status of a run that was interrupted, as shells report one.
 constexpr int kInterrupted = 130;
-// How long varok may take to show its window: the web engine's processes start first, slowly in
-// the sanitised build. A guard against a fault, not a timing.
-constexpr auto kShowLimit = std::chrono::seconds(60);
 // How long it may take to end once interrupted: a guard against a run that goes on (the walk
 // below would wait a minute), not a timing. The sanitised build checks for leaks on the way out,
 // which takes more than a second, and a loaded machine stretches it.
 constexpr auto kEndLimit = std::chrono::seconds(10);
-
-// Whether the process shows a window on the display, by the process id the window system notes
-// on each top-level window.
-bool showsWindow(pid_t pid) {
-    GdkDisplay* gdk = gdk_display_get_default();
-    Display* display = GDK_DISPLAY_XDISPLAY(gdk);
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
-    if (pidAtom == None) return false;
-    // Windows may go while they are looked at.
-    gdk_x11_display_error_trap_push(gdk);
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    bool found = false;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i) {
-            Atom type = None;
-            int format = 0;
-            unsigned long items = 0;
-            unsigned long after = 0;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
-                                   &format, &items, &after, &data) == Success &&
-                data && items == 1 && format == 32 &&
-                static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) {
-                XWindowAttributes attributes;
-                found = XGetWindowAttributes(display, children[i], &attributes) &&
-                        attributes.map_state == IsViewable;
-            }
-            if (data) XFree(data);
-        }
-        if (children) XFree(children);
-    }
-    gdk_x11_display_error_trap_pop_ignored(gdk);
-    return found;
-}
-
-// varok as a child process, its output in a file; killed if still running at the end.
-class Varok {
-public:
-    Varok(const std::vector<std::string>& arguments, const std::filesystem::path& log) : log_(log) {
-        std::vector<std::string> args = {VAROK_EXECUTABLE};
-        args.insert(args.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        // It starts the sample server itself, as a person's run does.
-        std::vector<char*> envp;
-        for (char** e = environ; *e; ++e) {
-            if (std::strncmp(*e, "VAROK_SERVER=", 13) != 0) envp.push_back(*e);
-        }
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Varok() {
-        if (pid_ <= 0 || status_) return;
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
-
-    pid_t pid() const { return pid_; }
-    // Until the window shows, or the process ends first (false).
-    bool waitForWindow() {
-        const auto limit = std::chrono::steady_clock::now() + kShowLimit;
-        while (std::chrono::steady_clock::now() < limit) {
-            if (ended()) return false;
-            if (showsWindow(pid_)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-    // The wait status once it has ended, if it ends within limit.
-    std::optional<int> waitForEnd(std::chrono::steady_clock::duration limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!ended() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return status_;
-    }
-    std::string output() const { return testsupport::readFile(log_); }
-
-private:
-    bool ended() {
-        int status = 0;
-        if (!status_ && ::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
-        return status_.has_value();
-    }
-
-    std::filesystem::path log_;
-    pid_t pid_ = -1;
-    std::optional<int> status_;
-};
 
 TEST(WindowedRunTest, AnInterruptEndsAWindowedRunAtOnceThroughItsExitPath) {
     ASSERT_TRUE(ui::GtkDisplay::open()) << "no display: run under xvfb-run";
@@ -158,7 +46,7 @@ TEST(WindowedRunTest, AnInterruptEndsAWindowedRunAtOnceThroughItsExitPath) {
             arguments.push_back("--script");
             arguments.push_back(folder.path() / "long.walk");
         }
-        Varok varok(arguments, folder.path() / "varok.log");
+        webtest::VarokProcess varok({.arguments = arguments}, folder.path() / "varok.log");
         ASSERT_GT(varok.pid(), 0);
         ASSERT_TRUE(varok.waitForWindow()) << varok.output();
         ASSERT_EQ(::kill(varok.pid(), c.signal), 0);

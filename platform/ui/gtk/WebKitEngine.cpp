@@ -119,21 +119,41 @@ core::Value valueOf(JSCValue* value) {
     return core::Json::parse(textOf(value)).value_or(core::Value());
 }
 
-// An image surface we own, whatever kind WebKit handed over.
-ImagePtr imageOf(cairo_surface_t* surface, Size size, double scale) {
-    if (cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
-        cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32) {
-        return Image::fromSurface(surface, scale);
+// Whether a picture is one colour throughout: what a page shows before anything of it is drawn
+// (WebKit's background, or the widget's while WebKit holds its first paint back).
+bool isBlank(cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    if (!data || width <= 0 || height <= 0) return true;
+    const auto* first = reinterpret_cast<const std::uint32_t*>(data);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+        for (int x = 0; x < width; ++x) {
+            if (row[x] != *first) return false;
+        }
     }
-    int width = std::max(1, static_cast<int>(std::lround(size.width * scale)));
-    int height = std::max(1, static_cast<int>(std::lround(size.height * scale)));
-    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(copy);
-    cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    return Image::fromSurface(copy, scale);
+    return true;
+}
+
+// An image surface we own, whatever kind WebKit handed over; blank tells whether it is one colour.
+ImagePtr imageOf(cairo_surface_t* surface, Size size, double scale, bool& blank) {
+    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+        int width = std::max(1, static_cast<int>(std::lround(size.width * scale)));
+        int height = std::max(1, static_cast<int>(std::lround(size.height * scale)));
+        cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        cairo_t* cr = cairo_create(copy);
+        cairo_set_source_surface(cr, surface, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        surface = copy;
+    }
+    blank = isBlank(surface);
+    return Image::fromSurface(surface, scale);
 }
 
 // A page's WebKit objects: the view, its script messages and the offscreen window it lays out in
@@ -336,6 +356,9 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     struct Call {
         std::weak_ptr<Impl> impl;
         ScriptCompletion completion;
+        // The commit it was asked under: what it reports of a page replaced since is not the
+        // page's first paint.
+        std::uint64_t commit = 0;
     };
 
     Client& client;
@@ -372,8 +395,18 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     // The page being loaded replaced the one before in the widget: what the widget draws from
     // now on is this page's.
     bool committed = false;
-    // The widget has drawn the committed page since.
+    // Counts the commits, so that what was asked of one page is told from what was asked of the
+    // next.
+    std::uint64_t commits = 0;
+    // A picture of the committed page with something on it has been shown: a blank one is what a
+    // page shows before any of it is drawn, and the reader still waits.
     bool painted = false;
+    // The widget's pictures show the committed page: it has drawn something of it. Until then
+    // WebKit may hold the page's paints back (it waits for enough text, or for its pictures, to
+    // count the page as worth showing), and the widget shows a blank.
+    bool widgetShowsPage = false;
+    // The committed page's document has arrived and been read to its end.
+    bool documentLoaded = false;
     // A picture of the widget is due on the loop's next turn.
     bool drawQueued = false;
     // The widget drew after the load started and before we heard it was committed. WebKit can
@@ -540,12 +573,59 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
         cairo_t* cr = cairo_create(surface);
         gtk_widget_draw(GTK_WIDGET(view), cr);
         cairo_destroy(cr);
-        cairo_surface_flush(surface);
-        latest = Image::fromSurface(surface, scale);
-        bool first = !painted;
-        painted = true;
-        if (first) client.engineDidPaintPage();
+        const bool blank = isBlank(surface);
+        if (!widgetShowsPage && blank) {
+            // Held back: WebKit's own picture of the document (onDocumentRead) shows it.
+            cairo_surface_destroy(surface);
+            return;
+        }
+        widgetShowsPage = true;
+        show(Image::fromSurface(surface, scale), blank, commits);
+    }
+
+    // A picture of the page taken under commit: the latest, and the first of the committed page
+    // with something on it tells the client the page shows.
+    void show(ImagePtr picture, bool blank, std::uint64_t commit) {
+        if (picture) latest = std::move(picture);
+        const bool first = !blank && !painted && committed && commit == commits;
+        if (first) {
+            painted = true;
+            client.engineDidPaintPage();
+        }
         if (!detached) client.engineSnapshotChanged();
+    }
+
+    // Once the committed page's document has arrived and been read, WebKit pictures it: a page
+    // whose pictures are slow may not count as worth painting before they come, and its text
+    // shows all the same. Asked in a world of our own, which the page's scripts cannot reach.
+    void awaitDocument() {
+        static constexpr const char* kDocumentRead =
+            "if (document.readyState !== 'loading') return true;"
+            "return new Promise(done => document.addEventListener("
+            "'DOMContentLoaded', () => done(true), {once: true}));";
+        auto* call = new Call{weak_from_this(), {}, commits};
+        webkit_web_view_call_async_javascript_function(view, kDocumentRead, -1, nullptr, "varok",
+                                                       nullptr, cancellable.get(),
+                                                       &Impl::onDocumentRead, call);
+    }
+
+    static void onDocumentRead(GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Call> call(static_cast<Call*>(data));
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(source), result, &error);
+        // A page replaced before its document was read fails the call, or never answers it.
+        if (error) g_error_free(error);
+        if (!value) return;
+        g_object_unref(value);
+        auto impl = call->impl.lock();
+        if (!impl) return;
+        impl->post([commit = call->commit](Impl& self) {
+            if (commit != self.commits || !self.committed || self.documentLoaded) return;
+            self.documentLoaded = true;
+            self.client.engineDidLoadDocument();
+            if (!self.detached) self.requestSnapshot();
+        });
     }
 
     // Hands a person's input to the page as GTK would deliver it to a widget on screen.
@@ -568,7 +648,7 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     }
 
     void requestSnapshot() {
-        if (!hasPage) return;
+        if (!hasPage && !committed) return;
         if (snapshotInFlight) {
             snapshotAgain = true;
             return;
@@ -577,7 +657,7 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
         snapshotAgain = false;
         hold();
         // Where the page is scrolled to, then what it shows there.
-        auto* call = new Call{weak_from_this(), {}};
+        auto* call = new Call{weak_from_this(), {}, commits};
         webkit_web_view_evaluate_javascript(view, "[window.scrollX, window.scrollY]", -1, nullptr,
                                             nullptr, cancellable.get(), &Impl::onScrollRead, call);
     }
@@ -651,7 +731,11 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
         if (event == WEBKIT_LOAD_COMMITTED) {
             if (impl->loadNavigation != impl->navigation) return;
             impl->committed = true;
+            ++impl->commits;
             impl->painted = false;
+            impl->widgetShowsPage = false;
+            impl->documentLoaded = false;
+            impl->awaitDocument();
             if (impl->damagedBeforeCommit) {
                 impl->damagedBeforeCommit = false;
                 impl->queuePicture();
@@ -833,12 +917,12 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
             if (surface) cairo_surface_destroy(surface);
             return;
         }
-        ImagePtr image = surface ? imageOf(surface, impl->size, impl->scale) : nullptr;
-        impl->post([image](Impl& self) {
+        bool blank = true;
+        ImagePtr image = surface ? imageOf(surface, impl->size, impl->scale, blank) : nullptr;
+        impl->post([image, blank, commit = call->commit](Impl& self) {
             self.release();
             self.snapshotInFlight = false;
-            if (image) self.latest = image;
-            self.client.engineSnapshotChanged();
+            self.show(image, blank, commit);
             if (self.snapshotAgain && !self.detached) self.requestSnapshot();
         });
     }

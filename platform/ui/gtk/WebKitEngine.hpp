@@ -12,8 +12,8 @@ namespace ui {
 // The web engine on WebKitGTK. All pages of the process share one ephemeral web context, with
 // WebKit's sandbox on, and one web process. A page is laid out in an offscreen GTK window of the
 // view's size, where it stays: the view draws its latest picture, which follows every paint of the
-// widget (a page's text shows as soon as it is laid out, before its pictures arrive) and every
-// load, script and scroll, and input reaches the page only through the view that shows it. WebKit's
+// widget (a page's text shows as soon as it is laid out, before its pictures arrive), the page's
+// document once it is read, and every load, script and scroll, and input reaches the page only through the view that shows it. WebKit's
 // events reach the view as tasks of the main run loop, which counts a load, a script or a snapshot
 // in flight as pending work, so runUntilIdle() waits for them. A quarter of a second after a page's
 // load ends or a page goes, while nothing loads, the next page's view is made ahead (a delayed task

@@ -1,0 +1,137 @@
+// The article pages in varok itself, as a reader meets them on a slow network: clicked in its
+// window through the X server, an article shows its title and text at once, while its pictures
+// are still on their way, on either kind of article page, for the first article of a run and a
+// later one, in either language. What the reader sees is read from the window's own pixels.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/newsserver/NewsServer.hpp"
+#include "platform/ui/gtk/GtkDisplay.hpp"
+#include "tests/support/TestSupport.hpp"
+#include "tests/web/VarokProcess.hpp"
+#include "tests/web/WebTestSupport.hpp"
+
+namespace article_run_test {
+
+using namespace std::chrono_literals;
+
+// How long after the click the reader waits for the text. The sanitised build runs everything
+// several times slower, the web engine's processes included.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VAROK_SLOW_BUILD 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VAROK_SLOW_BUILD)
+constexpr auto kTextLimit = 12s;
+#else
+constexpr auto kTextLimit = 3s;
+#endif
+
+// The window's layout, in its pixels (a point a pixel): its width, and where the article's page
+// begins under its top bar.
+constexpr int kWidth = 375;
+constexpr int kPageTop = 64;
+
+// One article opened: what to click to reach its list, and the row to click.
+struct Opening {
+    const char* name;
+    std::vector<std::string> before;  // commands that bring its list on screen
+    std::string row;                  // the row's title, as the list shows it
+};
+
+struct Session {
+    const char* language;
+    std::string languageButton;
+    std::vector<Opening> openings;
+};
+
+// The article page is on screen, all of it: the right of its top bar is black (a list's top bar
+// holds its channels there, or nothing a page shows), and the page's own white margin runs the
+// window's width under the bar (a list has its channel bar or its headline picture there, and a
+// page sliding in leaves some of the list beside it).
+bool articlePageShown(const webtest::WindowPixels& pixels) {
+    return pixels.darkIn(kWidth - 75, 22, kWidth, 62) == 75 * 40 &&
+           pixels.whiteIn(0, kPageTop, kWidth, kPageTop + 8) == kWidth * 8;
+}
+
+// The page's title and its text: dark pixels in the first lines of the page and in the lines
+// below them (the spinner turns in the middle, lower down).
+bool articleTextShown(const webtest::WindowPixels& pixels) {
+    return pixels.darkIn(0, kPageTop + 8, kWidth, kPageTop + 70) > 300 &&
+           pixels.darkIn(0, kPageTop + 90, kWidth, kPageTop + 200) > 300;
+}
+
+TEST(ArticleRunTest, AnArticlesTextShowsAtOnceWhileItsPicturesAreStillOnTheirWay) {
+    ASSERT_TRUE(ui::GtkDisplay::open()) << "no display: run under xvfb-run";
+    NewsServer server;
+    ASSERT_TRUE(server.start());
+    webtest::holdPictures(server);
+
+    const std::string back = "tap 30,42";
+    const std::string backUg = "tap 345,42";
+    const Session sessions[] = {
+        {"zh-Hans",
+         "中文",
+         {{"a plain article first", {}, "阿克苏苹果采摘季开始，农民收入增加"},
+          {"a video later", {back, "wait \"视频\" 30", "tap \"视频\""}, "喀什古城迎来旅游旺季"}}},
+        {"ug",
+         "ئۇيغۇرچە",
+         {{"a video first",
+           {"wait \"سىن\" 30", "tap \"سىن\""},
+           "تۇرپان ئۈزۈم ساياھەت بايرىمى داغدۇغىلىق ئېچىلدى"},
+          {"a plain article later",
+           {backUg, "wait \"باش بەت\" 30", "tap \"باش بەت\""},
+           "تۇرپان ئۈزۈم ساياھەت بايرىمى داغدۇغىلىق ئېچىلدى"}}},
+    };
+    for (const Session& run : sessions) {
+        SCOPED_TRACE(run.language);
+        testsupport::TemporaryFolder folder;
+        webtest::VarokProcess varok({.arguments = {"--window", "--home", folder.path() / "home"},
+                                     .server = server.baseUrl(),
+                                     .typedScript = true},
+                                    folder.path() / "varok.log");
+        ASSERT_TRUE(varok.waitForWindow()) << varok.output();
+        const unsigned long window = webtest::windowOf(varok.pid());
+        ASSERT_TRUE(varok.run("wait \"" + run.languageButton + "\" 60")) << varok.output();
+        ASSERT_TRUE(varok.run("tap \"" + run.languageButton + "\"")) << varok.output();
+        for (const Opening& opening : run.openings) {
+            SCOPED_TRACE(opening.name);
+            for (const std::string& command : opening.before) {
+                ASSERT_TRUE(varok.run(command)) << varok.output();
+            }
+            ASSERT_TRUE(varok.run("wait \"" + opening.row + "\" 60")) << varok.output();
+            ASSERT_TRUE(varok.run("tap \"" + opening.row + "\"")) << varok.output();
+            const auto clicked = std::chrono::steady_clock::now();
+            bool shown = false;
+            std::optional<webtest::WindowPixels> pixels;
+            while (!shown && std::chrono::steady_clock::now() - clicked < kTextLimit) {
+                pixels = webtest::pixelsOf(window);
+                shown = pixels && articlePageShown(*pixels) && articleTextShown(*pixels);
+                if (!shown) std::this_thread::sleep_for(50ms);
+            }
+            if (!shown && pixels) {
+                const auto file =
+                    std::filesystem::temp_directory_path() /
+                    ("article-run-" + std::string(run.language) + "-" + opening.name + ".png");
+                pixels->save(file);
+                ADD_FAILURE() << "no text " << kTextLimit.count()
+                              << " s after the click; the window"
+                              << " showed " << file << "\n"
+                              << varok.output();
+            }
+            EXPECT_TRUE(shown);
+        }
+        varok.run("quit");
+        varok.waitForEnd(20s);
+    }
+    server.stop();
+}
+
+}  // namespace article_run_test
