@@ -28,5 +28,11 @@ for arg in "${args[@]}"; do
     rm -rf "$cache" "build/$flavour/CMakeFiles"
   fi
 done
+# A compiler cache, where there is one, makes a second build of the same sources (another clone,
+# the other flavour's unchanged files) a matter of minutes.
+if command -v ccache >/dev/null; then
+  args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
+fi
 cmake -S . -B "build/$flavour" -G Ninja "${args[@]}" >/dev/null
 cmake --build "build/$flavour" --parallel "$(nproc)"
