@@ -25,26 +25,30 @@ std::shared_ptr<UserObject> recordOf(const core::Dictionary& answer, const std::
     return user;
 }
 
-void storeRecord(core::Settings& settings, const std::string& key,
+// What storing user under key takes: the record, or, when the answer lacked it, its removal, so
+// that nothing of an earlier account stands in for it.
+void storeRecord(core::Settings::Change& change, const std::string& key,
                  const std::shared_ptr<UserObject>& user) {
     if (user) {
-        settings.set(key, AccountSession::storableForm(*user));
+        change.set.set(key, AccountSession::storableForm(*user));
     } else {
-        // Nothing of an earlier account may stand in for the record this answer lacked.
-        settings.remove(key);
+        change.remove.push_back(key);
     }
 }
 
-}  // namespace
-
-void AccountSession::archiveCookies(const net::HttpCookies& cookies) {
+core::Value cookieArchive(const net::HttpCookies& cookies) {
     core::ValueArray list;
     for (const auto& cookie : cookies) {
         if (cookie) list.emplace_back(core::ObjectPtr(cookie));
     }
-    auto& settings = core::Settings::standard();
-    settings.set(kCookieArchiveKey, core::Archive::encode(core::Value(std::move(list))));
-    settings.synchronize();
+    return core::Archive::encode(core::Value(std::move(list)));
+}
+
+}  // namespace
+
+bool AccountSession::archiveCookies(const net::HttpCookies& cookies) {
+    return core::Settings::standard().commit(
+        {.set = {{kCookieArchiveKey, cookieArchive(cookies)}}});
 }
 
 core::Dictionary AccountSession::storableForm(const UserObject& user) {
@@ -53,21 +57,24 @@ core::Dictionary AccountSession::storableForm(const UserObject& user) {
     return form;
 }
 
-void AccountSession::signIn(const core::Dictionary& answer, const net::HttpCookies& cookies) {
-    Util::saveCookies(cookies);
+bool AccountSession::signIn(const core::Dictionary& answer, const net::HttpCookies& cookies) {
+    if (!Util::saveCookies(cookies)) return false;
     auto user = recordOf(answer, Util::get("KEY_USER_INFO"));
     auto verse = recordOf(answer, Util::get("KEY_USER_INFO_VERSE"));
-    archiveCookies(cookies);
-    auto& settings = core::Settings::standard();
-    storeRecord(settings, Util::get("USER_INFO"), user);
-    storeRecord(settings, Util::get("USER_INFO_VERSE"), verse);
-    settings.synchronize();
+    core::Settings::Change change;
+    change.set.set(kCookieArchiveKey, cookieArchive(cookies));
+    storeRecord(change, Util::get("USER_INFO"), user);
+    storeRecord(change, Util::get("USER_INFO_VERSE"), verse);
+    if (!core::Settings::standard().commit(std::move(change))) return false;
     auto delegate = AppDelegate::shared();
     delegate->setUserObject(std::move(user));
     delegate->setUserObjectVerse(std::move(verse));
+    return true;
 }
 
-void AccountSession::signOut() {
+bool AccountSession::signOut() {
+    // Removed in memory even when the file cannot be written: a session the person ended, or the
+    // server ended with a password change, is not left usable for the rest of the run.
     auto& settings = core::Settings::standard();
     settings.remove(Util::get("USER_INFO"));
     settings.remove(Util::get("USER_INFO_VERSE"));
@@ -75,9 +82,10 @@ void AccountSession::signOut() {
     // The strings table may name the archive otherwise; both go.
     settings.remove(Util::get(kCookieArchiveKey));
     settings.remove(kSessionCookieKey);
-    settings.synchronize();
+    const bool written = settings.synchronize();
     net::HttpClient::shared().clearSessionCookies();
     auto delegate = AppDelegate::shared();
     delegate->setUserObject(nullptr);
     delegate->setUserObjectVerse(nullptr);
+    return written;
 }

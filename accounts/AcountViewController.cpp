@@ -4,6 +4,7 @@
 #include "accounts/EditAcountViewController.hpp"
 #include "accounts/FormChecks.hpp"
 #include "frame/AppDelegate.hpp"
+#include "frame/SaveFailure.hpp"
 #include "frame/Util.hpp"
 #include "frame/records/UserObject.hpp"
 #include "platform/core/Mapper.hpp"
@@ -246,7 +247,7 @@ void AcountViewController::passwardAction() {
 void AcountViewController::postSucceeded(const std::optional<core::Value>& answer) {
     showToast(messageOf(answer));
     // The old password's session is over: nothing of it may stay behind.
-    AccountSession::signOut();
+    if (!AccountSession::signOut()) SaveFailure::show();
     goBackAfter(kReturnDelay);
 }
 

@@ -164,7 +164,11 @@ void LoginViewController::answered(const net::HttpResponse& response) {
         hideHUD();
         return;
     }
-    AccountSession::signIn(*answer->asDictionary(), response.cookies);
+    // A session that cannot be kept is no sign-in: nobody is signed in, and the form says so.
+    if (!AccountSession::signIn(*answer->asDictionary(), response.cookies)) {
+        failed();
+        return;
+    }
     goBackAfter(kReturnDelay);
     hideHUD();
 }

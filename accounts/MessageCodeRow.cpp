@@ -106,9 +106,16 @@ void MessageCodeRow::getMessage() {
         .onFailure(core::bindWeak(this, &MessageCodeRow::failed))
         .send([weak](const net::HttpResponse& response) {
             // Every answer replaces the archive, whatever its code and whether the form is still
-            // there: it carries the session that the form's post needs.
-            AccountSession::archiveCookies(response.cookies);
-            if (auto self = weak.lock()) self->answered(response);
+            // there: it carries the session that the form's post needs, and without it the code
+            // cannot be used.
+            const bool archived = AccountSession::archiveCookies(response.cookies);
+            auto self = weak.lock();
+            if (!self) return;
+            if (archived) {
+                self->answered(response);
+            } else {
+                self->failed();
+            }
         });
 }
 

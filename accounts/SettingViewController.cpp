@@ -8,6 +8,7 @@
 #include "accounts/SingleSelectionController.hpp"
 #include "frame/FixedAddresses.hpp"
 #include "frame/FontSizeLabels.hpp"
+#include "frame/SaveFailure.hpp"
 #include "frame/ScreenMakers.hpp"
 #include "frame/ToolClearCaches.hpp"
 #include "frame/Util.hpp"
@@ -27,10 +28,12 @@
 
 namespace {
 
-void storeSwitch(const char* key, bool on) {
-    auto& settings = core::Settings::standard();
-    settings.set(Util::get(key), on);
-    settings.synchronize();
+// A change that cannot be stored is not made: the window says so and the switch shows what is
+// stored.
+void storeSwitch(const char* key, bool on, bool (*isOn)(), const std::weak_ptr<ui::Switch>& shown) {
+    if (core::Settings::standard().commit({.set = {{Util::get(key), on}}})) return;
+    SaveFailure::show();
+    if (auto control = shown.lock()) control->setOn(isOn(), true);
 }
 
 std::string fontSizeText() {
@@ -197,7 +200,9 @@ std::shared_ptr<ui::TableViewCell> SettingViewController::cellForRowAtIndexPath(
             cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
             cell->smallSwitch()->setOn(entry->isOn(), true);
             const char* key = entry->switchKey;
-            cell->setSwitchChanged([key](bool state) { storeSwitch(key, state); });
+            cell->setSwitchChanged(
+                [key, isOn = entry->isOn, shown = std::weak_ptr<ui::Switch>(cell->smallSwitch())](
+                    bool state) { storeSwitch(key, state, isOn, shown); });
             break;
         }
     }

@@ -64,7 +64,8 @@ private:
     // One row of the screen: its title's key in the strings tables, its kind of cell, and what
     // the row does. A value row shows value() (nothing when null) beside an arrow, and choosing
     // it runs action (nothing when null); a switch row shows isOn() and stores each change under
-    // the strings tables' text of switchKey, and is not chosen.
+    // the strings tables' text of switchKey (a change that cannot be stored is not made, and the
+    // switch goes back), and is not chosen.
     struct Entry {
         enum class Cell { Value, Switch };
         const char* titleKey;

@@ -4,6 +4,7 @@
 #include "frame/AppDelegate.hpp"
 #include "frame/AudioPlayer.hpp"
 #include "frame/FontSizeLabels.hpp"
+#include "frame/SaveFailure.hpp"
 #include "frame/Util.hpp"
 #include "platform/core/Settings.hpp"
 #include "platform/ui/Application.hpp"
@@ -136,15 +137,25 @@ void SingleSelectionController::didSelectRowAtIndexPath(ui::TableView& tableView
     // Kept alive to the end of the tap: the language switch replaces the stack this list is on.
     auto self = core::sharedFrom(this);
     auto navigation = navigationController();
+    auto& settings = core::Settings::standard();
+    bool stored = true;
     if (mode_ == kFontSizeMode) {
-        auto& settings = core::Settings::standard();
-        settings.set(fontSizeKey(), arrForList_[row]);
-        settings.synchronize();
+        if (settings.text(fontSizeKey()) != arrForList_[row])
+            stored = settings.commit({.set = {{fontSizeKey(), arrForList_[row]}}});
     } else if (mode_ == kLanguageMode) {
         const std::string code = languageCode(arrForList_[row]);
-        if (code != core::Settings::standard().text("userlanguage")) switchLanguage(code);
+        // Stored before anything switches: a language that cannot be kept is not taken.
+        if (code != settings.text("userlanguage")) {
+            stored = settings.commit({.set = {{"userlanguage", code}}});
+            if (stored) switchLanguage(code);
+        }
     }
+    // The ticks show what is stored, and a choice that was not kept leaves the list on screen.
     if (table_) table_->reloadData();
+    if (!stored) {
+        SaveFailure::show();
+        return;
+    }
     if (navigation) navigation->popViewController(true);
 }
 

@@ -9,7 +9,8 @@
 #include "platform/ui/TableView.hpp"
 
 // The list from which the settings choose one value: the application's language or the article
-// font size, the current one ticked. A tap stores the choice and returns to the settings.
+// font size, the current one ticked. A tap stores the choice and returns to the settings; a
+// choice that cannot be stored is not taken, and the list stays with the stored one ticked.
 // Choosing the other language switches the whole application: the strings table, the push tag,
 // a new tab shell as the window's root (the old screens go with the old root) and the user
 // records read under the new language's keys.

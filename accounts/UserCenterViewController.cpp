@@ -6,6 +6,7 @@
 #include "accounts/RegisterViewController.hpp"
 #include "accounts/SettingViewController.hpp"
 #include "frame/AppDelegate.hpp"
+#include "frame/SaveFailure.hpp"
 #include "frame/ScreenMakers.hpp"
 #include "frame/Util.hpp"
 #include "frame/records/UserObject.hpp"
@@ -235,10 +236,12 @@ void UserCenterViewController::openAcount() {
 }
 
 void UserCenterViewController::logout() {
-    AccountSession::signOut();
+    const bool written = AccountSession::signOut();
     createViewForHeader();
     createViewForAcount();
     if (table()) table()->reloadData();
+    // Signed out for this run, but the next start would find the session.
+    if (!written) SaveFailure::show();
 }
 
 void UserCenterViewController::identificationAction() {

@@ -123,8 +123,9 @@ public:
     // cannot be read.
     static std::optional<std::vector<std::shared_ptr<net::HttpCookie>>> archivedCookies();
     // Stores the property dictionaries of the session-only cookies among cookies, as an archive
-    // under "Cookie", and writes the settings through.
-    static void saveCookies(const std::vector<std::shared_ptr<net::HttpCookie>>& cookies);
+    // under "Cookie", and writes the settings through; false when that could not be written, and
+    // the record is then as it was.
+    static bool saveCookies(const std::vector<std::shared_ptr<net::HttpCookie>>& cookies);
     // The dictionaries stored by saveCookies; nullopt when none are stored or unreadable.
     static std::optional<core::ValueArray> getCookies();
     // A minimal reader of a flat JSON object of texts: see UtilRequests.cpp for its rules.

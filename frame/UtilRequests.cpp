@@ -105,14 +105,13 @@ void Util::showNetworkFailureToast() {
     ToastView::showAlone(ViewsHost::applicationWindow(), "网络连接不可用，倾销后再试");
 }
 
-void Util::saveCookies(const net::HttpCookies& cookies) {
+bool Util::saveCookies(const net::HttpCookies& cookies) {
     core::ValueArray kept;
     for (const auto& cookie : cookies) {
         if (cookie && cookie->isSessionOnly()) kept.emplace_back(cookie->properties());
     }
-    auto& settings = core::Settings::standard();
-    settings.set("Cookie", core::Archive::encode(core::Value(std::move(kept))));
-    settings.synchronize();
+    return core::Settings::standard().commit(
+        {.set = {{"Cookie", core::Archive::encode(core::Value(std::move(kept)))}}});
 }
 
 std::optional<core::ValueArray> Util::getCookies() {

@@ -5,6 +5,7 @@
 #include "frame/AudioPlayer.hpp"
 #include "frame/Playback.hpp"
 #include "frame/PushHandOver.hpp"
+#include "frame/SaveFailure.hpp"
 #include "frame/ScreenMakers.hpp"
 #include "frame/ServerRequest.hpp"
 #include "frame/SettingCell.hpp"
@@ -427,7 +428,13 @@ void ArticlePage::showFavoriteState(bool favourite) {
 
 void ArticlePage::actionForFavorite(ui::Button&) {
     if (!news_) return;
-    showFavoriteState(FavouritesStore::toggle(*news_));
+    if (auto favourite = FavouritesStore::toggle(*news_)) {
+        showFavoriteState(*favourite);
+        return;
+    }
+    // Not kept: the star shows what is stored, which the next start shows too.
+    showFavoriteState(FavouritesStore::contains(news_->propId()));
+    SaveFailure::show();
 }
 
 // --- More menu ---
@@ -445,10 +452,24 @@ std::int64_t ArticlePage::getIndex() {
 
 void ArticlePage::segmentViewSelectIndex(std::int64_t index) {
     if (index < 0 || index > 2) return;
-    auto& settings = core::Settings::standard();
-    settings.set(Util::get(Util::get("font_size")), core::Value(fontLabel(index)));
-    settings.synchronize();
+    // The strip reports the size in force too when it shows it: nothing to write then.
+    if (index != getIndex() &&
+        !core::Settings::standard().commit(
+            {.set = {{Util::get(Util::get("font_size")), core::Value(fontLabel(index))}}})) {
+        SaveFailure::show();
+        showStoredFontSize();
+        return;
+    }
     evaluate("font" + std::to_string(Util::getFontSize()) + "px();");
+}
+
+void ArticlePage::showStoredFontSize() {
+    if (!menuTable_) return;
+    for (const auto& cell : menuTable_->visibleCells()) {
+        auto row = std::dynamic_pointer_cast<SettingCell>(cell);
+        if (!row || !row->segmentView() || row->segmentView()->isHidden()) continue;
+        row->segmentView()->chooseItemWithIndex(getIndex());
+    }
 }
 
 const std::vector<ArticlePage::MenuEntry>& ArticlePage::menuEntries() {

@@ -101,6 +101,8 @@ public:
     void hideViewBg();
     // The font-size control's index for the size in force: 0 big, 1 normal, 2 small.
     static std::int64_t getIndex();
+    // Stores the size chosen and restyles the page; a size that cannot be stored is not taken,
+    // and the strip shows the one in force again.
     void segmentViewSelectIndex(std::int64_t index) override;
     void editAction();
     void removeAction();
@@ -189,6 +191,8 @@ private:
     std::vector<const MenuEntry*> menuRows() const;
     void copyLink();
     void openInBrowser();
+    // The menu's size strip selects the size in force.
+    void showStoredFontSize();
 
     void createBottomBar();
     std::shared_ptr<ui::Button> createBottomButton(ui::View& bar, const std::string& imageName,

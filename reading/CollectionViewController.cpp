@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "frame/AppDelegate.hpp"
+#include "frame/SaveFailure.hpp"
 #include "frame/Util.hpp"
 #include "platform/core/RunLoop.hpp"
 #include "platform/ui/Application.hpp"
@@ -187,15 +188,21 @@ void CollectionViewController::removeCollection(ui::Button&) {
 void CollectionViewController::removeAction(ui::Button& sender) {
     const std::int64_t row = sender.tag();
     if (row < 0 || static_cast<std::size_t>(row) >= newsList_.size()) return;
-    newsList_.erase(newsList_.begin() + row);
+    // Written through first, so that the article pages and a later start see the removal; a
+    // removal that cannot be kept is not made, and the row stays where it is.
+    auto kept = newsList_;
+    kept.erase(kept.begin() + row);
+    if (!FavouritesStore::save(kept)) {
+        SaveFailure::show();
+        return;
+    }
+    newsList_ = std::move(kept);
     if (static_cast<std::size_t>(row) < soundArray_.size())
         soundArray_.erase(soundArray_.begin() + row);
     // The playlist follows the rows while it is this screen's; a playing row further down keeps
     // its place in it.
     AppDelegate::shared()->playback().removeEntry(this, row);
     collectionTable_->reloadData();
-    // Written through at once, so that the article pages and a later start see the removal.
-    FavouritesStore::save(newsList_);
     auto window = ViewsHost::applicationWindow();
     ToastView::showAlone(window, Util::get("ALERT_REMOVE_SUCCESS"));
 }

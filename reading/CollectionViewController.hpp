@@ -29,7 +29,8 @@ public:
     void createNavBar(const std::string& title, const std::string& backTitle);
     // Switches the remove mode.
     void removeCollection(ui::Button& sender);
-    // Removes the favourite of the button's row, from the list, the playlist and the store.
+    // Removes the favourite of the button's row, from the store, the list and the playlist;
+    // when the store cannot be written, says so and leaves the row where it is.
     void removeAction(ui::Button& sender);
     void radioAction(ui::Button& sender);
     void playNext();

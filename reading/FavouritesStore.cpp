@@ -51,10 +51,9 @@ core::ValueArray entries() {
     return {};
 }
 
-void write(const core::ValueArray& list) {
-    auto& settings = core::Settings::standard();
-    settings.set(key(), core::Archive::encode(core::Value(list)));
-    settings.synchronize();
+bool write(const core::ValueArray& list) {
+    return core::Settings::standard().commit(
+        {.set = {{key(), core::Archive::encode(core::Value(list))}}});
 }
 
 }  // namespace
@@ -74,20 +73,20 @@ bool FavouritesStore::contains(std::int64_t propId) {
     return false;
 }
 
-bool FavouritesStore::toggle(const NewsModel& news) {
+std::optional<bool> FavouritesStore::toggle(const NewsModel& news) {
     core::ValueArray list = entries();
     const auto before = list.size();
     std::erase_if(list, [&](const core::Value& entry) { return news.isEqual(entry); });
     const bool added = list.size() == before;
     if (added) list.insert(list.begin(), core::Value(core::Mapper::dictionaryOf(news)));
-    write(list);
+    if (!write(list)) return std::nullopt;
     return added;
 }
 
-void FavouritesStore::save(const List& list) {
+bool FavouritesStore::save(const List& list) {
     core::ValueArray entries;
     for (const auto& news : list) {
         if (news) entries.emplace_back(core::Mapper::dictionaryOf(*news));
     }
-    write(entries);
+    return write(entries);
 }

@@ -1,6 +1,7 @@
 #include "app/newsserver/NewsServer.hpp"
 
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -226,6 +228,49 @@ constexpr Route kRoutes[] = {
     {"/api/news", Route::Kind::Article, ""},
 };
 
+constexpr std::string_view kUploadPrefix = "/uploadfile/";
+constexpr std::string_view kImagesPrefix = "/images/";
+
+const Route* routeFor(std::string_view path) {
+    for (const Route& r : kRoutes) {
+        if (r.path == path) return &r;
+    }
+    return nullptr;
+}
+
+bool isFilePath(std::string_view path) {
+    return path.starts_with(kUploadPrefix) || path.starts_with(kImagesPrefix);
+}
+
+// A body this large leaves the allocator holding memory it does not give back by itself (glibc
+// serves it from a thread's arena once its threshold for mapping has risen past it): trimmed
+// after each such request, the server is back to its size between uploads.
+constexpr std::size_t kTrimAfterBody = std::size_t{1} << 20;
+
+// The length a request declares: readable when every Content-Length it carries is the same
+// plain decimal number that fits in 64 bits ("-1", "abc", "+3", a number past 64 bits and two
+// that differ are not), and then its value, none without a Content-Length.
+struct DeclaredLength {
+    bool readable = true;
+    std::optional<std::uint64_t> value;
+};
+
+DeclaredLength declaredLength(const httplib::Request& req) {
+    DeclaredLength length;
+    auto [first, last] = req.headers.equal_range("Content-Length");
+    for (auto it = first; it != last; ++it) {
+        const std::string& text = it->second;
+        std::uint64_t value = 0;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (text.empty() || text.front() < '0' || text.front() > '9' || error != std::errc() ||
+            end != text.data() + text.size() || (length.value && *length.value != value)) {
+            return {false, std::nullopt};
+        }
+        length.value = value;
+    }
+    return length;
+}
+
 }  // namespace
 
 class NewsServer::Http final : public httplib::Server {
@@ -303,6 +348,26 @@ std::optional<NewsServer::Request> NewsServer::lastRequest(const std::string& pa
     auto it = last_.find(path);
     if (it == last_.end()) return std::nullopt;
     return it->second;
+}
+
+void NewsServer::record(Request seen) {
+    const bool route = routeFor(seen.path) != nullptr;
+    std::lock_guard lock(mutex_);
+    if (route || counts_.contains(seen.path) ||
+        (isFilePath(seen.path) && counts_.size() < std::size(kRoutes) + kMostCountedFiles)) {
+        ++counts_[seen.path];
+    }
+    if (!route) return;
+    Request& kept = last_[seen.path];
+    keptBodyBytes_ -= kept.body.size();
+    if (keptBodyBytes_ + seen.body.size() > kLargestBody) {
+        for (auto& [path, other] : last_) {
+            keptBodyBytes_ -= other.body.size();
+            std::string().swap(other.body);
+        }
+    }
+    keptBodyBytes_ += seen.body.size();
+    kept = std::move(seen);
 }
 
 NewsServer::Rule NewsServer::ruleFor(const std::string& path) const {
@@ -424,11 +489,10 @@ void serveNormally(const fs::path& fixtures, const std::string& base,
                    AccountForms& forms, const httplib::Request& req, httplib::Response& res) {
     const bool zh = req.get_param_value("lang") == "zh";
     const fs::path folder = fixtures / (zh ? "zh" : "ug");
-    constexpr std::string_view kUpload = "/uploadfile/";
-    if (req.path.rfind(kUpload, 0) == 0) {
+    if (req.path.starts_with(kUploadPrefix)) {
         // The rows join the base and a path with "/" or with nothing; paths that start with "/"
         // work both ways.
-        std::string_view rest = std::string_view(req.path).substr(kUpload.size());
+        std::string_view rest = std::string_view(req.path).substr(kUploadPrefix.size());
         while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
         // The pictures the forms uploaded come before the fixtures.
         if (auto picture = forms.storedPicture("/" + std::string(rest))) {
@@ -439,15 +503,12 @@ void serveNormally(const fs::path& fixtures, const std::string& base,
         return;
     }
     // The application's own pictures (the tab icons among them), from the resource folder.
-    constexpr std::string_view kImages = "/images/";
-    if (req.path.rfind(kImages, 0) == 0) {
-        serveFile(req, res, fixtures.parent_path() / "images", req.path.substr(kImages.size()));
+    if (req.path.starts_with(kImagesPrefix)) {
+        serveFile(req, res, fixtures.parent_path() / "images",
+                  req.path.substr(kImagesPrefix.size()));
         return;
     }
-    const Route* route = nullptr;
-    for (const Route& r : kRoutes) {
-        if (r.path == req.path) route = &r;
-    }
+    const Route* route = routeFor(req.path);
     if (!route) {
         res.status = 404;
         res.set_content(envelope(404, "no such address"), "application/json");
@@ -620,10 +681,25 @@ void NewsServer::install() {
     http.set_keep_alive_timeout(2);
     http.set_keep_alive_max_count(1000);
 
+    // A length that cannot be read leaves no way to tell where the body ends and the next
+    // request begins: refused at once, before any of the body is read, and the connection is
+    // closed after the answer.
+    http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (declaredLength(req).readable) return Http::HandlerResponse::Unhandled;
+        res.status = 400;
+        res.set_header("Connection", "close");
+        res.set_content(envelope(400, "bad Content-Length"), "application/json");
+        return Http::HandlerResponse::Handled;
+    });
+    // Called once the answer has been written: only then may the connection end.
+    http.set_logger([this](const httplib::Request& req, const httplib::Response&) {
+        if (declaredLength(req).readable) return;
+        int fd = socketOf(req.local_port > 0 ? req.local_port : port_, req.remote_port);
+        if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+    });
+
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
-        {
-            std::lock_guard lock(mutex_);
-            ++counts_[req.path];
+        if (routeFor(req.path) || isFilePath(req.path)) {
             Request seen;
             seen.method = req.method;
             seen.path = req.path;
@@ -633,7 +709,7 @@ void NewsServer::install() {
             seen.body = req.body;
             seen.cookieHeader = req.get_header_value("Cookie");
             seen.contentType = req.get_header_value("Content-Type");
-            last_[req.path] = std::move(seen);
+            record(std::move(seen));
         }
         Rule rule = ruleFor(req.path);
         switch (rule.fault) {
@@ -687,29 +763,36 @@ void NewsServer::install() {
     http.set_payload_max_length(kLargestBody);
     http.Post(R"(/.*)", [handler](const httplib::Request& req, httplib::Response& res,
                                   const httplib::ContentReader& read) {
-        httplib::Request full = req;
-        bool tooLarge = false;
-        const bool whole = read([&](const char* data, std::size_t length) {
-            if (full.body.size() + length > kLargestBody) {
-                tooLarge = true;
-                return false;
+        std::size_t received = 0;
+        {
+            httplib::Request full = req;
+            // Nothing is served at an unknown address: its body is read past, not kept.
+            const bool keep = routeFor(req.path) || isFilePath(req.path);
+            if (auto length = declaredLength(req).value; keep && length && *length <= kLargestBody)
+                full.body.reserve(static_cast<std::size_t>(*length));
+            bool tooLarge = false;
+            const bool whole = read([&](const char* data, std::size_t length) {
+                received += length;
+                if (received > kLargestBody) {
+                    tooLarge = true;
+                    return false;
+                }
+                if (keep) full.body.append(data, length);
+                return true;
+            });
+            if (tooLarge || res.status == 413) {
+                answerTooLarge(req, res);
+            } else if (!whole) {
+                res.status = 400;
+            } else {
+                if (req.get_header_value("Content-Type")
+                        .starts_with("application/x-www-form-urlencoded")) {
+                    for (auto& [key, value] : formFields(full.body))
+                        full.params.emplace(std::move(key), std::move(value));
+                }
+                handler(full, res);
             }
-            full.body.append(data, length);
-            return true;
-        });
-        if (tooLarge || res.status == 413) {
-            answerTooLarge(req, res);
-            return;
         }
-        if (!whole) {
-            res.status = 400;
-            return;
-        }
-        if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) ==
-            0) {
-            for (auto& [key, value] : formFields(full.body))
-                full.params.emplace(std::move(key), std::move(value));
-        }
-        handler(full, res);
+        if (received >= kTrimAfterBody) ::malloc_trim(0);
     });
 }

@@ -104,9 +104,15 @@ public:
     // What the account forms sent: publishing, verification, account editing.
     AccountForms& forms() { return *forms_; }
 
+    // What the server keeps of the requests it received, for tests to read. Only addresses it
+    // serves count (its routes, and files under /uploadfile/ and /images/, of which at most
+    // kMostCountedFiles are told apart); of anything else nothing is kept, so a client cannot
+    // make the server hold what it sends. The last request is kept per route, and the bodies
+    // kept add up to at most kLargestBody: a body that would pass it empties the other routes'.
+    static constexpr std::size_t kMostCountedFiles = 4096;
     std::size_t connectionCount() const;
     std::size_t requestCount(const std::string& path) const;
-    // The last request received for path.
+    // The last request received for path, when path is one of the server's routes.
     std::optional<Request> lastRequest(const std::string& path) const;
 
 private:
@@ -117,6 +123,8 @@ private:
     };
 
     void install();
+    // Counts req and keeps it as its path's last request, as the comment on requestCount says.
+    void record(Request seen);
     bool bindTo(const std::string& host, int port);
     Rule ruleFor(const std::string& path) const;
     // Waits up to delay, or less when the server stops.
@@ -137,4 +145,6 @@ private:
     ManifestMode manifestMode_ = ManifestMode::Current;
     std::map<std::string, std::size_t, std::less<>> counts_;
     std::map<std::string, Request, std::less<>> last_;
+    // What the bodies in last_ add up to.
+    std::size_t keptBodyBytes_ = 0;
 };

@@ -227,20 +227,41 @@ bool Settings::contains(std::string_view key) const {
     return values_.contains(key);
 }
 
-void Settings::set(std::string key, Value value) {
+bool Settings::set(std::string key, Value value) {
     // The stored dictionary is the archive's root, so its values sit one level down.
     Value plain = plainValue(std::move(value), 1);
     std::lock_guard lock(mutex_);
     values_.set(std::move(key), std::move(plain));
     version_.store(newVersion(), std::memory_order_release);
     dirty_ = !writeLocked();
+    return !dirty_;
 }
 
-void Settings::remove(std::string_view key) {
+bool Settings::remove(std::string_view key) {
     std::lock_guard lock(mutex_);
-    if (!values_.remove(key)) return;
+    if (!values_.remove(key)) return !dirty_ && !moveAsidePending_;
     version_.store(newVersion(), std::memory_order_release);
     dirty_ = !writeLocked();
+    return !dirty_;
+}
+
+bool Settings::commit(Change change) {
+    std::vector<std::pair<std::string, Value>> plain;
+    for (const auto& entry : change.set) plain.emplace_back(entry.key, plainValue(entry.value, 1));
+    std::lock_guard lock(mutex_);
+    // A copy, so that a failed write gives back the very order and values the store had.
+    Dictionary before = values_;
+    bool changed = !plain.empty();
+    for (auto& [key, value] : plain) values_.set(std::move(key), std::move(value));
+    for (const std::string& key : change.remove) changed = values_.remove(key) || changed;
+    if (!changed && !dirty_ && !moveAsidePending_) return true;
+    if (!writeLocked()) {
+        values_ = std::move(before);
+        return false;
+    }
+    dirty_ = false;
+    if (changed) version_.store(newVersion(), std::memory_order_release);
+    return true;
 }
 
 bool Settings::synchronize() {

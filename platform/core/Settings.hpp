@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Value.hpp"
 
@@ -50,10 +51,23 @@ public:
     // The platform's bool reading: false when absent or not a number or bool.
     bool boolValue(std::string_view key) const { return boolean(key).value_or(false); }
 
-    // Both write through at once; when the write fails the change is kept in memory and written
-    // by the next successful write or synchronize().
-    void set(std::string key, Value value);
-    void remove(std::string_view key);
+    // Both write through at once and answer whether the file now holds the change. When the
+    // write fails the change is kept in memory all the same, and written by the next successful
+    // write or synchronize(): for what is worth having for the rest of the run even when it
+    // cannot be kept for the next (the server's answers kept for the next start, read marks).
+    bool set(std::string key, Value value);
+    bool remove(std::string_view key);
+
+    // One change of several keys: the values to set, in their order, then the keys to remove.
+    struct Change {
+        Dictionary set = {};
+        std::vector<std::string> remove = {};
+    };
+    // Makes change, as one, only when it can be written: true when the file holds it; false
+    // when the write failed, and the store then answers as it did before, so that what it shows
+    // is what the next run finds. For what a person changes and expects to find again: whoever
+    // made the change says it was not kept and shows what the store answers.
+    [[nodiscard]] bool commit(Change change);
 
     // Writes whatever an earlier failed write left unwritten; true when the file is current.
     bool synchronize();

@@ -84,7 +84,7 @@ TEST_F(AccountSessionTest, AnAnswerWithoutARecordStoresNothingForIt) {
                                                                {"userName", "13800000000"},
                                                                {"password", "leaked1"},
                                                                {"code", "1234"}}}};
-    AccountSession::signIn(answer, {});
+    ASSERT_TRUE(AccountSession::signIn(answer, {}));
     auto& settings = core::Settings::standard();
     auto stored = settings.dictionary("USER_INFO");
     ASSERT_TRUE(stored);

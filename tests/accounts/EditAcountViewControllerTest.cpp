@@ -163,7 +163,7 @@ TEST_F(EditAcountViewControllerTest, ARefusalShowsTheServersWordsAndStoresNothin
     EXPECT_EQ(toast(), Util::get("content_canTload"));
     EXPECT_NE(AppDelegate::shared()->userObject()->mediaName(), "يېڭى نام");
     server_.clearFaults();
-    AccountSession::signOut();
+    ASSERT_TRUE(AccountSession::signOut());
     send(*form);
     EXPECT_EQ(toast(), "ئالدى بىلەن ھېساباتىڭىزغا كىرىڭ");
     advance(Form::kReturnDelay + SwipeNavigationController::kSlideDuration);

@@ -13,6 +13,7 @@
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/ViewDump.hpp"
 #include "tests/accounts/AccountsTestSupport.hpp"
+#include "tests/support/TestSupport.hpp"
 #include "views/IMButton.hpp"
 
 namespace login_view_controller_test {
@@ -152,6 +153,21 @@ TEST_F(LoginViewControllerTest, EveryFaultEndsInTheLoadFailureToastWithNothingSt
         EXPECT_EQ(toast(), Util::get("content_canTload"));
         EXPECT_TRUE(nothingStored());
     }
+}
+
+// A session that cannot be written (a full disk, a home that cannot be written) is no sign-in:
+// the form says so with the failure toast and stays, nobody is signed in, and a restart agrees.
+TEST_F(LoginViewControllerTest, ASessionThatCannotBeKeptIsNoSignIn) {
+    {
+        testsupport::UnwritableSettings unwritable;
+        auto login = signInWith("13899912345", "secret1");
+        EXPECT_EQ(toast(), Util::get("content_canTload"));
+        EXPECT_TRUE(nothingStored());
+        advance(LoginViewController::kReturnDelay + SwipeNavigationController::kSlideDuration + 1);
+        EXPECT_EQ(top(), login);
+    }
+    core::Settings::resetStandardForTesting();
+    EXPECT_TRUE(nothingStored());
 }
 
 TEST_F(LoginViewControllerTest, TenTimeOutsAreRetriedBeforeTheFailureShows) {

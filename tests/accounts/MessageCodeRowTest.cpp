@@ -8,6 +8,7 @@
 #include "platform/core/Archive.hpp"
 #include "platform/net/HttpCookie.hpp"
 #include "tests/accounts/AccountsTestSupport.hpp"
+#include "tests/support/TestSupport.hpp"
 #include "views/IMButton.hpp"
 
 namespace message_code_row_test {
@@ -95,6 +96,7 @@ TEST_F(MessageCodeRowTest, WhatEachAnswerLeavesOnTheButtonAndInTheArchive) {
         std::string toast;
         bool requested;
         bool archived;
+        bool unwritable = false;  // a full disk, a home that cannot be written
     };
     const Case cases[] = {
         {"no number", "", NewsServer::Fault::None, Util::get("WARNING_MOBILE_BLANK"), false, false},
@@ -103,12 +105,17 @@ TEST_F(MessageCodeRowTest, WhatEachAnswerLeavesOnTheButtonAndInTheArchive) {
         {"not JSON", "13812345678", NewsServer::Fault::NotJson, "", true, true},
         {"no answer", "13812345678", NewsServer::Fault::DropConnection,
          Util::get("content_canTload"), true, false},
+        // A code whose session cannot be kept cannot be used: no countdown, the failure toast.
+        {"not kept", "13812345678", NewsServer::Fault::None, Util::get("content_canTload"), true,
+         false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         core::Settings::standard().remove("cookies");
         server_.setFault("/api/sms/register", c.fault);
         const std::size_t sent = server_.requestCount("/api/sms/register");
+        std::optional<testsupport::UnwritableSettings> unwritable;
+        if (c.unwritable) unwritable.emplace();
         auto form = askCode(c.mobile);
         EXPECT_EQ(toast(), c.toast);
         // A dropped connection may be tried once more by the transport itself.

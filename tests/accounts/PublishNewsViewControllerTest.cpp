@@ -426,7 +426,7 @@ TEST_F(PublishNewsViewControllerTest, RefusalsAndFaultsKeepTheEntriesAndSayWhy) 
     }
     server_.clearFaults();
     // Signed out, the server refuses with its own words.
-    AccountSession::signOut();
+    ASSERT_TRUE(AccountSession::signOut());
     send(*form);
     settle();
     EXPECT_EQ(toast(), "ئالدى بىلەن ھېساباتىڭىزغا كىرىڭ");

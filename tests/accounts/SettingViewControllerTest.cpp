@@ -19,10 +19,12 @@
 #include "platform/ui/EventInjector.hpp"
 #include "platform/ui/Switch.hpp"
 #include "tests/accounts/AccountsTestSupport.hpp"
+#include "tests/support/TestSupport.hpp"
 #include "views/IMButton.hpp"
 #include "views/IMImageView.hpp"
 #include "views/IMLabel.hpp"
 #include "views/ProgressHUD.hpp"
+#include "views/ToastView.hpp"
 #include "views/WindowProgressHUD.hpp"
 
 namespace {
@@ -200,6 +202,66 @@ TEST_F(SettingViewControllerTest, TheLanguageListTicksTheCurrentLanguageAndKeeps
         select(*list, table, 0, ug ? 1 : 0);
         EXPECT_EQ(top(), settings);
         EXPECT_EQ(Util::userLanguage(), language);
+    }
+}
+
+// On a full disk or in a home that cannot be written, a switch flipped or a value chosen does not
+// take: the window says so with the failure toast, the screen shows what is stored, and a restart
+// finds the same.
+TEST_F(SettingViewControllerTest, AChangeThatCannotBeKeptIsSaidAndTheScreenShowsWhatIsStored) {
+    struct Case {
+        const char* what;
+        std::int64_t section;
+        std::int64_t row;
+        bool list;  // a value row's list, whose first row is not the value in force
+    };
+    const Case cases[] = {
+        {"the no-image switch", 1, 1, false},
+        {"the automatic-download switch", 1, 2, false},
+        {"a font size", 1, 0, true},
+        {"a language", 0, 0, true},
+    };
+    auto stored = [] {
+        return std::make_tuple(Util::contentHaveNoImage(), Util::contentDownloadAutomatic(),
+                               Util::getFontSize(), Util::userLanguage());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto settings = showSettings();
+        auto& table = *settings->table();
+        std::shared_ptr<SingleSelectionController> list;
+        if (c.list) {
+            select(*settings, table, c.section, c.row);
+            list = std::dynamic_pointer_cast<SingleSelectionController>(top());
+            ASSERT_TRUE(list);
+        }
+        const auto before = stored();
+        ToastView::resetForTesting();
+        {
+            testsupport::UnwritableSettings unwritable;
+            if (list) {
+                select(*list, *list->table(), 0, 0);
+                EXPECT_EQ(top(), list) << "the list stays";
+                // The value in force stays ticked: Uyghur, and the normal size.
+                for (std::int64_t row = 0; row < 2; ++row) {
+                    EXPECT_EQ(!cell(*list->table(), 0, row)->imageViewForEnter()->isHidden(),
+                              row == 1)
+                        << row;
+                }
+            } else {
+                auto row = cell(table, c.section, c.row);
+                ASSERT_TRUE(row);
+                const bool on = row->smallSwitch()->isOn();
+                ui::EventInjector input;
+                ASSERT_TRUE(input.tap(*row->smallSwitch()));
+                settle();
+                EXPECT_EQ(row->smallSwitch()->isOn(), on) << "the switch goes back";
+            }
+            EXPECT_EQ(stored(), before);
+            EXPECT_EQ(toast(), Util::get("content_canTload"));
+        }
+        core::Settings::resetStandardForTesting();
+        EXPECT_EQ(stored(), before) << "after a restart";
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/core/Mapper.hpp"
 #include "platform/ui/ViewDump.hpp"
 #include "tests/accounts/AccountsTestSupport.hpp"
+#include "tests/support/TestSupport.hpp"
 #include "views/IMButton.hpp"
 #include "views/IMLabel.hpp"
 
@@ -186,6 +187,24 @@ TEST_F(UserCenterViewControllerTest, SignOutIsImmediateAndLeavesNothingBehind) {
     EXPECT_FALSE(settings.contains("cookies"));
     EXPECT_FALSE(AppDelegate::shared()->userObject());
     EXPECT_FALSE(AppDelegate::shared()->userObjectVerse());
+}
+
+// A sign-out whose removal cannot be written (a full disk, a home that cannot be written) still
+// ends the session for this run, and says so: the next start would find the session.
+TEST_F(UserCenterViewControllerTest, ASignOutThatCannotBeKeptEndsTheSessionAndIsSaid) {
+    showRoot();
+    signIn();
+    root_->viewWillAppear(false);
+    ASSERT_EQ(rows(), 6);
+    {
+        testsupport::UnwritableSettings unwritable;
+        tapRow(UserCenterViewController::kLogoutRow);
+        EXPECT_EQ(rows(), 5);
+        EXPECT_TRUE(root_->buttonForLogin());
+        EXPECT_FALSE(AppDelegate::shared()->userObject());
+        EXPECT_FALSE(core::Settings::standard().contains("cookies"));
+        EXPECT_EQ(toast(), Util::get("content_canTload"));
+    }
 }
 
 TEST_F(UserCenterViewControllerTest, TheRowsAreMirroredForEachLanguage) {

@@ -74,6 +74,23 @@ public:
         }
         return received;
     }
+    // Everything that arrives until the server closes the connection; nullopt when it is still
+    // open after within.
+    std::optional<std::string> receiveUntilClosed(std::chrono::milliseconds within) {
+        std::string received;
+        const auto until = std::chrono::steady_clock::now() + within;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            pollfd ready{fd_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+                return std::nullopt;
+            char buffer[4096];
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) return received;
+            received.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
 
 private:
     int fd_;
@@ -101,6 +118,20 @@ protected:
         request->startAsynchronous();
         core::RunLoop::main().runUntilIdle();
         return answer;
+    }
+
+    // POSTs body to url as a form and waits for the answer; the status, or 0 when none came.
+    int post(const std::string& url, std::string body) {
+        int status = 0;
+        auto request = net::HttpRequest::create(url);
+        request->setMethod("POST");
+        request->addRequestHeader("Content-Type", "application/x-www-form-urlencoded");
+        request->setPostBody(std::move(body));
+        request->setCompletion(
+            [&](const net::HttpResponse& response) { status = response.status; });
+        request->startAsynchronous();
+        core::RunLoop::main().runUntilIdle();
+        return status;
     }
 
     testsupport::TestEnvironment env;
@@ -285,6 +316,84 @@ TEST_F(NewsServerRoutesTest, ManifestsOfferTheVersionChosenAndImagesAreServed) {
     }
     EXPECT_EQ(get(server.baseUrl() + "/images/../newsserver/ug/nav.json").first, 404);
     EXPECT_EQ(get(server.baseUrl() + "/images/missing.png").first, 404);
+}
+
+// A length the server cannot read leaves it no way to tell where the body ends: the request is
+// refused at once, long before the read time-out, and the connection ends with the answer.
+TEST_F(NewsServerRoutesTest, AnUnreadableContentLengthIsRefusedAtOnce) {
+    struct Case {
+        const char* what;
+        std::string request;
+        const char* status;
+    };
+    auto post = [](std::string lengths, std::string body) {
+        return "POST /api/follow?lang=zh HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+               "Content-Type: application/x-www-form-urlencoded\r\n" +
+               lengths + "\r\n" + body;
+    };
+    const Case cases[] = {
+        {"negative", post("Content-Length: -1\r\n", "a=b"), "HTTP/1.1 400"},
+        {"not a number", post("Content-Length: abc\r\n", "a=b"), "HTTP/1.1 400"},
+        {"past 64 bits", post("Content-Length: 18446744073709551616\r\n", "a=b"), "HTTP/1.1 400"},
+        {"far past 64 bits", post("Content-Length: 99999999999999999999999999\r\n", ""),
+         "HTTP/1.1 400"},
+        {"signed", post("Content-Length: +3\r\n", "a=b"), "HTTP/1.1 400"},
+        {"a number and more", post("Content-Length: 3 4\r\n", "a=b"), "HTTP/1.1 400"},
+        {"two that differ", post("Content-Length: 3\r\nContent-Length: 4\r\n", "a=b"),
+         "HTTP/1.1 400"},
+        {"on a GET",
+         "GET /api/data?lang=zh HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: -1\r\n\r\n",
+         "HTTP/1.1 400"},
+        // What a sound length gets, for comparison.
+        {"sound", post("Content-Length: 3\r\nConnection: close\r\n", "a=b"), "HTTP/1.1 200"},
+        {"sound, twice the same",
+         post("Content-Length: 3\r\nContent-Length: 3\r\n"
+              "Connection: close\r\n",
+              "a=b"),
+         "HTTP/1.1 200"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawConnection connection(server.port());
+        ASSERT_TRUE(connection.send(c.request));
+        // A second is far less than the read time-out a wait for the body would take.
+        ASSERT_LT(std::chrono::seconds(1), NewsServer::kReadTimeout);
+        auto answer = connection.receiveUntilClosed(std::chrono::seconds(1));
+        ASSERT_TRUE(answer) << "no answer and no end within a second";
+        EXPECT_TRUE(answer->starts_with(c.status)) << *answer;
+    }
+}
+
+// A client may send anything to any address: the server keeps the requests of its own addresses
+// for the tests to read, and nothing of the rest, however much it is sent.
+TEST_F(NewsServerRoutesTest, OnlyTheServersOwnAddressesAreRemembered) {
+    const std::string body = "data=" + std::string(1 << 20, 'x');
+    for (int i = 0; i < 3; ++i) {
+        const std::string path = "/no/such/address/" + std::to_string(i);
+        EXPECT_EQ(post(server.baseUrl() + path, body), 404);
+        EXPECT_EQ(get(server.baseUrl() + path + "?lang=zh").first, 404);
+        EXPECT_EQ(server.requestCount(path), 0u) << path;
+        EXPECT_FALSE(server.lastRequest(path)) << path;
+    }
+
+    EXPECT_EQ(post(server.baseUrl() + "/api/follow?lang=zh", body), 200);
+    auto follow = server.lastRequest("/api/follow");
+    ASSERT_TRUE(follow);
+    EXPECT_EQ(follow->body, body);
+    EXPECT_EQ(follow->query, "lang=zh");
+    EXPECT_EQ(server.requestCount("/api/follow"), 1u);
+    // Files are counted, those that are missing too, but not kept.
+    EXPECT_EQ(get(server.baseUrl() + "/uploadfile/thumbs/missing.png").first, 404);
+    EXPECT_EQ(server.requestCount("/uploadfile/thumbs/missing.png"), 1u);
+    EXPECT_FALSE(server.lastRequest("/uploadfile/thumbs/missing.png"));
+
+    // The bodies kept add up to no more than the largest body taken: a body that would pass it
+    // empties the others'.
+    const std::string large = "data=" + std::string(NewsServer::kLargestBody - 1024, 'y');
+    EXPECT_EQ(post(server.baseUrl() + "/api/unfollow?lang=zh", large), 200);
+    EXPECT_EQ(server.lastRequest("/api/unfollow")->body.size(), large.size());
+    EXPECT_EQ(server.lastRequest("/api/follow")->body, "");
+    EXPECT_EQ(server.lastRequest("/api/follow")->query, "lang=zh");
 }
 
 }  // namespace news_server_routes_test

@@ -20,10 +20,12 @@
 #include "reading/WebViewController.hpp"
 #include "tests/reading/ReadingTestSupport.hpp"
 #include "tests/reading/ToastTexts.hpp"
+#include "tests/support/TestSupport.hpp"
 #include "views/IMImageView.hpp"
 #include "views/IMLabel.hpp"
 #include "views/MySingletonClass.hpp"
 #include "views/ProgressHUD.hpp"
+#include "views/SegmentView.hpp"
 #include "views/ShareSheetView.hpp"
 
 namespace readingtest {
@@ -284,6 +286,79 @@ TEST_F(ArticlePageTest, FavouriteTogglesTheStoreAndTheButton) {
         EXPECT_EQ(again->favoriteButton()->image(ui::Control::Normal),
                   ui::Image::named("COLLECTED"));
     }
+}
+
+// On a full disk or in a home that cannot be written, a star pressed does not take: the window
+// says so with the failure toast, the star shows what is stored, and a restart finds the same.
+TEST_F(ArticlePageTest, AFavouriteThatCannotBeKeptIsSaidAndTheStarShowsWhatIsStored) {
+    struct Case {
+        const char* what;
+        bool scriptCapable;
+        bool favourite;
+    } cases[] = {
+        {"adding, classic page", false, false},
+        {"removing, classic page", false, true},
+        {"adding, script-capable page", true, false},
+        {"removing, script-capable page", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        core::Settings::standard().remove(Util::get("KEY_FOR_COLLECTION"));
+        if (c.favourite) {
+            ASSERT_EQ(FavouritesStore::toggle(*article(7)), true);
+        }
+        std::shared_ptr<ArticlePage> page;
+        if (c.scriptCapable) {
+            page = open<WebKitViewController>(article(7));
+        } else {
+            page = open<WebViewController>(article(7));
+        }
+        auto button = page->favoriteButton();
+        ASSERT_TRUE(button);
+        const auto star = ui::Image::named(c.favourite ? "COLLECTED" : "FAVORITE_UG");
+        ASSERT_EQ(button->image(ui::Control::Normal), star);
+        ToastView::resetForTesting();
+        {
+            testsupport::UnwritableSettings unwritable;
+            page->actionForFavorite(*button);
+            EXPECT_EQ(button->image(ui::Control::Normal), star);
+            EXPECT_EQ(toastTexts(*ViewsHost::applicationWindow()),
+                      std::vector<std::string>{Util::get("content_canTload")});
+            EXPECT_EQ(FavouritesStore::contains(7), c.favourite);
+        }
+        core::Settings::resetStandardForTesting();
+        EXPECT_EQ(FavouritesStore::contains(7), c.favourite) << "after a restart";
+    }
+}
+
+// A size chosen in the menu that cannot be stored is not taken: the page keeps its size, the
+// strip shows the size in force again, and the window says so.
+TEST_F(ArticlePageTest, AFontSizeThatCannotBeKeptIsNotTaken) {
+    auto page = open<WebViewController>(article());
+    page->actionForSettings(*page->favoriteButton());
+    settle();
+    std::shared_ptr<SegmentView> strip;
+    for (const auto& cell : page->menuTable()->visibleCells()) {
+        auto row = std::dynamic_pointer_cast<SettingCell>(cell);
+        if (row && !row->segmentView()->isHidden()) strip = row->segmentView();
+    }
+    ASSERT_TRUE(strip);
+    ASSERT_EQ(ArticlePage::getIndex(), 1);
+    const std::size_t scripts = page->pageWebView()->evaluatedScripts().size();
+    ToastView::resetForTesting();
+    {
+        testsupport::UnwritableSettings unwritable;
+        strip->chooseItemWithIndex(0);
+        EXPECT_EQ(ArticlePage::getIndex(), 1);
+        EXPECT_FALSE(strip->itemsArray()[0]->isSelected());
+        EXPECT_TRUE(strip->itemsArray()[1]->isSelected());
+        EXPECT_EQ(count(page->pageWebView()->evaluatedScripts(), "font24px();"), 0u);
+        EXPECT_LE(page->pageWebView()->evaluatedScripts().size(), scripts + 1);
+        EXPECT_EQ(toastTexts(*ViewsHost::applicationWindow()),
+                  std::vector<std::string>{Util::get("content_canTload")});
+    }
+    core::Settings::resetStandardForTesting();
+    EXPECT_EQ(ArticlePage::getIndex(), 1) << "after a restart";
 }
 
 TEST_F(ArticlePageTest, LinksAreCopiedEscapedAndOpenedOnlyWhenTheyAreWebAddresses) {

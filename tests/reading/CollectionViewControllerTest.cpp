@@ -20,6 +20,7 @@
 #include "reading/WebViewController.hpp"
 #include "tests/reading/ReadingTestSupport.hpp"
 #include "tests/reading/ToastTexts.hpp"
+#include "tests/support/TestSupport.hpp"
 
 namespace readingtest {
 namespace collection_view_controller_test {
@@ -193,6 +194,32 @@ TEST_F(CollectionViewControllerTest, RemoveModeUncoversTheRowsRemovesThroughAndE
         ASSERT_TRUE(shownRow);
         EXPECT_EQ(shownRow->originX(), shownRow->picture()->frame().x());
     }
+}
+
+// A removal that cannot be written (a full disk, a home that cannot be written) is not made: the
+// row stays in the list and the playlist, the window says so, and a restart finds it too.
+TEST_F(CollectionViewControllerTest, ARemovalThatCannotBeKeptLeavesTheRowAndIsSaid) {
+    addFavourites(3);
+    auto screen = favourites();
+    auto& table = *screen->collectionTable();
+    screen->remove()->sendActionsForControlEvents(ui::Control::TouchUpInside);
+    advance(1);
+    auto row = std::dynamic_pointer_cast<ArticleRow>(table.cellForRowAtIndexPath({0, 1}));
+    ASSERT_TRUE(row);
+    const std::vector<std::string> playlist = AppDelegate::shared()->itemArray();
+    ToastView::resetForTesting();
+    {
+        testsupport::UnwritableSettings unwritable;
+        row->remove()->sendActionsForControlEvents(ui::Control::TouchUpInside);
+        settle();
+        EXPECT_EQ(shown(*screen), (std::vector<std::int64_t>{3, 2, 1}));
+        EXPECT_EQ(table.numberOfRowsInSection(0), 3);
+        EXPECT_EQ(AppDelegate::shared()->itemArray(), playlist);
+        EXPECT_EQ(toastTexts(*ViewsHost::applicationWindow()),
+                  std::vector<std::string>{Util::get("content_canTload")});
+    }
+    core::Settings::resetStandardForTesting();
+    EXPECT_EQ(idsOf(FavouritesStore::load()), (std::vector<std::int64_t>{3, 2, 1}));
 }
 
 TEST_F(CollectionViewControllerTest, AVideoOpensTheScriptCapablePageOnlyFromSystemEight) {

@@ -8,6 +8,7 @@
 #include "platform/core/Settings.hpp"
 #include "reading/FavouritesStore.hpp"
 #include "tests/support/TestEnvironment.hpp"
+#include "tests/support/TestSupport.hpp"
 
 namespace {
 
@@ -48,12 +49,12 @@ protected:
 
 TEST_F(FavouritesStoreTest, TogglingAddsAtTheFrontAndRemovesAgainAndSurvivesReopening) {
     EXPECT_TRUE(FavouritesStore::load().empty());
-    EXPECT_TRUE(FavouritesStore::toggle(*article(1)));
-    EXPECT_TRUE(FavouritesStore::toggle(*article(2, 1)));
-    EXPECT_TRUE(FavouritesStore::toggle(*article(3)));
+    EXPECT_EQ(FavouritesStore::toggle(*article(1)), true);
+    EXPECT_EQ(FavouritesStore::toggle(*article(2, 1)), true);
+    EXPECT_EQ(FavouritesStore::toggle(*article(3)), true);
     EXPECT_EQ(idsOf(FavouritesStore::load()), (std::vector<std::int64_t>{3, 2, 1}));
 
-    EXPECT_FALSE(FavouritesStore::toggle(*article(2, 1)));
+    EXPECT_EQ(FavouritesStore::toggle(*article(2, 1)), false);
     EXPECT_FALSE(FavouritesStore::contains(2));
     EXPECT_TRUE(FavouritesStore::contains(1));
 
@@ -73,7 +74,7 @@ TEST_F(FavouritesStoreTest, TogglingAddsAtTheFrontAndRemovesAgainAndSurvivesReop
 TEST_F(FavouritesStoreTest, ToggleRemovesEveryEntryOfThatIdAndSaveWritesTheListInOrder) {
     FavouritesStore::save({article(5), article(6), article(5, 1)});
     EXPECT_EQ(idsOf(FavouritesStore::load()), (std::vector<std::int64_t>{5, 6, 5}));
-    EXPECT_FALSE(FavouritesStore::toggle(*article(5)));
+    EXPECT_EQ(FavouritesStore::toggle(*article(5)), false);
     EXPECT_EQ(idsOf(FavouritesStore::load()), (std::vector<std::int64_t>{6}));
 
     FavouritesStore::save({});
@@ -101,10 +102,34 @@ TEST_F(FavouritesStoreTest, AnUnreadableEntryIsKeptAsideAndNeverOverwritten) {
     }
 
     settings().set(key(), core::Value(core::Bytes{'?'}));
-    EXPECT_TRUE(FavouritesStore::toggle(*article(9)));
+    EXPECT_EQ(FavouritesStore::toggle(*article(9)), true);
     EXPECT_EQ(idsOf(FavouritesStore::load()), (std::vector<std::int64_t>{9}));
     EXPECT_EQ(settings().object(key() + ".unreadable-5"), core::Value(core::Bytes{'?'}));
     EXPECT_EQ(settings().object(key() + ".unreadable-1"), unreadable[0].second);
+}
+
+// On a full disk or in a home that cannot be written, neither an addition nor a removal is made
+// for the run alone: the store says so, answers what it holds, and the next start finds the same.
+TEST_F(FavouritesStoreTest, AChangeThatCannotBeWrittenIsNotMade) {
+    ASSERT_EQ(FavouritesStore::toggle(*article(1)), true);
+    ASSERT_EQ(FavouritesStore::toggle(*article(2)), true);
+    const core::Value stored = *settings().object(key());
+    {
+        testsupport::UnwritableSettings unwritable;
+        EXPECT_EQ(FavouritesStore::toggle(*article(3)), std::nullopt) << "an addition";
+        EXPECT_FALSE(FavouritesStore::contains(3));
+        EXPECT_EQ(FavouritesStore::toggle(*article(1)), std::nullopt) << "a removal";
+        EXPECT_TRUE(FavouritesStore::contains(1));
+        EXPECT_FALSE(FavouritesStore::save({article(2)})) << "the favourites screen's list";
+        EXPECT_EQ(idsOf(FavouritesStore::load()), (std::vector<std::int64_t>{2, 1}));
+    }
+    core::Settings::resetStandardForTesting();
+    EXPECT_EQ(settings().object(key()), stored);
+    EXPECT_EQ(idsOf(FavouritesStore::load()), (std::vector<std::int64_t>{2, 1}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(settings().file().parent_path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no temporary is left";
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "tests/support/TestSupport.hpp"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <fstream>
 #include <sstream>
 #include <system_error>
+
+#include "platform/core/Settings.hpp"
 
 namespace testsupport {
 
@@ -33,6 +36,23 @@ void writeFile(const std::filesystem::path& file, const std::string& bytes) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+UnwritableSettings::UnwritableSettings()
+    : folder_(core::Settings::standard().file().parent_path()),
+      aside_(folder_.string() + ".aside") {
+    std::error_code error;
+    std::filesystem::create_directories(folder_, error);
+    std::filesystem::rename(folder_, aside_, error);
+    EXPECT_FALSE(error) << error.message();
+    writeFile(folder_, "a file where the settings folder should be");
+}
+
+UnwritableSettings::~UnwritableSettings() {
+    std::error_code error;
+    std::filesystem::remove(folder_, error);
+    std::filesystem::rename(aside_, folder_, error);
+    EXPECT_FALSE(error) << error.message();
 }
 
 }  // namespace testsupport

@@ -26,4 +26,19 @@ std::filesystem::path dataFolder();
 std::string readFile(const std::filesystem::path& file);
 void writeFile(const std::filesystem::path& file, const std::string& bytes);
 
+// Makes every write of the process's settings store fail for real, as a full disk or a home
+// that cannot be written does: the store is opened, its folder moved aside and a plain file put
+// in its place, where nothing can be made, by root either. The folder comes back with the object.
+class UnwritableSettings {
+public:
+    UnwritableSettings();
+    ~UnwritableSettings();
+    UnwritableSettings(const UnwritableSettings&) = delete;
+    UnwritableSettings& operator=(const UnwritableSettings&) = delete;
+
+private:
+    std::filesystem::path folder_;
+    std::filesystem::path aside_;
+};
+
 }  // namespace testsupport

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -250,6 +252,99 @@ TEST_F(SettingsTest, AFailedWriteKeepsTheValueUntilSynchronizeSucceeds) {
     EXPECT_TRUE(settings.synchronize());
     EXPECT_TRUE(settings.synchronize());
     EXPECT_EQ(Settings(blockedFile).snapshot(), (Dictionary{{"kept", "in memory"}}));
+}
+
+// Runs body in a child process whose files may not grow past limit bytes, as on a full disk or
+// past a quota (the write that would pass it fails with EFBIG; the signal is ignored); the
+// child's exit status, or -1 when it did not end normally.
+int inChildUnderSizeLimit(rlim_t limit, const std::function<int()>& body) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit cap{limit, limit};
+        if (::setrlimit(RLIMIT_FSIZE, &cap) != 0) ::_exit(100);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// What a person changes is kept whole or not at all: a commit that cannot be written, on a full
+// disk or in a home where nothing can be made, leaves the store answering what the file holds,
+// so that what the run shows is what the next run finds.
+TEST_F(SettingsTest, ACommitIsKeptWholeOrNotAtAll) {
+    // Large enough that a disk which fills midway fails it.
+    const Dictionary stored{{"a", 1}, {"b", 2}, {"padding", std::string(64 * 1024, 'p')}};
+    const Settings::Change change{.set = {{"b", "two"}, {"d", 4}}, .remove = {"a"}};
+    const Dictionary changed{{"b", "two"}, {"padding", std::string(64 * 1024, 'p')}, {"d", 4}};
+    auto fill = [&](Settings& settings) {
+        for (const auto& entry : stored) settings.set(entry.key, entry.value);
+    };
+
+    {
+        Settings settings(file());
+        fill(settings);
+        const auto version = settings.version();
+        EXPECT_TRUE(settings.commit(change));
+        EXPECT_NE(settings.version(), version);
+        EXPECT_EQ(settings.snapshot(), changed);
+        EXPECT_EQ(Settings(file()).snapshot(), changed);
+        EXPECT_TRUE(settings.commit({.remove = {"never there"}}));
+        EXPECT_EQ(namesInFolder(), std::vector<std::string>{"settings.dat"});
+    }
+
+    struct Case {
+        const char* what;
+        // Makes the commit in store, in a home where it cannot be written; what it answered,
+        // and whether the store then answered as before.
+        std::function<std::pair<bool, bool>(Settings& store)> commitBlocked;
+    };
+    const fs::path folder = file().parent_path();
+    const fs::path away = folder_.path() / "away";
+    const Case cases[] = {
+        // Nothing can be made where a plain file stands in for the folder, even by root.
+        {"a file where the folder must be",
+         [&](Settings& store) {
+             fs::rename(folder, away);
+             writeFile(folder, "in the way");
+             const auto version = store.version();
+             const bool committed = store.commit(change);
+             const bool asBefore = store.snapshot() == stored && store.version() == version;
+             fs::remove(folder);
+             fs::rename(away, folder);
+             return std::make_pair(committed, asBefore);
+         }},
+        {"a disk that fills midway",
+         [&](Settings& store) {
+             const int status = inChildUnderSizeLimit(16 * 1024, [&] {
+                 const auto version = store.version();
+                 const bool committed = store.commit(change);
+                 const bool asBefore = store.snapshot() == stored && store.version() == version;
+                 return (committed ? 1 : 0) + (asBefore ? 2 : 0);
+             });
+             EXPECT_GE(status, 0);
+             EXPECT_LE(status, 3);
+             return std::make_pair((status & 1) != 0, (status & 2) != 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        Settings settings(file());
+        fill(settings);
+        const auto [committed, asBefore] = c.commitBlocked(settings);
+        EXPECT_FALSE(committed);
+        EXPECT_TRUE(asBefore);
+        EXPECT_EQ(Settings(file()).snapshot(), stored);
+        EXPECT_EQ(namesInFolder(), std::vector<std::string>{"settings.dat"}) << "no temporary";
+        // Nothing of the change waits in memory for the next write.
+        EXPECT_TRUE(settings.synchronize());
+        EXPECT_TRUE(settings.commit({.set = {{"e", 5}}}));
+        Dictionary next = stored;
+        next.set("e", 5);
+        EXPECT_EQ(Settings(file()).snapshot(), next);
+    }
 }
 
 TEST_F(SettingsTest, ThreadsWritingAtOnceLoseNothing) {
