@@ -353,6 +353,34 @@ TEST_F(ListEngineTest, EveryFaultToastsAndTheListRecovers) {
     }
 }
 
+// The finger pulls the list down and lets go; the answer comes at once, while the list still
+// bounces back through the pull range. Each pull asks for the first page once, on the news list
+// and on the channel directory.
+TEST_F(ListEngineTest, OnePullAsksForTheFirstPageOnce) {
+    struct Case {
+        const char* screen;
+        const char* path;
+    } cases[] = {{"news", "/api/list"}, {"directory", "/api/channels"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        auto engine = std::string(c.screen) == "news" ? newsList(channel(3))->engine()
+                                                      : directory(channel(12))->engine();
+        auto& table = *engine->table();
+        for (std::size_t pull = 1; pull <= 2; ++pull) {
+            const std::size_t asked = server_.requestCount(c.path);
+            table.beginDragging();
+            table.dragTo({0, 300});
+            table.endDragging({0, 0});
+            advance(1.0 / 60);
+            ASSERT_EQ(server_.requestCount(c.path), asked + 1);
+            ASSERT_LT(table.contentOffset().y, -RefreshControl::kDefaultInset);
+            advance(2);
+            EXPECT_EQ(server_.requestCount(c.path), asked + 1) << "pull " << pull;
+            EXPECT_EQ(table.contentOffset().y, 0);
+        }
+    }
+}
+
 // A pull-down with the server down closes and says that the load failed. Under automatic
 // download the stored first page stands in for the answer (the list is back to one page);
 // without it the list stays as it was.
