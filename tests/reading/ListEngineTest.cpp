@@ -199,7 +199,8 @@ TEST_F(ListEngineTest, AnAdvertAtTheEndLetsTheArticleBeforeItCarryThePaging) {
     ASSERT_TRUE(engine->items().back()->isAdver());
     scrollTo(*engine, 0);
     settle();
-    EXPECT_EQ(lastQuery("/api/list/more"), "GET catid=3&lastid=100008&type=32&page=1&lang=ug");
+    // The sample server numbers type 32's items from 132000.
+    EXPECT_EQ(lastQuery("/api/list/more"), "GET catid=3&lastid=132008&type=32&page=1&lang=ug");
     // The chosen button moved with the press.
     EXPECT_EQ(middle->backgroundColor(), ui::Color::whiteColor());
     EXPECT_EQ(engine->buttonArray().back()->backgroundColor(), ui::Color::white(0.8));
@@ -227,7 +228,7 @@ TEST_F(ListEngineTest, OnlyTheAnswerToTheNewestTypePressIsShown) {
         for (const auto& item : engine->items()) out.push_back(item->title().value_or(""));
         return out;
     };
-    // What each type shows when asked for alone; item ids do not tell types apart, titles do.
+    // What each type shows when asked for alone.
     engine->typePressed(*engine->buttonArray().at(0));
     settle();
     const auto first = titles();
