@@ -2,13 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "app/newsserver/ListPages.hpp"
+#include "frame/records/UserObject.hpp"
 #include "platform/core/Archive.hpp"
 #include "platform/net/HttpCookie.hpp"
 #include "platform/ui/Button.hpp"
 #include "reading/ChanelCell.hpp"
+#include "reading/ChanelListViewController.hpp"
+#include "reading/MyChanelViewController.hpp"
+#include "reading/MyNewsViewController.hpp"
 #include "reading/NewsCell.hpp"
 #include "tests/reading/ReadingTestSupport.hpp"
 #include "tests/reading/ToastTexts.hpp"
+#include "views/ProgressHUD.hpp"
 
 namespace readingtest {
 namespace list_engine_test {
@@ -378,6 +386,71 @@ TEST_F(ListEngineTest, OnePullAsksForTheFirstPageOnce) {
             advance(2);
             EXPECT_EQ(server_.requestCount(c.path), asked + 1) << "pull " << pull;
             EXPECT_EQ(table.contentOffset().y, 0);
+        }
+    }
+}
+
+// The spinner over a list while its first page loads again: the screens that list one channel
+// show it for a pull-down; only the channel directory also shows it for a type press.
+TEST_F(ListEngineTest, ThePullDownAndTheTypePressShowTheSpinnerWhereTheScreenDoes) {
+    auto user = std::make_shared<UserObject>();
+    user->setUserId(1207);
+    AppDelegate::shared()->setUserObject(user);
+    // A screen of one channel, shown.
+    auto opened = [this](auto screen, const std::shared_ptr<ChildrenModel>& child) {
+        children_.push_back(child);
+        screen->setChildModel(child);
+        show(screen);
+        return std::shared_ptr<ListScreen>(screen);
+    };
+    struct Case {
+        const char* screen;
+        std::function<std::shared_ptr<ListScreen>()> open;
+        bool onPullDown;
+        bool onTypePress;
+    };
+    const std::vector<Case> cases = {
+        {"news", [&] { return newsList(channel(3)); }, false, false},
+        {"directory", [&] { return directory(channel(12)); }, true, true},
+        {"subscriptions", [&] { return opened(ui::create<MyChanelViewController>(), channel(12)); },
+         true, false},
+        {"media account",
+         [&] {
+             auto account = std::make_shared<NewsModel>();
+             account->setUserId(1200);
+             account->setPropId(ListPages::kFirstChannelId + 4);
+             auto screen = ui::create<ChanelListViewController>();
+             screen->setChanel(account);
+             show(screen);
+             return std::shared_ptr<ListScreen>(screen);
+         },
+         true, false},
+        {"own channel", [&] { return opened(ui::create<MyNewsViewController>(), channel(905)); },
+         true, false},
+    };
+    auto spinnerShown = [](ui::View& view) {
+        for (const auto& subview : view.subviews()) {
+            auto hud = std::dynamic_pointer_cast<ProgressHUD>(subview);
+            if (hud && !hud->isHidden() && hud->alpha() > 0) return true;
+        }
+        return false;
+    };
+    for (const Case& c : cases) {
+        for (bool pullDown : {true, false}) {
+            SCOPED_TRACE(std::string(c.screen) + (pullDown ? " pull-down" : " type press"));
+            auto screen = c.open();
+            auto engine = screen->engine();
+            advance(1);
+            ASSERT_FALSE(spinnerShown(*screen->view()));
+            ASSERT_FALSE(engine->buttonArray().empty());
+            if (pullDown) {
+                engine->refreshControl(*engine->refreshControl(), RefreshDirectionTop);
+            } else {
+                engine->typePressed(*engine->buttonArray().front());
+            }
+            EXPECT_EQ(spinnerShown(*screen->view()), pullDown ? c.onPullDown : c.onTypePress);
+            advance(1);
+            EXPECT_FALSE(spinnerShown(*screen->view()));
         }
     }
 }
