@@ -65,6 +65,24 @@ bool isWebAddress(const std::string& url) {
     return ui::Application::canOpenURL(url);
 }
 
+// pattern without its query field key (its "key=value" and the "&" that joins it).
+std::string withoutQueryField(std::string pattern, std::string_view key) {
+    for (std::size_t at = pattern.find('?'); at != std::string::npos;
+         at = pattern.find('&', at + 1)) {
+        if (pattern.compare(at + 1, key.size(), key) != 0 || pattern[at + 1 + key.size()] != '=') {
+            continue;
+        }
+        const std::size_t end = pattern.find_first_of("&#", at + 1);
+        if (end != std::string::npos && pattern[end] == '&' && pattern[at] == '?') {
+            pattern.erase(at + 1, end - at);  // "?key=v&next" keeps "?next"
+        } else {
+            pattern.erase(at, (end == std::string::npos ? pattern.size() : end) - at);
+        }
+        break;
+    }
+    return pattern;
+}
+
 ui::Rect movedTo(ui::Rect frame, double y) {
     return ui::Rect(frame.x(), y, frame.width(), frame.height());
 }
@@ -298,12 +316,18 @@ void ArticlePage::takeOverPlayback() {
     if (playButton_) AppDelegate::shared()->playback().radioControlTakesOver(playButton_);
 }
 
-std::optional<std::string> ArticlePage::pageAddress() const {
+std::optional<std::string> ArticlePage::pageAddress(bool withFontSize) const {
     if (!news_) return std::nullopt;
-    return net::UrlFormat::format(
-        Util::get("CONTENT_PAGE_HAS_IMAGE"),
-        {static_cast<long long>(news_->catid()), static_cast<long long>(news_->propId()),
-         Util::contentHaveNoImage() ? 0 : 1, static_cast<long long>(Util::getFontSize())});
+    const long long catid = news_->catid();
+    const long long id = news_->propId();
+    const int pictures = Util::contentHaveNoImage() ? 0 : 1;
+    const std::string pattern = Util::get("CONTENT_PAGE_HAS_IMAGE");
+    if (withFontSize) {
+        return net::UrlFormat::format(pattern, {catid, id, pictures,
+                                                static_cast<long long>(Util::getFontSize())});
+    }
+    // The page itself then chooses its text's size: the address has no font field at all.
+    return net::UrlFormat::format(withoutQueryField(pattern, "font"), {catid, id, pictures});
 }
 
 // --- Push hand-over ---

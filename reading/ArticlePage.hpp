@@ -173,8 +173,9 @@ protected:
     ui::Rect webViewFrame();
     // Whether this page is the navigation's top page.
     bool isOnTop() const;
-    // The page address template, formatted for news() with the pictures and font size in force.
-    std::optional<std::string> pageAddress() const;
+    // The page address template, formatted for news() with the pictures in force and, when
+    // asked for, the font size.
+    std::optional<std::string> pageAddress(bool withFontSize) const;
 
 private:
     // One row of the more menu: its title's key in the strings tables, its image, what choosing

@@ -49,7 +49,7 @@ ListSettings ChanelListViewController::settings() {
     s.itemKind = [] { return NewsKind::Article; };
     s.kindOnFurtherPages = false;
     s.firstPageSendsStoredCookies = true;
-    s.spinnerOnEveryFirstPage = true;
+    s.spinnerOnPullDown = true;
     s.readMarking = ReadMarking::TapsOnly;
     s.footerFont = ViewsHost::appFont(14);
     // Under the page's own title bar, down to the screen's foot.

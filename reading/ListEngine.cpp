@@ -429,6 +429,7 @@ void ListEngine::scrollViewDidScroll(ui::ScrollView& scrollView) {
 void ListEngine::refreshControl(RefreshControl& control, RefreshDirection direction) {
     (void)control;
     if (direction != RefreshDirectionTop) return;
+    if (settings_.spinnerOnPullDown) showHUD();
     getList(selectedType());
 }
 

@@ -60,6 +60,8 @@ struct ListSettings {
     // The spinner shows for every first page, pull-downs and type presses included, not only the
     // first one.
     bool spinnerOnEveryFirstPage = false;
+    // The spinner shows for a pull-down (with spinnerOnEveryFirstPage for a type press too).
+    bool spinnerOnPullDown = false;
     // A tap on the headline opens it; otherwise the tap only writes the read marks through.
     bool headlineOpens = true;
     // The type buttons take the titles of each new answer (never more than there are buttons).
@@ -121,7 +123,7 @@ ListSettings channelListSettings(std::function<std::shared_ptr<ChildrenModel>()>
 // The kind of a channel's items (newsKindOfChannel), for ListSettings::itemKind; a plain
 // article while there is no channel.
 std::function<NewsKind()> itemKindOfChannel(std::function<std::shared_ptr<ChildrenModel>()> child,
-                                           VideoItems video = VideoItems::Marked);
+                                            VideoItems video = VideoItems::Marked);
 
 // The mechanics that every list screen shares: first and further pages, pull-down refresh, the
 // paging footer and its trigger band, the leading rows (headline, data tiles, type buttons), read

@@ -16,6 +16,7 @@ ListSettings MyChanelViewController::settings() {
     ListSettings s = channelListSettings(child, kListKind);
     s.rowKindOfAnswer = rowKindOfTypes;
     s.firstPageSendsStoredCookies = true;
+    s.spinnerOnPullDown = true;
     s.stopPlayerBeforeAdvancing = true;
     s.footerFont = ViewsHost::appFont(14);
     s.typeRowIdentifier = "mychanel_button_cell";

@@ -15,7 +15,8 @@ ListSettings MyNewsViewController::settings() {
     auto child = channelOf(*this);
     ListSettings s = channelListSettings(child, kListKind);
     s.firstPageSendsStoredCookies = true;
-    s.spinnerOnEveryFirstPage = true;
+    s.spinnerOnPullDown = true;
+    s.stopPlayerBeforeAdvancing = true;
     s.typeRowIdentifier = "mychanel_button_cell";
     s.footerFont = ViewsHost::appFont(14);
     s.currentUserId = [] {

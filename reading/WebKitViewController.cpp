@@ -18,7 +18,8 @@ void WebKitViewController::createWebView(ui::Rect frame) {
 }
 
 void WebKitViewController::loadNews() {
-    auto address = pageAddress();
+    // Loaded straight from the server, the page keeps the server's own text size.
+    auto address = pageAddress(false);
     if (!address) return;
     startSpinner();
     webView_->loadRequest(net::UrlFormat::escapeUrl(*address));

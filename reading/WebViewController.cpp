@@ -39,7 +39,7 @@ void WebViewController::createWebView(ui::Rect frame) {
 void WebViewController::sendRequest() {
     startSpinner();
     if (pageRequest_) pageRequest_->cancel();
-    ServerRequest request(pageAddress());
+    ServerRequest request(pageAddress(true));
     if (Util::contentDownloadAutomatic()) request.cached();
     // Without an answer or a stored copy to fall back on, the reader is told rather than left
     // with a spinner over an empty page.

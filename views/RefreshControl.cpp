@@ -53,6 +53,9 @@ std::shared_ptr<RefreshControl> RefreshControl::initWithScrollView(
     control->offsetObservation_ = control->scrollView_->addObserver(
         ui::ScrollProperty::ContentOffset,
         core::bindWeak(control.get(), &RefreshControl::contentOffsetDidChange), true);
+    control->draggingObservation_ = control->scrollView_->addObserver(
+        ui::ScrollProperty::Dragging,
+        core::bindWeak(control.get(), &RefreshControl::draggingDidChange));
     return control;
 }
 
@@ -147,7 +150,7 @@ void RefreshControl::contentOffsetDidChange() {
     auto released = [this] { return scrollView_->isDecelerating() && !scrollView_->isDragging(); };
 
     if (topEnabled_ && y < 0) {
-        if (y >= -static_cast<double>(enableInsetTop_)) {
+        if (awaitingDrag_ || y >= -static_cast<double>(enableInsetTop_)) {
             tell(topView_, &RefreshViewDelegate::didDisengageRefresh);
         } else if (autoRefreshTop_ || released()) {
             engageRefreshDirection(RefreshDirectionTop);
@@ -159,7 +162,7 @@ void RefreshControl::contentOffsetDidChange() {
     if (bottomEnabled_ && y > 0) {
         double threshold = scrollView_->contentSize().height +
                            static_cast<double>(enableInsetBottom_) - scrollView_->bounds().height();
-        if (y <= threshold) {
+        if (awaitingDrag_ || y <= threshold) {
             tell(bottomView_, &RefreshViewDelegate::didDisengageRefresh);
         } else if (autoRefreshBottom_ || released()) {
             engageRefreshDirection(RefreshDirectionBottom);
@@ -167,6 +170,10 @@ void RefreshControl::contentOffsetDidChange() {
             tell(bottomView_, &RefreshViewDelegate::canEngageRefresh);
         }
     }
+}
+
+void RefreshControl::draggingDidChange() {
+    if (scrollView_ && scrollView_->isDragging()) awaitingDrag_ = false;
 }
 
 void RefreshControl::engageRefreshDirection(RefreshDirection direction) {
@@ -217,6 +224,7 @@ void RefreshControl::finishRefreshingDirection(RefreshDirection direction) {
                                    [self] { self->stepInsetAnimation(); });
     }
     refreshingDirection_ = RefreshingDirectionNone;
+    awaitingDrag_ = true;
     tell(direction == RefreshDirectionTop ? topView_ : bottomView_,
          &RefreshViewDelegate::finishRefreshing);
 }

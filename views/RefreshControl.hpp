@@ -105,7 +105,8 @@ public:
     // Scrolls (animated) to where the end would be held open and engages it 0.25 seconds later.
     void startRefreshingDirection(RefreshDirection direction);
     // Ends the held-open state at once and lets the inset go back to zero over 0.25 seconds. It
-    // does not check which end is engaged.
+    // does not check which end is engaged. Neither end engages again from a pull until a new
+    // drag has begun.
     void finishRefreshingDirection(RefreshDirection direction);
 
     // Whether name is one of the classes that a header or footer can be made from.
@@ -127,6 +128,7 @@ private:
     void initBottonView();
     void contentSizeDidChange();
     void contentOffsetDidChange();
+    void draggingDidChange();
     void engageRefreshDirection(RefreshDirection direction);
     void stepInsetAnimation();
     static void tell(const ui::ViewPtr& view, void (RefreshViewDelegate::*operation)());
@@ -147,6 +149,10 @@ private:
 
     core::Subscription sizeObservation_;
     core::Subscription offsetObservation_;
+    core::Subscription draggingObservation_;
+    // Set when a refresh ends: the list may still be bouncing back through the pull range with
+    // no finger on it, which would read as a new release on every frame. Cleared as a drag begins.
+    bool awaitingDrag_ = false;
 
     // The finish's inset animation, stepped per display frame on the run loop's clock.
     core::Timer insetTimer_;

@@ -46,33 +46,33 @@ std::optional<core::Value> withId(const core::ValueArray* list, long long id) {
     return std::nullopt;
 }
 
-// The article numbered id, as the lists and the tabs hand it out; news.json for an id no fixture
-// knows.
+// The entry of pool that the item numbered id of a list numbered from first is, as ListPages
+// numbers its lists' items.
+std::optional<core::Value> numbered(const core::ValueArray* pool, long long first, long long id) {
+    auto entry = pool ? ListPages::entryOfId(first, id, pool->size()) : std::nullopt;
+    if (!entry) return std::nullopt;
+    return (*pool)[*entry];
+}
+
+// The article numbered id, as the lists and the tabs hand it out under any of their types;
+// news.json for an id no fixture knows.
 std::optional<core::Value> articleOf(const fs::path& folder, long long id) {
-    auto lists = readJson(folder / "lists.json");
-    if (lists) {
-        const core::ValueArray* pool = arrayIn(*lists, "articles");
-        if (pool && !pool->empty() && id >= ListPages::kFirstArticleId &&
-            id < ListPages::kFirstChannelId) {
-            const auto size = static_cast<long long>(pool->size());
-            core::Value item =
-                (*pool)[static_cast<std::size_t>((id - ListPages::kFirstArticleId) % size)];
-            return item;
+    if (auto lists = readJson(folder / "lists.json")) {
+        if (auto found = numbered(arrayIn(*lists, "articles"), ListPages::kFirstArticleId, id)) {
+            return found;
+        }
+        // A channel row: the subscriptions open a channel's record as an article.
+        if (auto found = numbered(arrayIn(*lists, "channels"), ListPages::kFirstChannelId, id)) {
+            return found;
         }
         if (auto found = withId(arrayIn(*lists, "topArticle"), id)) return found;
     }
-    // The radio, picture and video tabs' items, numbered from their list's firstId as TabLists
-    // numbers them.
+    // The radio, picture and video tabs' items, numbered from their list's firstId.
     if (auto tabs = readJson(folder / "tabs.json"); tabs && tabs->asDictionary()) {
         for (const char* name : {"radio", "picture", "video"}) {
             const core::Value& list = (*tabs)[name];
-            const core::ValueArray* pool = arrayIn(list, "pool");
             const long long first = list["firstId"].toInteger().value_or(0);
-            const long long total = list["total"].toInteger().value_or(0);
-            if (pool && !pool->empty() && id >= first && id < first + total) {
-                return (*pool)[static_cast<std::size_t>((id - first) %
-                                                        static_cast<long long>(pool->size()))];
-            }
+            if (auto found = numbered(arrayIn(list, "pool"), first, id)) return found;
         }
     }
     if (auto videos = readJson(folder / "video_list.json")) {

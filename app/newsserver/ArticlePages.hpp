@@ -7,9 +7,9 @@
 
 // The sample server's articles: the page it renders for an article, in either language, with the
 // page side of the application's script bridge, and the article's JSON form. Articles are found
-// by id among the fixtures: numbered list items (as ListPages numbers them), the headline, the
-// tabs' items (as TabLists numbers them), the video list and the single article of news.json,
-// which also stands in for any other id.
+// by id among the fixtures: numbered list items and channel rows (as ListPages numbers them, in
+// every type), the headline, the tabs' items (as TabLists numbers them), the video list and the
+// single article of news.json, which also stands in for any other id.
 class ArticlePages {
 public:
     // The HTML page for the query's "id", with its pictures unless "img" is 0 and its text at

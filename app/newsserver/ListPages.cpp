@@ -32,22 +32,45 @@ bool flag(const core::Dictionary& catalogue, std::string_view key) {
     return value && value->toBool().value_or(false);
 }
 
-// Items from..to of a list numbered from firstId, cycling through the pool; the type shifts
-// where in the pool the list starts, so each type shows other items.
+long long typeBand(long long type) {
+    return type >= 0 && type < ListPages::kTypes ? type : 0;
+}
+
+// Items from..to of type's list, cycling through the pool.
 core::ValueArray slice(const core::ValueArray& pool, long long firstId, long long type,
                        long long from, long long to) {
     core::ValueArray out;
     if (pool.empty()) return out;
-    const auto size = static_cast<long long>(pool.size());
     for (long long i = from; i < to; ++i) {
-        core::Value item = pool[static_cast<std::size_t>(((i + type) % size + size) % size)];
-        if (auto* fields = item.asDictionary()) fields->set("propId", core::Value(firstId + i));
+        core::Value item = pool[ListPages::entryOf(type, i, pool.size())];
+        if (auto* fields = item.asDictionary()) {
+            fields->set("propId", core::Value(ListPages::idOf(firstId, type, i)));
+        }
         out.push_back(std::move(item));
     }
     return out;
 }
 
 }  // namespace
+
+long long ListPages::idOf(long long firstId, long long type, long long place) {
+    return firstId + typeBand(type) * kIdsPerType + place;
+}
+
+long long ListPages::placeOf(long long firstId, long long id) {
+    return (id - firstId) % kIdsPerType;
+}
+
+std::optional<std::size_t> ListPages::entryOfId(long long firstId, long long id,
+                                                std::size_t poolSize) {
+    if (poolSize == 0 || id < firstId || id >= firstId + kTypes * kIdsPerType) return std::nullopt;
+    return entryOf((id - firstId) / kIdsPerType, placeOf(firstId, id), poolSize);
+}
+
+std::size_t ListPages::entryOf(long long type, long long place, std::size_t poolSize) {
+    const auto size = static_cast<long long>(poolSize);
+    return static_cast<std::size_t>(((place + typeBand(type)) % size + size) % size);
+}
 
 std::optional<std::string> ListPages::answer(const fs::path& languageFolder, std::string_view path,
                                              const std::map<std::string, std::string>& params) {
@@ -99,7 +122,7 @@ std::optional<std::string> ListPages::answer(const fs::path& languageFolder, std
 
     if (further) {
         const long long lastId = param(params, "lastid");
-        const long long from = lastId >= firstId ? lastId - firstId + 1 : total;
+        const long long from = lastId >= firstId ? placeOf(firstId, lastId) + 1 : total;
         const long long to = std::min(total, from + pageSize);
         auto items = from < to ? slice(pool, firstId, type, from, to) : core::ValueArray{};
         return core::Json::write(core::Value(std::move(items)));

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/newsserver/ListPages.hpp"
 #include "platform/core/Json.hpp"
 
 namespace fs = std::filesystem;
@@ -59,20 +60,21 @@ std::optional<std::string> TabLists::answer(const fs::path& languageFolder, std:
     const long long firstId = list["firstId"].toInteger().value_or(1);
     const long long type = param(params, "type");
     const long long lastId = param(params, "lastid");
-    const auto size = static_cast<long long>(pool->size());
-    // Items from..to, numbered along the list; the type shifts where in the pool the list starts.
+    // Items from..to, numbered as the news lists number theirs.
     auto items = [&](long long from, long long to) {
         core::ValueArray out;
         for (long long i = from; i < to; ++i) {
-            core::Value item = (*pool)[static_cast<std::size_t>(((i + type) % size + size) % size)];
-            if (auto* fields = item.asDictionary()) fields->set("propId", core::Value(firstId + i));
+            core::Value item = (*pool)[ListPages::entryOf(type, i, pool->size())];
+            if (auto* fields = item.asDictionary()) {
+                fields->set("propId", core::Value(ListPages::idOf(firstId, type, i)));
+            }
             out.push_back(std::move(item));
         }
         return out;
     };
 
     if (lastId != 0) {
-        const long long from = lastId >= firstId ? lastId - firstId + 1 : total;
+        const long long from = lastId >= firstId ? ListPages::placeOf(firstId, lastId) + 1 : total;
         return core::Json::write(core::Value(items(from, std::min(total, from + pageSize))));
     }
     core::Dictionary page;

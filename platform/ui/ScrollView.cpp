@@ -235,6 +235,8 @@ void ScrollView::beginDragging() {
     tracking_ = true;
     dragging_ = true;
     dragStartOffset_ = contentOffset();
+    auto self = core::sharedFrom(this);  // observers and the delegate may drop the last owner
+    notify(ScrollProperty::Dragging, false);
     if (auto d = delegate()) d->scrollViewWillBeginDragging(*this);
 }
 
@@ -286,6 +288,7 @@ void ScrollView::endDragging(Point velocity) {
     auto self = core::sharedFrom(this);
     dragging_ = false;
     tracking_ = false;
+    notify(ScrollProperty::Dragging, false);
     // The content's velocity is opposite to the finger's.
     velocity_ = {canScrollHorizontally() ? -velocity.x : 0,
                  canScrollVertically() ? -velocity.y : 0};

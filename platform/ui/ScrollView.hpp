@@ -29,8 +29,9 @@ public:
     virtual void scrollViewDidEndScrollingAnimation(ScrollView& scrollView) { (void)scrollView; }
 };
 
-// The properties that observers can watch.
-enum class ScrollProperty { ContentOffset, ContentSize };
+// The properties that observers can watch. Dragging is told when a drag begins and when it ends
+// (isDragging() says which).
+enum class ScrollProperty { ContentOffset, ContentSize, Dragging };
 
 // A view whose bounds origin (the content offset) moves over a larger content. The finger drags
 // the content through a pan recogniser that the scroll view owns; after the finger lifts, the

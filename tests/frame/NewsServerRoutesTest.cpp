@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
+#include <map>
 #include <regex>
 #include <thread>
 
@@ -235,9 +237,9 @@ TEST_F(NewsServerRoutesTest, TheChosenTypeButtonNamesTheRowsOfTheFirstPage) {
             auto first = page->articleList()->front().as<NewsModel>();
             ASSERT_TRUE(first);
             // Channels are numbered from their own first id, articles from theirs below it.
-            const bool channels = first->propId() >= ListPages::kFirstChannelId &&
-                                  first->propId() < 2 * ListPages::kFirstChannelId -
-                                                        ListPages::kFirstArticleId;
+            const bool channels =
+                first->propId() >= ListPages::kFirstChannelId &&
+                first->propId() < 2 * ListPages::kFirstChannelId - ListPages::kFirstArticleId;
             EXPECT_EQ(channels, c.channelRows);
 
             // The Uyghur answer carries the Chinese types, laid out from the other end.
@@ -248,6 +250,115 @@ TEST_F(NewsServerRoutesTest, TheChosenTypeButtonNamesTheRowsOfTheFirstPage) {
             } else {
                 EXPECT_EQ(std::vector<std::int64_t>(ids.rbegin(), ids.rend()),
                           chineseOrder[c.list]);
+            }
+        }
+    }
+}
+
+TEST_F(NewsServerRoutesTest, EveryRowOfEveryTypeOpensTheArticleItShows) {
+    // An article is opened by the id its row carries: in every list, under every type button and
+    // on further pages, the page asked for with a row's id shows the row's title (a channel row
+    // of the subscriptions opens its channel's record so).
+    using Args = std::vector<net::UrlFormat::Arg>;
+    struct Case {
+        const char* list;
+        const char* firstKey;
+        std::function<Args(long long type)> first;
+        const char* moreKey;
+        std::function<Args(long long lastId, long long type)> more;
+    };
+    const long long account = ListPages::kFirstChannelId + 4;
+    auto channels = [](long long kind) {
+        return [kind](long long type) { return Args{12LL, type, kind}; };
+    };
+    auto moreChannels = [](long long catid, long long kind) {
+        return [catid, kind](long long lastId, long long type) {
+            return Args{catid, lastId, type, 1LL, kind};
+        };
+    };
+    auto tab = [](long long type) { return Args{0LL, 0LL, type, 0LL}; };
+    auto moreTab = [](long long lastId, long long type) { return Args{0LL, lastId, type, 1LL}; };
+    const std::vector<Case> cases = {
+        {"news", "API_LIST_CATID_CITYID",
+         [](long long type) {
+             return Args{3LL, type};
+         },
+         "API_GET_MORE",
+         [](long long lastId, long long type) {
+             return Args{3LL, lastId, type, 1};
+         }},
+        {"directory", "API_LIST_CHANEL_CATID_CITYID", channels(1), "API_GET_MORE_FOR_CHANEL",
+         moreChannels(12, 1)},
+        {"subscriptions", "API_LIST_CHANEL_CATID_CITYID", channels(2), "API_GET_MORE_FOR_CHANEL",
+         moreChannels(12, 2)},
+        {"own channel", "API_LIST_CHANEL_CATID_CITYID",
+         [](long long type) {
+             return Args{905LL, type, 3LL};
+         },
+         "API_GET_MORE_FOR_CHANEL", moreChannels(905, 3)},
+        {"channel page", "API_LIST_CHANEL_CATID", [](long long) { return Args{1207LL}; },
+         "API_GET_MORE_FOR_CHANEL", moreChannels(account, 1)},
+        {"radio", "API_RADIO_LIST", tab, "API_RADIO_LIST", moreTab},
+        {"pictures", "API_PICTURE_LIST", tab, "API_PICTURE_LIST", moreTab},
+        {"videos", "API_TV_LIST", tab, "API_TV_LIST", moreTab},
+    };
+    auto fetch = [this](const char* key, const Args& arguments) {
+        auto url = net::UrlFormat::format(Util::get(key), arguments);
+        EXPECT_TRUE(url) << key;
+        return url ? get(*url) : std::pair<int, std::string>{0, ""};
+    };
+    // The title of the page of each row (adverts apart); a page is asked for once.
+    std::map<std::int64_t, std::string> opened;
+    auto expectOpenThemselves = [&](const std::vector<std::shared_ptr<NewsModel>>& rows) {
+        static const std::regex heading("<h1 id=\"title\">([^<]*)</h1>");
+        for (const auto& row : rows) {
+            if (row->isAdver()) continue;
+            SCOPED_TRACE(row->propId());
+            if (!opened.count(row->propId())) {
+                auto [status, page] =
+                    fetch("CONTENT_PAGE_HAS_IMAGE",
+                          {static_cast<long long>(row->catid()), row->propId(), 1, 20L});
+                ASSERT_EQ(status, 200);
+                std::smatch found;
+                ASSERT_TRUE(std::regex_search(page, found, heading));
+                opened[row->propId()] = found[1];
+            }
+            EXPECT_EQ(opened[row->propId()], row->title().value_or(""));
+        }
+    };
+    for (const char* language : {"zh-Hans", "ug"}) {
+        Util::initUserLanguage(language);
+        opened.clear();
+        for (const Case& c : cases) {
+            auto [status, body] = fetch(c.firstKey, c.first(0));
+            ASSERT_EQ(status, 200) << c.list;
+            auto shown = core::Mapper::recordFromJson<ListModel>(body);
+            ASSERT_TRUE(shown && shown->typeList() && shown->articleList()) << c.list;
+            // The screens show the first page of type 0 and page on with the type chosen.
+            const auto shownRows = core::recordsOf<NewsModel>(shown->articleList());
+            ASSERT_FALSE(shownRows.empty());
+            std::vector<long long> types{0};
+            for (const auto& type : core::recordsOf<MenuObject>(shown->typeList()))
+                types.push_back(type->propId());
+            for (long long type : types) {
+                SCOPED_TRACE(std::string(language) + " " + c.list + " type " +
+                             std::to_string(type));
+                auto page = core::Mapper::recordFromJson<ListModel>(
+                    fetch(c.firstKey, c.first(type)).second);
+                ASSERT_TRUE(page && page->articleList() && !page->articleList()->empty());
+                auto rows = core::recordsOf<NewsModel>(page->articleList());
+                auto further = core::recordsOf<NewsModel>(core::Mapper::recordsFromJson<NewsModel>(
+                    fetch(c.moreKey, c.more(rows.back()->propId(), type)).second));
+                ASSERT_FALSE(further.empty());
+                // The further page goes on where the first one ended.
+                EXPECT_EQ(further.front()->propId(), rows.back()->propId() + 1);
+                rows.insert(rows.end(), further.begin(), further.end());
+                auto afterShown =
+                    core::recordsOf<NewsModel>(core::Mapper::recordsFromJson<NewsModel>(
+                        fetch(c.moreKey, c.more(shownRows.back()->propId(), type)).second));
+                EXPECT_EQ(afterShown.size(), further.size());
+                rows.insert(rows.end(), afterShown.begin(), afterShown.end());
+                expectOpenThemselves(rows);
             }
         }
     }
@@ -270,8 +381,9 @@ TEST_F(NewsServerRoutesTest, SlowSendersHoldUpNoOtherRequest) {
 
     // Answered at once, long before the slow senders' time-out; a second is room enough.
     RawConnection ordinary(server.port());
-    ASSERT_TRUE(ordinary.send("GET /api/data?lang=zh HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                              "Connection: close\r\n\r\n"));
+    ASSERT_TRUE(
+        ordinary.send("GET /api/data?lang=zh HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                      "Connection: close\r\n\r\n"));
     EXPECT_TRUE(ordinary.receiveHead(std::chrono::seconds(1)).starts_with("HTTP/1.1 200"));
 
     // A slow sender that ends its request within the time-out is answered too.

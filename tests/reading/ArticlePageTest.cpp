@@ -105,16 +105,20 @@ protected:
     }
 };
 
+// The script-capable page loads its address without the font size.
 TEST_F(ArticlePageTest, ThePageAsksForItsArticleWithThePicturesAndFontSizeInForce) {
     struct Case {
         const char* language;
         bool noImage;
         const char* label;  // stored font-size label, nullptr for none
         const char* query;
+        const char* scriptCapableQuery;
     } cases[] = {
-        {"ug", false, nullptr, "catid=12&id=100000&img=1&font=20"},
-        {"ug", true, "font_size_big", "catid=12&id=100000&img=0&font=24"},
-        {"zh-Hans", false, "font_size_small", "catid=12&id=100000&img=1&font=16&lang=zh"},
+        {"ug", false, nullptr, "catid=12&id=100000&img=1&font=20", "catid=12&id=100000&img=1"},
+        {"ug", true, "font_size_big", "catid=12&id=100000&img=0&font=24",
+         "catid=12&id=100000&img=0"},
+        {"zh-Hans", false, "font_size_small", "catid=12&id=100000&img=1&font=16&lang=zh",
+         "catid=12&id=100000&img=1&lang=zh"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query);
@@ -127,7 +131,8 @@ TEST_F(ArticlePageTest, ThePageAsksForItsArticleWithThePicturesAndFontSizeInForc
             if (scriptCapable) {
                 page = open<WebKitViewController>(article(100000));
                 // Loaded by the view itself, straight from the server's address.
-                EXPECT_EQ(page->pageWebView()->url(), server_.baseUrl() + "/news/page?" + c.query);
+                EXPECT_EQ(page->pageWebView()->url(),
+                          server_.baseUrl() + "/news/page?" + c.scriptCapableQuery);
             } else {
                 const auto asked = server_.requestCount("/news/page");
                 page = open<WebViewController>(article(100000));

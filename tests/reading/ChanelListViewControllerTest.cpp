@@ -52,7 +52,7 @@ protected:
 };
 
 // A page whose list has no address (no account to list) stops its spinner and says so, on its
-// first load and on each later one.
+// first load and on each later one (a pull-down).
 TEST_F(ChanelListViewControllerTest, AListWithoutAnAddressStopsItsSpinnerAndSaysSo) {
     auto spinnerShown = [](ui::View& view) {
         for (const auto& subview : view.subviews()) {
@@ -68,7 +68,8 @@ TEST_F(ChanelListViewControllerTest, AListWithoutAnAddressStopsItsSpinnerAndSays
     EXPECT_EQ(toastTexts(*ViewsHost::applicationWindow()),
               std::vector<std::string>{Util::get("content_canTload")});
     advance(5);
-    screen->engine()->getList(0);
+    auto& engine = *screen->engine();
+    engine.refreshControl(*engine.refreshControl(), RefreshDirectionTop);
     EXPECT_TRUE(spinnerShown(*screen->view()));
     advance(1);
     EXPECT_FALSE(spinnerShown(*screen->view()));

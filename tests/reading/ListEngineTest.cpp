@@ -2,13 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "app/newsserver/ListPages.hpp"
+#include "frame/records/UserObject.hpp"
 #include "platform/core/Archive.hpp"
 #include "platform/net/HttpCookie.hpp"
 #include "platform/ui/Button.hpp"
 #include "reading/ChanelCell.hpp"
+#include "reading/ChanelListViewController.hpp"
+#include "reading/MyChanelViewController.hpp"
+#include "reading/MyNewsViewController.hpp"
 #include "reading/NewsCell.hpp"
 #include "tests/reading/ReadingTestSupport.hpp"
 #include "tests/reading/ToastTexts.hpp"
+#include "views/ProgressHUD.hpp"
 
 namespace readingtest {
 namespace list_engine_test {
@@ -199,7 +207,8 @@ TEST_F(ListEngineTest, AnAdvertAtTheEndLetsTheArticleBeforeItCarryThePaging) {
     ASSERT_TRUE(engine->items().back()->isAdver());
     scrollTo(*engine, 0);
     settle();
-    EXPECT_EQ(lastQuery("/api/list/more"), "GET catid=3&lastid=100008&type=32&page=1&lang=ug");
+    // The sample server numbers type 32's items from 132000.
+    EXPECT_EQ(lastQuery("/api/list/more"), "GET catid=3&lastid=132008&type=32&page=1&lang=ug");
     // The chosen button moved with the press.
     EXPECT_EQ(middle->backgroundColor(), ui::Color::whiteColor());
     EXPECT_EQ(engine->buttonArray().back()->backgroundColor(), ui::Color::white(0.8));
@@ -227,7 +236,7 @@ TEST_F(ListEngineTest, OnlyTheAnswerToTheNewestTypePressIsShown) {
         for (const auto& item : engine->items()) out.push_back(item->title().value_or(""));
         return out;
     };
-    // What each type shows when asked for alone; item ids do not tell types apart, titles do.
+    // What each type shows when asked for alone.
     engine->typePressed(*engine->buttonArray().at(0));
     settle();
     const auto first = titles();
@@ -350,6 +359,99 @@ TEST_F(ListEngineTest, EveryFaultToastsAndTheListRecovers) {
         EXPECT_EQ(engine->items().size(), c.keepsRows ? 20u : 10u);
         // Each failure replaces the toasts shown before.
         EXPECT_EQ(toasts(), c.keepsRows ? 1u : 0u);
+    }
+}
+
+// The finger pulls the list down and lets go; the answer comes at once, while the list still
+// bounces back through the pull range. Each pull asks for the first page once, on the news list
+// and on the channel directory.
+TEST_F(ListEngineTest, OnePullAsksForTheFirstPageOnce) {
+    struct Case {
+        const char* screen;
+        const char* path;
+    } cases[] = {{"news", "/api/list"}, {"directory", "/api/channels"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        auto engine = std::string(c.screen) == "news" ? newsList(channel(3))->engine()
+                                                      : directory(channel(12))->engine();
+        auto& table = *engine->table();
+        for (std::size_t pull = 1; pull <= 2; ++pull) {
+            const std::size_t asked = server_.requestCount(c.path);
+            table.beginDragging();
+            table.dragTo({0, 300});
+            table.endDragging({0, 0});
+            advance(1.0 / 60);
+            ASSERT_EQ(server_.requestCount(c.path), asked + 1);
+            ASSERT_LT(table.contentOffset().y, -RefreshControl::kDefaultInset);
+            advance(2);
+            EXPECT_EQ(server_.requestCount(c.path), asked + 1) << "pull " << pull;
+            EXPECT_EQ(table.contentOffset().y, 0);
+        }
+    }
+}
+
+// The spinner over a list while its first page loads again: the screens that list one channel
+// show it for a pull-down; only the channel directory also shows it for a type press.
+TEST_F(ListEngineTest, ThePullDownAndTheTypePressShowTheSpinnerWhereTheScreenDoes) {
+    auto user = std::make_shared<UserObject>();
+    user->setUserId(1207);
+    AppDelegate::shared()->setUserObject(user);
+    // A screen of one channel, shown.
+    auto opened = [this](auto screen, const std::shared_ptr<ChildrenModel>& child) {
+        children_.push_back(child);
+        screen->setChildModel(child);
+        show(screen);
+        return std::shared_ptr<ListScreen>(screen);
+    };
+    struct Case {
+        const char* screen;
+        std::function<std::shared_ptr<ListScreen>()> open;
+        bool onPullDown;
+        bool onTypePress;
+    };
+    const std::vector<Case> cases = {
+        {"news", [&] { return newsList(channel(3)); }, false, false},
+        {"directory", [&] { return directory(channel(12)); }, true, true},
+        {"subscriptions", [&] { return opened(ui::create<MyChanelViewController>(), channel(12)); },
+         true, false},
+        {"media account",
+         [&] {
+             auto account = std::make_shared<NewsModel>();
+             account->setUserId(1200);
+             account->setPropId(ListPages::kFirstChannelId + 4);
+             auto screen = ui::create<ChanelListViewController>();
+             screen->setChanel(account);
+             show(screen);
+             return std::shared_ptr<ListScreen>(screen);
+         },
+         true, false},
+        {"own channel", [&] { return opened(ui::create<MyNewsViewController>(), channel(905)); },
+         true, false},
+    };
+    auto spinnerShown = [](ui::View& view) {
+        for (const auto& subview : view.subviews()) {
+            auto hud = std::dynamic_pointer_cast<ProgressHUD>(subview);
+            if (hud && !hud->isHidden() && hud->alpha() > 0) return true;
+        }
+        return false;
+    };
+    for (const Case& c : cases) {
+        for (bool pullDown : {true, false}) {
+            SCOPED_TRACE(std::string(c.screen) + (pullDown ? " pull-down" : " type press"));
+            auto screen = c.open();
+            auto engine = screen->engine();
+            advance(1);
+            ASSERT_FALSE(spinnerShown(*screen->view()));
+            ASSERT_FALSE(engine->buttonArray().empty());
+            if (pullDown) {
+                engine->refreshControl(*engine->refreshControl(), RefreshDirectionTop);
+            } else {
+                engine->typePressed(*engine->buttonArray().front());
+            }
+            EXPECT_EQ(spinnerShown(*screen->view()), pullDown ? c.onPullDown : c.onTypePress);
+            advance(1);
+            EXPECT_FALSE(spinnerShown(*screen->view()));
+        }
     }
 }
 

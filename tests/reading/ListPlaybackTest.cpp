@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "frame/records/UserObject.hpp"
 #include "platform/core/NotificationCenter.hpp"
 #include "reading/ArticleRow.hpp"
+#include "reading/MyChanelViewController.hpp"
+#include "reading/MyNewsViewController.hpp"
 #include "reading/ReadMarks.hpp"
 #include "reading/RowSupport.hpp"
 #include "tests/reading/ReadingTestSupport.hpp"
@@ -107,6 +112,51 @@ TEST_F(ListPlaybackTest, ARowsSoundAdvancesOnlyInTheListThatOwnsIt) {
             EXPECT_EQ(delegate->playIndex(), first);
             EXPECT_EQ(streams_.size(), streams);
         }
+    }
+}
+
+// The sound that ended is stopped before the list looks for the next item on the channel
+// screens; the news list leaves the player as it is.
+TEST_F(ListPlaybackTest, TheChannelScreensStopThePlayerBeforeTheyAdvance) {
+    auto user = std::make_shared<UserObject>();
+    user->setUserId(1207);
+    AppDelegate::shared()->setUserObject(user);
+    auto opened = [this](auto screen, const std::shared_ptr<ChildrenModel>& child) {
+        children_.push_back(child);
+        screen->setChildModel(child);
+        show(screen);
+        return std::shared_ptr<ListScreen>(screen);
+    };
+    struct Case {
+        const char* screen;
+        std::function<std::shared_ptr<ListScreen>()> open;
+        bool stops;
+    };
+    const std::vector<Case> cases = {
+        {"news", [&] { return newsList(channel(3)); }, false},
+        {"directory", [&] { return directory(channel(12)); }, true},
+        {"subscriptions", [&] { return opened(ui::create<MyChanelViewController>(), channel(12)); },
+         true},
+        {"own channel", [&] { return opened(ui::create<MyNewsViewController>(), channel(905)); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        auto screen = c.open();
+        auto delegate = AppDelegate::shared();
+        auto player = std::make_shared<AudioPlayer>();
+        player->setUrl("http://127.0.0.1:1/sound.wav");
+        player->play();
+        delegate->setAudioPlayer(player);
+        delegate->setAudioController(screen);
+        delegate->setPlayIndex(0);
+        delegate->setAudioNews(screen->engine()->items().at(0));
+        itemEnded();
+        EXPECT_EQ(player->streamer() == nullptr, c.stops);
+        // Only this row's screen hears the next end.
+        delegate->setAudioController(nullptr);
+        for (auto& window : windows_) window->resignVisible();
+        windows_.clear();
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,9 +28,12 @@ public:
     void refreshControl(RefreshControl& control, RefreshDirection direction) override {
         directions.push_back(direction);
         statesSeen.push_back(control.refreshingDirection());
+        if (engaged) engaged(control);
     }
     std::vector<RefreshDirection> directions;
     std::vector<RefreshingDirection> statesSeen;
+    // What the owner does on each engage (its load).
+    std::function<void(RefreshControl& control)> engaged;
 };
 
 // A header or footer that writes down what the engine tells it.
@@ -191,6 +196,58 @@ TEST_F(RefreshControlTest, PullBeyondTheInsetAndReleaseEngagesThenFinishLetsGo) 
     EXPECT_EQ(header->log[1], "finish");
     // On the way back the list passes through the pull range with nothing engaged.
     for (std::size_t i = 2; i < header->log.size(); ++i) EXPECT_EQ(header->log[i], "dis");
+}
+
+// The answer to a pull comes while the released list still bounces back through the pull range;
+// those frames are no new release. One pull asks once, and the next pull, at rest or while the
+// list still moves, asks again.
+TEST_F(RefreshControlTest, OnePullRefreshesOnceHoweverSoonItsAnswerComes) {
+    for (double answerAfter : {0.0, 0.1, 0.3}) {
+        SCOPED_TRACE(answerAfter);
+        delegate = std::make_shared<RecordingDelegate>();
+        SetUp();
+        control->setTopEnabled(true);
+        auto header = recordingHeader();
+        // The owner's load ends answerAfter seconds after each engage (the first frame after the
+        // release); at 0 within the call, as a stored answer does.
+        delegate->engaged = [this, answerAfter](RefreshControl& engaged) {
+            if (answerAfter == 0) return engaged.finishRefreshingDirection(RefreshDirectionTop);
+            loop->postDelayed(core::seconds(answerAfter), [weak = engaged.weak_from_this()] {
+                if (auto control = weak.lock()) {
+                    control->finishRefreshingDirection(RefreshDirectionTop);
+                }
+            });
+        };
+        auto pullAndRelease = [this] {
+            pullTo(-150);
+            scroll->endDragging({0, 0});
+        };
+
+        pullAndRelease();
+        loop->advance(core::seconds(1.0 / 60 + answerAfter));
+        ASSERT_EQ(control->refreshingDirection(), RefreshingDirectionNone);
+        ASSERT_LT(scroll->contentOffset().y, -65) << "the list still bounces beyond the threshold";
+        loop->advance(core::seconds(2));
+        EXPECT_EQ(delegate->directions.size(), 1u);
+        EXPECT_EQ(scroll->contentOffset().y, 0);
+        EXPECT_EQ(scroll->contentInset(), ui::EdgeInsets{});
+        // Nothing but the pull prompt shows while the list comes back.
+        EXPECT_EQ(std::count(header->log.begin(), header->log.end(), "start"), 1);
+        EXPECT_EQ(header->log.back(), "dis");
+
+        pullAndRelease();
+        loop->advance(core::seconds(1.0 / 60 + answerAfter + 1.0 / 60));
+        ASSERT_EQ(control->refreshingDirection(), RefreshingDirectionNone);
+        ASSERT_TRUE(scroll->isDecelerating());
+        scroll->beginDragging();
+        scroll->dragTo({0, 200});
+        ASSERT_LT(scroll->contentOffset().y, -65);
+        scroll->endDragging({0, 0});
+        loop->advance(core::seconds(2));
+        EXPECT_EQ(delegate->directions.size(), 3u);
+        EXPECT_EQ(scroll->contentOffset().y, 0);
+        TearDown();
+    }
 }
 
 TEST_F(RefreshControlTest, InsetsSizeTheViewsAndSetTheThresholds) {

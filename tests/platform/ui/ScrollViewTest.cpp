@@ -93,6 +93,18 @@ TEST_F(ScrollViewTest, ObserversSeeOffsetBeforeAndAfterAndSizeAfterUntilTheirTok
     EXPECT_FALSE(offsetObservation.isActive());
     EXPECT_TRUE(sizeObservation.isActive());
 
+    // A drag is told as it begins and as it ends, once each, whatever the finger does between.
+    std::vector<bool> drags;
+    auto dragObservation = scroll_->addObserver(
+        ScrollProperty::Dragging,
+        [&](ScrollView& s, ScrollProperty, bool) { drags.push_back(s.isDragging()); });
+    scroll_->beginDragging();
+    scroll_->dragTo({0, -20});
+    scroll_->dragTo({0, -30});
+    scroll_->endDragging({0, 0});
+    scroll_->endDragging({0, 0});  // no drag to end
+    EXPECT_EQ(drags, (std::vector<bool>{true, false}));
+
     // A token that outlives its scroll view is harmless.
     scroll_.reset();
     EXPECT_FALSE(sizeObservation.isActive());
