@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "app/newsserver/ListPages.hpp"
 #include "frame/records/UserObject.hpp"
@@ -16,6 +18,7 @@
 #include "reading/NewsCell.hpp"
 #include "tests/reading/ReadingTestSupport.hpp"
 #include "tests/reading/ToastTexts.hpp"
+#include "tests/support/LoopbackServer.hpp"
 #include "views/ProgressHUD.hpp"
 
 namespace readingtest {
@@ -303,6 +306,69 @@ TEST_F(ListEngineTest, ATypePressThatFailsGivesTheChoiceBackToTheRowsShown) {
     EXPECT_EQ(lastQuery("/api/list"), "GET catid=3&type=33&lang=ug");
     EXPECT_EQ(engine->items().size(), 10u) << "the pressed type's first page replaced them";
     EXPECT_EQ(engine->selectedType(), 33);
+}
+
+// Two type presses, and the older one fails, before or after the newer one's rows come: the
+// failure concerns a list nobody asks for any more. Nothing is toasted, and the choice and the
+// paging stay with the newer type.
+TEST_F(ListEngineTest, TheOlderOfTwoTypePressesFailingChangesNothing) {
+    using namespace std::chrono_literals;
+    // The older press asks a server of its own, which answers 500 after a while or drops the
+    // connection at once.
+    std::chrono::milliseconds failsAfter{};
+    testsupport::LoopbackServer failing;
+    failing.http().Get("/api/list", [&failsAfter](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(failsAfter);
+        res.status = 500;
+    });
+    ASSERT_TRUE(failing.start());
+    NewsServer dropping;
+    ASSERT_TRUE(dropping.start());
+    dropping.setFault("/api/list", NewsServer::Fault::DropConnection);
+    struct Case {
+        const char* name;
+        bool dropped;
+        std::chrono::milliseconds failsAfter;
+        std::chrono::milliseconds rowsAfter;
+    } cases[] = {
+        {"fails before the rows come", false, 0ms, 300ms},
+        {"dropped before the rows come", true, 0ms, 300ms},
+        {"fails after the rows came", false, 300ms, 0ms},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        failsAfter = c.failsAfter;
+        const std::string failingAddress = c.dropped ? dropping.baseUrl() : failing.url("");
+        auto engine = newsList(channel(3))->engine();
+        auto older = engine->buttonArray().at(0);
+        auto newer = engine->buttonArray().at(1);
+        ASSERT_EQ(engine->selectedType(), 31);
+        ToastView::hideAlltoast(ViewsHost::applicationWindow());
+        if (c.rowsAfter > 0ms) server_.setFault("/api/list", NewsServer::Fault::Delay, c.rowsAfter);
+        core::Settings::standard().set("NewsServerAddress", failingAddress);
+        engine->typePressed(*older);
+        core::Settings::standard().set("NewsServerAddress", server_.baseUrl());
+        engine->typePressed(*newer);
+        settle();
+        server_.clearFaults();
+
+        EXPECT_EQ(lastQuery("/api/list"), "GET catid=3&type=32&lang=ug");
+        EXPECT_EQ(toasts(), 0u);
+        EXPECT_EQ(engine->selectedType(), 32);
+        EXPECT_EQ(newer->backgroundColor(), ui::Color::whiteColor());
+        EXPECT_EQ(older->backgroundColor(), ui::Color::white(0.8));
+        EXPECT_EQ(engine->buttonArray().back()->backgroundColor(), ui::Color::white(0.8));
+        // Type 32's rows are shown (the sample server numbers them from 132000; the last is an
+        // advert) and page on as themselves.
+        ASSERT_EQ(engine->items().size(), ListEngine::kPageSize);
+        EXPECT_EQ(engine->items().front()->propId(), 132000);
+        scrollTo(*engine, 0);
+        settle();
+        EXPECT_EQ(lastQuery("/api/list/more"), "GET catid=3&lastid=132008&type=32&page=1&lang=ug");
+        EXPECT_EQ(engine->items().size(), 2 * ListEngine::kPageSize);
+    }
+    net::HttpClient::resetSharedForTesting();
+    dropping.stop();
 }
 
 TEST_F(ListEngineTest, AFurtherPageOfAnEarlierListIsNotAppendedToANewerOne) {
