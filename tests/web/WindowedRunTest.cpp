@@ -1,6 +1,7 @@
 // varok run as a person runs it, in a window on the test's display against the sample server it
-// starts itself, ends on Ctrl-C and on SIGTERM as it ends when its window is closed: at once,
-// through its own exit path, with the status of an interrupt.
+// starts itself, ends at once through its own exit path on Ctrl-C and on SIGTERM (with the status
+// of an interrupt), and when its window is closed by the window manager or destroyed from outside
+// (as a run that ends itself).
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -38,20 +39,20 @@ constexpr auto kShowLimit = std::chrono::seconds(60);
 // which takes more than a second, and a loaded machine stretches it.
 constexpr auto kEndLimit = std::chrono::seconds(10);
 
-// Whether the process shows a window on the display, by the process id the window system notes
-// on each top-level window.
-bool showsWindow(pid_t pid) {
+// The top-level window the process shows on the display, by the process id the window system
+// notes on each; 0 while it shows none.
+::Window windowOf(pid_t pid) {
     GdkDisplay* gdk = gdk_display_get_default();
     Display* display = GDK_DISPLAY_XDISPLAY(gdk);
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
-    if (pidAtom == None) return false;
+    if (pidAtom == None) return 0;
     // Windows may go while they are looked at.
     gdk_x11_display_error_trap_push(gdk);
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
     unsigned count = 0;
-    bool found = false;
+    ::Window found = 0;
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
         for (unsigned i = 0; i < count && !found; ++i) {
             Atom type = None;
@@ -64,8 +65,10 @@ bool showsWindow(pid_t pid) {
                 data && items == 1 && format == 32 &&
                 static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) {
                 XWindowAttributes attributes;
-                found = XGetWindowAttributes(display, children[i], &attributes) &&
-                        attributes.map_state == IsViewable;
+                if (XGetWindowAttributes(display, children[i], &attributes) &&
+                    attributes.map_state == IsViewable) {
+                    found = children[i];
+                }
             }
             if (data) XFree(data);
         }
@@ -73,6 +76,39 @@ bool showsWindow(pid_t pid) {
     }
     gdk_x11_display_error_trap_pop_ignored(gdk);
     return found;
+}
+
+// What ends a run from outside it.
+enum class Ending {
+    Signal,
+    // The window manager's close: it asks the window to close (WM_DELETE_WINDOW).
+    WindowManagerClose,
+    // The window destroyed from outside, as `xdotool windowclose` does.
+    WindowDestroyed,
+};
+
+void endFromOutside(pid_t pid, Ending ending, int signal) {
+    if (ending == Ending::Signal) {
+        ASSERT_EQ(::kill(pid, signal), 0);
+        return;
+    }
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    const ::Window window = windowOf(pid);
+    ASSERT_NE(window, 0u);
+    if (ending == Ending::WindowDestroyed) {
+        XDestroyWindow(display, window);
+    } else {
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = window;
+        close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] =
+            static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        close.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &close);
+    }
+    XSync(display, False);
 }
 
 // varok as a child process, its output in a file; killed if still running at the end.
@@ -111,7 +147,7 @@ public:
         const auto limit = std::chrono::steady_clock::now() + kShowLimit;
         while (std::chrono::steady_clock::now() < limit) {
             if (ended()) return false;
-            if (showsWindow(pid_)) return true;
+            if (windowOf(pid_) != 0) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
@@ -137,17 +173,22 @@ private:
     std::optional<int> status_;
 };
 
-TEST(WindowedRunTest, AnInterruptEndsAWindowedRunAtOnceThroughItsExitPath) {
+TEST(WindowedRunTest, ARunEndsAtOnceThroughItsExitPathWhateverEndsItFromOutside) {
     ASSERT_TRUE(ui::GtkDisplay::open()) << "no display: run under xvfb-run";
     struct Case {
         const char* name;
+        Ending ending;
         int signal;
         const char* script;  // a walk that would run on for a minute, if any
+        int status;          // the exit status
     };
     const Case cases[] = {
-        {"Ctrl-C", SIGINT, nullptr},
-        {"SIGTERM", SIGTERM, nullptr},
-        {"Ctrl-C during a walk", SIGINT, "wait 60\n"},
+        {"Ctrl-C", Ending::Signal, SIGINT, nullptr, kInterrupted},
+        {"SIGTERM", Ending::Signal, SIGTERM, nullptr, kInterrupted},
+        {"Ctrl-C during a walk", Ending::Signal, SIGINT, "wait 60\n", kInterrupted},
+        {"the window manager's close", Ending::WindowManagerClose, 0, nullptr, 0},
+        {"the window destroyed from outside", Ending::WindowDestroyed, 0, nullptr, 0},
+        {"the window destroyed during a walk", Ending::WindowDestroyed, 0, "wait 60\n", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,11 +202,11 @@ TEST(WindowedRunTest, AnInterruptEndsAWindowedRunAtOnceThroughItsExitPath) {
         Varok varok(arguments, folder.path() / "varok.log");
         ASSERT_GT(varok.pid(), 0);
         ASSERT_TRUE(varok.waitForWindow()) << varok.output();
-        ASSERT_EQ(::kill(varok.pid(), c.signal), 0);
+        endFromOutside(varok.pid(), c.ending, c.signal);
         std::optional<int> status = varok.waitForEnd(kEndLimit);
-        ASSERT_TRUE(status) << "still running after it was interrupted\n" << varok.output();
+        ASSERT_TRUE(status) << "still running after it was ended\n" << varok.output();
         ASSERT_TRUE(WIFEXITED(*status)) << "ended by the signal itself\n" << varok.output();
-        EXPECT_EQ(WEXITSTATUS(*status), kInterrupted) << varok.output();
+        EXPECT_EQ(WEXITSTATUS(*status), c.status) << varok.output();
     }
 }
 
