@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "accounts/MultiLevelMultiSelectDelegate.hpp"
+#include "frame/BackButtonPage.hpp"
 #include "platform/net/HttpRequest.hpp"
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/ViewController.hpp"
@@ -26,7 +27,8 @@ class Button;
 // each time the chooser shows and comes through the response cache, so it shows offline too.
 class MultiLevelMultiSelection : public ui::ViewController,
                                  public ui::TableViewDataSource,
-                                 public ui::TableViewDelegate {
+                                 public ui::TableViewDelegate,
+                                 public BackButtonPage {
 public:
     static constexpr double kBarHeight = 64;
     static constexpr double kRowHeight = 44;
@@ -73,7 +75,7 @@ public:
     const std::shared_ptr<ui::TableView>& table() const { return table_; }
     const std::shared_ptr<ProgressHUDManager>& HUDManager() const { return HUDManager_; }
     const std::shared_ptr<ui::Button>& saveButton() const { return saveButton_; }
-    const std::shared_ptr<ui::Button>& backButton() const { return backButton_; }
+    std::shared_ptr<ui::Button> backButton() const override { return backButton_; }
 
     // --- Table ---
     std::int64_t numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;

@@ -16,15 +16,18 @@
 #include "app/runner/RunnerArguments.hpp"
 #include "app/runner/ScriptInput.hpp"
 #include "frame/AppDelegate.hpp"
+#include "frame/SwipeNavigationController.hpp"
 #include "frame/Util.hpp"
 #include "platform/core/Paths.hpp"
 #include "platform/core/Settings.hpp"
 #include "platform/kits/PushService.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/WebView.hpp"
+#include "platform/ui/Window.hpp"
 #include "platform/ui/gtk/DesktopWindow.hpp"
 #include "platform/ui/gtk/PointerDevice.hpp"
 #include "platform/ui/gtk/WebKitEngine.hpp"
+#include "views/Escapable.hpp"
 #include "views/PlatformLook.hpp"
 #include "views/ViewsHost.hpp"
 
@@ -35,6 +38,14 @@ runner::Runner* interruptible = nullptr;
 // Ctrl-C and SIGTERM end the application through its exit path, as the script's quit does.
 extern "C" void interrupt(int) {
     if (interruptible) interruptible->stop();
+}
+
+// Back, as the top page's back button goes, in the navigation at the root of the window.
+bool goBack() {
+    const auto& window = AppDelegate::shared()->window();
+    auto navigation = std::dynamic_pointer_cast<SwipeNavigationController>(
+        window ? window->rootViewController() : nullptr);
+    return navigation && navigation->pressTopPageBackButton();
 }
 
 }  // namespace
@@ -116,6 +127,9 @@ int main(int argc, char** argv) {
         window = std::make_unique<ui::DesktopWindow>();
         window->installDesktopServices(ui::Application::shared());
         window->setPictureFilterName([] { return Util::get("FILE_CHOOSER_PICTURES"); });
+        // Escape closes what stands over the screens; the back keys go back in the application's
+        // one navigation.
+        window->setKeyCommands({.close = &Escapable::closeTopmost, .back = &goBack});
         window->present();
     }
     if (window && arguments.script) {

@@ -70,6 +70,7 @@ void BaseViewController::createNavBar(const std::optional<std::string>& title,
                               ui::Control::TouchUpInside);
         }
         bar->addSubview(button);
+        backButton_ = button;
     }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "frame/BackButtonPage.hpp"
 #include "platform/core/Value.hpp"
 #include "platform/ui/ViewController.hpp"
 
@@ -16,7 +18,7 @@ class Button;
 
 // The base of the full-screen pages: a white page, the layout settings for systems from 7.0 on,
 // a title bar with an optional back button, and the request helpers the sign-in screen uses.
-class BaseViewController : public ui::ViewController {
+class BaseViewController : public ui::ViewController, public BackButtonPage {
 public:
     // Height of the black strip under the status bar and of the title bar, in points.
     static constexpr double kStatusStripHeight = 20;
@@ -39,6 +41,9 @@ public:
     void viewDidLoad() override;
     // Pops this page from its navigation controller, animated.
     virtual void pressBackButton(ui::Button& sender);
+    // The title bar's back button: createNavBar's, or the one a page that makes its own bar names.
+    std::shared_ptr<ui::Button> backButton() const override { return backButton_.lock(); }
+    void setBackButton(const std::shared_ptr<ui::Button>& button) { backButton_ = button; }
 
     // Adds the session headers ("UserName", "SessionKey") when a user is signed in. The stored
     // secret is never sent: a password in a header travels in the clear.
@@ -47,4 +52,7 @@ public:
     void setUrlPost(net::HttpRequest& request, const core::Dictionary& body) const;
     // A non-empty "UserID" is stored in the settings.
     bool isUserLogIn() const;
+
+private:
+    std::weak_ptr<ui::Button> backButton_;
 };

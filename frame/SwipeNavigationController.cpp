@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "frame/BackButtonPage.hpp"
 #include "platform/ui/Animation.hpp"
+#include "platform/ui/Button.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/PanGestureRecognizer.hpp"
 #include "platform/ui/Renderer.hpp"
 #include "platform/ui/Transform.hpp"
+#include "platform/ui/Window.hpp"
 
 namespace {
 
@@ -14,6 +17,24 @@ namespace {
 // first 320 points of the drag.
 constexpr double kCoveredScale = 0.95;
 constexpr double kCoveredDarkening = 0.4;
+
+// Whether a click at view's middle would reach it: nothing lies over it there. A view whose
+// middle is off every window (a bar slid out of view) has nothing over it.
+bool reachable(const ui::View& view) {
+    if (!view.window()) return false;
+    if (view.isHidden() || view.alpha() <= 0) return false;
+    for (ui::ViewPtr v = view.superview(); v; v = v->superview()) {
+        if (v->isHidden() || v->alpha() <= 0) return false;
+    }
+    const ui::Point middle = view.convertPointTo(
+        ui::Point{view.bounds().width() / 2, view.bounds().height() / 2}, nullptr);
+    std::vector<std::shared_ptr<ui::Window>> windows = ui::Window::windows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        ui::ViewPtr hit = (*it)->hitTest((*it)->convertPointFrom(middle, nullptr), nullptr);
+        if (hit) return hit->isDescendantOf(view);
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -203,6 +224,14 @@ void SwipeNavigationController::setViewControllers(std::vector<ui::ViewControlle
                                                    bool animated) {
     ui::NavigationController::setViewControllers(std::move(controllers), animated);
     dropStaleScreenShots();
+}
+
+bool SwipeNavigationController::pressTopPageBackButton() {
+    auto* page = dynamic_cast<BackButtonPage*>(topViewController().get());
+    std::shared_ptr<ui::Button> button = page ? page->backButton() : nullptr;
+    if (!button || !button->isEnabled() || !reachable(*button)) return false;
+    button->sendActionsForControlEvents(ui::Control::TouchUpInside);
+    return true;
 }
 
 void SwipeNavigationController::appendScreenShot(ui::ImagePtr image) {

@@ -58,6 +58,11 @@ public:
     std::vector<ui::ViewControllerPtr> popToViewController(const ui::ViewControllerPtr& vc,
                                                            bool animated) override;
     void setViewControllers(std::vector<ui::ViewControllerPtr> controllers, bool animated) override;
+    // Goes back as the top page's back button does, by pressing it, where a click could press it
+    // now: a button that something covers (a sheet, a menu, an alert) is not pressed, and one
+    // slid out of view with its bar is not covered. False when the top page shows no back button
+    // or it cannot be pressed.
+    bool pressTopPageBackButton();
 
     const std::vector<ui::ImagePtr>& screenShotsList() const { return screenShotsList_; }
     const ui::ViewPtr& backgroundView() const { return backgroundView_; }

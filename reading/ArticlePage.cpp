@@ -427,6 +427,12 @@ void ArticlePage::actionForSettings(ui::Button&) {
     });
 }
 
+bool ArticlePage::performEscape() {
+    if (!menuShown_) return false;
+    hideViewBg();
+    return true;
+}
+
 void ArticlePage::hideViewBg() {
     const double bottom = view()->bounds().height();
     menuShown_ = false;

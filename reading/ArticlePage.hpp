@@ -14,6 +14,7 @@
 #include "platform/core/RunLoop.hpp"
 #include "platform/ui/TableView.hpp"
 #include "reading/ScriptBridge.hpp"
+#include "views/Escapable.hpp"
 #include "views/SegmentView.hpp"
 #include "views/ShareSheetView.hpp"
 
@@ -39,7 +40,8 @@ class ArticlePage : public BaseViewController,
                     public ShareSheetViewDelegate,
                     public SegmentViewDelegate,
                     public ui::TableViewDataSource,
-                    public ui::TableViewDelegate {
+                    public ui::TableViewDelegate,
+                    public Escapable {
 public:
     // Bottom-bar tags: the bar, then its buttons.
     static constexpr std::int64_t kBottomBarTag = 99;
@@ -99,6 +101,8 @@ public:
     // --- More menu ---
     bool isMenuShown() const { return menuShown_; }
     void hideViewBg();
+    // Escape closes the menu when it is shown.
+    bool performEscape() override;
     // The font-size control's index for the size in force: 0 big, 1 normal, 2 small.
     static std::int64_t getIndex();
     // Stores the size chosen and restyles the page; a size that cannot be stored is not taken,

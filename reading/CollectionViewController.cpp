@@ -158,6 +158,7 @@ void CollectionViewController::createNavBar(const std::string& title,
     back->addTarget(std::static_pointer_cast<BaseViewController>(self),
                     &BaseViewController::pressBackButton, ui::Control::TouchUpInside);
     bar->addSubview(back);
+    setBackButton(back);
 }
 
 // --- The list ---

@@ -209,6 +209,7 @@ void ImageContentViewController::createViewForTop() {
     auto back = button({0, 0, 50, 40}, std::string(), "return_left", 14);
     back->addTarget(self, &ImageContentViewController::backAction, ui::Control::TouchUpInside);
     viewForTop_->addSubview(back);
+    setBackButton(back);
     buttonForGood_ = button({W - 60, 5, 50, 30}, std::to_string(news_->good()), "good", 20);
     buttonForGood_->addTarget(self, &ImageContentViewController::goodAction,
                               ui::Control::TouchUpInside);
@@ -220,6 +221,13 @@ void ImageContentViewController::createViewForTop() {
 }
 
 // --- Actions ---
+
+bool ImageContentViewController::performEscape() {
+    auto back = backButton();
+    if (!back) return false;
+    back->sendActionsForControlEvents(ui::Control::TouchUpInside);
+    return true;
+}
 
 void ImageContentViewController::backAction(ui::Button&) {
     if (auto navigation = navigationController()) navigation->popViewController(true);

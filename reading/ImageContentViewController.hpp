@@ -9,6 +9,7 @@
 #include "frame/records/NewsModel.hpp"
 #include "platform/net/HttpRequest.hpp"
 #include "platform/ui/ScrollView.hpp"
+#include "views/Escapable.hpp"
 #include "views/IMButton.hpp"
 #include "views/IMLabel.hpp"
 #include "views/IMView.hpp"
@@ -22,7 +23,8 @@ class ProgressHUDManager;
 // the article's ids; the viewer fetches the article itself.
 class ImageContentViewController : public BaseViewController,
                                    public ui::ScrollViewDelegate,
-                                   public ShareSheetViewDelegate {
+                                   public ShareSheetViewDelegate,
+                                   public Escapable {
 public:
     void viewDidLoad() override;
 
@@ -33,6 +35,8 @@ public:
 
     void getNews();
     void backAction(ui::Button& sender);
+    // Escape closes the viewer as its back button does.
+    bool performEscape() override;
     // Asks the server once per opening; the count shows one more whatever the server answered,
     // unless it clearly refused.
     void goodAction(ui::Button& sender);

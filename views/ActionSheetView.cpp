@@ -290,6 +290,12 @@ void ActionSheetView::dismissWithCancelButton(ui::Button& button) {
     dismissAnimated(true, cancelButtonIndex());
 }
 
+bool ActionSheetView::performEscape() {
+    if (phase_ == Phase::Dismissing || phase_ == Phase::Gone || !cancelButton_) return false;
+    dismissWithCancelButton(*cancelButton_);
+    return true;
+}
+
 void ActionSheetView::dismissWithClickedButtonIndex(std::int64_t index, bool animated) {
     dismissAnimated(animated, index);
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/AttributedString.hpp"
 #include "platform/ui/Color.hpp"
 #include "platform/ui/View.hpp"
+#include "views/Escapable.hpp"
 
 namespace ui {
 class Button;
@@ -54,7 +55,7 @@ public:
 // still picture of the screen taken when it is shown: an optional destructive row at the top,
 // further rows, and a taller cancel row at the bottom. Rows report to the delegate, or to a
 // block attached to the row.
-class ActionSheetView : public ui::View {
+class ActionSheetView : public ui::View, public Escapable {
 public:
     using Block = std::function<void()>;
 
@@ -94,6 +95,8 @@ public:
     void dismissWithCancelButton(ui::Button& button);
     void dismissAnimated(bool animated, std::int64_t index);
     void dismissCompletionWithButtonAtIndex(std::int64_t index);
+    // As a tap on the cancel row; false once a dismissal has begun.
+    bool performEscape() override;
 
     std::int64_t numberOfButtons() const { return static_cast<std::int64_t>(buttons_.size()) + 1; }
     std::int64_t cancelButtonIndex() const { return static_cast<std::int64_t>(buttons_.size()); }

@@ -149,6 +149,12 @@ void BlockAlertView::rightBtnClicked(ui::Button& sender) {
     if (rightBlock_) rightBlock_();
 }
 
+bool BlockAlertView::performEscape() {
+    if (leaving_) return false;
+    dismissAlert();
+    return true;
+}
+
 void BlockAlertView::dismissAlert() {
     if (leaving_) return;
     removeFromSuperview();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/ui/View.hpp"
+#include "views/Escapable.hpp"
 
 namespace ui {
 class Button;
@@ -17,7 +18,7 @@ class ViewController;
 // buttons and a close button. It drops into the middle of the top-most screen over a dimmed
 // backdrop and falls out through the bottom edge when closed. The caller learns the outcome
 // through blocks instead of a delegate.
-class BlockAlertView : public ui::View {
+class BlockAlertView : public ui::View, public Escapable {
 public:
     using Block = std::function<void()>;
 
@@ -46,6 +47,8 @@ public:
     void dismissAlert();
     void leftBtnClicked(ui::Button& sender);
     void rightBtnClicked(ui::Button& sender);
+    // As the close button; false while the box is already leaving.
+    bool performEscape() override;
 
     // The root view controller of the key window, followed through what it presents to the last.
     static std::shared_ptr<ui::ViewController> appRootViewController();

@@ -102,6 +102,11 @@ void PhotoPickerSheetView::imagePickerControllerDidCancel(ui::ImagePickerControl
     removeFromSuperview();
 }
 
+bool PhotoPickerSheetView::performEscape() {
+    backgroundViewTapped();
+    return true;
+}
+
 void PhotoPickerSheetView::backgroundViewTapped() {
     auto self = core::sharedFrom(this);
     removeFromSuperview();

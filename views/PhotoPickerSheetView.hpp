@@ -6,6 +6,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImagePickerController.hpp"
 #include "platform/ui/View.hpp"
+#include "views/Escapable.hpp"
 
 namespace ui {
 class Button;
@@ -22,7 +23,9 @@ public:
 // Two buttons along the bottom of the screen, one for the camera and one for the album, over a
 // dimmed backdrop. The picture chosen in the picker goes to the screen that presented the sheet,
 // and the sheet leaves; a tap on the backdrop makes it leave without a picture.
-class PhotoPickerSheetView : public ui::View, public ui::ImagePickerControllerDelegate {
+class PhotoPickerSheetView : public ui::View,
+                             public ui::ImagePickerControllerDelegate,
+                             public Escapable {
 public:
     using View::View;
 
@@ -44,6 +47,8 @@ public:
                                const ui::ImagePickerResult& result) override;
     void imagePickerControllerDidCancel(ui::ImagePickerController& picker) override;
     void backgroundViewTapped();
+    // As a tap on the backdrop.
+    bool performEscape() override;
 
     // The screen that receives the picture; it adopts PhotoPickerSheetViewDelegate to get it.
     std::shared_ptr<ui::ViewController> delegateViewController() const {

@@ -239,6 +239,13 @@ void ShareSheetView::didClickOnImageIndex(ui::Button& button) {
     tappedCancel();
 }
 
+bool ShareSheetView::performEscape() {
+    // The sheet fades as it slides away: one on its way out is closed already.
+    if (alpha() <= 0) return false;
+    tappedCancel();
+    return true;
+}
+
 void ShareSheetView::tappedCancel() {
     const ui::Size screen = screenSize();
     auto self = core::sharedFrom(this);

@@ -9,6 +9,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/View.hpp"
+#include "views/Escapable.hpp"
 
 // Told which button of a share sheet was tapped.
 class ShareSheetViewDelegate {
@@ -22,8 +23,9 @@ public:
 
 // A white panel sliding up from the bottom over a dimmed backdrop: an optional title, icon
 // buttons three to a row with a caption under each, and an optional cancel button. A tapped button
-// is reported and the sheet slides away; a tap on the backdrop slides it away unreported.
-class ShareSheetView : public ui::View {
+// is reported and the sheet slides away; a tap on the backdrop, or Escape, slides it away
+// unreported.
+class ShareSheetView : public ui::View, public Escapable {
 public:
     using View::View;
 
@@ -45,6 +47,8 @@ public:
     void tappedCancel();
     // A tap on the panel between its buttons leaves the sheet open.
     void tappedBackGroundView() {}
+    // As a tap on the backdrop; false while the sheet already slides away.
+    bool performEscape() override;
     // The action of every icon and of the cancel button.
     void didClickOnImageIndex(ui::Button& button);
 

@@ -1,7 +1,10 @@
 // varok run as a person runs it, in a window on the test's display against the sample server it
-// starts itself, ends on Ctrl-C and on SIGTERM as it ends when its window is closed: at once,
-// through its own exit path, with the status of an interrupt.
+// starts itself, ends at once through its own exit path on Ctrl-C and on SIGTERM (with the status
+// of an interrupt), and when its window is closed by the window manager or destroyed from outside
+// (as a run that ends itself).
 
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -25,17 +28,55 @@ constexpr int kInterrupted = 130;
 // which takes more than a second, and a loaded machine stretches it.
 constexpr auto kEndLimit = std::chrono::seconds(10);
 
-TEST(WindowedRunTest, AnInterruptEndsAWindowedRunAtOnceThroughItsExitPath) {
+// What ends a run from outside it.
+enum class Ending {
+    Signal,
+    // The window manager's close: it asks the window to close (WM_DELETE_WINDOW).
+    WindowManagerClose,
+    // The window destroyed from outside, as `xdotool windowclose` does.
+    WindowDestroyed,
+};
+
+void endFromOutside(pid_t pid, Ending ending, int signal) {
+    if (ending == Ending::Signal) {
+        ASSERT_EQ(::kill(pid, signal), 0);
+        return;
+    }
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    const ::Window window = webtest::windowOf(pid);
+    ASSERT_NE(window, 0u);
+    if (ending == Ending::WindowDestroyed) {
+        XDestroyWindow(display, window);
+    } else {
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = window;
+        close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] =
+            static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        close.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &close);
+    }
+    XSync(display, False);
+}
+
+TEST(WindowedRunTest, ARunEndsAtOnceThroughItsExitPathWhateverEndsItFromOutside) {
     ASSERT_TRUE(ui::GtkDisplay::open()) << "no display: run under xvfb-run";
     struct Case {
         const char* name;
+        Ending ending;
         int signal;
         const char* script;  // a walk that would run on for a minute, if any
+        int status;          // the exit status
     };
     const Case cases[] = {
-        {"Ctrl-C", SIGINT, nullptr},
-        {"SIGTERM", SIGTERM, nullptr},
-        {"Ctrl-C during a walk", SIGINT, "wait 60\n"},
+        {"Ctrl-C", Ending::Signal, SIGINT, nullptr, kInterrupted},
+        {"SIGTERM", Ending::Signal, SIGTERM, nullptr, kInterrupted},
+        {"Ctrl-C during a walk", Ending::Signal, SIGINT, "wait 60\n", kInterrupted},
+        {"the window manager's close", Ending::WindowManagerClose, 0, nullptr, 0},
+        {"the window destroyed from outside", Ending::WindowDestroyed, 0, nullptr, 0},
+        {"the window destroyed during a walk", Ending::WindowDestroyed, 0, "wait 60\n", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -49,11 +90,11 @@ TEST(WindowedRunTest, AnInterruptEndsAWindowedRunAtOnceThroughItsExitPath) {
         webtest::VarokProcess varok({.arguments = arguments}, folder.path() / "varok.log");
         ASSERT_GT(varok.pid(), 0);
         ASSERT_TRUE(varok.waitForWindow()) << varok.output();
-        ASSERT_EQ(::kill(varok.pid(), c.signal), 0);
+        endFromOutside(varok.pid(), c.ending, c.signal);
         std::optional<int> status = varok.waitForEnd(kEndLimit);
-        ASSERT_TRUE(status) << "still running after it was interrupted\n" << varok.output();
+        ASSERT_TRUE(status) << "still running after it was ended\n" << varok.output();
         ASSERT_TRUE(WIFEXITED(*status)) << "ended by the signal itself\n" << varok.output();
-        EXPECT_EQ(WEXITSTATUS(*status), kInterrupted) << varok.output();
+        EXPECT_EQ(WEXITSTATUS(*status), c.status) << varok.output();
     }
 }
 

@@ -15,6 +15,8 @@
 #include "platform/ui/Device.hpp"
 #include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/ImagePickerController.hpp"
+#include "platform/ui/KeyInput.hpp"
+#include "platform/ui/PanGestureRecognizer.hpp"
 #include "platform/ui/Renderer.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/ViewDump.hpp"
@@ -23,12 +25,28 @@
 #include "platform/ui/gtk/GtkDisplay.hpp"
 #include "platform/ui/gtk/WebKitEngine.hpp"
 
+#include <gdk/gdkx.h>
+
 namespace ui {
 
 namespace {
 
 // How far one notch of a wheel without smooth scrolling moves, in points.
 constexpr double kWheelStep = 40;
+// Farther than any list goes: Home and End scroll this far.
+constexpr double kFarther = 1e7;
+// The modifiers that make a key a command (Shift only changes what it types).
+constexpr unsigned kCommandModifiers = GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK;
+// How long a page may take to say where its focus is, in seconds.
+constexpr double kPageAnswerSeconds = 1;
+// Whether the page's focus is in a field that BackSpace deletes in.
+constexpr const char* kFocusInFieldScript =
+    "(function () { var e = document.activeElement; if (!e) return false;"
+    " if (e.isContentEditable) return true; var t = e.tagName;"
+    " if (t === 'TEXTAREA') return !e.readOnly && !e.disabled;"
+    " if (t !== 'INPUT') return false;"
+    " return !e.readOnly && !e.disabled && ['text', 'search', 'url', 'tel', 'email', 'password',"
+    " 'number'].indexOf(e.type) >= 0; })()";
 
 std::string treeOf(const std::vector<std::shared_ptr<Window>>& windows) {
     std::string text;
@@ -74,6 +92,36 @@ std::optional<PageHit> pageAt(Point location) {
         return PageHit{web, web->convertPointFrom(location, nullptr)};
     }
     return std::nullopt;
+}
+
+// Scrolls page by script: the page moves as its own scripts would move it, and its picture
+// follows the script. Offsets are whole points, written without the locale's decimal point.
+void scrollPage(WebView& page, const std::string& script) {
+    if (WebKitEngine* engine = webKitOf(page)) engine->evaluate(script, nullptr);
+}
+
+// The scroll view that scrolls at location: the nearest one holding the topmost view there.
+std::shared_ptr<ScrollView> scrollViewAt(Point location) {
+    std::vector<std::shared_ptr<Window>> windows = Window::windows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        ViewPtr hit = (*it)->hitTest((*it)->convertPointFrom(location, nullptr), nullptr);
+        if (!hit) continue;
+        for (ViewPtr view = hit; view; view = view->superview()) {
+            if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view)) return scroll;
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+// Moves scroll's content by delta points, no further than its content goes.
+void scrollWithin(ScrollView& scroll, Point delta) {
+    Size content = scroll.contentSize();
+    Size visible = scroll.bounds().size;
+    Point offset = scroll.contentOffset();
+    offset.x = std::clamp(offset.x + delta.x, 0.0, std::max(0.0, content.width - visible.width));
+    offset.y = std::clamp(offset.y + delta.y, 0.0, std::max(0.0, content.height - visible.height));
+    scroll.setContentOffset(offset);
 }
 
 // GTK's native chooser of picture files over a window; it answers once, on the loop's turn.
@@ -184,12 +232,37 @@ struct DesktopWindow::Signals {
         return TRUE;
     }
     static gboolean key(GtkWidget*, GdkEventKey* event, gpointer self) {
-        static_cast<DesktopWindow*>(self)->keyPressed(event->keyval);
+        static_cast<DesktopWindow*>(self)->keyPressed(event->keyval, event->state);
+        ++static_cast<DesktopWindow*>(self)->keysHandled_;
         return TRUE;
     }
     static gboolean close(GtkWidget*, GdkEvent*, gpointer) {
         Application::shared().exitProcess(0);
         return TRUE;
+    }
+    // The window was destroyed from outside (xdotool windowclose, a client killed by the window
+    // manager): it is closed as the window manager's close does, and GTK lets its widgets go,
+    // as nothing can be drawn into them any more.
+    static gboolean destroyed(GtkWidget*, GdkEvent*, gpointer self) {
+        // Its frame clock went with its X window, and its frame callback goes with the widget.
+        static_cast<DesktopWindow*>(self)->tick_ = 0;
+        Application::shared().exitProcess(0);
+        return FALSE;
+    }
+    // A window destroyed from outside is gone from the X server before GDK hears of it, and what
+    // GTK paints into it meanwhile fails: GDK would end the process on such an error before the
+    // window's close could end the run. Its paints are made under an error trap, which drops them.
+    static void beforePaint(GdkFrameClock*, gpointer self) {
+        auto* host = static_cast<DesktopWindow*>(self);
+        if (host->paintTrapped_) return;
+        host->paintTrapped_ = true;
+        gdk_x11_display_error_trap_push(gtk_widget_get_display(host->window_.get()));
+    }
+    static void afterPaint(GdkFrameClock*, gpointer self) {
+        auto* host = static_cast<DesktopWindow*>(self);
+        if (!std::exchange(host->paintTrapped_, false)) return;
+        // Ignored, not waited for: errors that come later still find the trap.
+        gdk_x11_display_error_trap_pop_ignored(gtk_widget_get_display(host->window_.get()));
     }
     static gboolean tick(GtkWidget*, GdkFrameClock*, gpointer self) {
         auto* host = static_cast<DesktopWindow*>(self);
@@ -224,6 +297,8 @@ DesktopWindow::DesktopWindow() {
     // The drawing is the window's only child: pages are drawn into it from their offscreen
     // windows, so nothing a screen does can make the window grow.
     drawing_ = gtk_drawing_area_new();
+    // Held, so that it outlives its window's destruction from outside until this window goes.
+    heldDrawing_ = sinkGObject(drawing_);
     gtk_widget_set_size_request(drawing_, width, height);
     gtk_widget_set_can_focus(drawing_, TRUE);
     gtk_widget_add_events(drawing_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
@@ -238,6 +313,7 @@ DesktopWindow::DesktopWindow() {
     g_signal_connect(drawing_, "scroll-event", G_CALLBACK(&Signals::scroll), this);
     g_signal_connect(window_.get(), "key-press-event", G_CALLBACK(&Signals::key), this);
     g_signal_connect(window_.get(), "delete-event", G_CALLBACK(&Signals::close), this);
+    g_signal_connect(window_.get(), "destroy-event", G_CALLBACK(&Signals::destroyed), this);
 
     core::RunLoop::main().setTurnObserver([this] { viewTreeMayHaveChanged(); });
 }
@@ -249,6 +325,8 @@ DesktopWindow::~DesktopWindow() {
         ImagePickerController::setFileChooser(nullptr);
     }
     core::RunLoop::main().setTurnObserver(nullptr);
+    if (paintClock_) g_signal_handlers_disconnect_by_data(paintClock_.get(), this);
+    if (paintTrapped_) Signals::afterPaint(nullptr, this);
     if (tick_) gtk_widget_remove_tick_callback(drawing_, tick_);
     g_signal_handlers_disconnect_by_data(drawing_, this);
     g_signal_handlers_disconnect_by_data(window_.get(), this);
@@ -286,6 +364,12 @@ GtkFileChooserNative* DesktopWindow::fileChooserForTesting() {
 
 void DesktopWindow::present() {
     gtk_widget_show_all(window_.get());
+    GdkFrameClock* clock = gtk_widget_get_frame_clock(window_.get());
+    if (!paintClock_ && clock && GDK_IS_X11_DISPLAY(gtk_widget_get_display(window_.get()))) {
+        paintClock_ = GObjectPtr<GdkFrameClock>(GDK_FRAME_CLOCK(g_object_ref(clock)));
+        g_signal_connect(clock, "before-paint", G_CALLBACK(&Signals::beforePaint), this);
+        g_signal_connect(clock, "after-paint", G_CALLBACK(&Signals::afterPaint), this);
+    }
     gtk_widget_grab_focus(drawing_);
     viewTreeMayHaveChanged();
     queueRedraw();
@@ -297,43 +381,176 @@ void DesktopWindow::pointerPressed(Point location) {
         // The press goes to what is topmost where it lands, and what follows of it goes there
         // too, wherever the pointer then moves.
         std::optional<PageHit> hit = pageAt(location);
-        pressedPage_ = hit ? hit->web : nullptr;
-        keyPage_ = pressedPage_;
-        pagePressed_ = hit.has_value();
+        keyPage_ = hit ? hit->web : nullptr;
+        press_ = Press{};
+        press_.page = keyPage_;
+        press_.start = press_.last = location;
         if (!hit) {
+            press_.to = PressGoesTo::Screens;
             injector.touchDown(location);
             return;
         }
-        WebKitEngine* engine = webKitOf(*hit->web);
-        engine->sendPointer(WebKitEngine::PointerEvent::Move, hit->local);
-        engine->sendPointer(WebKitEngine::PointerEvent::Press, hit->local);
+        press_.to = PressGoesTo::Undecided;
+        pressHold_.startOnce(core::seconds(kPageHoldSeconds),
+                             core::bindWeak(anchor_.weak(), [](DesktopWindow& self) {
+                                 if (self.press_.to == PressGoesTo::Undecided)
+                                     self.decidePress(PressGoesTo::Page);
+                             }));
     });
 }
 
 void DesktopWindow::pointerMoved(Point location) {
     if (!pressed_) {
         // A page under a pointer without a press still sees it move, as a page does in a browser.
-        inject([](EventInjector&) {}, location, WebKitEngine::PointerEvent::Move, true);
+        inject([location](EventInjector&) {
+            if (std::optional<PageHit> hit = pageAt(location))
+                webKitOf(*hit->web)->sendPointer(WebKitEngine::PointerEvent::Move, hit->local);
+        });
         return;
     }
-    inject([location](EventInjector& injector) { injector.touchMove(location); }, location,
-           WebKitEngine::PointerEvent::Move, false);
+    inject([this, location](EventInjector& injector) {
+        const Point last = std::exchange(press_.last, location);
+        switch (press_.to) {
+            case PressGoesTo::Screens:
+                injector.touchMove(location);
+                return;
+            case PressGoesTo::Page:
+                if (auto page = press_.page.lock()) {
+                    webKitOf(*page)->sendPointer(WebKitEngine::PointerEvent::Move,
+                                                 page->convertPointFrom(location, nullptr));
+                }
+                return;
+            case PressGoesTo::PageScroll:
+                scrollPressedPage(last, location);
+                return;
+            case PressGoesTo::Undecided:
+                break;
+        }
+        press_.moves.push_back(location);
+        const double dx = location.x - press_.start.x;
+        const double dy = location.y - press_.start.y;
+        // Undecided until it has gone as far as a pan needs to begin; then its direction says.
+        if (std::hypot(dx, dy) < PanGestureRecognizer::kHysteresis) return;
+        decidePress(dx > std::abs(dy) ? PressGoesTo::Screens : PressGoesTo::PageScroll);
+    });
 }
 
 void DesktopWindow::pointerReleased(Point location) {
     if (!pressed_) return;
     pressed_ = false;
-    inject(
-        [location](EventInjector& injector) {
-            injector.touchMove(location);
-            injector.touchUp();
-        },
-        location, WebKitEngine::PointerEvent::Release, false);
+    inject([this, location](EventInjector& injector) {
+        pressHold_.stop();
+        // Let go where it was pressed: a click, the page's own.
+        if (press_.to == PressGoesTo::Undecided) decidePress(PressGoesTo::Page);
+        switch (press_.to) {
+            case PressGoesTo::Screens:
+                injector.touchMove(location);
+                injector.touchUp();
+                break;
+            case PressGoesTo::Page:
+                if (auto page = press_.page.lock()) {
+                    // The page went while pressed: what is left of the press goes nowhere.
+                    webKitOf(*page)->sendPointer(WebKitEngine::PointerEvent::Release,
+                                                 page->convertPointFrom(location, nullptr));
+                }
+                break;
+            case PressGoesTo::PageScroll:
+                scrollPressedPage(press_.last, location);
+                break;
+            case PressGoesTo::Undecided:
+                break;
+        }
+        press_ = Press{};
+    });
 }
 
-void DesktopWindow::keyPressed(unsigned keyval) {
+void DesktopWindow::decidePress(PressGoesTo to) {
+    pressHold_.stop();
+    press_.to = to;
+    std::vector<Point> moves = std::exchange(press_.moves, {});
+    switch (to) {
+        case PressGoesTo::Screens:
+            // The finger went down where the press did, and moved as the pointer has since.
+            injector_.touchDown(press_.start);
+            for (Point move : moves) injector_.touchMove(move);
+            return;
+        case PressGoesTo::Page:
+            if (auto page = press_.page.lock()) {
+                WebKitEngine* engine = webKitOf(*page);
+                const Point start = page->convertPointFrom(press_.start, nullptr);
+                engine->sendPointer(WebKitEngine::PointerEvent::Move, start);
+                engine->sendPointer(WebKitEngine::PointerEvent::Press, start);
+                for (Point move : moves) {
+                    engine->sendPointer(WebKitEngine::PointerEvent::Move,
+                                        page->convertPointFrom(move, nullptr));
+                }
+            }
+            return;
+        case PressGoesTo::PageScroll:
+            scrollPressedPage(press_.start, press_.last);
+            return;
+        case PressGoesTo::Undecided:
+            return;
+    }
+}
+
+void DesktopWindow::scrollPressedPage(Point from, Point to) {
+    auto page = press_.page.lock();
+    if (!page || (from.x == to.x && from.y == to.y)) return;
+    // The content follows the pointer, as under a finger: a drag up scrolls down.
+    scrollPage(*page, "window.scrollBy(" + std::to_string(std::lround(from.x - to.x)) + ", " +
+                          std::to_string(std::lround(from.y - to.y)) + ")");
+}
+
+void DesktopWindow::keyPressed(unsigned keyval, unsigned modifiers) {
+    // Where the pointer is as the key goes down: the keys that scroll scroll what lies there.
+    const Point pointer = pointerLocation();
+    core::RunLoop::main().post(
+        core::bindWeak(anchor_.weak(), [keyval, modifiers, pointer](DesktopWindow& self) {
+            self.pendingKeys_.push_back({keyval, modifiers & kCommandModifiers, pointer});
+            self.handleKeys();
+        }));
+}
+
+void DesktopWindow::handleKeys() {
+    while (!awaitingPage_ && !pendingKeys_.empty()) {
+        const PendingKey key = pendingKeys_.front();
+        if (!handleKey(key.keyval, key.modifiers, key.pointer)) return;
+        pendingKeys_.pop_front();
+    }
+}
+
+bool DesktopWindow::handleKey(unsigned keyval, unsigned modifiers, Point pointer) {
+    if (keyval == GDK_KEY_Escape && modifiers == 0 && keyCommands_.close && keyCommands_.close()) {
+        return true;
+    }
+    if ((keyval == GDK_KEY_Left || keyval == GDK_KEY_KP_Left) && modifiers == GDK_MOD1_MASK) {
+        // Never the page's: in a browser it would take the page back through its own history.
+        if (keyCommands_.back) keyCommands_.back();
+        return true;
+    }
+    // A page clicked last, and still shown, has the keyboard.
+    if (auto page = keyPage_.lock(); page && isShown(*page)) {
+        if (keyval == GDK_KEY_BackSpace && modifiers == 0) {
+            backSpaceInPage(page);
+            return false;
+        }
+        WebKitEngine* engine = webKitOf(*page);
+        engine->sendKey(keyval, true, modifiers);
+        engine->sendKey(keyval, false, modifiers);
+        return true;
+    }
+    std::shared_ptr<Window> key = Window::keyWindow();
+    ViewPtr responder = key ? key->firstResponder() : nullptr;
+    const bool typing = dynamic_cast<KeyInput*>(responder.get()) != nullptr;
+    if (keyval == GDK_KEY_BackSpace && modifiers == 0 && !typing) {
+        if (keyCommands_.back) keyCommands_.back();
+        return true;
+    }
     std::string text;
-    if (keyval == GDK_KEY_Return || keyval == GDK_KEY_KP_Enter) {
+    if (modifiers & ~GDK_SHIFT_MASK) {
+        // A key with Control or Alt held is a command, never text.
+    } else if (keyval == GDK_KEY_Return || keyval == GDK_KEY_KP_Enter) {
         text = "\n";
     } else if (keyval == GDK_KEY_BackSpace) {
         text = "\b";
@@ -341,45 +558,137 @@ void DesktopWindow::keyPressed(unsigned keyval) {
         char utf8[8] = {};
         text.assign(utf8, static_cast<std::size_t>(g_unichar_to_utf8(c, utf8)));
     }
-    inject([this, keyval, text](EventInjector& injector) {
-        // A page clicked last, and still shown, has the keyboard.
-        if (auto page = keyPage_.lock(); page && isShown(*page)) {
-            if (WebKitEngine* engine = webKitOf(*page)) {
-                engine->sendKey(keyval, true);
-                engine->sendKey(keyval, false);
-                return;
-            }
+    // Text goes to a field that takes it; the space scrolls only where nothing takes text.
+    if (!text.empty() && typing) {
+        injector_.type(text);
+        return true;
+    }
+    scrollForKey(keyval, modifiers, pointer);
+    return true;
+}
+
+void DesktopWindow::backSpaceInPage(const std::shared_ptr<WebView>& page) {
+    awaitingPage_ = true;
+    auto answered = [weakPage = std::weak_ptr<WebView>(page), question = ++pageQuestion_](
+                        DesktopWindow& self, std::optional<bool> inField) {
+        if (!self.awaitingPage_ || self.pageQuestion_ != question) return;
+        self.awaitingPage_ = false;
+        self.pageAnswerLimit_.stop();
+        self.pendingKeys_.pop_front();
+        auto page = weakPage.lock();
+        if (inField && *inField && page && self.isShown(*page)) {
+            webKitOf(*page)->sendKey(GDK_KEY_BackSpace, true);
+            webKitOf(*page)->sendKey(GDK_KEY_BackSpace, false);
+        } else if (inField && !*inField && self.keyCommands_.back) {
+            self.keyCommands_.back();
         }
-        if (!text.empty()) injector.type(text);
-    });
+        self.handleKeys();
+    };
+    // The keys after it wait for the answer, so that they reach the page in the order typed. A
+    // page that does not answer in time keeps its key: it is dropped rather than taken as a
+    // wish to leave the page.
+    pageAnswerLimit_.startOnce(core::seconds(kPageAnswerSeconds),
+                               core::bindWeak(anchor_.weak(), [answered](DesktopWindow& self) {
+                                   answered(self, std::nullopt);
+                               }));
+    webKitOf(*page)->evaluate(
+        kFocusInFieldScript,
+        core::bindWeak(anchor_.weak(),
+                       [answered](DesktopWindow& self, const std::optional<std::string>& result,
+                                  const std::optional<WebError>&) {
+                           answered(self, result ? std::optional<bool>(*result == "true")
+                                                 : std::optional<bool>(false));
+                       }));
+}
+
+bool DesktopWindow::scrollForKey(unsigned keyval, unsigned modifiers, Point location) {
+    if (modifiers & ~GDK_SHIFT_MASK) return false;
+    const bool shifted = modifiers & GDK_SHIFT_MASK;
+    enum class Step { Line, Page, End };
+    Step step = Step::Line;
+    double direction = 1;
+    switch (keyval) {
+        case GDK_KEY_Up:
+        case GDK_KEY_KP_Up:
+            direction = -1;
+            break;
+        case GDK_KEY_Down:
+        case GDK_KEY_KP_Down:
+            break;
+        case GDK_KEY_Page_Up:
+        case GDK_KEY_KP_Page_Up:
+            step = Step::Page;
+            direction = -1;
+            break;
+        case GDK_KEY_Page_Down:
+        case GDK_KEY_KP_Page_Down:
+            step = Step::Page;
+            break;
+        case GDK_KEY_space:
+            step = Step::Page;
+            direction = shifted ? -1 : 1;
+            break;
+        case GDK_KEY_Home:
+        case GDK_KEY_KP_Home:
+            step = Step::End;
+            direction = -1;
+            break;
+        case GDK_KEY_End:
+        case GDK_KEY_KP_End:
+            step = Step::End;
+            break;
+        default:
+            return false;
+    }
+    // A line is a wheel's notch; a page keeps one line of the last in view, as a browser pages.
+    auto distance = [step](double visible) {
+        switch (step) {
+            case Step::Line:
+                return kWheelStep;
+            case Step::Page:
+                return std::max(kWheelStep, visible - kWheelStep);
+            case Step::End:
+                break;
+        }
+        return kFarther;
+    };
+    if (std::optional<PageHit> hit = pageAt(location)) {
+        if (step == Step::End) {
+            scrollPage(*hit->web, direction < 0 ? "window.scrollTo(window.scrollX, 0)"
+                                                : "window.scrollTo(window.scrollX, "
+                                                  "document.documentElement.scrollHeight)");
+        } else {
+            const double points = direction * distance(hit->web->bounds().height());
+            scrollPage(*hit->web,
+                       "window.scrollBy(0, " + std::to_string(std::lround(points)) + ")");
+        }
+        return true;
+    }
+    std::shared_ptr<ScrollView> scroll = scrollViewAt(location);
+    if (!scroll) return false;
+    scrollWithin(*scroll, Point{0, direction * distance(scroll->bounds().height())});
+    return true;
+}
+
+Point DesktopWindow::pointerLocation() const {
+    const Size screen = Device::current().screenSize;
+    const Point middle{screen.width / 2, screen.height / 2};
+    GdkWindow* window = gtk_widget_get_window(drawing_);
+    if (!window) return middle;
+    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(drawing_));
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (!pointer) return middle;
+    double x = 0;
+    double y = 0;
+    gdk_window_get_device_position_double(window, pointer, &x, &y, nullptr);
+    if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return middle;
+    return {x, y};
 }
 
 void DesktopWindow::inject(std::function<void(EventInjector&)> input) {
     core::RunLoop::main().post(
         core::bindWeak(anchor_.weak(),
                        [input = std::move(input)](DesktopWindow& self) { input(self.injector_); }));
-}
-
-void DesktopWindow::inject(std::function<void(EventInjector&)> touch, Point location,
-                           WebKitEngine::PointerEvent pageEvent, bool hover) {
-    inject([this, touch = std::move(touch), location, pageEvent, hover](EventInjector& injector) {
-        std::shared_ptr<WebView> page;
-        if (hover) {
-            std::optional<PageHit> hit = pageAt(location);
-            if (hit) page = hit->web;
-        } else if (pagePressed_) {
-            page = pressedPage_.lock();
-            // The page went while pressed: what is left of the press goes nowhere.
-            if (!page) return;
-        }
-        if (!page) {
-            if (!hover) touch(injector);
-            return;
-        }
-        if (WebKitEngine* engine = webKitOf(*page)) {
-            engine->sendPointer(pageEvent, page->convertPointFrom(location, nullptr));
-        }
-    });
 }
 
 void DesktopWindow::wheel(Point location, Point delta) {
@@ -389,25 +698,8 @@ void DesktopWindow::wheel(Point location, Point delta) {
                                            Point{delta.x / kWheelStep, delta.y / kWheelStep});
             return;
         }
-        std::vector<std::shared_ptr<Window>> windows = Window::windows();
-        for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-            ViewPtr hit = (*it)->hitTest((*it)->convertPointFrom(location, nullptr), nullptr);
-            if (!hit) continue;
-            for (ViewPtr view = hit; view; view = view->superview()) {
-                auto scroll = std::dynamic_pointer_cast<ScrollView>(view);
-                if (!scroll) continue;
-                Size content = scroll->contentSize();
-                Size visible = scroll->bounds().size;
-                Point offset = scroll->contentOffset();
-                offset.x = std::clamp(offset.x + delta.x, 0.0,
-                                      std::max(0.0, content.width - visible.width));
-                offset.y = std::clamp(offset.y + delta.y, 0.0,
-                                      std::max(0.0, content.height - visible.height));
-                scroll->setContentOffset(offset);
-                return;
-            }
-            return;
-        }
+        if (std::shared_ptr<ScrollView> scroll = scrollViewAt(location))
+            scrollWithin(*scroll, delta);
     });
 }
 
@@ -416,7 +708,7 @@ void DesktopWindow::viewTreeMayHaveChanged() {
     bool moving = std::any_of(windows.begin(), windows.end(),
                               [](const auto& window) { return animating(*window); });
     if (moving || treeOf(windows) != drawnTree_) queueRedraw();
-    if (moving && !tick_) {
+    if (moving && !tick_ && gtk_widget_get_realized(drawing_)) {
         // While something animates, every frame of the display is drawn.
         tick_ = gtk_widget_add_tick_callback(drawing_, &Signals::tick, this, nullptr);
     }

@@ -1,17 +1,20 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/Object.hpp"
+#include "platform/core/RunLoop.hpp"
 #include "platform/ui/EventInjector.hpp"
 #include "platform/ui/GObjectPtr.hpp"
 #include "platform/ui/Geometry.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/gtk/WebKitEngine.hpp"
 
+typedef struct _GdkFrameClock GdkFrameClock;
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GtkFileChooserNative GtkFileChooserNative;
 
@@ -23,14 +26,21 @@ class WebView;
 // The application's windows shown in a GTK window on the desktop, the device's screen size in
 // points (GTK scales it on a high-density display, two pixels a point). Everything is drawn by the
 // renderer into one drawing area, web views from their pages' latest pictures, so what a screen
-// draws over a page (floating buttons, sheets, toasts) is seen over it. Input goes to the view
-// that is topmost where it lands: a mouse press, drag and release become one finger's touch
-// through the same path as EventInjector, or, where a page is topmost, the page's own pointer
-// events (the press decides for the drag and release that follow it); the wheel scrolls the page
-// or the scroll view under the pointer; keys go to the page clicked last, or else to the first
-// responder. Input runs as tasks of the main run loop; after a turn of the loop that ran tasks,
-// the window redraws if the view tree or a page's picture changed (or an animation runs), never
-// on a timer of its own. Closing the window exits the application with status 0.
+// draws over a page (floating buttons, sheets, toasts) is seen over it.
+//
+// Input goes to the view that is topmost where it lands. A mouse press, drag and release become
+// one finger's touch through the same path as EventInjector. Where a page is topmost, the press
+// waits undecided until it shows what it is, as a finger's on a phone does: let go where it was
+// pressed, or held still a moment, it is the page's own (its pointer events, from the press on); a
+// drag mostly to the right becomes the finger's touch, so that the navigation's swipe back takes
+// it over a page as anywhere else; any other drag scrolls the page under it, as a finger does. The
+// wheel scrolls the page or the scroll view under the pointer. Keys go to the page clicked last,
+// or else to the first responder; Escape, Alt+Left and BackSpace where it deletes nothing ask the
+// application (KeyCommands), and the keys that scroll scroll what lies under the pointer. Input
+// runs as tasks of the main run loop; after a turn of the loop that ran tasks, the window redraws
+// if the view tree or a page's picture changed (or an animation runs), never on a timer of its
+// own. Closing the window, or its being destroyed from outside, exits the application with
+// status 0.
 class DesktopWindow {
 public:
     // Whether a display can be opened. Main thread.
@@ -61,8 +71,9 @@ public:
     void pointerPressed(Point location);
     void pointerMoved(Point location);
     void pointerReleased(Point location);
-    // A key by GDK key value: text goes to the first responder, Return is "\n", BackSpace "\b".
-    void keyPressed(unsigned keyval);
+    // A key by GDK key value, with GDK's modifier mask: text goes to the first responder, Return
+    // is "\n", BackSpace "\b"; see the class comment for the keys that do more.
+    void keyPressed(unsigned keyval, unsigned modifiers = 0);
     // Scrolls the scroll view under location by delta points.
     void wheel(Point location, Point delta);
 
@@ -79,6 +90,22 @@ public:
     };
     const PointerCounts& pointerEventsHandled() const { return pointerCounts_; }
 
+    // The keys the window handled so far, as pointerEventsHandled() counts the mouse's.
+    int keysHandled() const { return keysHandled_; }
+
+    // What the keys ask of the application beyond typing and scrolling. Each answers whether it
+    // did anything; one that did not leaves the key to whatever would take it otherwise.
+    struct KeyCommands {
+        // Escape: closes what is topmost over the screens (a sheet, a menu, an alert, a viewer).
+        std::function<bool()> close;
+        // Alt+Left, and BackSpace outside a text field: back, as the top page's back button goes.
+        std::function<bool()> back;
+    };
+    void setKeyCommands(KeyCommands commands) { keyCommands_ = std::move(commands); }
+
+    // How long a press over a page may stay still, in seconds, before it is the page's own.
+    static constexpr double kPageHoldSeconds = 0.5;
+
     // The name the file chooser gives its filter of pictures, asked each time it opens, so that
     // it follows the language of whoever installed the services; none unless given.
     void setPictureFilterName(std::function<std::string()> name);
@@ -94,10 +121,25 @@ private:
     friend struct Signals;
     // Runs input on the injector as a task of the main loop, unless the window is gone by then.
     void inject(std::function<void(EventInjector&)> input);
-    // Runs the pointer's event at location: on the page the press went to (or, for a hover, the
-    // page under it) as pageEvent, else as touch.
-    void inject(std::function<void(EventInjector&)> touch, Point location,
-                WebKitEngine::PointerEvent pageEvent, bool hover);
+    // Where the press in progress goes.
+    enum class PressGoesTo { Screens, Page, Undecided, PageScroll };
+    // Decides an undecided press: for the page (as a mouse's, from the press on), for the screens
+    // (as one finger's touch) or to scroll the page; what the pointer did meanwhile follows it.
+    void decidePress(PressGoesTo to);
+    // The drag from..to over the page pressed scrolls it, as a finger drags a page.
+    void scrollPressedPage(Point from, Point to);
+    // Handles the keys waiting, in order, until one must wait for a page's answer.
+    void handleKeys();
+    // Handles one key; false when it waits for the page's answer, which handles it later.
+    bool handleKey(unsigned keyval, unsigned modifiers, Point pointer);
+    // BackSpace over a page that has the keys: deletes in the page's field, else goes back.
+    void backSpaceInPage(const std::shared_ptr<WebView>& page);
+    // Scrolls the page or the scroll view under location for a key that scrolls; false when the
+    // key is none of those or nothing there scrolls.
+    bool scrollForKey(unsigned keyval, unsigned modifiers, Point location);
+    // Where the pointer is over the drawing, in screen points; the middle of the screen when it is
+    // elsewhere.
+    Point pointerLocation() const;
     void queueRedraw();
     // A page on screen and the picture of it drawn.
     struct ShownPage {
@@ -113,6 +155,9 @@ private:
 
     GObjectPtr<GtkWidget> window_;
     GtkWidget* drawing_ = nullptr;  // where the screens are drawn
+    GObjectPtr<GtkWidget> heldDrawing_;
+    GObjectPtr<GdkFrameClock> paintClock_;  // the window's, whose paints trap X errors
+    bool paintTrapped_ = false;             // a paint's trap is up
     EventInjector injector_;
     bool pressed_ = false;
     std::string drawnTree_;
@@ -121,10 +166,30 @@ private:
     unsigned tick_ = 0;                  // the frame clock's callback while animations run
     std::vector<ShownPage> shown_;       // on screen after the last turn
     std::vector<ShownPage> drawnPages_;  // as drawn last
-    // The press in progress went to a page (the one held, unless it is gone since).
-    bool pagePressed_ = false;
-    std::weak_ptr<WebView> pressedPage_;
-    std::weak_ptr<WebView> keyPage_;   // the page clicked last, which takes the keys
+    // The press in progress: where it goes, the page under it, where it began and, while it is
+    // undecided, where the pointer went since.
+    struct Press {
+        PressGoesTo to = PressGoesTo::Screens;
+        std::weak_ptr<WebView> page;
+        Point start;
+        Point last;
+        std::vector<Point> moves;
+    };
+    Press press_;
+    core::Timer pressHold_;           // decides a press over a page held still
+    std::weak_ptr<WebView> keyPage_;  // the page clicked last, which takes the keys
+    // Keys not handled yet, with where the pointer was; the first may wait for its page's answer.
+    struct PendingKey {
+        unsigned keyval = 0;
+        unsigned modifiers = 0;
+        Point pointer;
+    };
+    std::deque<PendingKey> pendingKeys_;
+    bool awaitingPage_ = false;
+    unsigned pageQuestion_ = 0;  // tells the answer awaited from a late one
+    core::Timer pageAnswerLimit_;
+    KeyCommands keyCommands_;
+    int keysHandled_ = 0;
     Application* services_ = nullptr;  // the application given installDesktopServices
     PointerCounts pointerCounts_;
     std::shared_ptr<std::function<std::string()>> pictureFilterName_ =

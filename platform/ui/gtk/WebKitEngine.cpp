@@ -1078,9 +1078,10 @@ void WebKitEngine::sendWheel(Point location, Point notches) {
     impl_->requestSnapshot();
 }
 
-void WebKitEngine::sendKey(unsigned keyval, bool pressed) {
+void WebKitEngine::sendKey(unsigned keyval, bool pressed, unsigned modifiers) {
     GdkEvent* event = gdk_event_new(pressed ? GDK_KEY_PRESS : GDK_KEY_RELEASE);
     event->key.keyval = keyval;
+    event->key.state = modifiers;
     event->key.time = eventTime();
     GdkKeymapKey* keys = nullptr;
     gint count = 0;
@@ -1093,6 +1094,9 @@ void WebKitEngine::sendKey(unsigned keyval, bool pressed) {
     g_free(keys);
     gtk_widget_grab_focus(widget());
     impl_->deliver(event);
+    // What the key did (a scroll, the page's own answer to it) is read with the next snapshot:
+    // the page does not always paint its widget for it.
+    if (pressed) impl_->requestSnapshot();
 }
 
 void WebKitEngine::pageShown() {

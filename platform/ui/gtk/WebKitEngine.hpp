@@ -65,8 +65,8 @@ public:
     void sendPointer(PointerEvent kind, Point location);
     // A wheel turned by notches (one a click; positive down and right) over location.
     void sendWheel(Point location, Point notches);
-    // A key by GDK key value, pressed or released.
-    void sendKey(unsigned keyval, bool pressed);
+    // A key by GDK key value, pressed or released, with GDK's modifier mask.
+    void sendKey(unsigned keyval, bool pressed, unsigned modifiers = 0);
     // The page came on screen: one whose web process ended meanwhile loads again.
     void pageShown();
     // The page's widget, laid out in its offscreen window.

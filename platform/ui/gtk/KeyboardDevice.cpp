@@ -1,0 +1,95 @@
+#include "platform/ui/gtk/KeyboardDevice.hpp"
+
+#include <gtk/gtk.h>
+
+#include <utility>
+#include <vector>
+
+#include "platform/ui/gtk/DesktopWindow.hpp"
+#include "platform/ui/gtk/PointerDevice.hpp"
+
+// Last: Xlib defines macros (None, Status) that the view layer's own names would collide with.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+
+namespace ui {
+
+namespace {
+
+// How long a key may take from the X server to the window's handler; running out means it went
+// elsewhere.
+constexpr guint kDeliveryLimitMs = 2000;
+
+Display* xDisplay() {
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || !GDK_IS_X11_DISPLAY(display)) return nullptr;
+    return GDK_DISPLAY_XDISPLAY(display);
+}
+
+void sendKey(Display* display, KeyCode code, bool down) {
+    XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
+}
+
+}  // namespace
+
+bool KeyboardDevice::available() {
+    return PointerDevice::available();
+}
+
+KeyboardDevice::KeyboardDevice(DesktopWindow& window) : window_(window) {}
+
+bool KeyboardDevice::press(unsigned keyval, unsigned modifiers) {
+    Display* display = xDisplay();
+    GdkWindow* top = gtk_widget_get_window(window_.window());
+    if (!display || !top) return false;
+    const KeyCode code = XKeysymToKeycode(display, keyval);
+    if (code == 0) return false;
+    // A key value on the key's shifted level (a capital letter) takes Shift, as a person types it.
+    if (XkbKeycodeToKeysym(display, code, 0, 0) != keyval &&
+        XkbKeycodeToKeysym(display, code, 0, 1) == keyval) {
+        modifiers |= GDK_SHIFT_MASK;
+    }
+    std::vector<KeyCode> held;
+    const std::pair<unsigned, unsigned> modifierKeys[] = {{GDK_SHIFT_MASK, GDK_KEY_Shift_L},
+                                                          {GDK_CONTROL_MASK, GDK_KEY_Control_L},
+                                                          {GDK_MOD1_MASK, GDK_KEY_Alt_L}};
+    for (const auto& [mask, sym] : modifierKeys) {
+        if (!(modifiers & mask)) continue;
+        const KeyCode modifier = XKeysymToKeycode(display, sym);
+        if (modifier == 0) return false;
+        held.push_back(modifier);
+    }
+
+    // The window takes the keyboard, as a window manager gives it to the window a person uses.
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    const ::Window own = GDK_WINDOW_XID(top);
+    if (focus != own) XSetInputFocus(display, own, RevertToParent, CurrentTime);
+
+    // The window hears each key pressed, the modifiers too.
+    const int expected = window_.keysHandled() + static_cast<int>(held.size()) + 1;
+    for (KeyCode modifier : held) sendKey(display, modifier, true);
+    sendKey(display, code, true);
+    sendKey(display, code, false);
+    for (auto it = held.rbegin(); it != held.rend(); ++it) sendKey(display, *it, false);
+    XSync(display, False);
+
+    bool late = false;
+    const guint guard = g_timeout_add(
+        kDeliveryLimitMs,
+        [](gpointer flag) {
+            *static_cast<bool*>(flag) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &late);
+    // Only GLib's sources run here, GDK's events among them; what the window posts to the main run
+    // loop waits for the loop's next turn, in order.
+    while (window_.keysHandled() < expected && !late) g_main_context_iteration(nullptr, TRUE);
+    if (!late) g_source_remove(guard);
+    return window_.keysHandled() >= expected;
+}
+
+}  // namespace ui

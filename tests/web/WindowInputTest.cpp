@@ -1,0 +1,528 @@
+// The window as a desktop reader uses it, driven through the X server (XTest's pointer and
+// keyboard) and read back from the window's pixels: a drag over an article's page goes back or
+// scrolls it by its direction, the keys close what lies over the screens, go back, scroll what is
+// under the pointer, and type into a page's field once it is clicked.
+
+#include <gdk/gdk.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/SwipeNavigationController.hpp"
+#include "frame/Util.hpp"
+#include "platform/core/Settings.hpp"
+#include "platform/net/HttpClient.hpp"
+#include "platform/ui/AlertView.hpp"
+#include "platform/ui/Application.hpp"
+#include "platform/ui/Device.hpp"
+#include "platform/ui/TableView.hpp"
+#include "platform/ui/TableViewCell.hpp"
+#include "platform/ui/Window.hpp"
+#include "platform/ui/gtk/DesktopWindow.hpp"
+#include "platform/ui/gtk/KeyboardDevice.hpp"
+#include "platform/ui/gtk/PointerDevice.hpp"
+#include "reading/ImageContentViewController.hpp"
+#include "reading/WebViewController.hpp"
+#include "tests/web/WebTestSupport.hpp"
+#include "views/Escapable.hpp"
+#include "views/ShareSheetView.hpp"
+
+namespace window_input_test {
+
+using ui::Point;
+using ui::Rect;
+
+constexpr double kRowHeight = 44;
+constexpr int kRows = 100;
+
+// A list whose rows say where they are by colour: row i is green 2i, so the window's pixels tell
+// which row shows at a point.
+class ColouredRows : public ui::TableViewDataSource {
+public:
+    std::int64_t numberOfRowsInSection(ui::TableView&, std::int64_t) override { return kRows; }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table,
+                                                             const ui::IndexPath& path) override {
+        auto cell = table.dequeueReusableCell("row");
+        if (!cell) cell = ui::create<ui::TableViewCell>(ui::TableViewCellStyle::Default, "row");
+        const ui::Color colour = ui::Color::rgb255(0, static_cast<int>(2 * path.row), 255);
+        cell->setBackgroundColor(colour);
+        cell->contentView()->setBackgroundColor(colour);
+        return cell;
+    }
+};
+
+class ListScreen : public ui::ViewController {
+public:
+    void viewDidLoad() override {
+        table_ = view()->addNewSubview<ui::TableView>(Rect(0, 0, 375, 667));
+        table_->setRowHeight(kRowHeight);
+        table_->setSeparatorStyle(ui::TableViewSeparatorStyle::None);
+        table_->setDataSource(rows_);
+        table_->reloadData();
+    }
+    const std::shared_ptr<ui::TableView>& table() const { return table_; }
+
+private:
+    std::shared_ptr<ColouredRows> rows_ = std::make_shared<ColouredRows>();
+    std::shared_ptr<ui::TableView> table_;
+};
+
+class WindowInputTest : public webtest::WebEngineTest {
+protected:
+    void SetUp() override {
+        WebEngineTest::SetUp();
+        ASSERT_TRUE(ui::PointerDevice::available()) << "the X server has no XTest";
+        ui::Device::setCurrent({.screenSize = {375, 667}, .scale = 2, .systemVersion = "8.0"});
+        core::Settings::standard().set("NewsServerAddress", server_->baseUrl());
+        Util::initUserLanguage("zh-Hans");
+        list_ = ui::create<ListScreen>();
+        navigation_ = ui::create<SwipeNavigationController>(list_);
+        window_ = ui::create<ui::Window>(Rect(0, 0, 375, 667));
+        window_->setRootViewController(navigation_);
+        window_->makeKeyAndVisible();
+        host_ = std::make_unique<ui::DesktopWindow>();
+        host_->installDesktopServices(ui::Application::shared());
+        // As the application wires them.
+        host_->setKeyCommands({.close = [] { return Escapable::closeTopmost(); },
+                               .back = [this] { return navigation_->pressTopPageBackButton(); }});
+        host_->present();
+        ASSERT_TRUE(waitFor([&] { return host_->drawCount() > 0; }, false));
+        pointer_ = std::make_unique<ui::PointerDevice>(*host_);
+        keyboard_ = std::make_unique<ui::KeyboardDevice>(*host_);
+    }
+
+    void TearDown() override {
+        ShareSheetView::hide();
+        keyboard_.reset();
+        pointer_.reset();
+        host_.reset();
+        window_->resignVisible();
+        window_.reset();
+        net::HttpClient::resetSharedForTesting();
+    }
+
+    // Pushes the classic article page as a row's tap does and waits until its text shows in the
+    // window.
+    std::shared_ptr<WebViewController> openArticle() {
+        auto page = WebViewController::initWithNews(webtest::article(100000), "back");
+        navigation_->pushViewController(page, true);
+        env_.loop().advance(core::seconds(SwipeNavigationController::kSlideDuration));
+        auto web = page->pageWebView();
+        EXPECT_TRUE(waitFor([&] {
+            ui::ImagePtr picture = web->engine()->snapshot();
+            return picture && !web->isLoading() &&
+                   webtest::pixelsNear(*picture, ui::Color::black(), 0, 0, 375, 150, 0.4) > 40;
+        }));
+        settle();
+        return page;
+    }
+
+    // Back to the list with the page's back button, if a page is still up.
+    void backToList() {
+        if (navigation_->viewControllers().size() > 1) click(Point{40, 42});
+        ASSERT_EQ(navigation_->viewControllers().size(), 1u);
+    }
+
+    void click(Point location) {
+        ASSERT_TRUE(pointer_->press(location));
+        ASSERT_TRUE(pointer_->release(location));
+        settle();
+    }
+
+    // Drags as a hand does, a step every 30 ms on the loop's clock.
+    void drag(Point from, Point to) {
+        ASSERT_TRUE(
+            pointer_->drag(from, to, 10, [&] { env_.loop().advance(core::seconds(0.03)); }));
+        settle();
+    }
+
+    void press(unsigned keyval, unsigned modifiers = 0) {
+        ASSERT_TRUE(keyboard_->press(keyval, modifiers));
+        settle();
+    }
+
+    // Runs the loop and its animations to their end, then lets the window draw what they did.
+    void settle() {
+        env_.loop().runUntilIdle();
+        env_.loop().advance(core::seconds(1));
+        host_->viewTreeMayHaveChanged();
+        ASSERT_TRUE(waitFor([&] { return !host_->redrawQueued(); }, false));
+        while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    }
+
+    // The window's pixels in rect, as the X server holds them, each as (r, g, b) in 0..255.
+    std::vector<std::array<int, 3>> seen(Rect rect) {
+        std::vector<std::array<int, 3>> pixels;
+        GdkPixbuf* image = gdk_pixbuf_get_from_window(
+            gtk_widget_get_window(host_->window()), static_cast<int>(rect.x()),
+            static_cast<int>(rect.y()), static_cast<int>(rect.width()),
+            static_cast<int>(rect.height()));
+        if (!image) return pixels;
+        const int channels = gdk_pixbuf_get_n_channels(image);
+        const int stride = gdk_pixbuf_get_rowstride(image);
+        const guchar* data = gdk_pixbuf_get_pixels(image);
+        for (int y = 0; y < gdk_pixbuf_get_height(image); ++y) {
+            for (int x = 0; x < gdk_pixbuf_get_width(image); ++x) {
+                const guchar* p = data + y * stride + x * channels;
+                pixels.push_back({p[0], p[1], p[2]});
+            }
+        }
+        g_object_unref(image);
+        return pixels;
+    }
+
+    // How bright rect is on the whole, 0 (black) to 1 (white).
+    double brightness(Rect rect) {
+        double sum = 0;
+        const auto pixels = seen(rect);
+        for (const auto& p : pixels) sum += (p[0] + p[1] + p[2]) / (3 * 255.0);
+        return pixels.empty() ? 0 : sum / pixels.size();
+    }
+
+    // How many of rect's pixels are dark (no channel above 0.45).
+    int darkPixels(Rect rect) {
+        const auto pixels = seen(rect);
+        return static_cast<int>(std::count_if(pixels.begin(), pixels.end(), [](const auto& p) {
+            return std::max({p[0], p[1], p[2]}) <= 0.45 * 255;
+        }));
+    }
+
+    // The list's row the window shows at location, by its colour; -1 where no row shows.
+    int rowSeenAt(Point location) {
+        const auto pixels = seen(Rect(location.x, location.y, 1, 1));
+        if (pixels.empty() || pixels[0][0] > 10 || pixels[0][2] < 245) return -1;
+        return static_cast<int>(std::lround(pixels[0][1] / 2.0));
+    }
+
+    // The article page's scroll position, as the page itself has it.
+    double pageScrollY(ui::WebView& web) {
+        return std::stod("0" + evaluate(web, "window.scrollY"));
+    }
+
+    std::shared_ptr<ListScreen> list_;
+    std::shared_ptr<SwipeNavigationController> navigation_;
+    std::shared_ptr<ui::Window> window_;
+    std::unique_ptr<ui::DesktopWindow> host_;
+    std::unique_ptr<ui::PointerDevice> pointer_;
+    std::unique_ptr<ui::KeyboardDevice> keyboard_;
+};
+
+// Where the probe looks at the list: the right of a row, clear of any page's floating buttons.
+const Point kListProbe{340, 300};
+
+// The row the list shows at the probe with the list scrolled to offset.
+int rowAtProbe(double offset) {
+    return static_cast<int>((offset + kListProbe.y) / kRowHeight);
+}
+
+// After a click on a field inside the page the keys typed go to that page and show in the
+// window; BackSpace deletes there. After a click on the page's text, BackSpace goes back as the
+// back button does.
+TEST_F(WindowInputTest, KeysTypedAfterAClickOnAPagesFieldShowThereAndBackSpaceOutsideItGoesBack) {
+    auto page = openArticle();
+    ASSERT_FALSE(HasFailure());
+    auto web = page->pageWebView();
+    evaluate(*web,
+             "var f = document.createElement('input'); f.id = 'f'; f.style.cssText = "
+             "'position:fixed;top:80px;left:20px;width:200px;height:40px;font-size:24px;"
+             "border:0;outline:none;background:#fff'; document.body.appendChild(f); 'ready'");
+    settle();
+    const Rect frame = web->convertRectTo(web->bounds(), nullptr);
+    const Rect field(frame.x() + 20, frame.y() + 80, 200, 40);
+    click(field.center());
+    ASSERT_TRUE(webtest::runDueTasksUntil(
+        env_.loop(), [&] { return evaluate(*web, "document.activeElement.id") == "f"; }));
+    settle();
+    const int empty = darkPixels(field);
+    for (unsigned key : {unsigned{GDK_KEY_W}, unsigned{GDK_KEY_W}, unsigned{GDK_KEY_BackSpace},
+                         unsigned{GDK_KEY_M}, unsigned{GDK_KEY_space}, unsigned{GDK_KEY_M}}) {
+        press(key);
+    }
+    EXPECT_TRUE(webtest::runDueTasksUntil(env_.loop(), [&] {
+        return evaluate(*web, "document.getElementById('f').value") == "WM M";
+    })) << evaluate(*web, "document.getElementById('f').value");
+    // What was typed is seen in the field, as a person reads it.
+    EXPECT_TRUE(webtest::runDueTasksUntil(env_.loop(),
+                                          [&] {
+                                              settle();
+                                              return darkPixels(field) > empty + 100;
+                                          }))
+        << "the field looks as it did before the keys: " << darkPixels(field) << " dark, " << empty
+        << " before";
+    EXPECT_EQ(navigation_->viewControllers().size(), 2u) << "BackSpace in a field stays";
+
+    // The page's text, well below the field: once the click has landed there (WebKit hands the
+    // page its mouse events in its own time, as a person's hand takes its time to the keys).
+    click(Point{frame.x() + 187, frame.y() + 300});
+    ASSERT_TRUE(webtest::runDueTasksUntil(
+        env_.loop(), [&] { return evaluate(*web, "document.activeElement.id") != "f"; }));
+    press(GDK_KEY_BackSpace);
+    EXPECT_EQ(navigation_->viewControllers().size(), 1u);
+    EXPECT_EQ(rowSeenAt(kListProbe), rowAtProbe(0));
+}
+
+// A drag that starts over the page goes where its direction says: mostly to the right it is the
+// navigation's swipe back, as over the title bar; any other way it scrolls the page as a finger
+// does. A click, and a press held still before it moves (to select the page's text), are the
+// page's own.
+TEST_F(WindowInputTest, ADragOverThePageGoesBackOrScrollsItByItsDirection) {
+    enum class Outcome { Back, Scrolled, Stays, Clicked, DraggedInPage };
+    struct Case {
+        const char* name;
+        Point from;
+        Point to;
+        double holdFirst;  // seconds the press stays still before it moves
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"to the right", {60, 350}, {300, 380}, 0, Outcome::Back},
+        {"to the right, a little down", {80, 200}, {260, 290}, 0, Outcome::Back},
+        {"up", {187, 550}, {187, 250}, 0, Outcome::Scrolled},
+        {"up, a little to the right", {150, 550}, {200, 250}, 0, Outcome::Scrolled},
+        {"to the left", {300, 350}, {60, 350}, 0, Outcome::Stays},
+        {"a click", {187, 300}, {187, 300}, 0, Outcome::Clicked},
+        // Across the article's first lines of text.
+        {"held still, then to the right",
+         {20, 190},
+         {360, 210},
+         ui::DesktopWindow::kPageHoldSeconds + 0.1,
+         Outcome::DraggedInPage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = openArticle();
+        ASSERT_FALSE(HasFailure());
+        auto web = page->pageWebView();
+        // A page longer than the window, which notes what of the mouse it hears.
+        evaluate(*web,
+                 "var tail = document.createElement('div'); tail.style.height = '3000px'; "
+                 "document.body.appendChild(tail); window.heard = ''; "
+                 "document.addEventListener('mousedown', function () { window.heard += 'd'; }); "
+                 "document.addEventListener('mousemove', function (e) { "
+                 "if (e.buttons & 1) window.heard += 'm'; }); "
+                 "document.addEventListener('click', function () { window.heard += 'c'; }); "
+                 "'ready'");
+        settle();
+        // The article's title, near the top of the page.
+        const Rect title(0, 70, 375, 45);
+        const int titleSeen = darkPixels(title);
+        ASSERT_GT(titleSeen, 300);
+        if (c.holdFirst > 0) {
+            ASSERT_TRUE(pointer_->press(c.from));
+            env_.loop().advance(core::seconds(c.holdFirst));
+            for (int i = 1; i <= 10; ++i) {
+                ASSERT_TRUE(pointer_->moveTo({c.from.x + (c.to.x - c.from.x) * i / 10,
+                                              c.from.y + (c.to.y - c.from.y) * i / 10}));
+                env_.loop().advance(core::seconds(0.03));
+            }
+            ASSERT_TRUE(pointer_->release(c.to));
+            settle();
+        } else if (c.from.x == c.to.x && c.from.y == c.to.y) {
+            click(c.from);
+        } else {
+            drag(c.from, c.to);
+        }
+        const std::size_t pages = navigation_->viewControllers().size();
+        // What the page heard of the mouse: a press (d), moves with the button down (m), a click.
+        auto heard = [&] { return evaluate(*web, "window.heard"); };
+        switch (c.outcome) {
+            case Outcome::Back:
+                EXPECT_EQ(pages, 1u);
+                EXPECT_EQ(rowSeenAt(kListProbe), rowAtProbe(0)) << "the list is seen again";
+                break;
+            case Outcome::Scrolled:
+                EXPECT_EQ(pages, 2u);
+                // The content followed the pointer up, about as far as it went.
+                EXPECT_TRUE(webtest::runDueTasksUntil(env_.loop(), [&] {
+                    return pageScrollY(*web) > 250;
+                })) << pageScrollY(*web);
+                EXPECT_LT(pageScrollY(*web), 350);
+                EXPECT_TRUE(webtest::runDueTasksUntil(env_.loop(), [&] {
+                    settle();
+                    return darkPixels(title) < titleSeen / 4;
+                })) << "the title is still seen where it was";
+                EXPECT_EQ(heard(), "") << "a scroll is no press of the page's";
+                break;
+            case Outcome::Stays:
+                EXPECT_EQ(pages, 2u);
+                EXPECT_EQ(pageScrollY(*web), 0);
+                EXPECT_EQ(heard(), "");
+                break;
+            case Outcome::Clicked:
+                EXPECT_EQ(pages, 2u);
+                EXPECT_TRUE(webtest::runDueTasksUntil(env_.loop(), [&] { return heard() == "dc"; }))
+                    << heard();
+                break;
+            case Outcome::DraggedInPage:
+                EXPECT_EQ(pages, 2u);
+                EXPECT_TRUE(webtest::runDueTasksUntil(env_.loop(), [&] {
+                    return heard().rfind("dm", 0) == 0;
+                })) << heard();
+                EXPECT_EQ(pageScrollY(*web), 0);
+                break;
+        }
+        backToList();
+    }
+}
+
+// Escape closes what stands topmost over the screens; Alt+Left and BackSpace go back as the
+// back button does, where a click could reach it.
+TEST_F(WindowInputTest, EscapeClosesWhatIsTopmostAndTheBackKeysGoBack) {
+    struct Case {
+        const char* name;
+        std::function<void(WebViewController&)> open;  // over the article, if anything
+        unsigned keyval;
+        unsigned modifiers;
+        std::size_t pages;  // on the stack afterwards
+        bool covered;       // something is still laid over the article
+    };
+    std::shared_ptr<ui::AlertView> alert;
+    const Case cases[] = {
+        {"Escape, share sheet",
+         [&](WebViewController& page) {
+             const auto share = page.shareButton();
+             click(share->convertRectTo(share->bounds(), nullptr).center());
+         },
+         GDK_KEY_Escape, 0, 2, false},
+        {"Escape, menu",
+         [&](WebViewController&) {
+             click(Point{234, 640});
+         },
+         GDK_KEY_Escape, 0, 2, false},
+        {"Escape, alert",
+         [&](WebViewController&) {
+             alert = ui::create<ui::AlertView>("title", "message",
+                                               std::weak_ptr<ui::AlertViewDelegate>(), "cancel",
+                                               std::vector<std::string>{"other"});
+             alert->show();
+             settle();
+         },
+         GDK_KEY_Escape, 0, 2, false},
+        {"Escape, picture viewer",
+         [&](WebViewController&) {
+             auto viewer = ui::create<ImageContentViewController>();
+             viewer->setPropId(58299);
+             viewer->setCatId(12);
+             navigation_->pushViewController(viewer, true);
+             settle();
+         },
+         GDK_KEY_Escape, 0, 2, false},
+        {"Escape, nothing over the page", nullptr, GDK_KEY_Escape, 0, 2, false},
+        {"Alt+Left", nullptr, GDK_KEY_Left, GDK_MOD1_MASK, 1, false},
+        {"BackSpace", nullptr, GDK_KEY_BackSpace, 0, 1, false},
+        {"Alt+Left, share sheet over the back button",
+         [&](WebViewController& page) {
+             const auto share = page.shareButton();
+             click(share->convertRectTo(share->bounds(), nullptr).center());
+         },
+         GDK_KEY_Left, GDK_MOD1_MASK, 2, true},
+    };
+    const Rect article(0, 100, 375, 400);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = openArticle();
+        ASSERT_FALSE(HasFailure());
+        const double bare = brightness(article);
+        if (c.open) {
+            c.open(*page);
+            EXPECT_LT(brightness(article), bare - 0.1) << "what opened is seen over the article";
+        }
+        press(c.keyval, c.modifiers);
+        EXPECT_EQ(navigation_->viewControllers().size(), c.pages);
+        if (c.pages == 1) {
+            EXPECT_EQ(rowSeenAt(kListProbe), rowAtProbe(0)) << "the list is seen again";
+        } else if (c.covered) {
+            EXPECT_LT(brightness(article), bare - 0.1);
+        } else {
+            EXPECT_NEAR(brightness(article), bare, 0.03) << "the article is seen bare again";
+        }
+        ShareSheetView::hide();
+        alert.reset();
+        settle();
+        backToList();
+    }
+}
+
+// Up, Down, Page Up, Page Down, Home, End and the space bar scroll what lies under the pointer:
+// the list, or a page that was never clicked.
+TEST_F(WindowInputTest, TheScrollKeysScrollTheListOrThePageUnderThePointer) {
+    struct Step {
+        unsigned keyval;
+        unsigned modifiers;
+        double offset;  // of the list afterwards
+    };
+    const double content = kRows * kRowHeight - 667;
+    const double page = 667 - 40;  // a screen, less the line kept in view
+    const Step steps[] = {
+        {GDK_KEY_Down, 0, 40},
+        {GDK_KEY_Page_Down, 0, 40 + page},
+        {GDK_KEY_space, 0, 40 + 2 * page},
+        {GDK_KEY_Up, 0, 2 * page},
+        {GDK_KEY_space, GDK_SHIFT_MASK, page},
+        {GDK_KEY_End, 0, content},
+        {GDK_KEY_Page_Up, 0, content - page},
+        {GDK_KEY_Home, 0, 0},
+    };
+    ASSERT_TRUE(pointer_->moveTo(Point{187, 400}));
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << gdk_keyval_name(s.keyval) << " " << s.modifiers);
+        press(s.keyval, s.modifiers);
+        EXPECT_EQ(list_->table()->contentOffset().y, s.offset);
+        EXPECT_EQ(rowSeenAt(kListProbe), rowAtProbe(s.offset));
+    }
+
+    auto article = openArticle();
+    ASSERT_FALSE(HasFailure());
+    auto web = article->pageWebView();
+    evaluate(*web,
+             "var tail = document.createElement('div'); tail.style.height = '3000px'; "
+             "document.body.appendChild(tail); document.addEventListener('keydown', function () "
+             "{ window.keyed = true; }); 'ready'");
+    settle();
+    const double end = std::stod(evaluate(*web,
+                                          "document.documentElement.scrollHeight - "
+                                          "window.innerHeight"));
+    const double screen = web->bounds().height() - 40;
+    enum class Title { Seen, Gone, Either };
+    struct PageStep {
+        unsigned keyval;
+        double scrollY;  // of the page afterwards
+        Title title;     // the article's title, as the window shows it
+    };
+    const PageStep pageSteps[] = {
+        {GDK_KEY_Down, 40, Title::Either}, {GDK_KEY_Page_Down, 40 + screen, Title::Gone},
+        {GDK_KEY_End, end, Title::Gone},   {GDK_KEY_Up, end - 40, Title::Gone},
+        {GDK_KEY_Home, 0, Title::Seen},
+    };
+    const Rect title(0, 70, 375, 45);
+    const int titleSeen = darkPixels(title);
+    ASSERT_GT(titleSeen, 300);
+    ASSERT_TRUE(pointer_->moveTo(Point{187, 400}));
+    for (const PageStep& s : pageSteps) {
+        SCOPED_TRACE(gdk_keyval_name(s.keyval));
+        press(s.keyval);
+        EXPECT_TRUE(webtest::runDueTasksUntil(env_.loop(), [&] {
+            return std::abs(pageScrollY(*web) - s.scrollY) <= 2;
+        })) << pageScrollY(*web);
+        if (s.title == Title::Either) continue;
+        EXPECT_TRUE(webtest::runDueTasksUntil(env_.loop(),
+                                              [&] {
+                                                  settle();
+                                                  return s.title == Title::Seen
+                                                             ? darkPixels(title) > titleSeen * 3 / 4
+                                                             : darkPixels(title) < titleSeen / 4;
+                                              }))
+            << darkPixels(title) << " dark where the title was " << titleSeen;
+    }
+    EXPECT_EQ(evaluate(*web, "String(window.keyed === true)"), "false")
+        << "a page never clicked hears no keys";
+}
+
+}  // namespace window_input_test
