@@ -219,8 +219,9 @@ void WebView::engineDidFailLoad(const WebError& error) {
     // A load that another replaced was reported as cancelled when it was replaced.
     if (loading_ && error.code != WebError::kCancelled) {
         endLoad(error);
-    } else if (!loading_ && error.code == WebError::kProcessEnded && !url_.empty()) {
-        // The page shown is gone with its process.
+    } else if (!loading_ && !url_.empty() &&
+               (error.code == WebError::kProcessEnded || error.code == WebError::kTooLarge)) {
+        // The page shown is gone with its process, or was stopped for what it kept loading.
         if (auto d = delegate()) d->webViewDidFailLoad(*this, error);
     }
 }

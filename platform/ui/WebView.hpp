@@ -32,6 +32,8 @@ struct WebError {
     static constexpr int kRefused = -1000;
     // The process that ran the page ended (it crashed, or passed its memory bound).
     static constexpr int kProcessEnded = -1001;
+    // The page's loads received more than a page may; it was stopped.
+    static constexpr int kTooLarge = -1002;
     int code = 0;
     std::string description;
 };
