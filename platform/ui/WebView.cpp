@@ -180,8 +180,18 @@ void WebView::stopLoading() {
     if (engine_ && wasLoading) engine_->stopLoading();
 }
 
-std::string WebView::answerScript(const std::string& script) {
+void WebView::noteScript(const std::string& script) {
+    // The older half goes once there are twice as many as are kept.
+    if (evaluatedScripts_.size() >= 2 * kScriptsKept) {
+        evaluatedScripts_.erase(
+            evaluatedScripts_.begin(),
+            evaluatedScripts_.end() - static_cast<std::ptrdiff_t>(kScriptsKept));
+    }
     evaluatedScripts_.push_back(script);
+}
+
+std::string WebView::answerScript(const std::string& script) {
+    noteScript(script);
     if (engine_) {
         engine_->evaluate(script, nullptr);
         return {};

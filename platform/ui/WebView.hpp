@@ -120,7 +120,9 @@ public:
 
     // Runs script in the page, synchronously, and returns its result as text.
     std::string stringByEvaluatingJavaScript(const std::string& script);
-    // Every script evaluated so far, in order.
+    // The scripts evaluated so far, in order: the latest kScriptsKept or more (a page's bridge
+    // may have the view run scripts for as long as it lives).
+    static constexpr std::size_t kScriptsKept = 512;
     const std::vector<std::string>& evaluatedScripts() const { return evaluatedScripts_; }
     void setScriptEvaluator(ScriptEvaluator evaluator) { scriptEvaluator_ = std::move(evaluator); }
     void setPageLoader(PageLoader loader) { pageLoader_ = std::move(loader); }
@@ -149,7 +151,7 @@ protected:
     // The answer to a script, for subclasses that evaluate in their own way.
     std::string answerScript(const std::string& script);
     // Keeps script among those evaluated, for subclasses that hand it to the engine themselves.
-    void noteScript(const std::string& script) { evaluatedScripts_.push_back(script); }
+    void noteScript(const std::string& script);
 
 private:
     // False when the delegate refused it. A page's own navigation under an engine is already on

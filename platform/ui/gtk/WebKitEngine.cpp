@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstddef>
 #include <fstream>
+#include <iostream>
 #include <list>
 #include <map>
 #include <optional>
@@ -53,6 +54,12 @@ std::size_t memoryLimit();
 // bounded too: a few megabytes of a compressed document are hundreds once laid out.
 constexpr std::uint64_t kPageDataLimit = std::uint64_t{24} << 20;
 constexpr std::uint64_t kPageGrowthLimit = std::uint64_t{256} << 20;
+// What a page may have waiting on the loop for us: its script messages and the navigations it
+// starts (the bridge's signals among them). A page can post far faster than the loop hears it;
+// what it posts beyond these is dropped, with one line in the log for each burst.
+constexpr std::size_t kMostMessagesWaiting = 256;
+constexpr std::size_t kMostNavigationsWaiting = 256;
+
 // How often a page with loads open looks at what arrived.
 constexpr core::Duration kReceiveLook = std::chrono::milliseconds(250);
 // A web process flooded by a stream hears a stop, or the end of a page, only once the stream
@@ -499,6 +506,10 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     core::Timer receiveWatch;
     // The page passed the bound and was stopped; the end of its process is no loss to report.
     bool stoppedForSize = false;
+    // The page's messages and navigations posted to the loop and not yet heard there.
+    std::size_t messagesWaiting = 0;
+    std::size_t navigationsWaiting = 0;
+    bool droppingPosts = false;  // said so in the log already
 
     explicit Impl(Client& c) : client(c) { liveEngines().insert(this); }
 
@@ -575,6 +586,24 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
         loop->post([weak, f = std::forward<F>(f)]() mutable {
             if (auto impl = weak.lock(); impl && !impl->detached) f(*impl);
         });
+    }
+
+    // Whether one more of the page's posts may wait on the loop, counted in waiting if so.
+    bool mayWait(std::size_t& waiting, std::size_t most) {
+        if (waiting < most) {
+            ++waiting;
+            return true;
+        }
+        if (!droppingPosts) {
+            droppingPosts = true;
+            std::clog << "WebKitEngine: WARNING: the page posts faster than it is heard; what it "
+                         "posts is dropped until it catches up\n";
+        }
+        return false;
+    }
+    void heard(std::size_t& waiting) {
+        if (waiting > 0) --waiting;
+        if (messagesWaiting == 0 && navigationsWaiting == 0) droppingPosts = false;
     }
 
     // Once this page's load is over or the page is gone, the next page's view is made ahead.
@@ -815,10 +844,15 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
         // The view answers on the loop; WebKit waits for the decision meanwhile. The navigation may
         // be of a frame inside the page: it becomes the view's load only once the page itself
         // starts loading (onLoadChanged).
+        if (!impl->mayWait(impl->navigationsWaiting, kMostNavigationsWaiting)) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
         g_object_ref(decision);
         impl->hold();
         impl->post([decision, url, kind, newWindow](Impl& self) {
             self.release();
+            self.heard(self.navigationsWaiting);
             bool go = self.client.engineShouldStartPageNavigation(url, kind);
             if (go && newWindow) {
                 // A page opens no windows here: what it would open, this view shows.
@@ -1051,8 +1085,10 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     static void onMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
                           gpointer data) {
         auto* handler = static_cast<Handler*>(data);
+        if (!handler->impl->mayWait(handler->impl->messagesWaiting, kMostMessagesWaiting)) return;
         core::Value body = valueOf(webkit_javascript_result_get_js_value(result));
         handler->impl->post([name = handler->name, body](Impl& self) {
+            self.heard(self.messagesWaiting);
             self.client.engineDidReceiveScriptMessage(name, body);
         });
     }
