@@ -71,9 +71,14 @@ bool readTcp(int family, const std::set<ino_t>& inodes, std::map<ino_t, std::uin
             ok = false;
             break;
         }
-        int left = static_cast<int>(length);
-        for (auto* header = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(header, left);
-             header = NLMSG_NEXT(header, left)) {
+        // The kernel's messages, walked by hand: its macros compare signed with unsigned.
+        for (std::size_t at = 0; at + sizeof(nlmsghdr) <= static_cast<std::size_t>(length);) {
+            auto* header = reinterpret_cast<nlmsghdr*>(buffer + at);
+            if (header->nlmsg_len < sizeof(nlmsghdr) ||
+                at + header->nlmsg_len > static_cast<std::size_t>(length)) {
+                break;
+            }
+            at += NLMSG_ALIGN(header->nlmsg_len);
             if (header->nlmsg_type == NLMSG_DONE) {
                 done = true;
                 break;
@@ -83,19 +88,21 @@ bool readTcp(int family, const std::set<ino_t>& inodes, std::map<ino_t, std::uin
                 done = true;
                 break;
             }
+            if (header->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg))) continue;
             const auto* diag = static_cast<const inet_diag_msg*>(NLMSG_DATA(header));
             if (!inodes.count(diag->idiag_inode)) continue;
-            int attributesLeft =
-                static_cast<int>(header->nlmsg_len - NLMSG_LENGTH(sizeof(inet_diag_msg)));
-            for (auto* attribute = reinterpret_cast<rtattr*>(
-                     reinterpret_cast<char*>(NLMSG_DATA(header)) + NLMSG_ALIGN(sizeof *diag));
-                 RTA_OK(attribute, attributesLeft);
-                 attribute = RTA_NEXT(attribute, attributesLeft)) {
+            const char* attributes =
+                reinterpret_cast<const char*>(NLMSG_DATA(header)) + NLMSG_ALIGN(sizeof *diag);
+            const char* end = reinterpret_cast<const char*>(header) + header->nlmsg_len;
+            for (const char* next = attributes; next + sizeof(rtattr) <= end;) {
+                const auto* attribute = reinterpret_cast<const rtattr*>(next);
+                if (attribute->rta_len < sizeof(rtattr) || next + attribute->rta_len > end) break;
+                next += RTA_ALIGN(attribute->rta_len);
                 if (attribute->rta_type != INET_DIAG_INFO) continue;
                 // An older kernel's tcp_info ends before the count: such a socket counts nothing.
                 tcp_info info{};
-                std::memcpy(&info, RTA_DATA(attribute),
-                            std::min<std::size_t>(RTA_PAYLOAD(attribute), sizeof info));
+                std::memcpy(&info, reinterpret_cast<const char*>(attribute) + RTA_LENGTH(0),
+                            std::min<std::size_t>(attribute->rta_len - RTA_LENGTH(0), sizeof info));
                 counts[diag->idiag_inode] = info.tcpi_bytes_received;
             }
         }
