@@ -93,7 +93,7 @@ std::string ScriptBridge::scriptStringLiteral(const std::string& text) {
 }
 
 std::optional<std::string> ScriptBridge::fetchScript(const std::string& id) {
-    if (id.empty()) return std::nullopt;
+    if (id.empty() || id.size() > kMaxIdLength) return std::nullopt;
     // The page numbers its notifications; anything else it sends is only ever a string to it.
     const std::string argument = allDigits(id) ? id : scriptStringLiteral(id);
     return "jsBridge.popNotificationObject(" + argument + ")";
@@ -168,8 +168,32 @@ void ScriptBridge::dispatchNotification(const std::string& host, ui::WebView& we
         fetchNotificationWithId(host.substr(dash + 1), webView);
         return;
     }
-    std::clog << "ScriptBridge: WARNING: Received unknown ScriptBridge command " << kScheme << "://"
-              << host << '\n';
+    unknownCommand(host);
+}
+
+// A page can send any text as a command, as often as it likes: the log gets a line for each kind,
+// named by the command's leading letters, digits and dots, and the counts once the bridge goes.
+void ScriptBridge::unknownCommand(const std::string& host) {
+    std::string kind;
+    for (char c : host) {
+        const bool plain = std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
+        if (!plain || kind.size() == 64) break;
+        kind += c;
+    }
+    if (kind.size() < host.size()) kind += "...";
+    if (!unknown_.count(kind) && unknown_.size() >= kMaxUnknownKinds) kind = "(other)";
+    if (unknown_[kind]++ == 0) {
+        std::clog << "ScriptBridge: WARNING: Received unknown ScriptBridge command " << kScheme
+                  << "://" << kind << '\n';
+    }
+}
+
+ScriptBridge::~ScriptBridge() {
+    for (const auto& [kind, count] : unknown_) {
+        if (count < 2) continue;
+        std::clog << "ScriptBridge: unknown command " << kScheme << "://" << kind << " came "
+                  << count << " times\n";
+    }
 }
 
 void ScriptBridge::fetchNotificationWithId(const std::string& id, ui::WebView& webView) {

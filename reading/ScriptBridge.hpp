@@ -36,11 +36,18 @@ public:
 // answer later, so fetches and readiness checks complete on a later turn of the loop. A page can
 // post far faster than its fetches answer: at most kMaxFetchesInFlight fetches of one view run at
 // once, kMaxFetchesWaiting more wait their turn, and the page's posts beyond those are dropped,
-// with one line in the log for each burst.
+// with one line in the log for each burst. An unknown command is logged once for its kind (its
+// leading name, never the page's whole text), and how often each kind came once the bridge goes.
 class ScriptBridge : public ui::WebViewDelegate, public core::Object {
 public:
     static constexpr std::size_t kMaxFetchesInFlight = 8;
     static constexpr std::size_t kMaxFetchesWaiting = 256;
+    // The kinds of unknown command told apart; later ones are counted together.
+    static constexpr std::size_t kMaxUnknownKinds = 32;
+    // The longest id fetched: the page numbers its notifications.
+    static constexpr std::size_t kMaxIdLength = 64;
+
+    ~ScriptBridge() override;
 
     static std::shared_ptr<ScriptBridge> jsBridgeWithDelegate(
         std::weak_ptr<ScriptBridgeDelegate> delegate);
@@ -60,7 +67,8 @@ public:
                         ui::WebView& webView);
     void dispatchNotification(const std::string& host, ui::WebView& webView);
 
-    // The script that fetches the page's notification id: nullopt for an empty id.
+    // The script that fetches the page's notification id: nullopt for an empty id or one longer
+    // than kMaxIdLength.
     static std::optional<std::string> fetchScript(const std::string& id);
     // text as a single-quoted script string literal.
     static std::string scriptStringLiteral(const std::string& text);
@@ -81,6 +89,7 @@ private:
     };
 
     void fetchNotificationWithId(const std::string& id, ui::WebView& webView);
+    void unknownCommand(const std::string& host);
     void startFetch(const std::string& script, ui::WebView& webView);
     void fetchEnded(const std::string& answer, ui::WebView& webView);
     void deliverFetched(const std::string& answer, ui::WebView& webView);
@@ -101,4 +110,6 @@ private:
     // A view's queue lives as long as the view and the bridge.
     PerView<core::ValueArray> infoList_;
     PerView<Fetches> fetches_;
+    // How often each kind of unknown command came.
+    std::map<std::string, std::size_t> unknown_;
 };

@@ -38,8 +38,8 @@ public:
         // and frames still do.
         virtual void engineDidLoadDocument() = 0;
         // The page being loaded, asked for or begun above, has finished or failed. A page whose
-        // engine process ended fails with WebError::kProcessEnded, whether it was loading or
-        // shown.
+        // engine process ended fails with WebError::kProcessEnded, and one whose loads received
+        // more than a page may with WebError::kTooLarge, whether it was loading or shown.
         virtual void engineDidFinishLoad() = 0;
         virtual void engineDidFailLoad(const WebError& error) = 0;
         // The page posted body to the handler registered under name.

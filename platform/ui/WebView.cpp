@@ -182,8 +182,18 @@ void WebView::stopLoading() {
     if (engine_ && wasLoading) engine_->stopLoading();
 }
 
-std::string WebView::answerScript(const std::string& script) {
+void WebView::noteScript(const std::string& script) {
+    // The older half goes once there are twice as many as are kept.
+    if (evaluatedScripts_.size() >= 2 * kScriptsKept) {
+        evaluatedScripts_.erase(
+            evaluatedScripts_.begin(),
+            evaluatedScripts_.end() - static_cast<std::ptrdiff_t>(kScriptsKept));
+    }
     evaluatedScripts_.push_back(script);
+}
+
+std::string WebView::answerScript(const std::string& script) {
+    noteScript(script);
     if (engine_) {
         engine_->evaluate(script, nullptr);
         return {};
@@ -225,8 +235,9 @@ void WebView::engineDidFailLoad(const WebError& error) {
     // A load that another replaced was reported as cancelled when it was replaced.
     if (loading_ && error.code != WebError::kCancelled) {
         endLoad(error);
-    } else if (!loading_ && error.code == WebError::kProcessEnded && !url_.empty()) {
-        // The page shown is gone with its process.
+    } else if (!loading_ && !url_.empty() &&
+               (error.code == WebError::kProcessEnded || error.code == WebError::kTooLarge)) {
+        // The page shown is gone with its process, or was stopped for what it kept loading.
         if (auto d = delegate()) d->webViewDidFailLoad(*this, error);
     }
 }

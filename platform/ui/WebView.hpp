@@ -32,6 +32,8 @@ struct WebError {
     static constexpr int kRefused = -1000;
     // The process that ran the page ended (it crashed, or passed its memory bound).
     static constexpr int kProcessEnded = -1001;
+    // The page's loads received more than a page may; it was stopped.
+    static constexpr int kTooLarge = -1002;
     int code = 0;
     std::string description;
 };
@@ -121,7 +123,9 @@ public:
 
     // Runs script in the page, synchronously, and returns its result as text.
     std::string stringByEvaluatingJavaScript(const std::string& script);
-    // Every script evaluated so far, in order.
+    // The scripts evaluated so far, in order: the latest kScriptsKept or more (a page's bridge
+    // may have the view run scripts for as long as it lives).
+    static constexpr std::size_t kScriptsKept = 512;
     const std::vector<std::string>& evaluatedScripts() const { return evaluatedScripts_; }
     void setScriptEvaluator(ScriptEvaluator evaluator) { scriptEvaluator_ = std::move(evaluator); }
     void setPageLoader(PageLoader loader) { pageLoader_ = std::move(loader); }
@@ -151,7 +155,7 @@ protected:
     // The answer to a script, for subclasses that evaluate in their own way.
     std::string answerScript(const std::string& script);
     // Keeps script among those evaluated, for subclasses that hand it to the engine themselves.
-    void noteScript(const std::string& script) { evaluatedScripts_.push_back(script); }
+    void noteScript(const std::string& script);
 
 private:
     // False when the delegate refused it. A page's own navigation under an engine is already on

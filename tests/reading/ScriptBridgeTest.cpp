@@ -299,4 +299,45 @@ TEST_F(ScriptBridgeTest, AFloodOfPostsIsBoundedAndDroppedWithOneLogLine) {
     EXPECT_EQ(delegate_->log.size(), 1u);
 }
 
+// A page that sends the bridge unknown commands without end, each long, and notifications without
+// end: the log gets one line for each kind of command, none of the page's long text, and the
+// counts once the bridge goes; what the view keeps of the scripts it ran stays bounded; an id no
+// page numbers its notifications with is not fetched.
+TEST_F(ScriptBridgeTest, AFloodOfCommandsIsLoggedOncePerKindAndKeptBounded) {
+    auto view = page();
+    const std::string longText(10000, 'x');
+    std::ostringstream log;
+    auto* saved = std::clog.rdbuf(log.rdbuf());
+    for (int i = 0; i < 5000; ++i) {
+        view->navigateFromPage("jsbridge://evil-" + longText + std::to_string(i));
+        view->navigateFromPage("jsbridge://Other?" + std::to_string(i));
+        view->navigateFromPage("jsbridge://PostNotificationWithId-" + std::to_string(i));
+    }
+    // More kinds than are told apart.
+    for (std::size_t i = 0; i < ScriptBridge::kMaxUnknownKinds + 5; ++i) {
+        view->navigateFromPage("jsbridge://kind" + std::to_string(i));
+    }
+    view->navigateFromPage("jsbridge://PostNotificationWithId-" + longText);
+    const std::string during = log.str();
+    bridge_.reset();
+    std::clog.rdbuf(saved);
+    const std::string after = log.str().substr(during.size());
+
+    EXPECT_EQ(during.find(longText.substr(0, 100)), std::string::npos);
+    const std::string line = "ScriptBridge: WARNING: Received unknown ScriptBridge command ";
+    EXPECT_NE(during.find(line + "jsbridge://evil...\n"), std::string::npos) << during;
+    EXPECT_NE(during.find(line + "jsbridge://Other\n"), std::string::npos) << during;
+    EXPECT_NE(during.find(line + "jsbridge://(other)\n"), std::string::npos) << during;
+    EXPECT_EQ(std::count(during.begin(), during.end(), '\n'), ScriptBridge::kMaxUnknownKinds + 1)
+        << during;
+    EXPECT_NE(after.find("jsbridge://evil... came 5000 times\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("jsbridge://Other came 5000 times\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("jsbridge://(other) came 7 times\n"), std::string::npos) << after;
+
+    EXPECT_EQ(delegate_->log.size(), 5000u);
+    EXPECT_LE(view->evaluatedScripts().size(), 2 * ui::WebView::kScriptsKept);
+    EXPECT_EQ(view->evaluatedScripts().back(), "jsBridge.popNotificationObject(4999)");
+    EXPECT_EQ(ScriptBridge::fetchScript(longText), std::nullopt);
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
 // The web engine against pages and servers that misbehave: redirects to where no page may go,
-// frames that a page adds, and a web process that ends.
+// frames that a page adds, a frame that never ends, and a web process that ends.
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -41,8 +41,10 @@ public:
         });
         // A document that never ends, growing as fast as it is read.
         http_.Get("/endless", [this](const httplib::Request&, httplib::Response& response) {
+            ++streaming_;
             response.set_chunked_content_provider(
-                "text/html", [this](std::size_t, httplib::DataSink& sink) {
+                "text/html",
+                [this](std::size_t, httplib::DataSink& sink) {
                     static const std::string chunk = [] {
                         std::string text;
                         for (int i = 0; i < 256; ++i) text += "<div><p>endless text</p></div>";
@@ -52,8 +54,11 @@ public:
                         sink.done();
                         return true;
                     }
-                    return sink.write(chunk.data(), chunk.size());
-                });
+                    if (!sink.write(chunk.data(), chunk.size())) return false;
+                    streamed_ += chunk.size();
+                    return true;
+                },
+                [this](bool) { --streaming_; });
         });
         port_ = http_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { http_.listen_after_bind(); });
@@ -71,6 +76,9 @@ public:
     std::string url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
+    // Endless documents being sent now, and the bytes sent of them all so far.
+    int streaming() const { return streaming_; }
+    std::size_t streamed() const { return streamed_; }
 
 private:
     httplib::Server http_;
@@ -79,6 +87,8 @@ private:
     std::mutex mutex_;
     std::condition_variable released_;
     std::atomic<bool> stopping_{false};
+    std::atomic<int> streaming_{0};
+    std::atomic<std::size_t> streamed_{0};
 };
 
 class HostilePageTest : public WebEngineTest {
@@ -96,6 +106,27 @@ protected:
 
     // The page's title, once its script answers.
     std::string title(ui::ScriptWebView& view) { return run(view, "document.title"); }
+
+    // As waitFor, with the loop's clock following the wall clock, for what the engine looks at
+    // on the loop's own time; a load in flight is not waited for.
+    bool waitWithClock(const std::function<bool()>& done) {
+        const guint ticker = g_timeout_add(
+            50, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+        auto& clock = const_cast<core::VirtualClock&>(
+            dynamic_cast<const core::VirtualClock&>(env_.loop().clock()));
+        auto last = std::chrono::steady_clock::now();
+        const bool held = waitFor(
+            [&] {
+                const auto now = std::chrono::steady_clock::now();
+                clock.setNow(clock.now() + std::chrono::duration_cast<core::Duration>(now - last));
+                last = now;
+                env_.loop().runDueTasks();
+                return done();
+            },
+            false);
+        g_source_remove(ticker);
+        return held;
+    }
 
     HostileServer hostile_;
 };
@@ -180,6 +211,62 @@ TEST_F(HostilePageTest, AFrameInsideThePageIsNeverTheViewsLoad) {
         EXPECT_EQ(entry.rfind("should ", 0), 0u) << entry;
     }
     EXPECT_EQ(title(*web), "article");
+}
+
+// A page whose frame never ends is stopped once its loads received more than a page may: loading
+// or shown, the reader is told (kTooLarge), and the stream ends; so it does when a page streaming
+// one is left. A page shown again after that is not loaded again.
+TEST_F(HostilePageTest, APageThatNeverEndsLoadingIsStoppedAtTheBound) {
+    // The test server compresses the stream: the web process's growth is what stops it, where
+    // an uncompressed one would pass the bytes' bound first.
+    const std::uint64_t bound = std::uint64_t{4} << 20;
+    ui::WebKitEngine::setPageLimits(bound, 24 * bound);
+    const std::string frame = "<iframe src='" + hostile_.url("/endless") + "'></iframe>";
+    enum class Ends { Loading, Shown, Left };
+    struct Case {
+        const char* name;
+        Ends ends;
+    };
+    const Case cases[] = {
+        {"the page holds the frame", Ends::Loading},
+        {"the page adds the frame once shown", Ends::Shown},
+        {"the page is left while the frame streams", Ends::Left},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto web = makeView<ui::ScriptWebView>();
+        const int failed = recorder_->failed;
+        const std::size_t streamedBefore = hostile_.streamed();
+        if (c.ends == Ends::Shown) {
+            ASSERT_TRUE(loadHTML(*web, "<html><body><p>article</p></body></html>"));
+            run(*web, "document.body.insertAdjacentHTML('beforeend', \"" + frame + "\"); 1");
+        } else {
+            web->loadHTMLString("<html><body><p>article</p>" + frame + "</body></html>",
+                                server_->baseUrl() + "/");
+        }
+        ASSERT_TRUE(waitWithClock([&] { return hostile_.streaming() == 1; }));
+        if (c.ends == Ends::Left) {
+            ASSERT_TRUE(
+                waitWithClock([&] { return hostile_.streamed() > streamedBefore + bound / 4; }));
+            web.reset();
+        } else {
+            ASSERT_TRUE(waitWithClock([&] { return recorder_->failed > failed; }))
+                << hostile_.streamed() - streamedBefore << " bytes sent";
+            EXPECT_EQ(recorder_->lastError.code, ui::WebError::kTooLarge);
+            EXPECT_FALSE(web->isLoading());
+        }
+        EXPECT_TRUE(waitWithClock([&] { return hostile_.streaming() == 0; }))
+            << hostile_.streamed() - streamedBefore << " bytes sent";
+        if (!web) continue;
+        showAgain(*web);
+        env_.loop().runUntilIdle();
+        EXPECT_EQ(hostile_.streaming(), 0);
+        EXPECT_EQ(recorder_->lastError.code, ui::WebError::kTooLarge);
+    }
+    // The pages after it load as ever.
+    auto next = makeView<ui::ScriptWebView>();
+    ASSERT_TRUE(load(*next, hostile_.url("/page?t=next")));
+    EXPECT_EQ(title(*next), "next");
 }
 
 // The web process ends: every page it served fails, loading or shown, the next page loads in a

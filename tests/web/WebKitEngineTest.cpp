@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <sstream>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -185,6 +188,60 @@ TEST_F(WebEngineTest, APageMessagesTheHandlerRegisteredUnderItsName) {
     EXPECT_THAT(run(*web, "window.webkit.messageHandlers.audio.postMessage('play')"),
                 ::testing::StartsWith("error: "));
     EXPECT_EQ(audio->bodies.size(), 2u);
+}
+
+// A page that posts far faster than the loop hears it, by messages or by navigations of frames
+// (as a bridge signals): what waits on the loop stays bounded, the rest is dropped with one line
+// in the log, and the page is heard again once the loop has caught up.
+TEST_F(WebEngineTest, APageFloodingTheLoopIsHeardOnlyAsFarAsItsQueueHolds) {
+    struct Case {
+        const char* name;
+        const char* flood;  // posts 900 times
+        const char* once;   // posts once more
+    };
+    const Case cases[] = {
+        {"messages",
+         "for (let i = 0; i < 900; ++i) window.webkit.messageHandlers.audio.postMessage('x' + i); "
+         "1",
+         "window.webkit.messageHandlers.audio.postMessage('again'); 1"},
+        {"frame navigations",
+         "for (let i = 0; i < 900; ++i) { const f = document.createElement('iframe'); "
+         "f.src = 'jsbridge://PostNotificationWithId-' + i; document.body.appendChild(f); } 1",
+         "{ const f = document.createElement('iframe'); f.src = 'jsbridge://again'; "
+         "document.body.appendChild(f); } 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto web = makeView<ui::ScriptWebView>();
+        auto audio = std::make_shared<AudioHandler>();
+        web->addScriptMessageHandler(audio, "audio");
+        ASSERT_TRUE(loadHTML(*web, "<p>flood</p>"));
+        recorder_->log.clear();
+        const auto heard = [&] {
+            return audio->bodies.size() +
+                   std::count_if(recorder_->log.begin(), recorder_->log.end(),
+                                 [](const std::string& entry) {
+                                     return entry.find("jsbridge://") != std::string::npos;
+                                 });
+        };
+        std::ostringstream log;
+        auto* saved = std::clog.rdbuf(log.rdbuf());
+        bool flooded = false;
+        web->engine()->evaluate(c.flood, [&](const auto&, const auto&) { flooded = true; });
+        // WebKit hears the page while the loop runs nothing of its own, as a busy loop would.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        waitFor([&] { return std::chrono::steady_clock::now() >= until; }, false);
+        EXPECT_TRUE(waitFor([&] { return flooded; }));
+        std::clog.rdbuf(saved);
+        EXPECT_GT(heard(), 0u);
+        EXPECT_LE(heard(), 256u);
+        const std::string said = log.str();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+
+        const std::size_t before = heard();
+        evaluate(*web, c.once);
+        EXPECT_TRUE(waitFor([&] { return heard() == before + 1; }));
+    }
 }
 
 // Once a page's load is over, the engine makes the next view ahead; a view that takes it starts

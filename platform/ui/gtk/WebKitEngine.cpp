@@ -13,12 +13,15 @@
 #include <cmath>
 #include <cstddef>
 #include <fstream>
+#include <iostream>
 #include <list>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/core/Json.hpp"
 #include "platform/core/ProcessState.hpp"
@@ -27,6 +30,7 @@
 #include "platform/ui/GObjectPtr.hpp"
 #include "platform/ui/WebView.hpp"
 #include "platform/ui/gtk/GtkDisplay.hpp"
+#include "platform/ui/gtk/TcpReceiveMeter.hpp"
 
 namespace ui {
 
@@ -41,6 +45,32 @@ constexpr std::size_t kMemoryLimitMB = 1024;
 
 // The bound set for the engines, below.
 std::size_t memoryLimit();
+
+// What a page's loads may receive, frames and pictures included, before it is stopped and fails
+// (WebError::kTooLarge). An article with its pictures is a few megabytes; a page that goes on
+// loading (an endless frame) would otherwise grow its web process to WebKit's own bound, a
+// document costing the web process some twenty times its bytes once laid out. What arrives
+// compressed is counted as it arrives, so the web process's growth while the page loads is
+// bounded too: a few megabytes of a compressed document are hundreds once laid out.
+constexpr std::uint64_t kPageDataLimit = std::uint64_t{24} << 20;
+constexpr std::uint64_t kPageGrowthLimit = std::uint64_t{256} << 20;
+// What a page may have waiting on the loop for us: its script messages and the navigations it
+// starts (the bridge's signals among them). A page can post far faster than the loop hears it;
+// what it posts beyond these is dropped, with one line in the log for each burst.
+constexpr std::size_t kMostMessagesWaiting = 256;
+constexpr std::size_t kMostNavigationsWaiting = 256;
+
+// How often a page with loads open looks at what arrived.
+constexpr core::Duration kReceiveLook = std::chrono::milliseconds(250);
+// A web process flooded by a stream hears a stop, or the end of a page, only once the stream
+// ends, which an endless one never does. So once a page is stopped or left with loads open, what
+// arrives is watched each second for a while: more than kRunawayBytes in a second, or the web
+// process's growth by more than kRunawayGrowth, while no other page has loads open, ends the web
+// process (its pages fail and load again when shown).
+constexpr core::Duration kRunawayLook = std::chrono::seconds(1);
+constexpr int kRunawayLooks = 10;
+constexpr std::uint64_t kRunawayBytes = std::uint64_t{1} << 20;
+constexpr std::uint64_t kRunawayGrowth = std::uint64_t{8} << 20;
 
 WebKitMemoryPressureSettings* pressureSettings(std::size_t memoryLimitMB) {
     WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
@@ -216,12 +246,19 @@ Page makePage(Size size, double scale) {
 struct EngineState {
     // Read once, when the first page makes WebKit's context.
     std::size_t memoryLimitMB = kMemoryLimitMB;
+    std::uint64_t pageDataLimit = kPageDataLimit;
+    std::uint64_t pageGrowthLimit = kPageGrowthLimit;
     std::optional<Page> spare;
     Size spareSize{320, 480};
     double spareScale = 1;
     int loadsInFlight = 0;
     // The loop the next spare is due on, while it is due.
     std::weak_ptr<const void> spareDueOn;
+    // The look for loads that go on after their page was stopped or left, while one is due.
+    core::Timer runawayCheck;
+    std::uint64_t runawayBaseline = 0;
+    std::uint64_t runawayMemory = 0;
+    int runawayLooksLeft = 0;
 };
 
 // WebKit's network process is shared by every page, and WebKit says nothing when it ends (a crash,
@@ -242,6 +279,7 @@ std::set<WebKitEngine::Impl*>& liveEngines() {
 }
 
 void networkProcessEnded();
+void endRunawayLoads();
 
 // Our child named as WebKit names its network process, if one runs.
 int findNetworkProcess() {
@@ -273,6 +311,51 @@ int findNetworkProcess() {
     return found;
 }
 
+// The resident memory of our web processes (each a grandchild, under the sandbox's launcher), in
+// bytes.
+std::uint64_t webProcessMemory() {
+    std::map<int, std::vector<int>> children;
+    std::map<int, bool> isWebProcess;
+    DIR* proc = opendir("/proc");
+    if (!proc) return 0;
+    while (dirent* entry = readdir(proc)) {
+        const std::string name = entry->d_name;
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat("/proc/" + name + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        const auto open = line.find('(');
+        const auto close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 1));
+        std::string state;
+        int ppid = 0;
+        rest >> state >> ppid;
+        const int pid = std::stoi(name);
+        children[ppid].push_back(pid);
+        isWebProcess[pid] = line.compare(open + 1, 15, "WebKitWebProces") == 0;
+    }
+    closedir(proc);
+    std::uint64_t total = 0;
+    std::vector<int> todo = {getpid()};
+    while (!todo.empty()) {
+        const int pid = todo.back();
+        todo.pop_back();
+        if (isWebProcess[pid]) {
+            std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+            std::uint64_t size = 0;
+            std::uint64_t resident = 0;
+            if (statm >> size >> resident) {
+                total += resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+            }
+        }
+        const auto found = children.find(pid);
+        if (found != children.end())
+            todo.insert(todo.end(), found->second.begin(), found->second.end());
+    }
+    return total;
+}
+
 NetworkWatch& networkWatch() {
     static NetworkWatch watch;
     return watch;
@@ -298,6 +381,25 @@ void watchNetworkProcess() {
             return G_SOURCE_REMOVE;
         },
         nullptr);
+}
+
+// WebKit reports no resource's data to us any more (its resources say when they start and end),
+// so what pages receive is read from the network process's sockets, which every page shares.
+std::uint64_t networkReceived() {
+    static TcpReceiveMeter meter;
+    return meter.look(networkWatch().pid);
+}
+
+EngineState& state();
+
+// Looks, a while from now, whether loads go on that no page wants any more.
+void watchForRunawayLoads(core::RunLoop& loop) {
+    EngineState& engines = state();
+    engines.runawayLooksLeft = kRunawayLooks;
+    if (engines.runawayCheck.isRunning()) return;
+    engines.runawayBaseline = networkReceived();
+    engines.runawayMemory = webProcessMemory();
+    engines.runawayCheck.startRepeating(kRunawayLook, &endRunawayLoads, loop);
 }
 
 EngineState& state() {
@@ -425,6 +527,22 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     // What the loop counts as pending on our behalf.
     bool loadHeld = false;
     int held = 0;
+    // The page's resources that are loading, and what arrived while they did since its load
+    // began: the network process is shared, so a page is charged with all it received while the
+    // page had loads open (a sound or a film streaming excepted), and stopped past the bound.
+    std::set<WebKitWebResource*> openResources;
+    std::uint64_t received = 0;
+    std::uint64_t networkAtLastLook = 0;
+    // How much the web process grew while the page had loads open, the same way.
+    std::uint64_t grown = 0;
+    std::uint64_t memoryAtLastLook = 0;
+    core::Timer receiveWatch;
+    // The page passed the bound and was stopped; the end of its process is no loss to report.
+    bool stoppedForSize = false;
+    // The page's messages and navigations posted to the loop and not yet heard there.
+    std::size_t messagesWaiting = 0;
+    std::size_t navigationsWaiting = 0;
+    bool droppingPosts = false;  // said so in the log already
 
     explicit Impl(Client& c) : client(c) { liveEngines().insert(this); }
 
@@ -445,6 +563,7 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
         g_signal_connect(view, "load-changed", G_CALLBACK(&Impl::onLoadChanged), this);
         g_signal_connect(view, "load-failed", G_CALLBACK(&Impl::onLoadFailed), this);
         g_signal_connect(view, "web-process-terminated", G_CALLBACK(&Impl::onProcessEnded), this);
+        g_signal_connect(view, "resource-load-started", G_CALLBACK(&Impl::onResourceStarted), this);
         g_signal_connect(offscreen, "damage-event", G_CALLBACK(&Impl::onDamage), this);
         applySize();
     }
@@ -455,6 +574,8 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
         g_signal_handlers_disconnect_by_data(view, this);
         g_signal_handlers_disconnect_by_data(offscreen, this);
         for (Handler& h : handlers) g_signal_handlers_disconnect_by_data(content, &h);
+        if (receiving() && !loopAlive.expired()) watchForRunawayLoads(*loop);
+        forgetResources();
         webkit_web_view_stop_loading(view);
         page = Page();
         if (loadHeld) {
@@ -498,6 +619,24 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
         loop->post([weak, f = std::forward<F>(f)]() mutable {
             if (auto impl = weak.lock(); impl && !impl->detached) f(*impl);
         });
+    }
+
+    // Whether one more of the page's posts may wait on the loop, counted in waiting if so.
+    bool mayWait(std::size_t& waiting, std::size_t most) {
+        if (waiting < most) {
+            ++waiting;
+            return true;
+        }
+        if (!droppingPosts) {
+            droppingPosts = true;
+            std::clog << "WebKitEngine: WARNING: the page posts faster than it is heard; what it "
+                         "posts is dropped until it catches up\n";
+        }
+        return false;
+    }
+    void heard(std::size_t& waiting) {
+        if (waiting > 0) --waiting;
+        if (messagesWaiting == 0 && navigationsWaiting == 0) droppingPosts = false;
     }
 
     // Once this page's load is over or the page is gone, the next page's view is made ahead.
@@ -662,6 +801,88 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
                                             nullptr, cancellable.get(), &Impl::onScrollRead, call);
     }
 
+    static void onResourceStarted(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest*,
+                                  gpointer data) {
+        auto* impl = static_cast<Impl*>(data);
+        if (!impl->openResources.insert(resource).second) return;
+        // WebKit drops a page's resources without a word when the next load starts.
+        g_object_weak_ref(G_OBJECT(resource), &Impl::onResourceGone, impl);
+        g_signal_connect(resource, "finished", G_CALLBACK(&Impl::onResourceFinished), impl);
+        impl->watchReceiving();
+    }
+    static void onResourceFinished(WebKitWebResource* resource, gpointer data) {
+        static_cast<Impl*>(data)->forgetResource(resource, true);
+    }
+    static void onResourceGone(gpointer data, GObject* resource) {
+        static_cast<Impl*>(data)->forgetResource(reinterpret_cast<WebKitWebResource*>(resource),
+                                                 false);
+    }
+    void forgetResource(WebKitWebResource* resource, bool alive) {
+        if (!openResources.erase(resource) || !alive) return;
+        g_object_weak_unref(G_OBJECT(resource), &Impl::onResourceGone, this);
+        g_signal_handlers_disconnect_by_data(resource, this);
+    }
+    void forgetResources() {
+        while (!openResources.empty()) forgetResource(*openResources.begin(), true);
+        receiveWatch.stop();
+    }
+
+    // A stream of sound or pictures plays as long as it plays: it is not what a page receives.
+    bool receiving() const {
+        if (stoppedForSize) return false;
+        return std::any_of(openResources.begin(), openResources.end(), [](WebKitWebResource* r) {
+            WebKitURIResponse* response = webkit_web_resource_get_response(r);
+            const gchar* type = response ? webkit_uri_response_get_mime_type(response) : nullptr;
+            const std::string kind = type ? type : "";
+            return kind.rfind("audio/", 0) != 0 && kind.rfind("video/", 0) != 0;
+        });
+    }
+
+    void watchReceiving() {
+        if (receiveWatch.isRunning() || loopAlive.expired()) return;
+        networkAtLastLook = networkReceived();
+        memoryAtLastLook = webProcessMemory();
+        std::weak_ptr<Impl> weak = weak_from_this();
+        receiveWatch.startRepeating(
+            kReceiveLook,
+            [weak] {
+                if (auto impl = weak.lock(); impl && !impl->detached) impl->lookAtReceived();
+            },
+            *loop);
+    }
+
+    void lookAtReceived() {
+        const std::uint64_t now = networkReceived();
+        const std::uint64_t memory = webProcessMemory();
+        if (receiving()) {
+            received += now - networkAtLastLook;
+            if (memory > memoryAtLastLook) grown += memory - memoryAtLastLook;
+        }
+        networkAtLastLook = now;
+        memoryAtLastLook = memory;
+        if (openResources.empty()) receiveWatch.stop();
+        if (received > state().pageDataLimit || grown > state().pageGrowthLimit) tooLarge();
+    }
+
+    // The page received more than a page may: it stops at once and fails, loading or shown.
+    void tooLarge() {
+        received = 0;
+        grown = 0;
+        receiveWatch.stop();
+        stoppedForSize = true;
+        std::uint64_t ended = ++navigation;
+        ownNavigation = false;
+        ownLoadStarting = false;
+        webkit_web_view_stop_loading(view);
+        watchForRunawayLoads(*loop);
+        post([ended](Impl& self) {
+            if (ended != self.navigation) return;
+            self.releaseLoad();
+            self.client.engineDidFailLoad(
+                WebError{WebError::kTooLarge, "the page received more than a page may"});
+        });
+    }
+
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer data) {
         auto* impl = static_cast<Impl*>(data);
@@ -703,10 +924,15 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
         // The view answers on the loop; WebKit waits for the decision meanwhile. The navigation may
         // be of a frame inside the page: it becomes the view's load only once the page itself
         // starts loading (onLoadChanged).
+        if (!impl->mayWait(impl->navigationsWaiting, kMostNavigationsWaiting)) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
         g_object_ref(decision);
         impl->hold();
         impl->post([decision, url, kind, newWindow](Impl& self) {
             self.release();
+            self.heard(self.navigationsWaiting);
             bool go = self.client.engineShouldStartPageNavigation(url, kind);
             if (go && newWindow) {
                 // A page opens no windows here: what it would open, this view shows.
@@ -743,6 +969,9 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
             return;
         }
         if (event == WEBKIT_LOAD_STARTED) {
+            impl->received = 0;
+            impl->grown = 0;
+            impl->stoppedForSize = false;
             impl->ownNavigation = false;
             impl->failed = false;
             impl->httpStatus = 0;
@@ -823,11 +1052,21 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     static void onProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                gpointer data) {
         auto* impl = static_cast<Impl*>(data);
-        impl->processEnded = true;
         impl->hasPage = false;
         impl->ownNavigation = false;
         impl->ownLoadStarting = false;
+        impl->forgetResources();
         std::uint64_t navigation = ++impl->navigation;
+        if (impl->stoppedForSize) {
+            // Ended for this page's own runaway loads: it failed already, and is not loaded again.
+            impl->post([](Impl& self) {
+                dropSpare();
+                self.releaseLoad();
+                self.scheduleSpare();
+            });
+            return;
+        }
+        impl->processEnded = true;
         WebError failure{WebError::kProcessEnded, reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
                                                       ? "the page used more memory than it may"
                                                       : "the page's process ended"};
@@ -930,8 +1169,10 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     static void onMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
                           gpointer data) {
         auto* handler = static_cast<Handler*>(data);
+        if (!handler->impl->mayWait(handler->impl->messagesWaiting, kMostMessagesWaiting)) return;
         core::Value body = valueOf(webkit_javascript_result_get_js_value(result));
         handler->impl->post([name = handler->name, body](Impl& self) {
+            self.heard(self.messagesWaiting);
             self.client.engineDidReceiveScriptMessage(name, body);
         });
     }
@@ -944,6 +1185,27 @@ void networkProcessEnded() {
     const std::set<WebKitEngine::Impl*> engines = liveEngines();
     for (WebKitEngine::Impl* impl : engines) {
         if (liveEngines().count(impl)) impl->networkEnded();
+    }
+}
+
+// Loads that a page stopped or left no longer wants still arrive, and no page that is not stopped
+// has loads open that could be receiving them: only the end of the web process stops them.
+void endRunawayLoads() {
+    EngineState& engines = state();
+    const std::uint64_t received = networkReceived();
+    const std::uint64_t memory = webProcessMemory();
+    const bool running = received - engines.runawayBaseline >= kRunawayBytes ||
+                         memory >= engines.runawayMemory + kRunawayGrowth;
+    engines.runawayBaseline = received;
+    engines.runawayMemory = memory;
+    const bool othersLoad =
+        std::any_of(liveEngines().begin(), liveEngines().end(),
+                    [](WebKitEngine::Impl* impl) { return !impl->detached && impl->receiving(); });
+    if (running && !othersLoad) {
+        engines.runawayCheck.stop();
+        webkit_web_view_terminate_web_process(processKeeper());
+    } else if (--engines.runawayLooksLeft <= 0) {
+        engines.runawayCheck.stop();
     }
 }
 
@@ -976,11 +1238,13 @@ WebKitEngine::~WebKitEngine() {
 
 void WebKitEngine::loadURL(const std::string& url) {
     impl_->processEnded = false;
+    impl_->stoppedForSize = false;
     impl_->load(url, nullptr);
 }
 
 void WebKitEngine::loadHTML(const std::string& html, const std::string& baseURL) {
     impl_->processEnded = false;
+    impl_->stoppedForSize = false;
     impl_->load(baseURL, &html);
 }
 
@@ -993,6 +1257,11 @@ void WebKitEngine::stopLoading() {
 
 void WebKitEngine::setMemoryLimit(std::size_t megabytes) {
     state().memoryLimitMB = megabytes;
+}
+
+void WebKitEngine::setPageLimits(std::uint64_t received, std::uint64_t growth) {
+    state().pageDataLimit = received;
+    state().pageGrowthLimit = growth;
 }
 
 void WebKitEngine::endProcessForTesting() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "platform/ui/WebEngine.hpp"
@@ -26,7 +27,8 @@ namespace ui {
 // (WebError::kProcessEnded), and a page that comes on screen again loads again; the end of the
 // network process (which WebKit does not report) fails every load in flight the same way. A frame
 // inside the page navigates as its page lets it (the view's delegate is asked) but is never the
-// view's load.
+// view's load. A page whose loads, frames included, receive more than a page may is stopped at
+// once and fails (WebError::kTooLarge), loading or shown.
 class WebKitEngine final : public WebEngine {
 public:
     // Whether the engine can run here: GTK opens a display. Main thread.
@@ -53,6 +55,10 @@ public:
     // What each of WebKit's processes (the pages' and the network's) may use, in megabytes,
     // before it is ended; set before the first page is made. 1024 unless set.
     static void setMemoryLimit(std::size_t megabytes);
+    // What a page's loads may receive, and how much the web process may grow while they load,
+    // in bytes, before the page is stopped and fails with WebError::kTooLarge. 24 MiB and
+    // 256 MiB unless set.
+    static void setPageLimits(std::uint64_t received, std::uint64_t growth);
     // Ends the web process every page shares, as a crash would.
     void endProcessForTesting();
     // The network process every page shares, once one runs (0 before).
