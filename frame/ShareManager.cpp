@@ -3,6 +3,7 @@
 #include "frame/ServerRequest.hpp"
 #include "frame/Util.hpp"
 #include "frame/sdkCall.hpp"
+#include "platform/core/RunLoop.hpp"
 #include "platform/kits/QQKit.hpp"
 #include "platform/kits/WeChatKit.hpp"
 #include "platform/kits/WeiboKit.hpp"
@@ -51,8 +52,21 @@ void ShareManager::sendLinkContentWithUrl(const std::string& url, const std::str
         return;
     }
     fetchBytes(*imgUrl, [message, scene](std::optional<std::string> bytes) mutable {
-        if (bytes) message.thumbnail = ui::Image::decode(*bytes);
-        send(std::move(message), scene);
+        if (!bytes) {
+            send(std::move(message), scene);
+            return;
+        }
+        // A picture from anywhere is decoded off the main loop, which goes on meanwhile.
+        core::RunLoop& loop = core::RunLoop::main();
+        loop.runStoppableInBackground([message = std::move(message), scene, loop = &loop,
+                                       bytes = std::move(*bytes)](std::stop_token stop) mutable {
+            ui::ImageDecodeError why = ui::ImageDecodeError::None;
+            message.thumbnail = ui::Image::decode(bytes, 1, ui::ImageLimits{}, &why, stop);
+            if (why == ui::ImageDecodeError::Stopped) return;
+            loop->post([message = std::move(message), scene]() mutable {
+                send(std::move(message), scene);
+            });
+        });
     });
 }
 

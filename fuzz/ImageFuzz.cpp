@@ -2,7 +2,8 @@
 // signature to put before the rest (none, PNG, JPEG or GIF), so that the fuzzer reaches each
 // decoder without having to find its magic first. Nothing may crash, and an image that decodes
 // must be within the limits: every frame no larger than one picture may be, all of them together
-// within the total, and every frame the size of the image.
+// within the total, and every frame the size of the image. Every decode ends within the run's
+// time-out: a JPEG's scans are bounded.
 
 #include <cstddef>
 #include <cstdint>

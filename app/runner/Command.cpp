@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Json.hpp"
+#include "platform/core/Utf8.hpp"
 
 namespace runner {
 
@@ -250,6 +251,49 @@ ParsedLine parseLine(std::string_view line) {
 
     if (!reader.atEnd()) return bad("unexpected \"" + std::string(reader.word()) + "\"");
     return ParsedLine{std::move(command), {}};
+}
+
+std::string printable(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t begin = pos;
+        const char32_t c = core::utf8::next(text, pos);
+        // An invalid sequence is one U+FFFD for its first byte alone; a U+FFFD written out takes
+        // three.
+        const bool invalid = c == 0xFFFD && pos - begin == 1;
+        if (invalid || c < 0x20 || c == 0x7F) {
+            switch (invalid ? U'\0' : c) {
+                case U'\n':
+                    out += "\\n";
+                    break;
+                case U'\t':
+                    out += "\\t";
+                    break;
+                case U'\b':
+                    out += "\\b";
+                    break;
+                case U'\r':
+                    out += "\\r";
+                    break;
+                default: {
+                    const auto byte = static_cast<unsigned char>(text[begin]);
+                    out += "\\x";
+                    out += kHex[byte >> 4];
+                    out += kHex[byte & 0xF];
+                }
+            }
+        } else if (c >= 0x80 && c <= 0x9F) {
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        } else {
+            out.append(text.substr(begin, pos - begin));
+        }
+    }
+    return out;
 }
 
 }  // namespace runner

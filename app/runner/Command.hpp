@@ -61,4 +61,10 @@ struct ParsedLine {
 
 ParsedLine parseLine(std::string_view line);
 
+// Text from a script as the terminal is to show it: as it is, but for control characters and
+// bytes that are not UTF-8, which would otherwise reach the terminal as its own commands (clear
+// the screen, set the title). Those are written as escapes: \n \t \b \r as in scripts, other
+// bytes as \xNN, and the C1 controls as \u0080 to \u009f.
+std::string printable(std::string_view text);
+
 }  // namespace runner

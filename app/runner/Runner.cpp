@@ -92,10 +92,12 @@ int Runner::runScript(const std::function<std::optional<std::string>()>& nextLin
         } else if (!parsed.command) {
             continue;
         } else {
-            out_ << "[" << number << "] " << echoOf(*parsed.command, trimmed(*line)) << std::endl;
+            out_ << "[" << number << "] " << printable(echoOf(*parsed.command, trimmed(*line)))
+                 << std::endl;
             if (execute(*parsed.command, why)) continue;
         }
-        errors_ << name << ":" << number << ": " << why << std::endl;
+        // The line's own bytes may be in the message, as its text or as the word found wrong.
+        errors_ << printable(name) << ":" << number << ": " << printable(why) << std::endl;
         return quit(kScriptFailed);
     }
     return quit(stopRequested_ ? kInterrupted : 0);
@@ -182,7 +184,7 @@ bool Runner::execute(const Command& command, std::string& why) {
                 return false;
             }
             lastShot_ = command.text;
-            out_ << "saved " << file.string() << std::endl;
+            out_ << "saved " << printable(file.string()) << std::endl;
             return true;
         }
         case Kind::Push:
@@ -215,6 +217,13 @@ bool Runner::execute(const Command& command, std::string& why) {
                 return false;
             }
             if (!picker->pickImageFromFile(command.text)) {
+                why = picker->isReading() ? "the picture picker is still reading a picture"
+                                          : "the picture picker has already answered";
+                return false;
+            }
+            // The file is decoded off the main loop, within the bound every decode has.
+            while (picker->isReading() && !finished() && !stopRequested_) runFor(kPoll);
+            if (!picker->hasFinished() && !finished() && !stopRequested_) {
                 why = "\"" + command.text + "\" is not a picture that can be read";
                 return false;
             }
@@ -321,7 +330,7 @@ bool Runner::dump(std::string& why) {
         why = "cannot write " + file.string();
         return false;
     }
-    out_ << "saved " << file.string() << std::endl;
+    out_ << "saved " << printable(file.string()) << std::endl;
     if (printsDumps_) out_ << text << std::flush;
     return true;
 }

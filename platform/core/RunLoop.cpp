@@ -1,6 +1,7 @@
 #include "platform/core/RunLoop.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "platform/core/GlibPump.hpp"
@@ -39,10 +40,20 @@ RunLoop::RunLoop(std::shared_ptr<Clock> clock) : clock_(std::move(clock)) {
 }
 
 RunLoop::~RunLoop() {
+    // Dropped outside the lock: what the work holds may post as it goes.
+    std::vector<BackgroundWork> dropped;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        auto stoppable = std::stable_partition(
+            backgroundQueue_.begin(), backgroundQueue_.end(),
+            [](const BackgroundWork& work) { return !work.stoppable; });
+        dropped.assign(std::make_move_iterator(stoppable),
+                       std::make_move_iterator(backgroundQueue_.end()));
+        backgroundQueue_.erase(stoppable, backgroundQueue_.end());
     }
+    dropped.clear();
+    backgroundStop_.request_stop();
     backgroundWake_.notify_all();
     for (std::thread& t : workers_) t.join();
 }
@@ -300,7 +311,19 @@ void RunLoop::runInBackground(Task work) {
     {
         std::lock_guard lock(mutex_);
         ++backgroundInFlight_;
-        backgroundQueue_.push_back(std::move(work));
+        backgroundQueue_.push_back(BackgroundWork{std::move(work), nullptr});
+        if (workers_.size() < kBackgroundThreads) {
+            workers_.emplace_back([this] { backgroundWorker(); });
+        }
+    }
+    backgroundWake_.notify_one();
+}
+
+void RunLoop::runStoppableInBackground(StoppableTask work) {
+    {
+        std::lock_guard lock(mutex_);
+        ++backgroundInFlight_;
+        backgroundQueue_.push_back(BackgroundWork{nullptr, std::move(work)});
         if (workers_.size() < kBackgroundThreads) {
             workers_.emplace_back([this] { backgroundWorker(); });
         }
@@ -341,7 +364,7 @@ RunLoop::TaskId RunLoop::postAndEndExternalWork(Task task) {
 
 void RunLoop::backgroundWorker() {
     for (;;) {
-        Task work;
+        BackgroundWork work;
         {
             std::unique_lock lock(mutex_);
             backgroundWake_.wait(lock, [&] { return stopping_ || !backgroundQueue_.empty(); });
@@ -349,7 +372,13 @@ void RunLoop::backgroundWorker() {
             work = std::move(backgroundQueue_.front());
             backgroundQueue_.erase(backgroundQueue_.begin());
         }
-        work();
+        if (work.stoppable) {
+            work.stoppable(backgroundStop_.get_token());
+        } else {
+            work.task();
+        }
+        // What the work captured goes before it counts as done, on this thread.
+        work = {};
         bool sourceSleeping;
         {
             std::lock_guard lock(mutex_);

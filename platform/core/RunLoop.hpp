@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -106,8 +107,14 @@ public:
     std::size_t cancelAll(const void* owner);
 
     // Runs work on a background thread. The loop counts it as pending until it has finished, so
-    // runUntilIdle() waits for it and for whatever it posts back.
+    // runUntilIdle() waits for it and for whatever it posts back. Work still waiting when the loop
+    // is destroyed runs then, and the loop waits for it: what must not be lost (a file written).
     void runInBackground(Task work);
+    // Background work that may be given up, such as decoding a picture from outside: when the
+    // loop is destroyed, work not started yet is dropped and work running is asked to stop
+    // through its token, so that quitting waits only for it to notice, never for it to end.
+    using StoppableTask = std::function<void(std::stop_token)>;
+    void runStoppableInBackground(StoppableTask work);
     // Work that runs on a thread of its own (a transfer on the network thread) counts as pending
     // the same way, from beginExternalWork() until the matching endExternalWork(); end it after
     // posting the result back, so that runUntilIdle() also runs what it posted.
@@ -189,8 +196,13 @@ private:
     bool quit_ = false;
 
     // Background pool, started on first use.
+    struct BackgroundWork {
+        Task task;
+        StoppableTask stoppable;  // set instead of task for work that may be given up
+    };
     std::vector<std::thread> workers_;
-    std::vector<Task> backgroundQueue_;
+    std::vector<BackgroundWork> backgroundQueue_;
+    std::stop_source backgroundStop_;
     std::condition_variable backgroundWake_;
     std::size_t backgroundInFlight_ = 0;
     bool stopping_ = false;

@@ -14,19 +14,22 @@ namespace kits {
 namespace {
 
 // Decodes an image's bytes within the limits, off the main loop; error says why when it gives
-// nothing.
-ui::ImagePtr decodeImage(std::string_view bytes, std::string& error) {
+// nothing. False when the decode was given up because the loop is going: nothing is known of the
+// bytes then.
+bool decodeImage(std::string_view bytes, const std::stop_token& stop, ui::ImagePtr& image,
+                 std::string& error) {
     if (bytes.size() > RemoteImageLoader::kMostImageBytes) {
         error = "the image is too large";
-        return nullptr;
+        return true;
     }
     ui::ImageDecodeError why = ui::ImageDecodeError::None;
-    ui::ImagePtr image = ui::Image::decode(bytes, 1, ui::ImageLimits{}, &why);
+    image = ui::Image::decode(bytes, 1, ui::ImageLimits{}, &why, stop);
+    if (why == ui::ImageDecodeError::Stopped) return false;
     if (!image) {
         error = why == ui::ImageDecodeError::TooLarge ? "the image is too large"
                                                       : "the answer is not an image";
     }
-    return image;
+    return true;
 }
 
 RemoteImageResult failure(const std::string& url, std::string why) {
@@ -155,13 +158,14 @@ RemoteImageLoader::Operation& RemoteImageLoader::operationFor(const std::string&
 
 void RemoteImageLoader::readDisk(const std::string& url) {
     core::RunLoop* loop = &core::RunLoop::main();
-    loop->runInBackground(
-        [this, alive = std::weak_ptr<const void>(lifetime_), disk = disk_, loop, url] {
+    loop->runStoppableInBackground(
+        [this, alive = std::weak_ptr<const void>(lifetime_), disk = disk_, loop,
+         url](std::stop_token stop) {
             ui::ImagePtr image;
             ImageValidators validators;
             if (auto entry = disk->lookup(url)) {
                 std::string error;
-                image = decodeImage(entry->body, error);
+                if (!decodeImage(entry->body, stop, image, error)) return;
                 if (image) {
                     validators = std::move(entry->validators);
                 } else {
@@ -262,10 +266,12 @@ void RemoteImageLoader::answered(const std::string& url, const net::HttpResponse
         {std::string(response.header("etag")), std::string(response.header("last-modified"))},
         std::string(response.header("content-type"))};
     core::RunLoop* loop = &core::RunLoop::main();
-    loop->runInBackground([this, alive = std::weak_ptr<const void>(lifetime_), disk = disk_, loop,
-                           url, entry = std::move(entry)]() mutable {
+    loop->runStoppableInBackground([this, alive = std::weak_ptr<const void>(lifetime_),
+                                    disk = disk_, loop, url,
+                                    entry = std::move(entry)](std::stop_token stop) mutable {
         std::string error;
-        ui::ImagePtr image = decodeImage(entry.body, error);
+        ui::ImagePtr image;
+        if (!decodeImage(entry.body, stop, image, error)) return;
         // Only what decodes within the limits is kept, so a refused image is refused once.
         if (image) {
             disk->store(url, entry);

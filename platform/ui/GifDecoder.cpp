@@ -273,7 +273,7 @@ double secondsOf(const GraphicsControlBlock& control) {
 }  // namespace
 
 GifDecoder::Result GifDecoder::decode(std::string_view bytes, double scale,
-                                      const ImageLimits& limits) {
+                                      const ImageLimits& limits, const std::stop_token& stop) {
     Result result;
     Source source{bytes};
     std::vector<Frame> frames;
@@ -316,6 +316,7 @@ GifDecoder::Result GifDecoder::decode(std::string_view bytes, double scale,
         return result;
     }
     for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (stop.stop_requested()) break;
         const Frame& expected = frames[i];
         Frame frame;
         if (!nextFrame(gif.get(), frame) || !frame.sameRectangle(expected)) break;
@@ -343,10 +344,13 @@ GifDecoder::Result GifDecoder::decode(std::string_view bytes, double scale,
             saved->restore(canvas.get());
         }
     }
-    if (result.frames.empty()) {
-        result.durations.clear();
+    if (stop.stop_requested()) {
+        result.frames.clear();
+        result.error = ImageDecodeError::Stopped;
+    } else if (result.frames.empty()) {
         result.error = ImageDecodeError::Damaged;
     }
+    if (result.frames.empty()) result.durations.clear();
     return result;
 }
 

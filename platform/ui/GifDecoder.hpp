@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stop_token>
 #include <string_view>
 #include <vector>
 
@@ -11,7 +12,8 @@ namespace ui {
 // canvas the file declares, clipped to it, over what the previous frame's disposal left there;
 // the canvas after each frame becomes one picture. Sizes are checked against the limits from the
 // headers of every frame before any pixel is decoded. A frame that cannot be decoded ends the
-// animation with the frames before it.
+// animation with the frames before it. A decode asked to stop through the token ends at the next
+// frame and gives nothing, with the error Stopped.
 class GifDecoder {
 public:
     struct Result {
@@ -20,7 +22,8 @@ public:
         ImageDecodeError error = ImageDecodeError::None;
     };
 
-    static Result decode(std::string_view bytes, double scale, const ImageLimits& limits);
+    static Result decode(std::string_view bytes, double scale, const ImageLimits& limits,
+                         const std::stop_token& stop = {});
 };
 
 }  // namespace ui

@@ -25,6 +25,7 @@
 #include "platform/ui/Device.hpp"
 #include "platform/ui/GObjectPtr.hpp"
 #include "platform/ui/GifDecoder.hpp"
+#include "platform/ui/JpegDecoder.hpp"
 #include "platform/ui/GraphicsContext.hpp"
 
 namespace ui {
@@ -59,87 +60,6 @@ cairo_surface_t* newSurface(int width, int height) {
     return surface;
 }
 
-cairo_surface_t* surfaceFromPixbuf(const GdkPixbuf* pixbuf) {
-    if (gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB ||
-        gdk_pixbuf_get_bits_per_sample(pixbuf) != 8) {
-        return nullptr;
-    }
-    int width = gdk_pixbuf_get_width(pixbuf);
-    int height = gdk_pixbuf_get_height(pixbuf);
-    int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    bool hasAlpha = gdk_pixbuf_get_has_alpha(pixbuf);
-    if (channels < (hasAlpha ? 4 : 3)) return nullptr;
-    int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    const guint8* pixels = gdk_pixbuf_read_pixels(pixbuf);
-    cairo_surface_t* surface = newSurface(width, height);
-    if (!surface) return nullptr;
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    int dataStride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < height; ++y) {
-        const guint8* from = pixels + static_cast<std::ptrdiff_t>(y) * stride;
-        unsigned char* to = data + static_cast<std::ptrdiff_t>(y) * dataStride;
-        for (int x = 0; x < width; ++x, from += channels, to += 4) {
-            storePixel(to, hasAlpha ? from[3] : 255, from[0], from[1], from[2]);
-        }
-    }
-    cairo_surface_mark_dirty(surface);
-    return surface;
-}
-
-std::optional<ImageOrientation> orientationFromExif(const char* value) {
-    if (!value || !value[0] || value[1]) return std::nullopt;
-    switch (value[0]) {
-        case '1':
-            return ImageOrientation::Up;
-        case '2':
-            return ImageOrientation::UpMirrored;
-        case '3':
-            return ImageOrientation::Down;
-        case '4':
-            return ImageOrientation::DownMirrored;
-        case '5':
-            return ImageOrientation::LeftMirrored;
-        case '6':
-            return ImageOrientation::Right;
-        case '7':
-            return ImageOrientation::RightMirrored;
-        case '8':
-            return ImageOrientation::Left;
-        default:
-            return std::nullopt;
-    }
-}
-
-// Refuses, from the header alone, a JPEG over the limit: gdk-pixbuf asks for the size it should
-// decode to before it makes the bitmap, and a size of nothing makes the format's loader stop.
-// With scaleDown, a JPEG over the limit is decoded at a half, a quarter or an eighth of its size
-// instead, the first that fits: libjpeg decodes at those sizes directly, so the full-size bitmap
-// is never made, and the sizes asked for are the ones it delivers, so nothing is scaled again.
-struct SizeCheck {
-    std::uint64_t mostPixels = 0;
-    bool scaleDown = false;
-    bool tooLarge = false;
-};
-
-void refuseTooLarge(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
-    auto* check = static_cast<SizeCheck*>(data);
-    auto fits = [&](std::uint64_t w, std::uint64_t h) { return w * h <= check->mostPixels; };
-    if (width > 0 && height > 0 && fits(width, height)) return;
-    if (width > 0 && height > 0 && check->scaleDown) {
-        for (std::uint64_t denominator : {2, 4, 8}) {
-            const std::uint64_t w = (width + denominator - 1) / denominator;
-            const std::uint64_t h = (height + denominator - 1) / denominator;
-            if (fits(w, h)) {
-                gdk_pixbuf_loader_set_size(loader, static_cast<int>(w), static_cast<int>(h));
-                return;
-            }
-        }
-    }
-    check->tooLarge = width > 0 && height > 0;
-    gdk_pixbuf_loader_set_size(loader, 0, 0);
-}
-
 // A PNG's width and height from its header chunk, which the format requires first and libpng
 // takes as the only one; nullopt when the file does not start with it.
 std::optional<std::pair<std::uint64_t, std::uint64_t>> pngSize(std::string_view bytes) {
@@ -169,16 +89,20 @@ const char* formatOf(std::string_view bytes) {
 }
 
 // A PNG decoded by cairo, always as premultiplied ARGB32 (cairo makes an opaque PNG RGB24);
-// nullptr for a damaged one. The caller has checked its size.
-cairo_surface_t* surfaceFromPng(std::string_view bytes) {
+// nullptr for a damaged one, or when a stop is requested while it is read. The caller has
+// checked its size.
+cairo_surface_t* surfaceFromPng(std::string_view bytes, const std::stop_token& stop = {}) {
     struct Reader {
         std::string_view bytes;
+        const std::stop_token& stop;
         std::size_t offset = 0;
-    } reader{bytes};
+    } reader{bytes, stop};
     cairo_surface_t* decoded = cairo_image_surface_create_from_png_stream(
         [](void* closure, unsigned char* data, unsigned int length) {
             auto* from = static_cast<Reader*>(closure);
-            if (length > from->bytes.size() - from->offset) return CAIRO_STATUS_READ_ERROR;
+            if (length > from->bytes.size() - from->offset || from->stop.stop_requested()) {
+                return CAIRO_STATUS_READ_ERROR;
+            }
             std::memcpy(data, from->bytes.data() + from->offset, length);
             from->offset += length;
             return CAIRO_STATUS_SUCCESS;
@@ -291,12 +215,13 @@ ImagePtr Image::decode(std::string_view bytes, double scale) {
 }
 
 ImagePtr Image::decode(std::string_view bytes, double scale, const ImageLimits& limits,
-                       ImageDecodeError* error) {
-    return decodeWithin(bytes, scale, limits, false, error);
+                       ImageDecodeError* error, std::stop_token stop) {
+    return decodeWithin(bytes, scale, limits, false, error, stop);
 }
 
 ImagePtr Image::decodeWithin(std::string_view bytes, double scale, const ImageLimits& limits,
-                             bool scaleDown, ImageDecodeError* error) {
+                             bool scaleDown, ImageDecodeError* error,
+                             const std::stop_token& stop) {
     ImageDecodeError unused = ImageDecodeError::None;
     ImageDecodeError& why = error ? *error : unused;
     why = ImageDecodeError::None;
@@ -305,10 +230,11 @@ ImagePtr Image::decodeWithin(std::string_view bytes, double scale, const ImageLi
         why = ImageDecodeError::NotAnImage;
         return nullptr;
     }
-    // GIFs never reach gdk-pixbuf: its animation code trusts frame positions that a file can
-    // place far outside the canvas.
+    // Pictures from outside never reach gdk-pixbuf's loaders: its animation code trusts frame
+    // positions that a GIF can place far outside the canvas, and its JPEG loader can be held for
+    // good by a few hundred bytes of arithmetic-coded data.
     if (std::string_view(format) == "gif") {
-        GifDecoder::Result gif = GifDecoder::decode(bytes, scale, limits);
+        GifDecoder::Result gif = GifDecoder::decode(bytes, scale, limits, stop);
         if (gif.frames.empty()) {
             why = gif.error;
             return nullptr;
@@ -321,51 +247,21 @@ ImagePtr Image::decodeWithin(std::string_view bytes, double scale, const ImageLi
         image->frameDurations_ = std::move(gif.durations);
         return image;
     }
+    if (std::string_view(format) == "jpeg") {
+        JpegDecoder::Result jpeg = JpegDecoder::decode(bytes, scale, limits, scaleDown, stop);
+        why = jpeg.error;
+        return jpeg.image;
+    }
 
-    const bool png = std::string_view(format) == "png";
-    SizeCheck check{std::min(limits.framePixels, limits.totalPixels), scaleDown};
-    if (png) {
-        // Read here rather than through the loader's signal, which costs more than the check.
-        std::optional<std::uint64_t> pixels = pngPixels(bytes);
-        if (!pixels || *pixels > check.mostPixels) {
-            why = pixels ? ImageDecodeError::TooLarge : ImageDecodeError::Damaged;
-            return nullptr;
-        }
+    std::optional<std::uint64_t> pixels = pngPixels(bytes);
+    if (!pixels || *pixels > std::min(limits.framePixels, limits.totalPixels)) {
+        why = pixels ? ImageDecodeError::TooLarge : ImageDecodeError::Damaged;
+        return nullptr;
     }
-    // PNGs go straight into a drawing surface: the general loader fills a buffer of its own and
+    // PNGs go straight into a drawing surface: a general loader fills a buffer of its own and
     // converts it again, which costs twice the decoding of the launch image.
-    if (png) {
-        ImagePtr image = fromSurface(surfaceFromPng(bytes), scale, ImageOrientation::Up);
-        if (!image) why = ImageDecodeError::Damaged;
-        return image;
-    }
-    GError* failure = nullptr;
-    GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type(format, &failure));
-    if (!loader) {
-        g_clear_error(&failure);
-        why = ImageDecodeError::Damaged;
-        return nullptr;
-    }
-    if (!png) g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(refuseTooLarge), &check);
-    bool written = gdk_pixbuf_loader_write(
-        loader.get(), reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &failure);
-    // Closing is needed even after a failed write, or the loader complains when it goes.
-    bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &failure : nullptr);
-    g_clear_error(&failure);
-    GdkPixbuf* pixbuf = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
-    if (check.tooLarge ||
-        (pixbuf && static_cast<std::uint64_t>(gdk_pixbuf_get_width(pixbuf)) *
-                           static_cast<std::uint64_t>(gdk_pixbuf_get_height(pixbuf)) >
-                       check.mostPixels)) {
-        why = ImageDecodeError::TooLarge;
-        return nullptr;
-    }
-    ImageOrientation orientation =
-        pixbuf ? orientationFromExif(gdk_pixbuf_get_option(pixbuf, "orientation"))
-                     .value_or(ImageOrientation::Up)
-               : ImageOrientation::Up;
-    ImagePtr image = pixbuf ? fromSurface(surfaceFromPixbuf(pixbuf), scale, orientation) : nullptr;
-    if (!image) why = ImageDecodeError::Damaged;
+    ImagePtr image = fromSurface(surfaceFromPng(bytes, stop), scale, ImageOrientation::Up);
+    if (!image) why = stop.stop_requested() ? ImageDecodeError::Stopped : ImageDecodeError::Damaged;
     return image;
 }
 
@@ -405,7 +301,8 @@ ImagePtr Image::fromResourceFile(const std::filesystem::path& file) {
     return decode(bytes, scale, limits);
 }
 
-ImagePtr Image::fromFileScaledToFit(const std::filesystem::path& file, ImageDecodeError* error) {
+ImagePtr Image::fromFileScaledToFit(const std::filesystem::path& file, ImageDecodeError* error,
+                                    std::stop_token stop) {
     ImageDecodeError unused = ImageDecodeError::None;
     ImageDecodeError& why = error ? *error : unused;
     std::error_code failure;
@@ -420,7 +317,7 @@ ImagePtr Image::fromFileScaledToFit(const std::filesystem::path& file, ImageDeco
         why = ImageDecodeError::Damaged;
         return nullptr;
     }
-    return decodeWithin(bytes, scaleFromFileName(file), ImageLimits{}, true, &why);
+    return decodeWithin(bytes, scaleFromFileName(file), ImageLimits{}, true, &why, stop);
 }
 
 namespace {

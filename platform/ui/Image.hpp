@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,10 @@ struct ImageLimits {
     std::uint64_t totalPixels = std::uint64_t{32} << 20;
     // A GIF's frames after this many are left out; no screen shows more.
     std::size_t frames = 1000;
+    // A progressive or arithmetic-coded JPEG is read in scans, each of which may go over the
+    // whole picture again: a file of more is refused as it reaches them. Encoders write about
+    // ten; the scans of a file with more are no finer than those of one with a hundred.
+    int jpegScans = 100;
 };
 
 // Why a decode gave nothing.
@@ -60,7 +65,8 @@ enum class ImageDecodeError {
     None,
     NotAnImage,  // not PNG, JPEG or GIF bytes
     Damaged,     // cut short, or not decodable
-    TooLarge,    // over the limits, refused before it was decoded
+    TooLarge,    // over the limits: refused from its headers, or as its decoding passed them
+    Stopped,     // given up before it ended, when asked to stop
 };
 
 // A decoded bitmap with a size in points: pixels divided by the scale, with width and height as
@@ -77,10 +83,11 @@ public:
     // bitmap stays as stored. A GIF of several frames becomes an animated image, each frame the
     // whole canvas as it is seen at that point; when a later frame cannot be decoded, the frames
     // before it remain. nullptr when the bytes are not an image of these kinds, cannot be
-    // decoded, or are over the limits; error then says which.
+    // decoded, or are over the limits; error then says which. The decode ends within a bound
+    // set by the limits, whatever the bytes, and sooner when a stop is requested through stop.
     static ImagePtr decode(std::string_view bytes, double scale = 1);
     static ImagePtr decode(std::string_view bytes, double scale, const ImageLimits& limits,
-                           ImageDecodeError* error = nullptr);
+                           ImageDecodeError* error = nullptr, std::stop_token stop = {});
     // Reads and decodes a file; the scale comes from an "@2x" or "@3x" before the extension.
     static ImagePtr fromFile(const std::filesystem::path& file);
     // Reads a picture the user chose, as fromFile, except that a JPEG over the frame limit (a
@@ -88,7 +95,8 @@ public:
     // that fits, rather than refused; it is never held at full size. error says why nothing
     // came: NotAnImage also for a file that cannot be read as one.
     static ImagePtr fromFileScaledToFit(const std::filesystem::path& file,
-                                        ImageDecodeError* error = nullptr);
+                                        ImageDecodeError* error = nullptr,
+                                        std::stop_token stop = {});
     // A resource image of the main bundle's images folder (see the bundle overload).
     static ImagePtr named(std::string_view name);
     // A resource image of bundle's images folder. A name with an extension is looked for as it
@@ -160,7 +168,8 @@ public:
 
 private:
     static ImagePtr decodeWithin(std::string_view bytes, double scale, const ImageLimits& limits,
-                                 bool scaleDown, ImageDecodeError* error);
+                                 bool scaleDown, ImageDecodeError* error,
+                                 const std::stop_token& stop);
     // A bundle's picture file: a PNG is kept as its bytes until it is first drawn or read, as
     // screens ask for pictures they may be gone before showing (the launch picture of a start
     // that goes straight on to the tabs); other kinds are decoded at once.

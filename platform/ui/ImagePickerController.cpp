@@ -67,12 +67,34 @@ void ImagePickerController::chooserAnswered(const std::optional<std::filesystem:
         cancel();
         return;
     }
-    ImageDecodeError why = ImageDecodeError::None;
-    auto image = Image::fromFileScaledToFit(*file, &why);
+    if (!reading_) read(*file, true);
+}
+
+void ImagePickerController::read(const std::filesystem::path& file, bool endsWhenUnreadable) {
+    reading_ = true;
+    core::RunLoop& loop = core::RunLoop::main();
+    // A photo of several megabytes takes a while, and a file from anywhere may be made to take
+    // as long as its decode is allowed: the screens go on meanwhile, and quitting does not wait.
+    loop.runStoppableInBackground([weak = core::weakFrom(this), file, loop = &loop,
+                                   endsWhenUnreadable](std::stop_token stop) {
+        ImageDecodeError why = ImageDecodeError::None;
+        ImagePtr image = Image::fromFileScaledToFit(file, &why, stop);
+        if (why == ImageDecodeError::Stopped) return;
+        loop->post([weak, image = std::move(image), why, endsWhenUnreadable] {
+            if (auto self = weak.lock()) self->fileRead(image, why, endsWhenUnreadable);
+        });
+    });
+}
+
+void ImagePickerController::fileRead(const ImagePtr& image, ImageDecodeError why,
+                                     bool endsWhenUnreadable) {
+    reading_ = false;
+    if (finished_) return;
     if (image) {
         finish(image);
         return;
     }
+    if (!endsWhenUnreadable) return;
     finished_ = true;
     auto self = core::sharedFrom(this);
     if (auto target = delegate()) target->imagePickerControllerCouldNotRead(*this, why);
@@ -97,10 +119,8 @@ void ImagePickerController::resetForTesting() {
 }
 
 bool ImagePickerController::pickImageFromFile(const std::filesystem::path& file) {
-    if (finished_) return false;
-    auto image = Image::fromFileScaledToFit(file);
-    if (!image) return false;
-    finish(image);
+    if (finished_ || reading_) return false;
+    read(file, false);
     return true;
 }
 

@@ -69,13 +69,16 @@ public:
         delegate_ = std::move(delegate);
     }
 
-    // Decodes file (a large photo scaled down to fit, see Image::fromFileScaledToFit) and
-    // reports it to the delegate. False, with nothing reported and the picker still waiting,
-    // when the file is not a picture we can read or the picker has already ended.
+    // Reads and decodes file off the main loop (a large photo scaled down to fit, see
+    // Image::fromFileScaledToFit), then reports it to the delegate on the main loop. A file that
+    // is not a picture we can read reports nothing and leaves the picker waiting. False, with
+    // nothing started, when the picker has already ended or is reading a file.
     bool pickImageFromFile(const std::filesystem::path& file);
-    // What the file chooser answered: the file picked as above, or, when it is no picture, the
+    // What the file chooser answered: the file is read as above, and when it is no picture the
     // picker ends and says so to the delegate; nothing is a cancel.
     void chooserAnswered(const std::optional<std::filesystem::path>& file);
+    // Whether a file is being read; the picker answers nothing else meanwhile but a cancel.
+    bool isReading() const { return reading_; }
     // Reports a cancel to the delegate; false when the picker has already ended.
     bool cancel();
     // A picker reports once: a second answer would reach a delegate that has moved on.
@@ -89,12 +92,16 @@ public:
 
 private:
     void openChooser();
+    // Starts reading file; a file that is no picture ends the picker when endsWhenUnreadable.
+    void read(const std::filesystem::path& file, bool endsWhenUnreadable);
+    void fileRead(const ImagePtr& image, ImageDecodeError why, bool endsWhenUnreadable);
     void finish(const ImagePtr& image);
     void closeChooser();
 
     SourceType sourceType_ = SourceType::PhotoLibrary;
     bool allowsEditing_ = false;
     bool finished_ = false;
+    bool reading_ = false;
     std::weak_ptr<ImagePickerControllerDelegate> delegate_;
     bool chooserOpened_ = false;
     std::function<void()> closeChooser_;

@@ -247,6 +247,8 @@ inline void AccountsFixture::attach(ImageAttachment& attachment,
     auto picker = attachment.picker();
     ASSERT_TRUE(picker);
     ASSERT_TRUE(picker->pickImageFromFile(file));
+    // The picture is read off the main loop.
+    loop_->runUntilIdle();
     advance(1);
 }
 

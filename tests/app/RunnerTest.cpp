@@ -312,6 +312,39 @@ TEST_F(RunnerTest, ACommandThatCannotBeCarriedOutStopsTheScript) {
     }
 }
 
+// A script's bytes reach the terminal escaped: a control sequence in a line would otherwise act
+// on the terminal (clear it, retitle it) instead of showing what the line holds. Text in other
+// scripts stays as it is.
+TEST_F(RunnerTest, WhatALineHoldsIsPrintedWithItsControlBytesEscaped) {
+    struct Case {
+        const char* name;
+        std::string script;
+        std::string echoed;  // on the output, when the line was read as a command
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a bad line with an escape sequence and a byte that is not UTF-8",
+         "tap \"Load\" \x1b[2J\xc3\n", "", "probe.walk:1: unexpected \"\\x1b[2J\\xc3\"\n"},
+        {"a command whose text would set the terminal's title",
+         "tap \"\x1b]0;owned\x07\"\n", "[1] tap \"\\x1b]0;owned\\x07\"\n",
+         "probe.walk:1: \"\\x1b]0;owned\\x07\" is not on screen\n"},
+        {"a C1 control among Uyghur letters, with a carriage return and a delete",
+         "tap \"\u0628\u0627\xc2\x9b" "31m\r\x7f\"\n", "[1] tap \"\u0628\u0627\\u009b31m\\r\\x7f\"\n",
+         "probe.walk:1: \"\u0628\u0627\\u009b31m\\r\\x7f\" is not on screen\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        out.str("");
+        errors.str("");
+        EXPECT_EQ(runFresh(c.script), Runner::kScriptFailed);
+        EXPECT_EQ(errors.str(), c.error);
+        if (!c.echoed.empty()) {
+            EXPECT_NE(out.str().find(c.echoed), std::string::npos) << out.str();
+        }
+        EXPECT_EQ(out.str().find('\x1b'), std::string::npos) << "a raw escape was printed";
+    }
+}
+
 TEST_F(RunnerTest, AWaitForATextEndsWhenItAppears) {
     core::TimePoint start = env.loop().now();
     EXPECT_EQ(run("tap \"Later\"\nwait \"Ready\" 5\n"), 0) << errors.str();

@@ -115,6 +115,7 @@ TEST_F(PhotoPickerSheetViewTest, AlbumPictureReachesTheScreenAfterTheSheetHasLef
     EXPECT_TRUE(screen->sheetOnScreen());
 
     ASSERT_TRUE(picker->pickImageFromFile(photo));
+    loop->runUntilIdle();  // the photo is read off the main loop
     ASSERT_EQ(screen->images.size(), 1u);
     // The edited picture: the 4 x 3 photo's centred square.
     EXPECT_EQ(screen->images[0]->pixelWidth(), 3);
@@ -195,6 +196,7 @@ TEST_F(PhotoPickerSheetViewTest, ScreenThatTakesNoPicturesStillSeesTheSheetLeave
         std::dynamic_pointer_cast<ui::ImagePickerController>(plain->presentedViewController());
     ASSERT_TRUE(picker);
     ASSERT_TRUE(picker->pickImageFromFile(photo));
+    loop->runUntilIdle();
     advance(1);
     EXPECT_EQ(sheet->superview(), nullptr);
     EXPECT_EQ(plain->presentedViewController(), nullptr);

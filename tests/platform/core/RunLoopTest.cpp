@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -133,6 +136,46 @@ TEST_F(RunLoopTest, BackgroundWorkReportsBackToTheLoop) {
     EXPECT_NE(workThread, mainThread);
     EXPECT_EQ(resultThread, mainThread);
     EXPECT_EQ(loop.pendingTaskCount(), 0u);
+}
+
+// A loop that goes (the application quitting) waits for what must not be lost, never for work
+// that may be given up: that is dropped when it has not started and asked to stop when it has.
+TEST(BackgroundWorkTest, ALoopThatGoesStopsWhatMayBeGivenUpAndFinishesTheRest) {
+    std::atomic<int> running{0};
+    std::atomic<int> stopped{0};
+    std::atomic<bool> droppedRan{false};
+    std::atomic<bool> plainRan{false};
+    std::atomic<bool> destroyed{false};
+    auto loop = std::make_unique<core::RunLoop>(std::make_shared<core::VirtualClock>());
+    // Work that would run for ever unless stopped, on every thread of the pool...
+    for (int i = 0; i < 4; ++i) {
+        loop->runStoppableInBackground([&](std::stop_token stop) {
+            ++running;
+            while (!stop.stop_requested()) std::this_thread::sleep_for(1ms);
+            ++stopped;
+        });
+    }
+    while (running < 2) std::this_thread::sleep_for(1ms);
+    // ...so that these wait in the queue.
+    loop->runStoppableInBackground([&](std::stop_token) { droppedRan = true; });
+    loop->runInBackground([&] { plainRan = true; });
+
+    std::thread going([&] {
+        loop.reset();
+        destroyed = true;
+    });
+    // A guard against a hang only; the loop goes as soon as the work notices. The thread holds
+    // this frame's variables, so a loop that never goes ends the program here.
+    for (int i = 0; i < 60000 && !destroyed; ++i) std::this_thread::sleep_for(1ms);
+    if (!destroyed) {
+        std::fprintf(stderr, "the loop waited for work that runs until stopped\n");
+        std::abort();
+    }
+    going.join();
+    EXPECT_EQ(running, 2) << "the two not started are dropped";
+    EXPECT_EQ(stopped, 2);
+    EXPECT_FALSE(droppedRan);
+    EXPECT_TRUE(plainRan) << "work that may not be given up still runs";
 }
 
 TEST_F(RunLoopTest, FastForwardStopsAtTheLimitWithOnlyRepeatingTasksLeft) {

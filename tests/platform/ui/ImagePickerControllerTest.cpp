@@ -46,6 +46,9 @@ protected:
     std::filesystem::path notAnImage = folder.path() / "notes.png";
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
     std::shared_ptr<ui::ImagePickerController> picker = ui::create<ui::ImagePickerController>();
+
+    // Lets the file being read arrive.
+    void read() { env.loop().runUntilIdle(); }
 };
 
 TEST_F(ImagePickerControllerTest, DeliversTheDecodedFileWithAnEditedCopyOnlyWhenEditingIsAllowed) {
@@ -57,6 +60,11 @@ TEST_F(ImagePickerControllerTest, DeliversTheDecodedFileWithAnEditedCopyOnlyWhen
         delegate->results.clear();
 
         ASSERT_TRUE(fresh->pickImageFromFile(photo));
+        // A picture from anywhere may take a while: the main loop goes on meanwhile.
+        EXPECT_TRUE(delegate->results.empty()) << "decoded on the main loop";
+        EXPECT_TRUE(fresh->isReading());
+        read();
+        EXPECT_FALSE(fresh->isReading());
         ASSERT_EQ(delegate->results.size(), 1u);
         const auto& result = delegate->results[0];
         ASSERT_TRUE(result.originalImage);
@@ -73,28 +81,43 @@ TEST_F(ImagePickerControllerTest, DeliversTheDecodedFileWithAnEditedCopyOnlyWhen
 }
 
 TEST_F(ImagePickerControllerTest, UnreadableFileReportsNothingAndKeepsThePickerWaiting) {
-    EXPECT_FALSE(picker->pickImageFromFile(folder.path() / "missing.jpg"));
-    EXPECT_FALSE(picker->pickImageFromFile(notAnImage));
+    for (const auto& file : {folder.path() / "missing.jpg", notAnImage}) {
+        EXPECT_TRUE(picker->pickImageFromFile(file));
+        EXPECT_FALSE(picker->pickImageFromFile(photo)) << "one file at a time";
+        read();
+        EXPECT_FALSE(picker->isReading());
+    }
     EXPECT_TRUE(delegate->calls.empty());
     EXPECT_FALSE(picker->hasFinished());
 
     EXPECT_TRUE(picker->pickImageFromFile(photo));
+    read();
     EXPECT_EQ(delegate->calls, std::vector<std::string>{"picked"});
 }
 
 TEST_F(ImagePickerControllerTest, AnswersOnlyOnce) {
+    enum class First { Pick, Cancel, CancelWhileReading };
     struct Case {
-        bool cancelFirst;
+        First first;
         std::vector<std::string> expected;
     };
-    for (const Case& c : {Case{false, {"picked"}}, Case{true, {"cancel"}}}) {
-        SCOPED_TRACE(c.cancelFirst);
+    for (const Case& c : {Case{First::Pick, {"picked"}}, Case{First::Cancel, {"cancel"}},
+                          Case{First::CancelWhileReading, {"cancel"}}}) {
+        SCOPED_TRACE(static_cast<int>(c.first));
         auto fresh = ui::create<ui::ImagePickerController>();
         fresh->setDelegate(delegate);
         delegate->calls.clear();
-        EXPECT_TRUE(c.cancelFirst ? fresh->cancel() : fresh->pickImageFromFile(photo));
+        if (c.first != First::Cancel) {
+            EXPECT_TRUE(fresh->pickImageFromFile(photo));
+        }
+        if (c.first == First::Pick) read();
+        if (c.first != First::Pick) {
+            EXPECT_TRUE(fresh->cancel());
+        }
+        read();
         EXPECT_FALSE(fresh->cancel());
         EXPECT_FALSE(fresh->pickImageFromFile(photo));
+        read();
         EXPECT_EQ(delegate->calls, c.expected);
     }
 }
@@ -102,6 +125,7 @@ TEST_F(ImagePickerControllerTest, AnswersOnlyOnce) {
 TEST_F(ImagePickerControllerTest, DelegateThatIsGoneIsNotCalled) {
     delegate.reset();
     EXPECT_TRUE(picker->pickImageFromFile(photo));
+    read();
     EXPECT_TRUE(picker->hasFinished());
 }
 
@@ -157,6 +181,7 @@ TEST_F(ImagePickerControllerTest, TheAlbumOpensTheInstalledChooserOnceAndItsAnsw
          Source::PhotoLibrary,
          [&](ui::ImagePickerController& p, Chooser& c) {
              EXPECT_TRUE(p.pickImageFromFile(photo));
+             read();
              c.answer(std::nullopt);
          },
          1,
@@ -175,6 +200,7 @@ TEST_F(ImagePickerControllerTest, TheAlbumOpensTheInstalledChooserOnceAndItsAnsw
         fresh->viewDidAppear(false);
         EXPECT_EQ(chooser->shown, c.shown) << "once, however often it appears";
         c.act(*fresh, *chooser);
+        read();
         EXPECT_EQ(chooser->closed, c.closed);
         EXPECT_EQ(delegate->calls, c.calls);
     }

@@ -618,6 +618,24 @@ TEST(ImageTest, ImagesOverTheLimitsAreRefusedFromTheirHeaders) {
     EXPECT_EQ(firstTwo->images().size(), 2u);
 }
 
+TEST(ImageTest, ADecodeAskedToStopGivesNothing) {
+    ImagePtr red = Image::fromPixels(8, 8, std::vector<Color>(64, Color::redColor()));
+    const std::string cases[] = {
+        *red->pngData(),
+        encodeJpeg(red),
+        makeGif(2, 2, {{1, 2, 3, 0}, {3, 3, 3, 3}}, {10, 30}, true),
+    };
+    std::stop_source stop;
+    stop.request_stop();
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(testing::PrintToString(bytes.substr(0, 4)));
+        EXPECT_TRUE(Image::decode(bytes)) << "decodes when not stopped";
+        ImageDecodeError error = ImageDecodeError::None;
+        EXPECT_FALSE(Image::decode(bytes, 1, {}, &error, stop.get_token()));
+        EXPECT_EQ(error, ImageDecodeError::Stopped);
+    }
+}
+
 TEST(ImageTest, BytesThatAreNotAnImageGiveNothing) {
     std::string png = *Image::imageWithColor(Color::redColor())->pngData();
     std::string gif = makeGif(2, 2, {{1, 1, 1, 1}, {2, 2, 2, 2}}, {10, 10}, true);

@@ -1,0 +1,171 @@
+// JPEG decoding, each beside its lower bound: a phone's photo through Image::decode against
+// libjpeg alone decoding the same bytes into a buffer of its own; and the bound a hostile file
+// meets, the arithmetic-coded file a fuzzer found and a progressive file of the largest size
+// whose scans go over its blocks again and again, against an ordinary decode of a picture of that
+// size.
+
+#include <benchmark/benchmark.h>
+
+// jpeglib.h needs size_t and FILE declared before it.
+#include <cstddef>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Image.hpp"
+
+namespace {
+
+// A JPEG of width x height as libjpeg's encoder writes it, quality 92 with the usual 4:2:0
+// subsampling; with scans, a progressive script of that many scans, one coefficient each.
+std::string encode(int width, int height, bool detailed, int scans = 0, bool arithmetic = false) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 92, TRUE);
+    info.arith_code = arithmetic ? TRUE : FALSE;
+    std::vector<jpeg_scan_info> script;
+    for (int k = 0; k < scans; ++k) {
+        jpeg_scan_info scan{};
+        // The DC of all three components first, then one AC coefficient of the brightness a scan.
+        scan.comps_in_scan = k == 0 ? 3 : 1;
+        for (int c = 0; c < scan.comps_in_scan; ++c) scan.component_index[c] = c;
+        scan.Ss = scan.Se = k;
+        script.push_back(scan);
+    }
+    if (!script.empty()) {
+        info.scan_info = script.data();
+        info.num_scans = static_cast<int>(script.size());
+    }
+    jpeg_start_compress(&info, TRUE);
+    // A camera's picture: broad gradients with the sensor's noise over them, which is what makes
+    // a photo's file several megabytes.
+    std::minstd_rand noise(7);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
+    while (info.next_scanline < info.image_height) {
+        const int y = static_cast<int>(info.next_scanline);
+        for (int x = 0; x < width; ++x) {
+            const int grain = detailed ? static_cast<int>(noise() % 24) - 12 : 0;
+            auto clamp = [](int v) { return static_cast<JSAMPLE>(v < 0 ? 0 : v > 255 ? 255 : v); };
+            row[3 * x] = clamp(x * 255 / width + grain);
+            row[3 * x + 1] = clamp(y * 255 / height + grain);
+            row[3 * x + 2] = clamp(128 + (x ^ y) % 64 + grain);
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string bytes(reinterpret_cast<const char*>(buffer), size);
+    std::free(buffer);
+    return bytes;
+}
+
+const std::string& phonePhoto() {
+    static const std::string bytes = encode(3000, 4000, true);
+    return bytes;
+}
+
+// The largest picture from outside, 4096 x 4096, in as many scans as a file may have.
+const std::string& manyScans() {
+    static const std::string bytes = encode(4096, 4096, false, 64, true);
+    return bytes;
+}
+
+const std::string& largest() {
+    static const std::string bytes = encode(4096, 4096, false);
+    return bytes;
+}
+
+const std::string& endlessFixture() {
+    static const std::string bytes = [] {
+        std::ifstream in(std::filesystem::path(VAROK_SOURCE_DIR) / "tests/data/endless-decode.jpg",
+                         std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }();
+    return bytes;
+}
+
+void decodeThroughImage(benchmark::State& state, const std::string& bytes, bool decodes) {
+    for (auto _ : state) {
+        ui::ImagePtr image = ui::Image::decode(bytes, 1, ui::ImageLimits{});
+        if ((image != nullptr) != decodes) {
+            state.SkipWithError(decodes ? "not decoded" : "decoded");
+            break;
+        }
+        benchmark::DoNotOptimize(image);
+    }
+    state.counters["file_KB"] = static_cast<double>(bytes.size()) / 1024;
+}
+
+// libjpeg alone: the rows into one buffer, four bytes a pixel, nothing checked.
+void decodeWithLibjpeg(benchmark::State& state, const std::string& bytes) {
+    for (auto _ : state) {
+        jpeg_decompress_struct info{};
+        jpeg_error_mgr errors{};
+        info.err = jpeg_std_error(&errors);
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
+                     static_cast<unsigned long>(bytes.size()));
+        jpeg_read_header(&info, TRUE);
+        info.out_color_space = JCS_EXT_BGRA;
+        jpeg_start_decompress(&info);
+        std::vector<JSAMPLE> pixels(static_cast<std::size_t>(info.output_width) *
+                                    info.output_height * 4);
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW rows[] = {pixels.data() +
+                               static_cast<std::size_t>(info.output_scanline) * info.output_width * 4};
+            jpeg_read_scanlines(&info, rows, 1);
+        }
+        jpeg_finish_decompress(&info);
+        jpeg_destroy_decompress(&info);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+
+void BM_DecodePhoneJpeg(benchmark::State& state) {
+    decodeThroughImage(state, phonePhoto(), true);
+}
+BENCHMARK(BM_DecodePhoneJpeg)->Unit(benchmark::kMillisecond);
+
+void BM_LibjpegDecodesPhoneJpeg(benchmark::State& state) {
+    decodeWithLibjpeg(state, phonePhoto());
+}
+BENCHMARK(BM_LibjpegDecodesPhoneJpeg)->Unit(benchmark::kMillisecond);
+
+// The file that held gdk-pixbuf's loader for good: now a picture of 3 x 1024, at once.
+void BM_DecodeEndlessFixture(benchmark::State& state) {
+    decodeThroughImage(state, endlessFixture(), true);
+}
+BENCHMARK(BM_DecodeEndlessFixture)->Unit(benchmark::kMicrosecond);
+
+// Refused once its scans have gone over the picture's blocks as often as any encoder has them.
+void BM_RefuseManyScanJpeg(benchmark::State& state) {
+    decodeThroughImage(state, manyScans(), false);
+}
+BENCHMARK(BM_RefuseManyScanJpeg)->Unit(benchmark::kMillisecond);
+
+void BM_LibjpegDecodesLargestJpeg(benchmark::State& state) {
+    decodeWithLibjpeg(state, largest());
+}
+BENCHMARK(BM_LibjpegDecodesLargestJpeg)->Unit(benchmark::kMillisecond);
+
+}  // namespace
