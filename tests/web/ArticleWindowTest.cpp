@@ -17,6 +17,7 @@
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Device.hpp"
 #include "platform/ui/NavigationController.hpp"
+#include "platform/ui/TextField.hpp"
 #include "platform/ui/Window.hpp"
 #include "platform/ui/gtk/DesktopWindow.hpp"
 #include "platform/ui/gtk/PointerDevice.hpp"
@@ -26,6 +27,12 @@
 #include "tests/web/WebTestSupport.hpp"
 #include "views/ShareSheetView.hpp"
 #include "views/ToastView.hpp"
+
+// Last: Xlib defines macros (None, Status) that the view layer's own names would collide with.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <gdk/gdkx.h>
 
 namespace article_window_test {
 
@@ -39,6 +46,23 @@ std::shared_ptr<T> findView(const ui::ViewPtr& view) {
         if (auto found = findView<T>(child)) return found;
     }
     return nullptr;
+}
+
+// Turns the X server's wheel one notch: buttons 4 to 7 are up, down, left and right.
+void turnWheel(unsigned button) {
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    XTestFakeButtonEvent(display, button, True, CurrentTime);
+    XTestFakeButtonEvent(display, button, False, CurrentTime);
+    XSync(display, False);
+}
+
+// Presses and releases the key of keysym on the X server's keyboard.
+void typeKey(KeySym keysym) {
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    const KeyCode code = XKeysymToKeycode(display, keysym);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XSync(display, False);
 }
 
 class ArticleWindowTest : public webtest::WebEngineTest {
@@ -124,6 +148,60 @@ protected:
         return static_cast<double>(dark) / (width * height);
     }
 
+    // How much of rect, as the X server holds it, is within 0.15 of colour in every channel.
+    double seenNear(Rect rect, ui::Color colour) {
+        GdkPixbuf* pixels = gdk_pixbuf_get_from_window(
+            gtk_widget_get_window(host_->window()), static_cast<int>(rect.x()),
+            static_cast<int>(rect.y()), static_cast<int>(rect.width()),
+            static_cast<int>(rect.height()));
+        if (!pixels) return 0;
+        const int channels = gdk_pixbuf_get_n_channels(pixels);
+        const int stride = gdk_pixbuf_get_rowstride(pixels);
+        const guchar* data = gdk_pixbuf_get_pixels(pixels);
+        const int width = gdk_pixbuf_get_width(pixels);
+        const int height = gdk_pixbuf_get_height(pixels);
+        const auto near = [](guchar channel, double wanted) {
+            return std::abs(channel / 255.0 - wanted) <= 0.15;
+        };
+        int matching = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const guchar* p = data + y * stride + x * channels;
+                if (near(p[0], colour.red) && near(p[1], colour.green) && near(p[2], colour.blue))
+                    ++matching;
+            }
+        }
+        g_object_unref(pixels);
+        return static_cast<double>(matching) / (width * height);
+    }
+
+    // Runs the loop as the application does, the window noting after each turn what changed
+    // (done() may run tasks too, when it asks the page), and the X server's events and the
+    // engine's reports handled as they come, until done() holds or limit has passed on the wall
+    // clock.
+    bool watch(const std::function<bool()>& done,
+               std::chrono::seconds limit = std::chrono::seconds(60)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() >= end) return false;
+            env_.loop().runDueTasks(std::chrono::milliseconds(50));
+            host_->viewTreeMayHaveChanged();
+        }
+    }
+
+    // Whether the page is what lies topmost at location in the window (nothing the screens draw
+    // over it).
+    bool pageIsTopmostAt(const ui::WebView& web, Point location) {
+        ui::ViewPtr hit = window_->hitTest(window_->convertPointFrom(location, nullptr), nullptr);
+        return hit && (hit.get() == &web || hit == web.scrollView());
+    }
+
+    // The result of script in the page, once the page has answered it.
+    std::string pageSays(ui::WebView& web, const std::string& script) {
+        return evaluate(web, script);
+    }
+
     int windowWidth() const {
         int width = 0;
         int height = 0;
@@ -202,6 +280,268 @@ TEST_F(ArticleWindowTest, APageWhoseProcessEndsSaysSoOverIt) {
     const Rect frame = toast->convertRectTo(toast->bounds(), nullptr);
     // The toast's translucent dark ground darkens whatever of the page lies under it.
     EXPECT_GT(seenDark(frame), 0.5);
+}
+
+// A click inside the page lands on the element under the pointer, at that element's own place in
+// the page: the page's point, not the window's, though the page lies below the title bar.
+TEST_F(ArticleWindowTest, AClickInsideThePageReachesTheElementUnderThePointer) {
+    auto page = openArticle();
+    auto web = page->pageWebView();
+    ASSERT_FALSE(HasFailure());
+    struct Target {
+        const char* id;
+        Rect frame;  // in the page, in points
+    };
+    // Stacked closer than the title bar is high, so a click taken at the window's point lands
+    // on another target or between them; one far right, one low.
+    const Target targets[] = {
+        {"first", Rect(10, 10, 90, 40)},
+        {"second", Rect(10, 60, 90, 40)},
+        {"third", Rect(10, 110, 90, 40)},
+        {"right", Rect(250, 130, 110, 40)},
+        {"low", Rect(120, 330, 120, 40)},
+    };
+    std::string script = "window.hits = []; [";
+    for (const Target& t : targets) {
+        script += "['" + std::string(t.id) + "', " + std::to_string(t.frame.x()) + ", " +
+                  std::to_string(t.frame.y()) + ", " + std::to_string(t.frame.width()) + ", " +
+                  std::to_string(t.frame.height()) + "],";
+    }
+    script +=
+        "].forEach(([id, x, y, w, h]) => {"
+        "  const b = document.createElement('button');"
+        "  b.id = id;"
+        "  b.style.cssText = `position:fixed;left:${x}px;top:${y}px;width:${w}px;height:${h}px;"
+        "    margin:0;padding:0;border:0;border-radius:0;background:#4a4`;"
+        "  for (const kind of ['mousedown', 'mouseup', 'click']) {"
+        "    b.addEventListener(kind, e => hits.push(kind + ' ' + id + ' ' +"
+        "      Math.round(e.clientX) + ',' + Math.round(e.clientY)));"
+        "  }"
+        "  document.body.appendChild(b);"
+        "}); 'ready'";
+    ASSERT_EQ(pageSays(*web, script), "ready");
+    for (const Target& t : targets) {
+        SCOPED_TRACE(t.id);
+        const Point inPage = t.frame.center();
+        const Point inWindow = web->convertPointTo(inPage, nullptr);
+        ASSERT_TRUE(pageIsTopmostAt(*web, inWindow));
+        pageSays(*web, "hits = []; 1");
+        click(inWindow);
+        std::string hits;
+        // WebKit hands the page its mouse events one after another as the page takes them.
+        watch(
+            [&] {
+                hits = pageSays(*web, "hits.join('; ')");
+                return hits.find("click") != std::string::npos;
+            },
+            std::chrono::seconds(20));
+        const std::string at = std::string(" ") + t.id + " " +
+                               std::to_string(static_cast<int>(std::lround(inPage.x))) + "," +
+                               std::to_string(static_cast<int>(std::lround(inPage.y)));
+        EXPECT_EQ(hits, "mousedown" + at + "; mouseup" + at + "; click" + at);
+    }
+}
+
+// A page that changes itself once it has loaded (its script on a timer, its style's animation)
+// is seen changed in the window, though nothing of the screens around it changed.
+TEST_F(ArticleWindowTest, APageThatChangesItselfIsSeenChangedInTheWindow) {
+    auto page = openArticle();
+    auto web = page->pageWebView();
+    ASSERT_FALSE(HasFailure());
+    const Rect web_ = web->convertRectTo(web->bounds(), nullptr);
+    // A patch of the page, clear of what the screens draw over it.
+    const Rect patch(web_.x() + 20, web_.y() + 150, 120, 120);
+    ASSERT_TRUE(pageIsTopmostAt(*web, patch.origin));
+    ASSERT_TRUE(pageIsTopmostAt(*web, {patch.maxX(), patch.maxY()}));
+    struct Change {
+        const char* name;
+        ui::Color colour;
+        std::string script;  // arms the change and answers at once
+    };
+    const Change changes[] = {
+        {"its script, on a timer", ui::Color::rgb255(0, 0, 200),
+         "setTimeout(() => { const cover = document.createElement('div');"
+         "  cover.style.cssText = 'position:fixed;left:0;top:0;right:0;bottom:0;"
+         "    background:rgb(0,0,200)';"
+         "  document.body.appendChild(cover); }, 500); 'armed'"},
+        {"its style's animation", ui::Color::rgb255(0, 160, 0),
+         "const style = document.createElement('style');"
+         "style.textContent = '@keyframes turn { to { background: rgb(0,160,0) } }';"
+         "document.head.appendChild(style);"
+         "const cover = document.createElement('div');"
+         "cover.style.cssText = 'position:fixed;left:0;top:0;right:0;bottom:0;"
+         "  animation: turn 0s 0.5s forwards';"
+         "document.body.appendChild(cover); 'armed'"},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(pageSays(*web, c.script), "armed");
+        EXPECT_TRUE(watch([&] { return seenNear(patch, c.colour) > 0.9; }, std::chrono::seconds(30)))
+            << "the window still shows the page as it was";
+    }
+}
+
+// The wheel over a long and wide page scrolls it the way the wheel turns, and the window shows
+// the page where it went.
+TEST_F(ArticleWindowTest, TheWheelOverALongPageScrollsItTheWayItTurns) {
+    auto page = openArticle();
+    auto web = page->pageWebView();
+    ASSERT_FALSE(HasFailure());
+    // A 200-point blue square at the document's corner, over a document far longer and wider
+    // than the view.
+    const ui::Color blue = ui::Color::rgb255(0, 0, 200);
+    ASSERT_EQ(pageSays(*web,
+                       "document.body.insertAdjacentHTML('beforeend', '<div style=\"width:3000px;"
+                       "height:5000px\"></div><div style=\"position:absolute;left:0;top:0;"
+                       "width:200px;height:200px;background:rgb(0,0,200)\"></div>');"
+                       "scrollTo(0, 0); 'long'"),
+              "long");
+    const Rect web_ = web->convertRectTo(web->bounds(), nullptr);
+    const Point over{web_.x() + 150, web_.y() + 250};
+    ASSERT_TRUE(pageIsTopmostAt(*web, over));
+    ASSERT_TRUE(pointer_->moveTo(over));
+    const auto scrolled = [&] {
+        const std::string at = pageSays(*web, "scrollX + ',' + scrollY");
+        const auto comma = at.find(',');
+        if (comma == std::string::npos) return Point{-1, -1};
+        return Point{std::stod(at.substr(0, comma)), std::stod(at.substr(comma + 1))};
+    };
+    struct Turn {
+        const char* name;
+        unsigned button;
+        int notches;
+        int dx;  // the way the page moves: -1, 0 or 1
+        int dy;
+    };
+    const Turn turns[] = {
+        {"down", 5, 2, 0, 1},
+        {"right", 7, 2, 1, 0},
+        {"up", 4, 1, 0, -1},
+        {"left", 6, 1, -1, 0},
+    };
+    Point before = scrolled();
+    ASSERT_EQ(before, (Point{0, 0}));
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(t.name);
+        for (int i = 0; i < t.notches; ++i) turnWheel(t.button);
+        Point now;
+        // The page moved, and the window shows the square's corner where the page now has it.
+        const bool moved = watch(
+            [&] {
+                now = scrolled();
+                if (now == before || now.x > 150 || now.y > 150) return false;
+                const double right = web_.x() + 200 - now.x;
+                const double bottom = web_.y() + 200 - now.y;
+                return seenNear(Rect(right - 8, bottom - 8, 6, 6), blue) > 0.9 &&
+                       seenNear(Rect(right + 2, bottom - 8, 6, 6), blue) < 0.1 &&
+                       seenNear(Rect(right - 8, bottom + 2, 6, 6), blue) < 0.1;
+            },
+            std::chrono::seconds(20));
+        EXPECT_TRUE(moved) << "the page is at " << now.x << "," << now.y << ", was at "
+                           << before.x << "," << before.y;
+        const auto way = [](double d) { return d > 0 ? 1 : d < 0 ? -1 : 0; };
+        EXPECT_EQ(way(now.x - before.x), t.dx);
+        EXPECT_EQ(way(now.y - before.y), t.dy);
+        before = now;
+    }
+}
+
+// Keys go to a page only while it is shown. A page clicked and then covered by the next screen
+// (whose field has the keyboard) or hidden hears none of them; shown and clicked again, it hears
+// them again. Each case types its own letter, then, with the page shown again, a full stop: the
+// keys come in the order typed, so once the full stop is in the page, a letter that was to reach
+// it is there too.
+TEST_F(ArticleWindowTest, KeysGoOnlyToAPageThatIsShown) {
+    auto page = openArticle();
+    auto web = page->pageWebView();
+    ASSERT_FALSE(HasFailure());
+    // Two places in the field, right of what is typed, so that the caret goes to its end; the
+    // clicks alternate between them, as two clicks at one place would be a double click, which
+    // selects the word typed.
+    const Point places[] = {web->convertPointTo(Point{160, 120}, nullptr),
+                            web->convertPointTo(Point{200, 120}, nullptr)};
+    for (Point place : places) ASSERT_TRUE(pageIsTopmostAt(*web, place));
+    int clicks = 0;
+    // The article, loaded, with an empty field at its top (the article is loaded anew each time
+    // its page comes back on screen).
+    const auto emptyField = [&] {
+        const bool loaded = watch(
+            [&] {
+                return !web->isLoading() &&
+                       pageSays(*web, "String(!!document.getElementById('title'))") == "true";
+            },
+            std::chrono::seconds(30));
+        return loaded && pageSays(*web,
+                                  "(() => {"
+                                  "  let field = document.getElementById('field');"
+                                  "  if (!field) {"
+                                  "    field = document.createElement('input');"
+                                  "    field.id = 'field';"
+                                  "    field.style.cssText = 'position:fixed;left:20px;top:100px;"
+                                  "      width:200px;height:40px';"
+                                  "    document.body.appendChild(field);"
+                                  "  }"
+                                  "  field.value = '';"
+                                  "  return 'empty';"
+                                  "})()") == "empty";
+    };
+    // Clicks the field, and waits until the page has put the caret in it.
+    const auto focusField = [&] {
+        click(places[clicks++ % 2]);
+        return watch([&] { return pageSays(*web, "document.activeElement.id") == "field"; },
+                     std::chrono::seconds(20));
+    };
+    std::shared_ptr<ui::TextField> coverField;
+    const auto cover = [&] {
+        auto next = ui::create<ui::ViewController>();
+        navigation_->pushViewController(next, false);
+        coverField = next->view()->addNewSubview<ui::TextField>(Rect(20, 100, 300, 40));
+        coverField->becomeFirstResponder();
+    };
+    struct Case {
+        const char* name;
+        KeySym key;
+        bool heard;  // by the page
+        std::function<void()> hide;
+        std::function<void()> show;
+    };
+    const Case cases[] = {
+        {"shown", XK_a, true, [] {}, [] {}},
+        {"covered by the next screen", XK_b, false, cover,
+         [&] { navigation_->popViewController(false); }},
+        {"hidden", XK_c, false, [&] { web->setHidden(true); }, [&] { web->setHidden(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(emptyField());
+        ASSERT_TRUE(focusField());
+        coverField = nullptr;
+        c.hide();
+        settle();
+        typeKey(c.key);
+        settle();
+        if (coverField) {
+            EXPECT_TRUE(watch([&] { return !coverField->text().empty(); }, std::chrono::seconds(20)));
+            EXPECT_EQ(coverField->text(), XKeysymToString(c.key)) << "the screen shown";
+        }
+        c.show();
+        settle();
+        // A page covered was loaded anew: its field is a new one.
+        if (coverField) {
+            ASSERT_TRUE(emptyField());
+        }
+        ASSERT_TRUE(focusField());
+        typeKey(XK_period);
+        const std::string expected = std::string(c.heard ? XKeysymToString(c.key) : "") + ".";
+        std::string typed;
+        EXPECT_TRUE(watch(
+            [&] {
+                typed = pageSays(*web, "document.getElementById('field').value");
+                return typed.find('.') != std::string::npos;
+            },
+            std::chrono::seconds(20)));
+        EXPECT_EQ(typed, expected);
+    }
 }
 
 }  // namespace article_window_test

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include <string>
 #include <vector>
@@ -188,6 +189,73 @@ TEST_F(DesktopWindowTest, APageIsDrawnFromItsPictureAndTheWindowKeepsItsSize) {
     gtk_window_get_size(GTK_WINDOW(host_->window()), &width, &height);
     EXPECT_EQ(width, 375);
     EXPECT_EQ(height, 667);
+}
+
+// A page whose web process ended (past its memory bound, say) while it was shown stays as it is,
+// however many turns pass, and loads again only once it comes back on screen: a page that ends its
+// process each time it loads is not loaded over and over. One that ended while off screen loads
+// again when it is shown, once; one whose process lives is not loaded again by coming back.
+TEST_F(DesktopWindowTest, APageWhoseProcessEndedLoadsAgainOnlyWhenItComesBackOnScreen) {
+    host_->present();
+    const std::string url = server_->baseUrl() + "/news/page?lang=zh";
+    // Whether WebKit is loading the page now: it says so as soon as a load is asked for.
+    const auto loading = [](ui::WebView& web) {
+        auto* engine = static_cast<ui::WebKitEngine*>(web.engine());
+        return webkit_web_view_is_loading(WEBKIT_WEB_VIEW(engine->widget())) != FALSE;
+    };
+    struct Case {
+        const char* name;
+        bool ends;
+        bool hiddenWhenItEnds;
+    };
+    const Case cases[] = {
+        {"ended while shown", true, false},
+        {"ended while hidden", true, true},
+        {"never ended", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto web = makeView(Rect(0, 64, 375, 500));
+        window_->addSubview(web);
+        ASSERT_TRUE(load(*web, url));
+        turn();  // the window notes it on screen
+        if (c.hiddenWhenItEnds) {
+            web->setHidden(true);
+            turn();
+        }
+        if (c.ends) {
+            const int failed = recorder_->failed;
+            static_cast<ui::WebKitEngine*>(web->engine())->endProcessForTesting();
+            ASSERT_TRUE(waitFor([&] { return recorder_->failed > failed; }));
+            EXPECT_EQ(recorder_->lastError.code, ui::WebError::kProcessEnded);
+        }
+        const std::size_t asked = server_->requestCount("/news/page");
+        for (int i = 0; i < 3; ++i) turn();
+        if (!c.hiddenWhenItEnds) {
+            web->setHidden(true);
+            turn();
+        }
+        EXPECT_FALSE(loading(*web)) << "loaded again while it stayed as it was";
+        EXPECT_EQ(server_->requestCount("/news/page"), asked);
+
+        // Back on screen: the window notes it after the turn that showed it.
+        web->setHidden(false);
+        host_->viewTreeMayHaveChanged();
+        EXPECT_EQ(loading(*web), c.ends);
+        ASSERT_TRUE(waitFor([&] { return !loading(*web); }));
+        turn();
+        const std::size_t loads = c.ends ? 1 : 0;
+        EXPECT_EQ(server_->requestCount("/news/page"), asked + loads);
+        // Off screen and back once more: nothing more.
+        web->setHidden(true);
+        turn();
+        web->setHidden(false);
+        turn();
+        turn();
+        EXPECT_EQ(server_->requestCount("/news/page"), asked + loads);
+        web->removeFromSuperview();
+        turn();
+    }
 }
 
 class PickerLog : public ui::ImagePickerControllerDelegate {

@@ -5,9 +5,16 @@
 #include <gtk/gtk.h>
 #include <httplib.h>
 
+#include <dirent.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <condition_variable>
+#include <fstream>
+#include <functional>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -35,6 +42,7 @@ public:
         });
         // Answers only once the test ends.
         http_.Get("/hang", [this](const httplib::Request&, httplib::Response& response) {
+            ++hung_;
             std::unique_lock lock(mutex_);
             released_.wait(lock, [this] { return stopping_.load(); });
             response.set_content("late", "text/html");
@@ -79,6 +87,8 @@ public:
     // Endless documents being sent now, and the bytes sent of them all so far.
     int streaming() const { return streaming_; }
     std::size_t streamed() const { return streamed_; }
+    // How many requests /hang holds, or has held.
+    int hung() const { return hung_; }
 
 private:
     httplib::Server http_;
@@ -89,7 +99,39 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<int> streaming_{0};
     std::atomic<std::size_t> streamed_{0};
+    std::atomic<int> hung_{0};
 };
+
+// Our child that WebKit named as its network process, if one runs (not one that has ended and
+// waits to be reaped).
+int networkProcess() {
+    const std::string parent = std::to_string(getpid());
+    int found = 0;
+    DIR* proc = opendir("/proc");
+    if (!proc) return 0;
+    while (dirent* entry = readdir(proc)) {
+        const std::string name = entry->d_name;
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat("/proc/" + name + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // "pid (comm) state ppid ...", where comm may hold spaces.
+        const auto open = line.find('(');
+        const auto close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 1));
+        std::string state;
+        std::string ppid;
+        rest >> state >> ppid;
+        if (ppid == parent && state != "Z" &&
+            line.compare(open + 1, 13, "WebKitNetwork") == 0) {
+            found = std::stoi(name);
+            break;
+        }
+    }
+    closedir(proc);
+    return found;
+}
 
 class HostilePageTest : public WebEngineTest {
 protected:
@@ -297,6 +339,56 @@ TEST_F(HostilePageTest, AnEndedWebProcessFailsEveryPageItServed) {
     EXPECT_NE(title(*shown), "shown");
     showAgain(*shown);
     EXPECT_TRUE(waitFor([&] { return title(*shown) == "shown"; }));
+}
+
+// WebKit's network process ends (a crash, or past its memory bound), twice, beside a page already
+// loaded: each time the load in flight fails, whether its document or only a picture was still on
+// its way, and the loaded page never does. The next load brings a new network process, which is
+// watched in turn.
+TEST_F(HostilePageTest, WhenTheNetworkProcessEndsOnlyTheLoadInFlightFails) {
+    auto loaded = makeView<ui::ScriptWebView>();
+    auto loadedRecorder = std::make_shared<webtest::Recorder>();
+    loaded->setDelegate(loadedRecorder);
+    loaded->loadRequest(hostile_.url("/page?t=loaded"));
+    ASSERT_TRUE(waitFor([&] { return loadedRecorder->finished == 1; }));
+    struct Case {
+        const char* name;
+        std::function<void(ui::WebView&)> start;
+    };
+    const Case cases[] = {
+        {"a document that never comes",
+         [&](ui::WebView& view) { view.loadRequest(hostile_.url("/hang")); }},
+        {"a document whose picture never comes",
+         [&](ui::WebView& view) {
+             view.loadHTMLString("<p>text</p><img src='" + hostile_.url("/hang") + "'>",
+                                 hostile_.url("/"));
+         }},
+    };
+    // Loads in flight keep the loop busy: only the tasks due run while they last.
+    const auto until = [&](const std::function<bool()>& done) {
+        return webtest::runDueTasksUntil(env_.loop(), done);
+    };
+    int ended = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto loading = makeView<ui::ScriptWebView>();
+        const int failed = recorder_->failed;
+        const int hung = hostile_.hung();
+        c.start(*loading);
+        // The network process carries the request once the server has it.
+        ASSERT_TRUE(until([&] { return hostile_.hung() > hung; }));
+        const int network = networkProcess();
+        ASSERT_GT(network, 0);
+        ASSERT_NE(network, ended) << "a new network process";
+        ASSERT_EQ(::kill(network, SIGKILL), 0);
+        ended = network;
+        EXPECT_TRUE(until([&] { return recorder_->failed > failed; }));
+        EXPECT_EQ(recorder_->lastError.code, ui::WebError::kProcessEnded);
+        EXPECT_FALSE(loading->isLoading());
+        EXPECT_EQ(loadedRecorder->failed, 0) << ::testing::PrintToString(loadedRecorder->log);
+    }
+    EXPECT_EQ(title(*loaded), "loaded");
+    EXPECT_EQ(loadedRecorder->failed, 0);
 }
 
 }  // namespace hostile_page_test

@@ -4,12 +4,14 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <iostream>
 #include <sstream>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -361,6 +363,76 @@ TEST_F(WebEngineTest, TheScrollViewsOffsetScrollsThePage) {
     EXPECT_EQ(run(*web, "window.scrollY"), "400");
     EXPECT_EQ(web->engine()->scrollPosition().y, 400);
     EXPECT_EQ(pixelsNear(*web->engine()->snapshot(), kRed, 0, 0, 320, 400), 0);
+}
+
+// WebKit may hand over the new page's first paint before its word that the page was committed,
+// and a page that then waits for its pictures paints nothing more: that paint is pictured at the
+// commit, for a page whose document comes from the server as for one given whole. The commit is
+// held back here until the page has painted and the engine has heard so, since the real engine's
+// timing cannot be counted on to order the two.
+TEST_F(WebEngineTest, AFirstPaintBeforeTheCommitIsPicturedAtTheCommit) {
+    NewsServer slow;
+    ASSERT_TRUE(slow.start());
+    webtest::holdPictures(slow);
+    struct Case {
+        const char* name;
+        std::function<void(ui::WebView&)> start;
+    };
+    const std::string picture = slow.baseUrl() + "/uploadfile/thumbs/1.png";
+    const Case cases[] = {
+        {"a document from the server",
+         [&](ui::WebView& web) { web.loadRequest(slow.baseUrl() + "/news/page?lang=zh"); }},
+        {"a document given whole",
+         [&](ui::WebView& web) {
+             web.loadHTMLString("<body style='margin:0;font-size:40px'><h1>first paint</h1>"
+                                "<p>a page that waits for its picture</p><img src='" +
+                                    picture + "'></body>",
+                                slow.baseUrl() + "/");
+         }},
+    };
+    // Dark pixels where the page's title and text are.
+    const auto textIn = [](const ui::Image& image) {
+        return pixelsNear(image, Color::rgb(0, 0, 0), 0, 0, 320, 150, 0.4) > 40;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto web = makeView();
+        auto* engine = static_cast<ui::WebKitEngine*>(web->engine());
+        engine->holdCommitForTesting(true);
+        c.start(*web);
+        // The widget itself shows the page's text while the commit waits here.
+        const auto widgetShowsText = [&] {
+            GtkWidget* widget = engine->widget();
+            const int width = gtk_widget_get_allocated_width(widget);
+            const int height = gtk_widget_get_allocated_height(widget);
+            cairo_surface_t* surface =
+                cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+            cairo_t* cr = cairo_create(surface);
+            gtk_widget_draw(widget, cr);
+            cairo_destroy(cr);
+            cairo_surface_flush(surface);
+            return textIn(*ui::Image::fromSurface(surface, 2));
+        };
+        ASSERT_TRUE(webtest::runDueTasksUntil(
+            env_.loop(), [&] { return engine->commitHeldForTesting() && widgetShowsText(); }));
+        // The word of that paint, as GTK gives it once the widget has drawn, reaches the engine
+        // now, before the commit (GTK's own may have come already, or may come later).
+        GtkWidget* offscreen = gtk_widget_get_toplevel(engine->widget());
+        GdkEvent* damage = gdk_event_new(GDK_DAMAGE);
+        damage->expose.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(offscreen)));
+        gboolean handled = FALSE;
+        g_signal_emit_by_name(offscreen, "damage-event", damage, &handled);
+        gdk_event_free(damage);
+        env_.loop().runDueTasks();
+        EXPECT_FALSE(engine->snapshot()) << "nothing is pictured before the commit";
+
+        engine->holdCommitForTesting(false);
+        env_.loop().runDueTasks();
+        ASSERT_TRUE(engine->snapshot());
+        EXPECT_TRUE(textIn(*engine->snapshot()));
+        EXPECT_TRUE(web->isLoading()) << "its picture is still on its way";
+    }
+    slow.stop();
 }
 
 // The renderer draws a web view from its engine's snapshot, in its place and clipped to it.

@@ -102,12 +102,34 @@ WebKitWebContext* sharedContext() {
     return context;
 }
 
+// The settings of every page and of the process keeper, one object given to each as it is made.
+// A page that joins the keeper's web process must come with the keeper's way of drawing: one
+// switched to drawing without compositing only once made never showed WebKit's paints after its
+// load (a page that changed itself, or scrolled, stayed as it was) nor took the wheel.
+WebKitSettings* pageSettings() {
+    static WebKitSettings* settings = [] {
+        WebKitSettings* made = webkit_settings_new();
+        webkit_settings_set_enable_developer_extras(made, FALSE);
+        webkit_settings_set_javascript_can_open_windows_automatically(made, FALSE);
+        // Our pages are documents drawn into our own views from their widgets. Composited mode
+        // buys them nothing and costs a GL surface a page, which without a GPU is drawn in
+        // software and is most of a page's load time.
+        webkit_settings_set_hardware_acceleration_policy(made,
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        // A wheel's turn scrolls at once, so the snapshot taken after it shows where it went.
+        webkit_settings_set_enable_smooth_scrolling(made, FALSE);
+        return made;
+    }();
+    return settings;
+}
+
 // A page kept for the process's life, so that every page made after it shares its web process
 // instead of starting one of its own.
 WebKitWebView* processKeeper() {
     static WebKitWebView* keeper = [] {
-        auto* view = WEBKIT_WEB_VIEW(
-            g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", sharedContext(), nullptr));
+        auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
+                                                  sharedContext(), "settings", pageSettings(),
+                                                  nullptr));
         g_object_ref_sink(view);
         webkit_web_view_load_uri(view, "about:blank");
         return view;
@@ -215,19 +237,9 @@ Page makePage(Size size, double scale) {
     Page page;
     page.size = size;
     page.content = adoptGObject(webkit_user_content_manager_new());
-    page.view = sinkGObject(
-        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", processKeeper(),
-                                     "user-content-manager", page.content.get(), nullptr)));
-    WebKitSettings* settings = webkit_web_view_get_settings(page.view.get());
-    webkit_settings_set_enable_developer_extras(settings, FALSE);
-    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-    // Our pages are documents drawn into our own views from snapshots. Composited mode buys them
-    // nothing and costs a GL surface a page, which without a GPU is drawn in software and is most
-    // of a page's load time.
-    webkit_settings_set_hardware_acceleration_policy(settings,
-                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    // A wheel's turn scrolls at once, so the snapshot taken after it shows where it went.
-    webkit_settings_set_enable_smooth_scrolling(settings, FALSE);
+    page.view = sinkGObject(WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", processKeeper(), "settings",
+                     pageSettings(), "user-content-manager", page.content.get(), nullptr)));
     webkit_web_view_set_zoom_level(page.view.get(), scale);
     page.offscreen = sinkGObject(gtk_offscreen_window_new());
     gtk_container_add(GTK_CONTAINER(page.offscreen.get()), GTK_WIDGET(page.view.get()));
@@ -515,6 +527,9 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     // hand the new page's first paint over before the commit itself, and a page that then waits
     // on its pictures paints nothing more: the commit takes the picture that paint was due.
     bool damagedBeforeCommit = false;
+    // Tests hold WebKit's word of the commit back, to order the page's first paint before it.
+    bool holdCommits = false;
+    bool commitHeld = false;
     std::string lastURL;
     std::optional<std::string> lastHTML;
     // The address of the page's navigation the view accepted last, until it starts.
@@ -950,28 +965,38 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
         return TRUE;
     }
 
+    // The page being loaded replaced the one before in the widget.
+    void commit() {
+        if (loadNavigation != navigation) return;
+        committed = true;
+        ++commits;
+        painted = false;
+        widgetShowsPage = false;
+        documentLoaded = false;
+        awaitDocument();
+        if (damagedBeforeCommit) {
+            damagedBeforeCommit = false;
+            queuePicture();
+        }
+    }
+
     static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
         auto* impl = static_cast<Impl*>(data);
         // WebKit starts its network process for the first load.
         watchNetworkProcess();
         if (event == WEBKIT_LOAD_COMMITTED) {
-            if (impl->loadNavigation != impl->navigation) return;
-            impl->committed = true;
-            ++impl->commits;
-            impl->painted = false;
-            impl->widgetShowsPage = false;
-            impl->documentLoaded = false;
-            impl->awaitDocument();
-            if (impl->damagedBeforeCommit) {
-                impl->damagedBeforeCommit = false;
-                impl->queuePicture();
+            if (impl->holdCommits) {
+                impl->commitHeld = true;
+                return;
             }
+            impl->commit();
             return;
         }
         if (event == WEBKIT_LOAD_STARTED) {
             impl->received = 0;
             impl->grown = 0;
             impl->stoppedForSize = false;
+            impl->commitHeld = false;
             impl->ownNavigation = false;
             impl->failed = false;
             impl->httpStatus = 0;
@@ -1266,6 +1291,17 @@ void WebKitEngine::setPageLimits(std::uint64_t received, std::uint64_t growth) {
 
 void WebKitEngine::endProcessForTesting() {
     webkit_web_view_terminate_web_process(impl_->view);
+}
+
+void WebKitEngine::holdCommitForTesting(bool hold) {
+    impl_->holdCommits = hold;
+    if (hold || !impl_->commitHeld) return;
+    impl_->commitHeld = false;
+    impl_->commit();
+}
+
+bool WebKitEngine::commitHeldForTesting() const {
+    return impl_->commitHeld;
 }
 
 void WebKitEngine::evaluate(const std::string& script, ScriptCompletion completion) {

@@ -63,6 +63,12 @@ public:
     void endProcessForTesting();
     // The network process every page shares, once one runs (0 before).
     static int networkProcessForTesting();
+    // While held, WebKit's word that the page being loaded was committed waits here, and the
+    // page's paints meanwhile come before it, as they may on a loaded machine; letting go
+    // delivers a commit that waits.
+    void holdCommitForTesting(bool hold);
+    // A commit waits to be delivered.
+    bool commitHeldForTesting() const;
 
     // What a person does over the page, at a point of the view in points: the page gets it as
     // its widget would from the window system (a desktop window hands it what lands where the
