@@ -684,7 +684,7 @@ void NewsServer::install() {
     // A length that cannot be read leaves no way to tell where the body ends and the next
     // request begins: refused at once, before any of the body is read, and the connection is
     // closed after the answer.
-    http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    http.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
         if (declaredLength(req).readable) return Http::HandlerResponse::Unhandled;
         res.status = 400;
         res.set_header("Connection", "close");
