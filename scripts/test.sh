@@ -9,7 +9,8 @@ bash scripts/install-deps.sh
 
 jobs=$(nproc)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# tests/ubsan.supp: the one report from the system's web engine (see there).
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$PWD/tests/ubsan.supp
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 
 for flavour in release asan; do
@@ -21,4 +22,19 @@ for flavour in release asan; do
   # still fails the run.
   ctest --test-dir "build/$flavour" --output-on-failure --parallel "$jobs" --timeout 300 \
     --repeat until-pass:2
+done
+
+# The article walks in a window under the sanitizers: the web engine's script contexts come and go
+# there as a person's would, which the tests' short-lived pages do not show.
+echo "== asan article walks"
+for walk in scripts/walk/article-*.walk; do
+  home=$(mktemp -d)
+  xvfb-run -a -s "-screen 0 1280x1024x24" build/asan/app/varok --window --home "$home" \
+    --script "$walk" --shots "$home/shots" >"$home/walk.log" 2>&1 || {
+      tail -n 40 "$home/walk.log" >&2
+      echo "$walk failed under the sanitizers" >&2
+      exit 1
+    }
+  rm -rf "$home"
+  echo "$walk: clean"
 done

@@ -246,6 +246,38 @@ TEST_F(WebEngineTest, APageFloodingTheLoopIsHeardOnlyAsFarAsItsQueueHolds) {
     }
 }
 
+// A page opens no windows here: what a person's click on it would open in a new one, the view
+// shows itself, through the delegate as any navigation of the page's.
+TEST_F(WebEngineTest, WhatAClickWouldOpenInANewWindowTheViewShows) {
+    struct Case {
+        const char* name;
+        std::string element;  // fills the view
+    };
+    const std::string target = server_->baseUrl() + "/images/none?opened";
+    const std::string fill = "style='position:fixed;left:0;top:0;width:100%;height:100%;margin:0'";
+    const Case cases[] = {
+        {"window.open",
+         "<button " + fill + " onclick=\"window.open('" + target + "')\">open</button>"},
+        {"a link to a new window",
+         "<a " + fill + " target='_blank' href='" + target + "'>open</a>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto web = makeView<ui::ScriptWebView>();
+        ASSERT_TRUE(loadHTML(*web, "<html><body>" + c.element + "</body></html>"));
+        recorder_->log.clear();
+        auto* engine = static_cast<ui::WebKitEngine*>(web->engine());
+        engine->sendPointer(ui::WebKitEngine::PointerEvent::Move, {100, 100});
+        engine->sendPointer(ui::WebKitEngine::PointerEvent::Press, {100, 100});
+        engine->sendPointer(ui::WebKitEngine::PointerEvent::Release, {100, 100});
+        EXPECT_TRUE(waitFor([&] { return web->url() == target; }))
+            << ::testing::PrintToString(recorder_->log);
+        EXPECT_NE(std::find(recorder_->log.begin(), recorder_->log.end(), "start " + target),
+                  recorder_->log.end())
+            << ::testing::PrintToString(recorder_->log);
+    }
+}
+
 // Once a page's load is over, the engine makes the next view ahead; a view that takes it starts
 // as clean as a new one: its own size, no handlers or state of the page before.
 TEST_F(WebEngineTest, AViewMadeAfterAQuietMomentStartsClean) {

@@ -579,6 +579,7 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
         g_signal_connect(view, "load-failed", G_CALLBACK(&Impl::onLoadFailed), this);
         g_signal_connect(view, "web-process-terminated", G_CALLBACK(&Impl::onProcessEnded), this);
         g_signal_connect(view, "resource-load-started", G_CALLBACK(&Impl::onResourceStarted), this);
+        g_signal_connect(view, "create", G_CALLBACK(&Impl::onCreate), this);
         g_signal_connect(offscreen, "damage-event", G_CALLBACK(&Impl::onDamage), this);
         applySize();
     }
@@ -978,6 +979,28 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
             damagedBeforeCommit = false;
             queuePicture();
         }
+    }
+
+    // A script opens a window (WebKit lets it only from a person's click): as with a link to a
+    // new window, this view shows what it would open, if the view agrees, and no window is made.
+    static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
+        auto* impl = static_cast<Impl*>(data);
+        const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        const std::string url = uri ? uri : "";
+        if (url.empty() || !impl->mayWait(impl->navigationsWaiting, kMostNavigationsWaiting)) {
+            return nullptr;
+        }
+        WebNavigationType kind =
+            navigationTypeOf(webkit_navigation_action_get_navigation_type(action));
+        impl->hold();
+        impl->post([url, kind](Impl& self) {
+            self.release();
+            self.heard(self.navigationsWaiting);
+            if (!self.client.engineShouldStartPageNavigation(url, kind)) return;
+            self.client.engineDidStartPageLoad(url);
+            if (!self.detached) self.load(url, nullptr);
+        });
+        return nullptr;
     }
 
     static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
