@@ -2,8 +2,8 @@
 // signature to put before the rest (none, PNG, JPEG or GIF), so that the fuzzer reaches each
 // decoder without having to find its magic first. Nothing may crash, and an image that decodes
 // must be within the limits: every frame no larger than one picture may be, all of them together
-// within the total, and every frame the size of the image. Every decode ends within the run's
-// time-out: a JPEG's scans are bounded.
+// within the total and the share an animation keeps, and every frame the size of the image. Every
+// decode ends within the run's time-out: a JPEG's scans are bounded.
 
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         total += pixels(*frame);
     }
     if (total > limits.totalPixels || image->images().size() > limits.frames) __builtin_trap();
+    if (total > limits.animationPixels && image->images().size() > 1) __builtin_trap();
     if (image->images().size() != image->frameDurations().size()) __builtin_trap();
     // Reading back a pixel goes through the stored bitmap.
     image->pixel(image->pixelWidth() - 1, image->pixelHeight() - 1);

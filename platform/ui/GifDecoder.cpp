@@ -308,6 +308,11 @@ GifDecoder::Result GifDecoder::decode(std::string_view bytes, double scale,
         result.error = ImageDecodeError::TooLarge;
         return result;
     }
+    // Every frame kept is a bitmap of the canvas: past the animation's share, the rest are left
+    // out, and not decoded at all. The first frame is always there.
+    const std::size_t kept = static_cast<std::size_t>(
+        std::clamp<std::uint64_t>(limits.animationPixels / canvasArea, 1, frames.size()));
+    frames.resize(kept);
 
     GifPtr gif = open(source);
     SurfacePtr canvas = gif ? newSurface(width, height) : nullptr;

@@ -46,14 +46,20 @@ enum class ImageOrientation {
 // The largest picture a screen shows is a full-width one at 2 pixels a point, about 750 x 1,500
 // (1.1 Mpx), and a photo from a phone's camera is some 4,000 x 3,000 (12 Mpx): a frame may have
 // 4,096 x 4,096 = 16 Mpx (64 MB decoded). Animations are small loops in cells and articles: 40
-// frames of a full-width 750 x 1,000 picture make 30 Mpx, so all frames together may have
-// 32 Mpx (128 MB); that also bounds the pixels a GIF's frames decode, which may reach past its
-// canvas.
+// frames of a full-width 750 x 1,000 picture make 30 Mpx, so all frames together may declare
+// 32 Mpx (128 MB), of which an animation keeps a share; the total also bounds the pixels a GIF's
+// frames decode, which may reach past its canvas.
 struct ImageLimits {
     std::uint64_t framePixels = std::uint64_t{4096} * 4096;
     std::uint64_t totalPixels = std::uint64_t{32} << 20;
     // A GIF's frames after this many are left out; no screen shows more.
     std::size_t frames = 1000;
+    // The pixels an animation keeps decoded, all its frames together (8 MB): frames past them
+    // are left out, and it plays those before. Views hold the pictures they show whatever the
+    // memory cache keeps, so this, not the cache, bounds a screen of animations, each of which
+    // could otherwise hold the total above. It is 70 frames of a list's thumbnail, or 7 of a
+    // full-width picture at 2 pixels a point.
+    std::uint64_t animationPixels = std::uint64_t{2} << 20;
     // A progressive or arithmetic-coded JPEG is read in scans, each of which may go over the
     // whole picture again: a file of more is refused as it reaches them. Encoders write about
     // ten; the scans of a file with more are no finer than those of one with a hundred.

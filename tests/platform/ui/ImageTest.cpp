@@ -618,6 +618,41 @@ TEST(ImageTest, ImagesOverTheLimitsAreRefusedFromTheirHeaders) {
     EXPECT_EQ(firstTwo->images().size(), 2u);
 }
 
+// Views hold the pictures they show, whatever the memory cache keeps: an animation keeps only
+// the frames of its share, so that a list of them stays within bounds. A 250 KB GIF of 1000
+// frames of 180 x 180 would otherwise decode to 130 MB.
+TEST(ImageTest, AnAnimationKeepsTheFramesOfItsShareOfPixels) {
+    using imagefixtures::frameHeavyGif;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        ImageLimits limits;
+        std::size_t frames;
+    } cases[] = {
+        {"within its share", frameHeavyGif(8, 8, 4), {.animationPixels = 8 * 8 * 4}, 4},
+        {"past it", frameHeavyGif(8, 8, 10), {.animationPixels = 8 * 8 * 4 + 63}, 4},
+        {"a share smaller than a frame", frameHeavyGif(8, 8, 10), {.animationPixels = 10}, 1},
+        {"1000 frames of 180 x 180",
+         frameHeavyGif(180, 180, 1000),
+         {},
+         static_cast<std::size_t>(ImageLimits{}.animationPixels / (180 * 180))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageDecodeError error = ImageDecodeError::None;
+        ImagePtr image = Image::decode(c.bytes, 1, c.limits, &error);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(error, ImageDecodeError::None);
+        EXPECT_EQ(std::max<std::size_t>(image->images().size(), 1), c.frames);
+        EXPECT_EQ(image->frameDurations().size(), image->images().size());
+        std::uint64_t pixels = 0;
+        for (const ImagePtr& frame : image->images()) {
+            pixels += static_cast<std::uint64_t>(frame->pixelWidth()) * frame->pixelHeight();
+        }
+        EXPECT_LE(pixels, c.limits.animationPixels);
+    }
+}
+
 TEST(ImageTest, ADecodeAskedToStopGivesNothing) {
     ImagePtr red = Image::fromPixels(8, 8, std::vector<Color>(64, Color::redColor()));
     const std::string cases[] = {
