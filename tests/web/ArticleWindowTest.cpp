@@ -1,7 +1,9 @@
 // The article page in the desktop window, driven as a person drives it: the X server's pointer
-// clicks, and what the person sees is read back from the window's pixels. What the screens draw
-// over the page (the floating share button, the menu, the dim cover, toasts) is seen and takes the
-// clicks; the page takes them only where it is topmost; the window keeps its size.
+// clicks and turns its wheel, its keyboard types, and what the person sees is read back from the
+// window's pixels. What the screens draw over the page (the floating share button, the menu, the
+// dim cover, toasts) is seen and takes the clicks; the page takes them only where it is topmost,
+// at its own points; the wheel scrolls the page; keys reach it only while it is shown; what the
+// page draws by itself is seen; the window keeps its size.
 
 #include <gdk/gdk.h>
 #include <gtest/gtest.h>
@@ -197,11 +199,6 @@ protected:
         return hit && (hit.get() == &web || hit == web.scrollView());
     }
 
-    // The result of script in the page, once the page has answered it.
-    std::string pageSays(ui::WebView& web, const std::string& script) {
-        return evaluate(web, script);
-    }
-
     int windowWidth() const {
         int width = 0;
         int height = 0;
@@ -295,10 +292,8 @@ TEST_F(ArticleWindowTest, AClickInsideThePageReachesTheElementUnderThePointer) {
     // Stacked closer than the title bar is high, so a click taken at the window's point lands
     // on another target or between them; one far right, one low.
     const Target targets[] = {
-        {"first", Rect(10, 10, 90, 40)},
-        {"second", Rect(10, 60, 90, 40)},
-        {"third", Rect(10, 110, 90, 40)},
-        {"right", Rect(250, 130, 110, 40)},
+        {"first", Rect(10, 10, 90, 40)},  {"second", Rect(10, 60, 90, 40)},
+        {"third", Rect(10, 110, 90, 40)}, {"right", Rect(250, 130, 110, 40)},
         {"low", Rect(120, 330, 120, 40)},
     };
     std::string script = "window.hits = []; [";
@@ -319,19 +314,19 @@ TEST_F(ArticleWindowTest, AClickInsideThePageReachesTheElementUnderThePointer) {
         "  }"
         "  document.body.appendChild(b);"
         "}); 'ready'";
-    ASSERT_EQ(pageSays(*web, script), "ready");
+    ASSERT_EQ(evaluate(*web, script), "ready");
     for (const Target& t : targets) {
         SCOPED_TRACE(t.id);
         const Point inPage = t.frame.center();
         const Point inWindow = web->convertPointTo(inPage, nullptr);
         ASSERT_TRUE(pageIsTopmostAt(*web, inWindow));
-        pageSays(*web, "hits = []; 1");
+        evaluate(*web, "hits = []; 1");
         click(inWindow);
         std::string hits;
         // WebKit hands the page its mouse events one after another as the page takes them.
         watch(
             [&] {
-                hits = pageSays(*web, "hits.join('; ')");
+                hits = evaluate(*web, "hits.join('; ')");
                 return hits.find("click") != std::string::npos;
             },
             std::chrono::seconds(20));
@@ -375,8 +370,9 @@ TEST_F(ArticleWindowTest, APageThatChangesItselfIsSeenChangedInTheWindow) {
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(pageSays(*web, c.script), "armed");
-        EXPECT_TRUE(watch([&] { return seenNear(patch, c.colour) > 0.9; }, std::chrono::seconds(30)))
+        ASSERT_EQ(evaluate(*web, c.script), "armed");
+        EXPECT_TRUE(
+            watch([&] { return seenNear(patch, c.colour) > 0.9; }, std::chrono::seconds(30)))
             << "the window still shows the page as it was";
     }
 }
@@ -390,7 +386,7 @@ TEST_F(ArticleWindowTest, TheWheelOverALongPageScrollsItTheWayItTurns) {
     // A 200-point blue square at the document's corner, over a document far longer and wider
     // than the view.
     const ui::Color blue = ui::Color::rgb255(0, 0, 200);
-    ASSERT_EQ(pageSays(*web,
+    ASSERT_EQ(evaluate(*web,
                        "document.body.insertAdjacentHTML('beforeend', '<div style=\"width:3000px;"
                        "height:5000px\"></div><div style=\"position:absolute;left:0;top:0;"
                        "width:200px;height:200px;background:rgb(0,0,200)\"></div>');"
@@ -401,7 +397,7 @@ TEST_F(ArticleWindowTest, TheWheelOverALongPageScrollsItTheWayItTurns) {
     ASSERT_TRUE(pageIsTopmostAt(*web, over));
     ASSERT_TRUE(pointer_->moveTo(over));
     const auto scrolled = [&] {
-        const std::string at = pageSays(*web, "scrollX + ',' + scrollY");
+        const std::string at = evaluate(*web, "scrollX + ',' + scrollY");
         const auto comma = at.find(',');
         if (comma == std::string::npos) return Point{-1, -1};
         return Point{std::stod(at.substr(0, comma)), std::stod(at.substr(comma + 1))};
@@ -437,8 +433,8 @@ TEST_F(ArticleWindowTest, TheWheelOverALongPageScrollsItTheWayItTurns) {
                        seenNear(Rect(right - 8, bottom + 2, 6, 6), blue) < 0.1;
             },
             std::chrono::seconds(20));
-        EXPECT_TRUE(moved) << "the page is at " << now.x << "," << now.y << ", was at "
-                           << before.x << "," << before.y;
+        EXPECT_TRUE(moved) << "the page is at " << now.x << "," << now.y << ", was at " << before.x
+                           << "," << before.y;
         const auto way = [](double d) { return d > 0 ? 1 : d < 0 ? -1 : 0; };
         EXPECT_EQ(way(now.x - before.x), t.dx);
         EXPECT_EQ(way(now.y - before.y), t.dy);
@@ -468,10 +464,10 @@ TEST_F(ArticleWindowTest, KeysGoOnlyToAPageThatIsShown) {
         const bool loaded = watch(
             [&] {
                 return !web->isLoading() &&
-                       pageSays(*web, "String(!!document.getElementById('title'))") == "true";
+                       evaluate(*web, "String(!!document.getElementById('title'))") == "true";
             },
             std::chrono::seconds(30));
-        return loaded && pageSays(*web,
+        return loaded && evaluate(*web,
                                   "(() => {"
                                   "  let field = document.getElementById('field');"
                                   "  if (!field) {"
@@ -488,7 +484,7 @@ TEST_F(ArticleWindowTest, KeysGoOnlyToAPageThatIsShown) {
     // Clicks the field, and waits until the page has put the caret in it.
     const auto focusField = [&] {
         click(places[clicks++ % 2]);
-        return watch([&] { return pageSays(*web, "document.activeElement.id") == "field"; },
+        return watch([&] { return evaluate(*web, "document.activeElement.id") == "field"; },
                      std::chrono::seconds(20));
     };
     std::shared_ptr<ui::TextField> coverField;
@@ -521,7 +517,8 @@ TEST_F(ArticleWindowTest, KeysGoOnlyToAPageThatIsShown) {
         typeKey(c.key);
         settle();
         if (coverField) {
-            EXPECT_TRUE(watch([&] { return !coverField->text().empty(); }, std::chrono::seconds(20)));
+            EXPECT_TRUE(
+                watch([&] { return !coverField->text().empty(); }, std::chrono::seconds(20)));
             EXPECT_EQ(coverField->text(), XKeysymToString(c.key)) << "the screen shown";
         }
         c.show();
@@ -536,7 +533,7 @@ TEST_F(ArticleWindowTest, KeysGoOnlyToAPageThatIsShown) {
         std::string typed;
         EXPECT_TRUE(watch(
             [&] {
-                typed = pageSays(*web, "document.getElementById('field').value");
+                typed = evaluate(*web, "document.getElementById('field').value");
                 return typed.find('.') != std::string::npos;
             },
             std::chrono::seconds(20)));

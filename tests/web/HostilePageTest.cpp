@@ -123,8 +123,7 @@ int networkProcess() {
         std::string state;
         std::string ppid;
         rest >> state >> ppid;
-        if (ppid == parent && state != "Z" &&
-            line.compare(open + 1, 13, "WebKitNetwork") == 0) {
+        if (ppid == parent && state != "Z" && line.compare(open + 1, 13, "WebKitNetwork") == 0) {
             found = std::stoi(name);
             break;
         }

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <chrono>
 #include <iostream>
 #include <sstream>
-
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -416,10 +416,11 @@ TEST_F(WebEngineTest, AFirstPaintBeforeTheCommitIsPicturedAtTheCommit) {
          [&](ui::WebView& web) { web.loadRequest(slow.baseUrl() + "/news/page?lang=zh"); }},
         {"a document given whole",
          [&](ui::WebView& web) {
-             web.loadHTMLString("<body style='margin:0;font-size:40px'><h1>first paint</h1>"
-                                "<p>a page that waits for its picture</p><img src='" +
-                                    picture + "'></body>",
-                                slow.baseUrl() + "/");
+             web.loadHTMLString(
+                 "<body style='margin:0;font-size:40px'><h1>first paint</h1>"
+                 "<p>a page that waits for its picture</p><img src='" +
+                     picture + "'></body>",
+                 slow.baseUrl() + "/");
          }},
     };
     // Dark pixels where the page's title and text are.
@@ -447,9 +448,28 @@ TEST_F(WebEngineTest, AFirstPaintBeforeTheCommitIsPicturedAtTheCommit) {
         };
         ASSERT_TRUE(webtest::runDueTasksUntil(
             env_.loop(), [&] { return engine->commitHeldForTesting() && widgetShowsText(); }));
-        // The word of that paint, as GTK gives it once the widget has drawn, reaches the engine
-        // now, before the commit (GTK's own may have come already, or may come later).
+        // GTK's word of the widget's paints, which it gives once the window in which the page
+        // lies has drawn, has all come: none is left to follow the commit.
         GtkWidget* offscreen = gtk_widget_get_toplevel(engine->widget());
+        int damages = 0;
+        const gulong counting = g_signal_connect(
+            offscreen, "damage-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer count) {
+                ++*static_cast<int*>(count);
+                return FALSE;
+            }),
+            &damages);
+        auto still = std::chrono::steady_clock::now();
+        int seen = damages;
+        ASSERT_TRUE(webtest::runDueTasksUntil(env_.loop(), [&] {
+            if (damages != seen) {
+                seen = damages;
+                still = std::chrono::steady_clock::now();
+            }
+            return std::chrono::steady_clock::now() - still > std::chrono::milliseconds(500);
+        }));
+        g_signal_handler_disconnect(offscreen, counting);
+        // The word of the page's paint reaches the engine once more, now, before the commit
+        // (GTK's own may have come before the load started).
         GdkEvent* damage = gdk_event_new(GDK_DAMAGE);
         damage->expose.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(offscreen)));
         gboolean handled = FALSE;

@@ -127,9 +127,9 @@ WebKitSettings* pageSettings() {
 // instead of starting one of its own.
 WebKitWebView* processKeeper() {
     static WebKitWebView* keeper = [] {
-        auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
-                                                  sharedContext(), "settings", pageSettings(),
-                                                  nullptr));
+        auto* view =
+            WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", sharedContext(),
+                                         "settings", pageSettings(), nullptr));
         g_object_ref_sink(view);
         webkit_web_view_load_uri(view, "about:blank");
         return view;
