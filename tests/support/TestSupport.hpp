@@ -5,6 +5,20 @@
 
 namespace testsupport {
 
+// Whether this build runs under AddressSanitizer: several times slower, the web engine's
+// processes included.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kSanitizedBuild = true;
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+
 // A fresh folder under the system's temporary folder, removed again on destruction.
 class TemporaryFolder {
 public:

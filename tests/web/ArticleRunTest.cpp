@@ -21,18 +21,8 @@ namespace article_run_test {
 
 using namespace std::chrono_literals;
 
-// How long after the click the reader waits for the text. The sanitised build runs everything
-// several times slower, the web engine's processes included.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VAROK_SLOW_BUILD 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(VAROK_SLOW_BUILD)
-constexpr auto kTextLimit = 12s;
-#else
-constexpr auto kTextLimit = 3s;
-#endif
+// How long after the click the reader waits for the text; the sanitised build is slower.
+constexpr auto kTextLimit = testsupport::kSanitizedBuild ? 12s : 3s;
 
 // The window's layout, in its pixels (a point a pixel): its width, and where the article's page
 // begins under its top bar.

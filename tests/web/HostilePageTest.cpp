@@ -5,16 +5,13 @@
 #include <gtk/gtk.h>
 #include <httplib.h>
 
-#include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
-#include <fstream>
 #include <functional>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -101,36 +98,6 @@ private:
     std::atomic<std::size_t> streamed_{0};
     std::atomic<int> hung_{0};
 };
-
-// Our child that WebKit named as its network process, if one runs (not one that has ended and
-// waits to be reaped).
-int networkProcess() {
-    const std::string parent = std::to_string(getpid());
-    int found = 0;
-    DIR* proc = opendir("/proc");
-    if (!proc) return 0;
-    while (dirent* entry = readdir(proc)) {
-        const std::string name = entry->d_name;
-        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat("/proc/" + name + "/stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        // "pid (comm) state ppid ...", where comm may hold spaces.
-        const auto open = line.find('(');
-        const auto close = line.rfind(')');
-        if (open == std::string::npos || close == std::string::npos) continue;
-        std::istringstream rest(line.substr(close + 1));
-        std::string state;
-        std::string ppid;
-        rest >> state >> ppid;
-        if (ppid == parent && state != "Z" && line.compare(open + 1, 13, "WebKitNetwork") == 0) {
-            found = std::stoi(name);
-            break;
-        }
-    }
-    closedir(proc);
-    return found;
-}
 
 class HostilePageTest : public WebEngineTest {
 protected:
@@ -376,7 +343,7 @@ TEST_F(HostilePageTest, WhenTheNetworkProcessEndsOnlyTheLoadInFlightFails) {
         c.start(*loading);
         // The network process carries the request once the server has it.
         ASSERT_TRUE(until([&] { return hostile_.hung() > hung; }));
-        const int network = networkProcess();
+        const int network = ui::WebKitEngine::runningNetworkProcessForTesting();
         ASSERT_GT(network, 0);
         ASSERT_NE(network, ended) << "a new network process";
         ASSERT_EQ(::kill(network, SIGKILL), 0);

@@ -21,6 +21,7 @@
 #include "platform/ui/ScriptWebView.hpp"
 #include "platform/ui/Window.hpp"
 #include "tests/support/Pictures.hpp"
+#include "tests/support/TestSupport.hpp"
 #include "tests/web/WebTestSupport.hpp"
 
 namespace web_kit_engine_test {
@@ -197,18 +198,8 @@ TEST_F(WebEngineTest, APageMessagesTheHandlerRegisteredUnderItsName) {
 // in the log, and the page is heard again once the loop has caught up.
 // Under the sanitizers the page's messages outrun the bound in some runs (463 heard of 256): not
 // yet understood, so the bound is checked in the normal build only.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VAROK_SANITIZED_BUILD 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define VAROK_SANITIZED_BUILD 1
-#endif
 TEST_F(WebEngineTest, APageFloodingTheLoopIsHeardOnlyAsFarAsItsQueueHolds) {
-#ifdef VAROK_SANITIZED_BUILD
-    GTEST_SKIP() << "the bound is checked in the normal build";
-#endif
+    if (testsupport::kSanitizedBuild) GTEST_SKIP() << "the bound is checked in the normal build";
     struct Case {
         const char* name;
         const char* flood;  // posts 900 times

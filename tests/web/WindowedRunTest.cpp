@@ -19,17 +19,6 @@
 #include "tests/support/TestSupport.hpp"
 #include "tests/web/VarokProcess.hpp"
 
-// Under the sanitizers a window destroyed mid-paint still ends the run through GDK's X error
-// (status 1) in some runs: not yet understood, so those cases run in the normal build only.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VAROK_SANITIZED_BUILD 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define VAROK_SANITIZED_BUILD 1
-#endif
-
 namespace windowed_run_test {
 
 // The status of a run that was interrupted, as shells report one.
@@ -91,9 +80,9 @@ TEST(WindowedRunTest, ARunEndsAtOnceThroughItsExitPathWhateverEndsItFromOutside)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-#ifdef VAROK_SANITIZED_BUILD
-        if (c.ending == Ending::WindowDestroyed) continue;
-#endif
+        // Under the sanitizers a window destroyed mid-paint still ends the run through GDK's X
+        // error (status 1) in some runs: not yet understood, so these run in the normal build.
+        if (testsupport::kSanitizedBuild && c.ending == Ending::WindowDestroyed) continue;
         testsupport::TemporaryFolder folder;
         std::vector<std::string> arguments = {"--window", "--home", (folder.path() / "home")};
         if (c.script) {

@@ -18,4 +18,19 @@ bool GtkDisplay::open() {
     return opened;
 }
 
+bool GtkDisplay::handleEventsUntil(const std::function<bool()>& done, unsigned limitMs) {
+    if (done()) return true;
+    bool late = false;
+    const guint guard = g_timeout_add(
+        limitMs,
+        [](gpointer flag) {
+            *static_cast<bool*>(flag) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &late);
+    while (!done() && !late) g_main_context_iteration(nullptr, TRUE);
+    if (!late) g_source_remove(guard);
+    return done();
+}
+
 }  // namespace ui

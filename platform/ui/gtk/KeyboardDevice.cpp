@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/gtk/DesktopWindow.hpp"
+#include "platform/ui/gtk/GtkDisplay.hpp"
 #include "platform/ui/gtk/PointerDevice.hpp"
 
 // Last: Xlib defines macros (None, Status) that the view layer's own names would collide with.
@@ -77,19 +78,8 @@ bool KeyboardDevice::press(unsigned keyval, unsigned modifiers) {
     for (auto it = held.rbegin(); it != held.rend(); ++it) sendKey(display, *it, false);
     XSync(display, False);
 
-    bool late = false;
-    const guint guard = g_timeout_add(
-        kDeliveryLimitMs,
-        [](gpointer flag) {
-            *static_cast<bool*>(flag) = true;
-            return G_SOURCE_REMOVE;
-        },
-        &late);
-    // Only GLib's sources run here, GDK's events among them; what the window posts to the main run
-    // loop waits for the loop's next turn, in order.
-    while (window_.keysHandled() < expected && !late) g_main_context_iteration(nullptr, TRUE);
-    if (!late) g_source_remove(guard);
-    return window_.keysHandled() >= expected;
+    return GtkDisplay::handleEventsUntil([&] { return window_.keysHandled() >= expected; },
+                                         kDeliveryLimitMs);
 }
 
 }  // namespace ui

@@ -100,7 +100,8 @@ bool PointerDevice::press(Point location) {
     pressed_ = true;
     // Events come in the order the server sent them: once the press is handled, the move before it
     // has been too.
-    return waitUntil([&] { return window_.pointerEventsHandled().presses > before; });
+    return GtkDisplay::handleEventsUntil(
+        [&] { return window_.pointerEventsHandled().presses > before; }, kDeliveryLimitMs);
 }
 
 bool PointerDevice::moveTo(Point location) {
@@ -108,7 +109,8 @@ bool PointerDevice::moveTo(Point location) {
     bool moved = false;
     if (!warp(location, moved)) return false;
     if (!pressed_ || !moved) return true;
-    return waitUntil([&] { return window_.pointerEventsHandled().motions > before; });
+    return GtkDisplay::handleEventsUntil(
+        [&] { return window_.pointerEventsHandled().motions > before; }, kDeliveryLimitMs);
 }
 
 bool PointerDevice::release(Point location) {
@@ -118,8 +120,8 @@ bool PointerDevice::release(Point location) {
     XTestFakeButtonEvent(xDisplay(), kButton, False, CurrentTime);
     XSync(xDisplay(), False);
     pressed_ = false;
-    const bool released =
-        waitUntil([&] { return window_.pointerEventsHandled().releases > before; });
+    const bool released = GtkDisplay::handleEventsUntil(
+        [&] { return window_.pointerEventsHandled().releases > before; }, kDeliveryLimitMs);
     return movedThere && released;
 }
 
@@ -139,23 +141,6 @@ bool PointerDevice::drag(Point from, Point to, int steps,
     }
     if (betweenSteps) betweenSteps();
     return release(to) && delivered;
-}
-
-bool PointerDevice::waitUntil(const std::function<bool()>& handled) {
-    if (handled()) return true;
-    bool late = false;
-    const guint guard = g_timeout_add(
-        kDeliveryLimitMs,
-        [](gpointer flag) {
-            *static_cast<bool*>(flag) = true;
-            return G_SOURCE_REMOVE;
-        },
-        &late);
-    // Only GLib's sources run here, GDK's events among them; what the window posts to the main run
-    // loop waits for the loop's next turn, in order.
-    while (!handled() && !late) g_main_context_iteration(nullptr, TRUE);
-    if (!late) g_source_remove(guard);
-    return handled();
 }
 
 }  // namespace ui

@@ -42,8 +42,6 @@ public:
 private:
     // Moves the X pointer; false when location is off the X screen.
     bool warp(Point location, bool& moved);
-    // Runs GLib's main context until handled holds, at most the limit.
-    static bool waitUntil(const std::function<bool()>& handled);
 
     DesktopWindow& window_;
     bool pressed_ = false;

@@ -293,33 +293,49 @@ std::set<WebKitEngine::Impl*>& liveEngines() {
 void networkProcessEnded();
 void endRunawayLoads();
 
-// Our child named as WebKit names its network process, if one runs.
-int findNetworkProcess() {
+// One line of the process table: a process's id, its name, its state and its parent.
+struct ProcessEntry {
+    int pid = 0;
+    std::string name;
+    std::string state;
+    int parent = 0;
+};
+
+// Calls each with every process the table holds now.
+template <typename Each>
+void forEachProcess(Each each) {
     DIR* proc = opendir("/proc");
-    if (!proc) return 0;
-    const std::string parent = std::to_string(getpid());
-    int found = 0;
+    if (!proc) return;
     while (dirent* entry = readdir(proc)) {
-        const std::string name = entry->d_name;
-        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat("/proc/" + name + "/stat");
+        const std::string id = entry->d_name;
+        if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat("/proc/" + id + "/stat");
         std::string line;
         if (!std::getline(stat, line)) continue;
         // "pid (comm) state ppid ...": comm may hold spaces, so it is read between its brackets.
         const auto open = line.find('(');
         const auto close = line.rfind(')');
         if (open == std::string::npos || close == std::string::npos) continue;
-        const std::string comm = line.substr(open + 1, close - open - 1);
+        ProcessEntry process;
+        process.pid = std::stoi(id);
+        process.name = line.substr(open + 1, close - open - 1);
         std::istringstream rest(line.substr(close + 1));
-        std::string state;
-        std::string ppid;
-        rest >> state >> ppid;
-        if (ppid == parent && comm.rfind("WebKitNetwork", 0) == 0) {
-            found = std::stoi(name);
-            break;
-        }
+        rest >> process.state >> process.parent;
+        each(process);
     }
     closedir(proc);
+}
+
+// Our child named as WebKit names its network process, if one runs (not one that has ended and
+// waits to be reaped).
+int findNetworkProcess() {
+    int found = 0;
+    forEachProcess([&, parent = getpid()](const ProcessEntry& process) {
+        if (!found && process.parent == parent && process.state != "Z" &&
+            process.name.rfind("WebKitNetwork", 0) == 0) {
+            found = process.pid;
+        }
+    });
     return found;
 }
 
@@ -328,26 +344,10 @@ int findNetworkProcess() {
 std::uint64_t webProcessMemory() {
     std::map<int, std::vector<int>> children;
     std::map<int, bool> isWebProcess;
-    DIR* proc = opendir("/proc");
-    if (!proc) return 0;
-    while (dirent* entry = readdir(proc)) {
-        const std::string name = entry->d_name;
-        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat("/proc/" + name + "/stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        const auto open = line.find('(');
-        const auto close = line.rfind(')');
-        if (open == std::string::npos || close == std::string::npos) continue;
-        std::istringstream rest(line.substr(close + 1));
-        std::string state;
-        int ppid = 0;
-        rest >> state >> ppid;
-        const int pid = std::stoi(name);
-        children[ppid].push_back(pid);
-        isWebProcess[pid] = line.compare(open + 1, 15, "WebKitWebProces") == 0;
-    }
-    closedir(proc);
+    forEachProcess([&](const ProcessEntry& process) {
+        children[process.parent].push_back(process.pid);
+        isWebProcess[process.pid] = process.name.rfind("WebKitWebProces", 0) == 0;
+    });
     std::uint64_t total = 0;
     std::vector<int> todo = {getpid()};
     while (!todo.empty()) {
@@ -1258,6 +1258,10 @@ void endRunawayLoads() {
 }
 
 }  // namespace
+
+int WebKitEngine::runningNetworkProcessForTesting() {
+    return findNetworkProcess();
+}
 
 int WebKitEngine::networkProcessForTesting() {
     watchNetworkProcess();

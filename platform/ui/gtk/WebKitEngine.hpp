@@ -63,6 +63,8 @@ public:
     void endProcessForTesting();
     // The network process every page shares, once one runs (0 before).
     static int networkProcessForTesting();
+    // The same, found without starting to watch it: a test of the watch sees it as it is.
+    static int runningNetworkProcessForTesting();
     // While held, WebKit's word that the page being loaded was committed waits here, and the
     // page's paints meanwhile come before it, as they may on a loaded machine; letting go
     // delivers a commit that waits.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/core/BinaryFormat.hpp"
+#include "tests/support/TestSupport.hpp"
 
 namespace core {
 namespace archive_test {
@@ -314,17 +315,6 @@ Bytes declaredHugePayload(std::size_t size) {
     return payload;
 }
 
-bool builtWithAddressSanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
-
 // Limits the process's address space to what it has mapped now plus extra bytes.
 void limitAddressSpace(std::size_t extra) {
     std::ifstream statm("/proc/self/statm");
@@ -341,7 +331,7 @@ TEST(ArchiveTest, DeclaredCountsReserveNoMoreThanTheArchiveHolds) {
     const Bytes archive = wrap(declaredHugePayload(std::size_t{1} << 20));
     EXPECT_FALSE(Archive::decode(archive).has_value());
 
-    if (builtWithAddressSanitizer()) {
+    if (testsupport::kSanitizedBuild) {
         GTEST_SKIP() << "the sanitizer's shadow memory does not fit under an address-space limit";
     }
     // Out of memory, the reader would end the process before its caller could set the file
