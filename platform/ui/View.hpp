@@ -160,9 +160,9 @@ public:
     // --- Frames ---
     // A view whose picture changes with the clock alone (a sequence of pictures, a turning
     // spinner) asks for the display's frames while it shows one. While it is in a window,
-    // frameDue() is called on every frame of the display that it is shown on (Window::frameDue),
-    // and marks the view for display when what it shows has moved on. No task is posted for it,
-    // so a virtual clock's run ends as before.
+    // frameDue() is called on every frame of the display that it is shown on
+    // (Window::displayFrame), and marks the view for display when what it shows has moved on. No
+    // task is posted for it, so a virtual clock's run ends as before.
     void setNeedsFrames(bool needs);
     bool needsFrames() const { return needsFrames_; }
     virtual void frameDue() {}

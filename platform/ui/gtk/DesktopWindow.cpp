@@ -438,8 +438,9 @@ std::vector<std::weak_ptr<WebView>> DesktopWindow::shownPages() {
 }
 
 bool DesktopWindow::isShown(const WebView& web) const {
-    return std::any_of(shown_.begin(), shown_.end(),
-                       [&](const std::weak_ptr<WebView>& page) { return page.lock().get() == &web; });
+    return std::any_of(shown_.begin(), shown_.end(), [&](const std::weak_ptr<WebView>& page) {
+        return page.lock().get() == &web;
+    });
 }
 
 void DesktopWindow::notePages() {
