@@ -109,7 +109,7 @@ public:
 
     // Taps the article row and runs the loop until the desktop window has drawn the page's first
     // picture, its text. Looked for every 5 ms: each look is a turn of the loop, after which the
-    // window compares the view tree, so looking more often would slow what is measured.
+    // window looks for what the views marked, so looking more often would slow what is measured.
     void openArticleUntilShown(ui::DesktopWindow& host) {
         auto& table = *list_->engine()->table();
         list_->engine()->didSelectRowAtIndexPath(table, articleRow_);

@@ -41,12 +41,22 @@ void ActivityIndicatorView::startAnimating() {
     startedAt_ = core::RunLoop::main().now();
     setHidden(false);
     setNeedsDisplay();
+    phaseShown_ = 0;
+    setNeedsFrames(true);
 }
 
 void ActivityIndicatorView::stopAnimating() {
     if (!animating_) return;
     animating_ = false;
     if (hidesWhenStopped_) setHidden(true);
+    setNeedsDisplay();
+    setNeedsFrames(false);
+}
+
+void ActivityIndicatorView::frameDue() {
+    int shown = phase();
+    if (shown == phaseShown_) return;
+    phaseShown_ = shown;
     setNeedsDisplay();
 }
 

@@ -9,7 +9,8 @@
 namespace ui {
 
 // A spinner showing that something is under way. It turns while animating, one step every
-// twelfth of a second on the run loop's clock, and by default hides while stopped.
+// twelfth of a second on the run loop's clock, asking for the display's frames meanwhile
+// (View::setNeedsFrames), and by default hides while stopped.
 class ActivityIndicatorView : public View {
 public:
     // The platform's stored values.
@@ -36,6 +37,7 @@ public:
 
     Size sizeThatFits(Size size) const override;
     void draw(GraphicsContext& context, Rect rect) override;
+    void frameDue() override;
     void dumpAttributes(std::vector<std::string>& out) const override;
 
     static constexpr int kSpokes = 12;
@@ -49,6 +51,7 @@ private:
     bool hidesWhenStopped_ = true;
     bool animating_ = false;
     core::TimePoint startedAt_;
+    int phaseShown_ = 0;  // as of the last frame
 };
 
 }  // namespace ui

@@ -66,6 +66,8 @@ void endGroup(const std::shared_ptr<Group>& group) {
         if (!view) continue;
         auto& list = view->runningAnimations();
         std::erase_if(list, [&](const View::RunningAnimation& a) { return a.group == group->id; });
+        // What it shows now is its model's values.
+        view->setNeedsDisplay();
     }
     runCompletion(group);
 }
@@ -183,7 +185,15 @@ void Animation::animate(double duration, const std::function<void()>& changes,
 void Animation::removeAll(View& view) {
     auto list = std::move(view.runningAnimations());
     view.runningAnimations().clear();
+    if (!list.empty()) view.setNeedsDisplay();
     for (const auto& a : list) interrupt(a.group);
+}
+
+bool Animation::isAnyRunning() {
+    return std::any_of(registry().begin(), registry().end(), [](const auto& entry) {
+        std::shared_ptr<Group> group = entry.second.lock();
+        return group && !group->done && group->live > 0;
+    });
 }
 
 bool Animation::isInsideAnimationBlock() {

@@ -37,6 +37,9 @@ public:
     // Stops every running animation of the view; the view shows its model values.
     static void removeAll(View& view);
     static bool isAnimating(const View& view) { return !view.runningAnimations().empty(); }
+    // Whether any view's animation is still under way: what it shows moves with the clock, so a
+    // display draws every frame until then.
+    static bool isAnyRunning();
     // Whether setters called now are animated.
     static bool isInsideAnimationBlock();
 

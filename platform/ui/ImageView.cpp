@@ -24,6 +24,7 @@ void ImageView::setImage(ImagePtr image) {
     image_ = std::move(image);
     if (!highlighted_ || !highlightedImage_) animationStart_ = core::RunLoop::main().now();
     setNeedsDisplay();
+    updateNeedsFrames();
 }
 
 void ImageView::setHighlightedImage(ImagePtr image) {
@@ -31,6 +32,7 @@ void ImageView::setHighlightedImage(ImagePtr image) {
     highlightedImage_ = std::move(image);
     if (highlighted_) animationStart_ = core::RunLoop::main().now();
     setNeedsDisplay();
+    updateNeedsFrames();
 }
 
 void ImageView::setHighlighted(bool highlighted) {
@@ -38,12 +40,14 @@ void ImageView::setHighlighted(bool highlighted) {
     highlighted_ = highlighted;
     animationStart_ = core::RunLoop::main().now();
     setNeedsDisplay();
+    updateNeedsFrames();
 }
 
 void ImageView::setAnimationImages(std::vector<ImagePtr> images) {
     animationImages_ = std::move(images);
     if (animationImages_.empty()) animating_ = false;
     setNeedsDisplay();
+    updateNeedsFrames();
 }
 
 void ImageView::setAnimationDuration(double seconds) {
@@ -56,11 +60,27 @@ void ImageView::startAnimating() {
     animating_ = true;
     sequenceStart_ = core::RunLoop::main().now();
     setNeedsDisplay();
+    updateNeedsFrames();
 }
 
 void ImageView::stopAnimating() {
     if (!animating_) return;
     animating_ = false;
+    setNeedsDisplay();
+    updateNeedsFrames();
+}
+
+void ImageView::updateNeedsFrames() {
+    const ImagePtr& image = shownImage();
+    bool moves = animating_ || (image && image->isAnimated() && image->duration() > 0);
+    if (!moves) frameShown_.reset();
+    setNeedsFrames(moves);
+}
+
+void ImageView::frameDue() {
+    ImagePtr shown = displayedImage();
+    if (shown == frameShown_) return;
+    frameShown_ = std::move(shown);
     setNeedsDisplay();
 }
 

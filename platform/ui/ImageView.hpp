@@ -10,9 +10,10 @@
 namespace ui {
 
 // Shows an image, placed by the content mode. An animated image (a GIF by name) plays over and
-// over from the moment it is set, its frames advancing on the run loop's clock. While highlighted
-// the view shows its highlighted image, when it has one. Like a label, it lets touches through
-// unless user interaction is switched on.
+// over from the moment it is set, its frames advancing on the run loop's clock; while one plays
+// the view asks for the display's frames (View::setNeedsFrames). While highlighted the view shows
+// its highlighted image, when it has one. Like a label, it lets touches through unless user
+// interaction is switched on.
 class ImageView : public View {
 public:
     explicit ImageView(Rect frame = {});
@@ -50,10 +51,13 @@ public:
     Rect imageRectForBounds(Rect bounds) const;
 
     void draw(GraphicsContext& context, Rect rect) override;
+    void frameDue() override;
     void dumpAttributes(std::vector<std::string>& out) const override;
 
 private:
     const ImagePtr& shownImage() const;
+    // Asks for frames while what is shown moves: a sequence, or an animated image.
+    void updateNeedsFrames();
 
     ImagePtr image_;
     ImagePtr highlightedImage_;
@@ -64,6 +68,8 @@ private:
     double animationDuration_ = 0;
     bool animating_ = false;
     core::TimePoint sequenceStart_;
+    // The picture on screen as of the last frame, to tell when the next one moves on.
+    ImagePtr frameShown_;
 };
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ui {
 
@@ -107,7 +108,9 @@ void Renderer::renderSubview(View& view, GraphicsContext& context) {
 }
 
 void Renderer::renderContent(View& view, GraphicsContext& context, Rect bounds) {
-    const Layer& layer = view.layer();
+    // Read-only: the layer's mutable accessor marks the view for display.
+    const Layer& layer = std::as_const(view).layer();
+    view.clearNeedsDisplay();
     const Rect& box = bounds;
     double radius = std::max(0.0, layer.cornerRadius);
 

@@ -87,26 +87,24 @@ void View::setBounds(Rect bounds) {
     Rect old = bounds_;
     noteChange(AnimatedProperty::Bounds, old, bounds);
     bounds_ = bounds;
-    if (old.size != bounds.size) {
-        resizeSubviews(old.size);
-        setNeedsLayout();
-        setNeedsDisplay();
-    } else {
-        // A new origin scrolls the content: subviews move on screen.
-        setNeedsLayout();
-    }
+    if (old.size != bounds.size) resizeSubviews(old.size);
+    // A new origin scrolls the content: subviews move on screen.
+    setNeedsLayout();
+    setNeedsDisplay();
 }
 
 void View::setCenter(Point center) {
     if (center == center_) return;
     noteChange(AnimatedProperty::Center, center_, center);
     center_ = center;
+    setNeedsDisplay();
 }
 
 void View::setTransform(const Transform& transform) {
     if (transform == transform_) return;
     noteChange(AnimatedProperty::Transform, transform_, transform);
     transform_ = transform;
+    setNeedsDisplay();
 }
 
 void View::resizeSubviews(Size oldSize) {
@@ -164,6 +162,7 @@ void View::insertSubview(const ViewPtr& view, std::size_t index) {
         if (index > from) --index;
         index = std::min(index, subviews_.size());
         subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
+        setNeedsDisplay();
         return;
     }
     std::shared_ptr<Window> oldWindow = view->window();
@@ -174,6 +173,7 @@ void View::insertSubview(const ViewPtr& view, std::size_t index) {
         old->willRemoveSubview(view.get());
         std::erase(old->subviews_, view);
         old->setNeedsLayout();
+        old->setNeedsDisplay();
     }
     view->superview_ = self;
     view->parent_ = this;
@@ -183,6 +183,7 @@ void View::insertSubview(const ViewPtr& view, std::size_t index) {
     if (oldWindow != newWindow) didMoveToWindowInSubtree(*view);
     didAddSubview(view.get());
     setNeedsLayout();
+    setNeedsDisplay();
 }
 
 void View::insertSubviewBelow(const ViewPtr& view, const ViewPtr& sibling) {
@@ -202,12 +203,14 @@ void View::bringSubviewToFront(const ViewPtr& view) {
     auto it = std::find(subviews_.begin(), subviews_.end(), view);
     if (it == subviews_.end()) return;
     std::rotate(it, it + 1, subviews_.end());
+    setNeedsDisplay();
 }
 
 void View::sendSubviewToBack(const ViewPtr& view) {
     auto it = std::find(subviews_.begin(), subviews_.end(), view);
     if (it == subviews_.end()) return;
     std::rotate(subviews_.begin(), it, it + 1);
+    setNeedsDisplay();
 }
 
 void View::removeFromSuperview() {
@@ -232,6 +235,7 @@ void View::detachSubview(const ViewPtr& view) {
     view->didMoveToSuperview();
     if (oldWindow) didMoveToWindowInSubtree(*view);
     setNeedsLayout();
+    setNeedsDisplay();
 }
 
 void View::notifyWindowChange(Window* newWindow) {
@@ -247,6 +251,11 @@ void View::notifyWindowChange(Window* newWindow) {
 }
 
 void View::willMoveToWindowInSubtree(Window* newWindow) {
+    // A view that asks for frames asks the window it is in.
+    if (needsFrames_) {
+        if (std::shared_ptr<Window> old = window()) old->removeFrameView(*this);
+        if (newWindow) newWindow->addFrameView(*this);
+    }
     // In the order of the walk that moves the subtree in (see didMoveToWindowInSubtree).
     willMoveToWindow(newWindow);
     for (std::size_t i = subviews_.size(); i-- > 0;) {
@@ -285,6 +294,7 @@ ViewPtr View::viewWithTag(std::int64_t tag) {
 void View::setHidden(bool hidden) {
     if (hidden_ == hidden) return;
     hidden_ = hidden;
+    setNeedsDisplay();
     if (hidden) {
         // A hidden view cannot keep typing focus.
         if (std::shared_ptr<Window> w = window()) {
@@ -302,6 +312,7 @@ void View::setAlpha(double alpha) {
     if (alpha == alpha_) return;
     noteChange(AnimatedProperty::Alpha, alpha_, alpha);
     alpha_ = alpha;
+    setNeedsDisplay();
 }
 
 void View::setBackgroundColor(std::optional<Color> color) {
@@ -313,7 +324,57 @@ void View::setBackgroundColor(std::optional<Color> color) {
     setNeedsDisplay();
 }
 
+void View::setClipsToBounds(bool clips) {
+    if (clips == layer_.masksToBounds) return;
+    layer_.masksToBounds = clips;
+    setNeedsDisplay();
+}
+
+void View::setContentMode(ContentMode mode) {
+    contentMode_ = mode;
+    setNeedsDisplay();
+}
+
+Layer& View::layer() {
+    setNeedsDisplay();
+    return layer_;
+}
+
+// --- Drawing ---
+
+void View::setNeedsDisplay() {
+    needsDisplay_ = true;
+    markScreen();
+}
+
+void View::markScreen() const {
+    // Until the screen is drawn, a second mark tells it nothing new.
+    if (Window::screenNeedsDisplay()) return;
+    const View* root = this;
+    while (root->parent_) root = root->parent_;
+    if (root->isWindow_ && static_cast<const Window*>(root)->isVisible()) {
+        Window::setScreenNeedsDisplay();
+    }
+}
+
+void View::setNeedsFrames(bool needs) {
+    if (needs == needsFrames_) return;
+    needsFrames_ = needs;
+    std::shared_ptr<Window> w = window();
+    if (!w) return;
+    if (needs) {
+        w->addFrameView(*this);
+    } else {
+        w->removeFrameView(*this);
+    }
+}
+
 // --- Layout ---
+
+void View::setNeedsLayout() {
+    needsLayout_ = true;
+    markScreen();
+}
 
 void View::layoutIfNeeded() {
     if (needsLayout_) {

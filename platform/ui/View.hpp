@@ -125,10 +125,11 @@ public:
     const std::optional<Color>& backgroundColor() const { return backgroundColor_; }
     void setBackgroundColor(std::optional<Color> color);
     bool clipsToBounds() const { return layer_.masksToBounds; }
-    void setClipsToBounds(bool clips) { layer_.masksToBounds = clips; }
+    void setClipsToBounds(bool clips);
     ContentMode contentMode() const { return contentMode_; }
-    void setContentMode(ContentMode mode) { contentMode_ = mode; setNeedsDisplay(); }
-    Layer& layer() { return layer_; }
+    void setContentMode(ContentMode mode);
+    // The layer is changed through this reference, so taking it marks the view for display.
+    Layer& layer();
     const Layer& layer() const { return layer_; }
 
     // --- Layout ---
@@ -136,7 +137,8 @@ public:
     void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
     bool autoresizesSubviews() const { return autoresizesSubviews_; }
     void setAutoresizesSubviews(bool on) { autoresizesSubviews_ = on; }
-    void setNeedsLayout() { needsLayout_ = true; }
+    // Layout runs before the next drawing, so the screen is marked too (see setNeedsDisplay).
+    void setNeedsLayout();
     bool needsLayout() const { return needsLayout_; }
     // Lays out this view and its subtree where needed.
     void layoutIfNeeded();
@@ -145,11 +147,25 @@ public:
     void sizeToFit();
 
     // --- Drawing ---
-    void setNeedsDisplay() { needsDisplay_ = true; }
+    // What the view draws has changed: it is to be drawn again, and so is the screen when the
+    // view is in a window that is shown (Window::screenNeedsDisplay). Every setter that changes
+    // what a view draws, or where, calls it; a subclass calls it for what it draws itself.
+    void setNeedsDisplay();
+    // Marked and not drawn since (the renderer clears it).
     bool needsDisplay() const { return needsDisplay_; }
     void clearNeedsDisplay() { needsDisplay_ = false; }
     // Custom drawing in the view's own coordinates, after the background and before subviews.
     virtual void draw(GraphicsContext& context, Rect rect);
+
+    // --- Frames ---
+    // A view whose picture changes with the clock alone (a sequence of pictures, a turning
+    // spinner) asks for the display's frames while it shows one. While it is in a window,
+    // frameDue() is called on every frame of the display that it is shown on
+    // (Window::displayFrame), and marks the view for display when what it shows has moved on. No
+    // task is posted for it, so a virtual clock's run ends as before.
+    void setNeedsFrames(bool needs);
+    bool needsFrames() const { return needsFrames_; }
+    virtual void frameDue() {}
 
     // --- Animation: what is on screen while an animation runs (see Animation.hpp) ---
     Point presentationCenter() const;
@@ -233,6 +249,8 @@ private:
     void notifyWindowChange(Window* newWindow);
     void willMoveToWindowInSubtree(Window* newWindow);
     void noteChange(AnimatedProperty property, const AnimatedValue& from, const AnimatedValue& to);
+    // Marks the screen when this view is in a window that is shown.
+    void markScreen() const;
 
     Point center_;
     Rect bounds_;
@@ -254,6 +272,7 @@ private:
     bool autoresizesSubviews_ = true;
     bool needsLayout_ = true;
     bool needsDisplay_ = true;
+    bool needsFrames_ = false;
     bool userInteractionEnabled_ = true;
     bool multipleTouchEnabled_ = false;
     std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;

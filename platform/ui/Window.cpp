@@ -15,6 +15,8 @@ namespace {
 struct Screen {
     std::vector<std::weak_ptr<Window>> shown;
     std::weak_ptr<Window> key;
+    // Nothing is drawn yet.
+    bool needsDisplay = true;
 };
 
 Screen& screen() {
@@ -24,6 +26,17 @@ Screen& screen() {
     // at exit after any registry of ours would be, and still forget themselves here.
     static Screen& instance = *new Screen;
     return instance;
+}
+
+// Views fainter than this are not drawn (see Renderer).
+constexpr double kInvisibleAlpha = 0.01;
+
+bool isShown(const View& view) {
+    if (view.isHidden() || view.presentationAlpha() < kInvisibleAlpha) return false;
+    for (ViewPtr v = view.superview(); v; v = v->superview()) {
+        if (v->isHidden() || v->presentationAlpha() < kInvisibleAlpha) return false;
+    }
+    return true;
 }
 
 void forget(const Window* window) {
@@ -40,6 +53,7 @@ Window::Window(Rect frame) : View(frame) {
 }
 
 Window::~Window() {
+    if (visible_) setScreenNeedsDisplay();
     forget(this);
 }
 
@@ -76,6 +90,7 @@ void Window::makeKeyAndVisible() {
     if (!visible_) {
         visible_ = true;
         setHidden(false);
+        setScreenNeedsDisplay();
         if (self) {
             forget(this);
             screen().shown.push_back(self);
@@ -101,6 +116,7 @@ void Window::resignVisible() {
     if (!visible_) return;
     visible_ = false;
     setHidden(true);
+    setScreenNeedsDisplay();
     forget(this);
     if (rootViewController_ && rootViewController_->isOnScreen()) {
         auto root = rootViewController_;
@@ -111,6 +127,12 @@ void Window::resignVisible() {
         auto remaining = windows();
         screen().key = remaining.empty() ? std::weak_ptr<Window>() : remaining.back();
     }
+}
+
+void Window::setWindowLevel(double level) {
+    if (level == windowLevel_) return;
+    windowLevel_ = level;
+    if (visible_) setScreenNeedsDisplay();
 }
 
 std::vector<std::shared_ptr<Window>> Window::windows() {
@@ -131,6 +153,53 @@ std::shared_ptr<Window> Window::keyWindow() {
 void Window::resetForTesting() {
     screen().shown.clear();
     screen().key.reset();
+    screen().needsDisplay = true;
+}
+
+bool Window::screenNeedsDisplay() {
+    return screen().needsDisplay;
+}
+
+void Window::setScreenNeedsDisplay() {
+    screen().needsDisplay = true;
+}
+
+void Window::screenWasDrawn() {
+    screen().needsDisplay = false;
+}
+
+void Window::addFrameView(View& view) {
+    std::weak_ptr<View> weak = core::weakFrom(&view);
+    if (weak.expired()) return;
+    removeFrameView(view);
+    frameViews_.push_back(std::move(weak));
+    // The first frame is due now.
+    view.setNeedsDisplay();
+}
+
+void Window::removeFrameView(const View& view) {
+    std::erase_if(frameViews_, [&view](const std::weak_ptr<View>& weak) {
+        ViewPtr v = weak.lock();
+        return !v || v.get() == &view;
+    });
+}
+
+bool Window::wantsFrames() const {
+    return std::any_of(frameViews_.begin(), frameViews_.end(), [](const std::weak_ptr<View>& weak) {
+        ViewPtr view = weak.lock();
+        return view && isShown(*view);
+    });
+}
+
+void Window::displayFrame() {
+    // A view may stop asking, or another start, as it is told.
+    std::vector<std::weak_ptr<View>> views = frameViews_;
+    for (const auto& weak : views) {
+        ViewPtr view = weak.lock();
+        if (view && view->needsFrames() && view->isDescendantOf(*this) && isShown(*view)) {
+            view->frameDue();
+        }
+    }
 }
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/ui/View.hpp"
 
@@ -32,7 +33,7 @@ public:
 
     // Windows with a higher level lie above; among equal levels the one shown last is on top.
     double windowLevel() const { return windowLevel_; }
-    void setWindowLevel(double level) { windowLevel_ = level; }
+    void setWindowLevel(double level);
 
     // The view that receives typed text, if any.
     std::shared_ptr<View> firstResponder() const { return firstResponder_.lock(); }
@@ -43,11 +44,33 @@ public:
     static std::shared_ptr<Window> keyWindow();
     static void resetForTesting();
 
+    // Whether what the screen shows may have changed since it was last drawn: a view of a window
+    // on screen was marked for display or layout (View::setNeedsDisplay, setNeedsLayout), or a
+    // window came, went or moved in the stacking order. Whoever draws the windows on a display
+    // draws them again then, and calls screenWasDrawn() once it has. Nothing draws without a
+    // display, so there it stays marked.
+    static bool screenNeedsDisplay();
+    static void setScreenNeedsDisplay();
+    static void screenWasDrawn();
+
+    // Whether a view of this window that asks for the display's frames (View::setNeedsFrames) is
+    // shown now: neither it nor a superview is hidden or faded out.
+    bool wantsFrames() const;
+    // A frame of the display: each view of this window that asks for frames and is shown is told
+    // (View::frameDue). Whoever draws the windows calls it on every frame while wantsFrames().
+    void displayFrame();
+
 private:
+    friend class View;
+    void addFrameView(View& view);
+    void removeFrameView(const View& view);
+
     std::shared_ptr<ViewController> rootViewController_;
     std::weak_ptr<View> firstResponder_;
     bool visible_ = false;
     double windowLevel_ = 0;
+    // The views in this window that ask for frames, in the order they asked.
+    std::vector<std::weak_ptr<View>> frameViews_;
 };
 
 }  // namespace ui

@@ -1,5 +1,5 @@
-// The desktop window: its input becomes the screens' touches, keys and scrolling, it redraws when
-// the view tree changes, and web views are WebKit's live widgets at their frames.
+// The desktop window: its input becomes the screens' touches, keys and scrolling, it redraws what
+// the views say changed, and web views are WebKit's live widgets at their frames.
 
 #include "platform/ui/gtk/DesktopWindow.hpp"
 

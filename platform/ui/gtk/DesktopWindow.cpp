@@ -19,7 +19,6 @@
 #include "platform/ui/PanGestureRecognizer.hpp"
 #include "platform/ui/Renderer.hpp"
 #include "platform/ui/ScrollView.hpp"
-#include "platform/ui/ViewDump.hpp"
 #include "platform/ui/WebView.hpp"
 #include "platform/ui/Window.hpp"
 #include "platform/ui/gtk/GtkDisplay.hpp"
@@ -47,18 +46,6 @@ constexpr const char* kFocusInFieldScript =
     " if (t !== 'INPUT') return false;"
     " return !e.readOnly && !e.disabled && ['text', 'search', 'url', 'tel', 'email', 'password',"
     " 'number'].indexOf(e.type) >= 0; })()";
-
-std::string treeOf(const std::vector<std::shared_ptr<Window>>& windows) {
-    std::string text;
-    for (const auto& window : windows) text += ViewDump::dump(*window);
-    return text;
-}
-
-bool animating(const View& view) {
-    if (Animation::isAnimating(view)) return true;
-    return std::any_of(view.subviews().begin(), view.subviews().end(),
-                       [](const ViewPtr& child) { return animating(*child); });
-}
 
 // The web views shown (their view and every superview visible), top of the tree last.
 void collectWebViews(const ViewPtr& view, std::vector<std::shared_ptr<WebView>>& out) {
@@ -266,8 +253,7 @@ struct DesktopWindow::Signals {
     }
     static gboolean tick(GtkWidget*, GdkFrameClock*, gpointer self) {
         auto* host = static_cast<DesktopWindow*>(self);
-        host->queueRedraw();
-        if (host->anyAnimating()) return G_SOURCE_CONTINUE;
+        if (host->displayFrame()) return G_SOURCE_CONTINUE;
         host->tick_ = 0;
         return G_SOURCE_REMOVE;
     }
@@ -704,21 +690,28 @@ void DesktopWindow::wheel(Point location, Point delta) {
 }
 
 void DesktopWindow::viewTreeMayHaveChanged() {
-    std::vector<std::shared_ptr<Window>> windows = Window::windows();
-    bool moving = std::any_of(windows.begin(), windows.end(),
-                              [](const auto& window) { return animating(*window); });
-    if (moving || treeOf(windows) != drawnTree_) queueRedraw();
-    if (moving && !tick_ && gtk_widget_get_realized(drawing_)) {
-        // While something animates, every frame of the display is drawn.
+    // No view said it changed: nothing on screen did, and no page came or went.
+    if (Window::screenNeedsDisplay()) {
+        notePages();
+        queueRedraw();
+    }
+    if (!tick_ && wantsFrames() && gtk_widget_get_realized(drawing_)) {
         tick_ = gtk_widget_add_tick_callback(drawing_, &Signals::tick, this, nullptr);
     }
-    notePages();
 }
 
-bool DesktopWindow::anyAnimating() const {
+bool DesktopWindow::wantsFrames() {
+    if (Animation::isAnyRunning()) return true;
     std::vector<std::shared_ptr<Window>> windows = Window::windows();
     return std::any_of(windows.begin(), windows.end(),
-                       [](const auto& window) { return animating(*window); });
+                       [](const auto& window) { return window->wantsFrames(); });
+}
+
+bool DesktopWindow::displayFrame() {
+    for (const auto& window : Window::windows()) window->displayFrame();
+    // What an animation shows moves with the clock, without a mark.
+    if (Animation::isAnyRunning() || Window::screenNeedsDisplay()) queueRedraw();
+    return wantsFrames();
 }
 
 void DesktopWindow::queueRedraw() {
@@ -726,32 +719,28 @@ void DesktopWindow::queueRedraw() {
     gtk_widget_queue_draw(drawing_);
 }
 
-std::vector<DesktopWindow::ShownPage> DesktopWindow::shownPages() {
+std::vector<std::weak_ptr<WebView>> DesktopWindow::shownPages() {
     std::vector<std::shared_ptr<WebView>> webs;
     for (const auto& window : Window::windows()) collectWebViews(window, webs);
-    std::vector<ShownPage> shown;
+    std::vector<std::weak_ptr<WebView>> shown;
     for (const auto& web : webs) {
-        WebKitEngine* engine = webKitOf(*web);
-        if (engine) shown.push_back({web, engine->snapshot()});
+        if (webKitOf(*web)) shown.push_back(web);
     }
     return shown;
 }
 
 bool DesktopWindow::isShown(const WebView& web) const {
-    return std::any_of(shown_.begin(), shown_.end(),
-                       [&](const ShownPage& page) { return page.web.lock().get() == &web; });
+    return std::any_of(shown_.begin(), shown_.end(), [&](const std::weak_ptr<WebView>& page) {
+        return page.lock().get() == &web;
+    });
 }
 
 void DesktopWindow::notePages() {
-    std::vector<ShownPage> shown = shownPages();
-    for (const ShownPage& page : shown) {
-        auto web = page.web.lock();
+    std::vector<std::weak_ptr<WebView>> shown = shownPages();
+    for (const auto& page : shown) {
+        auto web = page.lock();
         // A page that comes on screen (again) loads again if its process ended meanwhile.
         if (!isShown(*web)) webKitOf(*web)->pageShown();
-        // A page drew something new since the window was drawn.
-        auto drawn = std::find_if(drawnPages_.begin(), drawnPages_.end(),
-                                  [&](const ShownPage& d) { return d.web.lock() == web; });
-        if (drawn == drawnPages_.end() || drawn->picture != page.picture) queueRedraw();
     }
     shown_ = std::move(shown);
 }
@@ -759,8 +748,6 @@ void DesktopWindow::notePages() {
 void DesktopWindow::draw(void* cr) {
     std::vector<std::shared_ptr<Window>> windows = Window::windows();
     for (const auto& window : windows) window->layoutIfNeeded();
-    drawnTree_ = treeOf(windows);
-    drawnPages_ = shownPages();
     redrawQueued_ = false;
     ++drawCount_;
     GraphicsContext context(static_cast<cairo_t*>(cr));
@@ -770,6 +757,8 @@ void DesktopWindow::draw(void* cr) {
     for (const auto& window : windows) {
         Renderer::drawHierarchy(*window, context, window->frame());
     }
+    // What changed while drawing (a label laying out its text) is drawn already.
+    Window::screenWasDrawn();
 }
 
 }  // namespace ui

@@ -38,8 +38,9 @@ class WebView;
 // or else to the first responder; Escape, Alt+Left and BackSpace where it deletes nothing ask the
 // application (KeyCommands), and the keys that scroll scroll what lies under the pointer. Input
 // runs as tasks of the main run loop; after a turn of the loop that ran tasks, the window redraws
-// if the view tree or a page's picture changed (or an animation runs), never on a timer of its
-// own. Closing the window, or its being destroyed from outside, exits the application with
+// if a view said that what it draws changed (View::setNeedsDisplay: a page's new picture among
+// them), and on every frame of the display while an animation runs or a view on screen asks for
+// frames (a sequence of pictures, a spinner); never on a timer of its own. Closing the window, or its being destroyed from outside, exits the application with
 // status 0.
 class DesktopWindow {
 public:
@@ -77,8 +78,10 @@ public:
     // Scrolls the scroll view under location by delta points.
     void wheel(Point location, Point delta);
 
-    // Compares the view tree and the pages' pictures with those drawn last and queues a redraw
-    // if they changed. The run loop calls it after each turn that ran tasks.
+    // Queues a redraw if a view of a window on screen was marked for display since the windows
+    // were drawn (Window::screenNeedsDisplay), and takes the display's frames while an animation
+    // runs or a view on screen asks for them. The run loop calls it after each turn that ran
+    // tasks.
     void viewTreeMayHaveChanged();
 
     // The mouse's events the window has handled so far, by kind: what a device that makes them
@@ -141,16 +144,15 @@ private:
     // elsewhere.
     Point pointerLocation() const;
     void queueRedraw();
-    // A page on screen and the picture of it drawn.
-    struct ShownPage {
-        std::weak_ptr<WebView> web;
-        ImagePtr picture;
-    };
-    static std::vector<ShownPage> shownPages();
+    // Whether the display's frames are wanted: an animation runs, or a view on screen asks.
+    static bool wantsFrames();
+    // One frame of the display: the views that ask for frames are told, and the windows are
+    // drawn again if one of them moved on or an animation runs. Whether frames are still wanted.
+    bool displayFrame();
+    static std::vector<std::weak_ptr<WebView>> shownPages();
     bool isShown(const WebView& web) const;
-    // Notes the pages on screen: those new to it, and whether one drew since the last draw.
+    // Notes the pages on screen, and tells those new to it.
     void notePages();
-    bool anyAnimating() const;
     void draw(void* cr);
 
     GObjectPtr<GtkWidget> window_;
@@ -160,12 +162,10 @@ private:
     bool paintTrapped_ = false;             // a paint's trap is up
     EventInjector injector_;
     bool pressed_ = false;
-    std::string drawnTree_;
     int drawCount_ = 0;
     bool redrawQueued_ = false;
-    unsigned tick_ = 0;                  // the frame clock's callback while animations run
-    std::vector<ShownPage> shown_;       // on screen after the last turn
-    std::vector<ShownPage> drawnPages_;  // as drawn last
+    unsigned tick_ = 0;  // the frame clock's callback while frames are wanted
+    std::vector<std::weak_ptr<WebView>> shown_;  // pages on screen as of the last change
     // The press in progress: where it goes, the page under it, where it began and, while it is
     // undecided, where the pointer went since.
     struct Press {
