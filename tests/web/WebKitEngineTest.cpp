@@ -196,10 +196,7 @@ TEST_F(WebEngineTest, APageMessagesTheHandlerRegisteredUnderItsName) {
 // A page that posts far faster than the loop hears it, by messages or by navigations of frames
 // (as a bridge signals): what waits on the loop stays bounded, the rest is dropped with one line
 // in the log, and the page is heard again once the loop has caught up.
-// Under the sanitizers the page's messages outrun the bound in some runs (463 heard of 256): not
-// yet understood, so the bound is checked in the normal build only.
 TEST_F(WebEngineTest, APageFloodingTheLoopIsHeardOnlyAsFarAsItsQueueHolds) {
-    if (testsupport::kSanitizedBuild) GTEST_SKIP() << "the bound is checked in the normal build";
     struct Case {
         const char* name;
         const char* flood;  // posts 900 times
@@ -234,8 +231,11 @@ TEST_F(WebEngineTest, APageFloodingTheLoopIsHeardOnlyAsFarAsItsQueueHolds) {
         auto* saved = std::clog.rdbuf(log.rdbuf());
         bool flooded = false;
         web->engine()->evaluate(c.flood, [&](const auto&, const auto&) { flooded = true; });
-        // WebKit hears the page while the loop runs nothing of its own, as a busy loop would.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        // WebKit hears the page while the loop runs nothing of its own, as a busy loop would, long
+        // enough for all its posts to arrive (the sanitised web process posts slower): those that
+        // come once the loop runs again find room, as they should.
+        const auto until = std::chrono::steady_clock::now() +
+                           std::chrono::seconds(testsupport::kSanitizedBuild ? 15 : 3);
         waitFor([&] { return std::chrono::steady_clock::now() >= until; }, false);
         EXPECT_TRUE(waitFor([&] { return flooded; }));
         std::clog.rdbuf(saved);

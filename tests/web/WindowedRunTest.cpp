@@ -80,9 +80,6 @@ TEST(WindowedRunTest, ARunEndsAtOnceThroughItsExitPathWhateverEndsItFromOutside)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // Under the sanitizers a window destroyed mid-paint still ends the run through GDK's X
-        // error (status 1) in some runs: not yet understood, so these run in the normal build.
-        if (testsupport::kSanitizedBuild && c.ending == Ending::WindowDestroyed) continue;
         testsupport::TemporaryFolder folder;
         std::vector<std::string> arguments = {"--window", "--home", (folder.path() / "home")};
         if (c.script) {
