@@ -12,8 +12,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <deque>
 #include <fstream>
 #include <list>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -161,6 +163,9 @@ struct Page {
     }
 };
 
+// The views made so far, for the process's life.
+int viewsMade = 0;
+
 Page makePage(Size size, double scale) {
     Page page;
     page.size = size;
@@ -168,6 +173,7 @@ Page makePage(Size size, double scale) {
     page.view = sinkGObject(
         WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", processKeeper(),
                                      "user-content-manager", page.content.get(), nullptr)));
+    ++viewsMade;
     WebKitSettings* settings = webkit_web_view_get_settings(page.view.get());
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -189,20 +195,53 @@ Page makePage(Size size, double scale) {
     return page;
 }
 
+// A page whose engine went, being made blank for the next engine. WebKit never gives back all that
+// a view takes of our process (some 20 KB of heap stay behind when a view is destroyed), so a
+// reader's session would grow by that for every article it opened if each had a view of its
+// own. Instead the page of an engine that goes gets about:blank as its document and is kept as a
+// spare if nothing of its page can reach the next one: no history but the blank page itself (a
+// page shown from an HTML string leaves none, one loaded from an address does), and no session
+// storage kept by any page, which WebKit keeps per view. Otherwise, or if it is not blank within
+// a few seconds, it is destroyed.
+struct Recycling {
+    std::uint64_t id = 0;
+    Page page;
+    GObjectPtr<GCancellable> cancellable = adoptGObject(g_cancellable_new());
+    guint timeout = 0;
+
+    Recycling() = default;
+    Recycling(const Recycling&) = delete;
+    Recycling& operator=(const Recycling&) = delete;
+    ~Recycling() {
+        g_cancellable_cancel(cancellable.get());
+        if (timeout) g_source_remove(timeout);
+        if (page.view) g_signal_handlers_disconnect_by_data(page.view.get(), this);
+    }
+};
+
 // What the engines share besides WebKit's context. A new view takes its web process a while to
-// set up after it is made, and a load started meanwhile waits for that. So one blank page is kept
-// made ahead, while no page is loading, for the next engine to take: the reader's pause on a list
-// pays for it instead of the next tap.
+// set up after it is made, and a load started meanwhile waits for that. So a blank page is kept
+// ahead for the next engine to take: the page of an engine that went, or else one made while no
+// page is loading. Either way the reader's pause on a list pays for it instead of the next tap.
 struct EngineState {
     // Read once, when the first page makes WebKit's context.
     std::size_t memoryLimitMB = kMemoryLimitMB;
-    std::optional<Page> spare;
+    // Blank pages, the oldest first.
+    std::deque<Page> spares;
+    std::list<std::unique_ptr<Recycling>> recycling;
+    std::uint64_t lastRecycling = 0;
     Size spareSize{320, 480};
     double spareScale = 1;
     int loadsInFlight = 0;
     // The loop the next spare is due on, while it is due.
     std::weak_ptr<const void> spareDueOn;
 };
+
+// The blank pages kept and being made, at most: two, so that a page closed just as the next one
+// opens is taken by the page after it.
+constexpr std::size_t kKeptPages = 2;
+// How long a page may take to become blank before it is destroyed instead, in seconds.
+constexpr guint kRecyclingLimit = 5;
 
 // WebKit's network process is shared by every page, and WebKit says nothing when it ends (a crash,
 // or past its memory bound): the loads it carried simply stop, and a page held open by an endless
@@ -300,29 +339,136 @@ guint32 eventTime() {
     return static_cast<guint32>(g_get_monotonic_time() / 1000);
 }
 
-// The spare's process ended: it is made again once things are quiet.
+// The spares' process ended: they are made again once things are quiet.
 void dropSpare() {
-    state().spare.reset();
+    state().spares.clear();
+    state().recycling.clear();
 }
 
 std::optional<Page> takeSpare() {
-    std::optional<Page> taken;
-    taken.swap(state().spare);
+    EngineState& engines = state();
+    if (engines.spares.empty()) return std::nullopt;
+    std::optional<Page> taken(std::move(engines.spares.front()));
+    engines.spares.pop_front();
     return taken;
+}
+
+// Whether a spare is there or on its way.
+bool spareComing() {
+    const EngineState& engines = state();
+    return !engines.spares.empty() || !engines.recycling.empty();
 }
 
 void makeSpareWhenQuiet(core::RunLoop& loop) {
     EngineState& engines = state();
-    if (engines.spare || !engines.spareDueOn.expired()) return;
+    if (spareComing() || !engines.spareDueOn.expired()) return;
     engines.spareDueOn = loop.lifetime();
     loop.postDelayed(kSpareDelay, [] {
         EngineState& engines = state();
         engines.spareDueOn.reset();
         // A page loading now would share the web process with the spare's set-up; the end of
         // its load brings the spare's turn again.
-        if (engines.spare || engines.loadsInFlight > 0) return;
-        engines.spare = makePage(engines.spareSize, engines.spareScale);
+        if (spareComing() || engines.loadsInFlight > 0) return;
+        engines.spares.push_back(makePage(engines.spareSize, engines.spareScale));
     });
+}
+
+// Ends the recycling of id: its page becomes a spare when kept is true, else it is destroyed.
+// Never called inside one of the page's own signals, as destroying the view there would pull it
+// from under WebKit.
+void endRecycling(std::uint64_t id, bool kept) {
+    EngineState& engines = state();
+    auto it = std::find_if(engines.recycling.begin(), engines.recycling.end(),
+                           [id](const std::unique_ptr<Recycling>& r) { return r->id == id; });
+    if (it == engines.recycling.end()) return;
+    std::unique_ptr<Recycling> done = std::move(*it);
+    engines.recycling.erase(it);
+    g_signal_handlers_disconnect_by_data(done->page.view.get(), done.get());
+    if (kept) engines.spares.push_back(std::move(done->page));
+}
+
+// The same, on GLib's next turn: for WebKit's signals.
+void endRecyclingSoon(std::uint64_t id) {
+    g_idle_add(
+        [](gpointer data) -> gboolean {
+            endRecycling(GPOINTER_TO_SIZE(data), false);
+            return G_SOURCE_REMOVE;
+        },
+        GSIZE_TO_POINTER(id));
+}
+
+// What the session storage of every page holds: the blank page is kept if that is nothing.
+void onRecyclingStorage(GObject* source, GAsyncResult* result, gpointer data) {
+    GError* error = nullptr;
+    GList* records = webkit_website_data_manager_fetch_finish(
+        WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error);
+    const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    const bool clean = !error && !records;
+    g_clear_error(&error);
+    g_list_free_full(records, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
+    // A cancelled fetch's recycling is gone already.
+    if (!cancelled) endRecycling(static_cast<Recycling*>(data)->id, clean);
+}
+
+void onRecyclingLoad(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    auto* recycling = static_cast<Recycling*>(data);
+    // What the page before still reports of its own load is not the blank page's end.
+    const gchar* uri = webkit_web_view_get_uri(view);
+    if (event != WEBKIT_LOAD_FINISHED || webkit_web_view_is_loading(view) || !uri ||
+        std::string(uri) != "about:blank") {
+        return;
+    }
+    g_signal_handlers_disconnect_by_data(view, recycling);
+    // The blank page's own entry: the next page's load replaces it.
+    if (webkit_back_forward_list_get_length(webkit_web_view_get_back_forward_list(view)) > 1) {
+        endRecyclingSoon(recycling->id);
+        return;
+    }
+    webkit_website_data_manager_fetch(
+        webkit_web_context_get_website_data_manager(sharedContext()),
+        WEBKIT_WEBSITE_DATA_SESSION_STORAGE, recycling->cancellable.get(), &onRecyclingStorage,
+        recycling);
+}
+
+gboolean onRecyclingFailed(WebKitWebView* view, WebKitLoadEvent, gchar* uri, GError*,
+                           gpointer data) {
+    if (uri && std::string(uri) == "about:blank" && !webkit_web_view_is_loading(view)) {
+        endRecyclingSoon(static_cast<Recycling*>(data)->id);
+    }
+    return TRUE;
+}
+
+void onRecyclingProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+    endRecyclingSoon(static_cast<Recycling*>(data)->id);
+}
+
+// Makes the page of an engine that goes blank for the next engine, or destroys it when enough
+// pages are kept already.
+void recycle(Page&& page) {
+    EngineState& engines = state();
+    if (engines.spares.size() + engines.recycling.size() >= kKeptPages) {
+        Page destroyed(std::move(page));
+        return;
+    }
+    auto recycling = std::make_unique<Recycling>();
+    recycling->id = ++engines.lastRecycling;
+    recycling->page = std::move(page);
+    WebKitWebView* view = recycling->page.view.get();
+    g_signal_connect(view, "load-changed", G_CALLBACK(&onRecyclingLoad), recycling.get());
+    g_signal_connect(view, "load-failed", G_CALLBACK(&onRecyclingFailed), recycling.get());
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(&onRecyclingProcessEnded),
+                     recycling.get());
+    recycling->timeout = g_timeout_add_seconds(
+        kRecyclingLimit,
+        [](gpointer data) -> gboolean {
+            auto* late = static_cast<Recycling*>(data);
+            late->timeout = 0;
+            endRecycling(late->id, false);
+            return G_SOURCE_REMOVE;
+        },
+        recycling.get());
+    engines.recycling.push_back(std::move(recycling));
+    webkit_web_view_load_uri(view, "about:blank");
 }
 
 }  // namespace
@@ -392,6 +538,8 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     // What the loop counts as pending on our behalf.
     bool loadHeld = false;
     int held = 0;
+    // The page's navigations whose decisions wait for the view's answer.
+    int decisionsAwaited = 0;
 
     explicit Impl(Client& c) : client(c) { liveEngines().insert(this); }
 
@@ -421,9 +569,19 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
         g_cancellable_cancel(cancellable.get());
         g_signal_handlers_disconnect_by_data(view, this);
         g_signal_handlers_disconnect_by_data(offscreen, this);
-        for (Handler& h : handlers) g_signal_handlers_disconnect_by_data(content, &h);
+        for (Handler& h : handlers) {
+            g_signal_handlers_disconnect_by_data(content, &h);
+            webkit_user_content_manager_unregister_script_message_handler(content,
+                                                                          h.name.c_str());
+        }
         webkit_web_view_stop_loading(view);
-        page = Page();
+        // A page may serve the next engine unless something of it is still under way in WebKit:
+        // a navigation waiting for our answer, a button held down, a process that ended.
+        if (!processEnded && decisionsAwaited == 0 && !buttonDown && !loopAlive.expired()) {
+            recycle(std::move(page));
+        } else {
+            page = Page();
+        }
         if (loadHeld) {
             ++held;
             --state().loadsInFlight;
@@ -625,8 +783,10 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
         // starts loading (onLoadChanged).
         g_object_ref(decision);
         impl->hold();
+        ++impl->decisionsAwaited;
         impl->post([decision, url, kind, newWindow](Impl& self) {
             self.release();
+            --self.decisionsAwaited;
             bool go = self.client.engineShouldStartPageNavigation(url, kind);
             if (go && newWindow) {
                 // A page opens no windows here: what it would open, this view shows.
@@ -864,6 +1024,18 @@ void networkProcessEnded() {
 }
 
 }  // namespace
+
+int WebKitEngine::viewsMadeForTesting() {
+    return viewsMade;
+}
+
+std::size_t WebKitEngine::sparePagesForTesting() {
+    return state().spares.size();
+}
+
+std::size_t WebKitEngine::pagesBeingMadeBlankForTesting() {
+    return state().recycling.size();
+}
 
 int WebKitEngine::networkProcessForTesting() {
     watchNetworkProcess();

@@ -15,9 +15,11 @@ namespace ui {
 // widget (a page's text shows as soon as it is laid out, before its pictures arrive) and every
 // load, script and scroll, and input reaches the page only through the view that shows it. WebKit's
 // events reach the view as tasks of the main run loop, which counts a load, a script or a snapshot
-// in flight as pending work, so runUntilIdle() waits for them. A quarter of a second after a page's
-// load ends or a page goes, while nothing loads, the next page's view is made ahead (a delayed task
-// of the main loop), so that a tap does not wait for a new view's set-up.
+// in flight as pending work, so runUntilIdle() waits for them. The next page's view is ready
+// ahead, so that a tap does not wait for a new view's set-up: the view of a page that went, made
+// blank (WebKit keeps part of every view it makes for good, so views are used again rather than
+// made for every page), or else one made a quarter of a second after a page's load ends or a
+// page goes, while nothing loads (a delayed task of the main loop).
 //
 // The page's answers: the main document's HTTP status of 400 or more fails the load with that
 // status as the code; WebKit's network errors keep WebKit's codes; a load replaced by another is
@@ -57,6 +59,13 @@ public:
     void endProcessForTesting();
     // The network process every page shares, once one runs (0 before).
     static int networkProcessForTesting();
+    // The views made for pages so far in this process (a page that serves another engine after
+    // its own went is not made again).
+    static int viewsMadeForTesting();
+    // The blank pages ready for the next engines, and the pages of engines that went which are
+    // being made blank.
+    static std::size_t sparePagesForTesting();
+    static std::size_t pagesBeingMadeBlankForTesting();
 
     // What a person does over the page, at a point of the view in points: the page gets it as
     // its widget would from the window system (a desktop window hands it what lands where the
