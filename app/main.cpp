@@ -117,6 +117,8 @@ int main(int argc, char** argv) {
         window->installDesktopServices(ui::Application::shared());
         window->setPictureFilterName([] { return Util::get("FILE_CHOOSER_PICTURES"); });
         window->present();
+        // The first article a reader opens should not wait for WebKit to start.
+        ui::WebKitEngine::prepareWhenIdle();
     }
     if (window && arguments.script) {
         // A walk clicks the window as a person's mouse does, so that what lies over the screens

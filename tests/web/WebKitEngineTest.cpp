@@ -279,6 +279,18 @@ TEST_F(WebEngineTest, AViewTakenAgainStartsAsCleanAsANewOne) {
     }
 }
 
+// The application asks the engine to prepare itself once its window shows: while nothing else
+// goes on, WebKit is started and the first page's view made, so that the first tap takes it.
+TEST_F(WebEngineTest, AnEnginePreparedWhileIdleHasTheFirstPagesViewReady) {
+    ui::WebKitEngine::prepareWhenIdle();
+    ASSERT_TRUE(waitFor([] { return ui::WebKitEngine::sparePagesForTesting() > 0; }));
+    const int made = ui::WebKitEngine::viewsMadeForTesting();
+    auto web = makeView<ui::ScriptWebView>();
+    EXPECT_EQ(ui::WebKitEngine::viewsMadeForTesting(), made);
+    ASSERT_TRUE(loadHTML(*web, kBilingualPage));
+    EXPECT_EQ(run(*web, "document.title"), "bilingual");
+}
+
 TEST_F(WebEngineTest, FailedLoadsReachTheFailureCallBack) {
     struct Case {
         const char* name;

@@ -75,16 +75,23 @@ WebKitWebContext* sharedContext() {
 }
 
 // A page kept for the process's life, so that every page made after it shares its web process
-// instead of starting one of its own.
-WebKitWebView* processKeeper() {
+// instead of starting one of its own; made, and then started (which starts the web process).
+WebKitWebView* keeperView() {
     static WebKitWebView* keeper = [] {
         auto* view = WEBKIT_WEB_VIEW(
             g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", sharedContext(), nullptr));
         g_object_ref_sink(view);
-        webkit_web_view_load_uri(view, "about:blank");
         return view;
     }();
     return keeper;
+}
+
+WebKitWebView* processKeeper() {
+    [[maybe_unused]] static const bool started = [] {
+        webkit_web_view_load_uri(keeperView(), "about:blank");
+        return true;
+    }();
+    return keeperView();
 }
 
 WebNavigationType navigationTypeOf(WebKitNavigationType type) {
@@ -235,6 +242,10 @@ struct EngineState {
     int loadsInFlight = 0;
     // The loop the next spare is due on, while it is due.
     std::weak_ptr<const void> spareDueOn;
+    // WebKit's context, its processes and a spare are being made while the loop is idle, and
+    // how many of those steps are done.
+    bool preparing = false;
+    int preparedSteps = 0;
 };
 
 // The blank pages kept and being made, at most: two, so that a page closed just as the next one
@@ -1024,6 +1035,41 @@ void networkProcessEnded() {
 }
 
 }  // namespace
+
+void WebKitEngine::prepareWhenIdle() {
+    if (state().preparing || !available()) return;
+    state().preparing = true;
+    // One step a turn of GLib's loop at low priority, which comes only when the window has no
+    // events or drawing to do and our loop no task due: a step holds the thread for a few hundred
+    // milliseconds (the first up to a second and a half on a busy machine), and a tap meanwhile
+    // waits for one step at most.
+    g_idle_add_full(
+        G_PRIORITY_LOW,
+        [](gpointer) -> gboolean {
+            switch (state().preparedSteps++) {
+                case 0:
+                    // The longest step: WebKit looks at what the display offers for drawing.
+                    sharedContext();
+                    return G_SOURCE_CONTINUE;
+                case 1:
+                    keeperView();
+                    return G_SOURCE_CONTINUE;
+                case 2:
+                    // Starts the web process, which goes on setting up on its own for a while
+                    // (seconds on a busy machine).
+                    processKeeper();
+                    return G_SOURCE_CONTINUE;
+                default: {
+                    EngineState& engines = state();
+                    if (!spareComing() && engines.loadsInFlight == 0) {
+                        engines.spares.push_back(makePage(engines.spareSize, engines.spareScale));
+                    }
+                    return G_SOURCE_REMOVE;
+                }
+            }
+        },
+        nullptr, nullptr);
+}
 
 int WebKitEngine::viewsMadeForTesting() {
     return viewsMade;

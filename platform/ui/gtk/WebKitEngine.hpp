@@ -52,6 +52,11 @@ public:
     void scrollTo(Point position) override;
     ImagePtr snapshot() const override;
 
+    // Makes WebKit's context, its processes and the first page's view ahead, a step at a time
+    // whenever the main loop and the window are idle, so that the first page a reader opens does
+    // not wait for them. Main thread; does nothing while it is under way, or without a display.
+    static void prepareWhenIdle();
+
     // What each of WebKit's processes (the pages' and the network's) may use, in megabytes,
     // before it is ended; set before the first page is made. 1024 unless set.
     static void setMemoryLimit(std::size_t megabytes);
