@@ -5,12 +5,14 @@
 // closing 200 article pages adds after the first ten. Needs a display: run under xvfb-run.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -37,14 +39,38 @@ void readersPause() {
 // How long the list is on screen before the first tap of a run: the reader finds an article.
 constexpr std::chrono::milliseconds kFirstTapPause{1000};
 
-std::size_t residentBytes() {
-    long pages = 0, resident = 0;
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (!statm) return 0;
-    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(statm);
-    return static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
+// What the process holds in memory, in megabytes, three ways.
+struct MemoryUse {
+    // Resident: all of it, with the pages of the libraries' code that are in memory now.
+    double resident = 0;
+    // Anonymous resident memory: every heap, ours and WebKit's own allocator's in our process.
+    double anonymous = 0;
+    // What our process's heap (the C library's allocator, which GTK and GLib use too) has handed
+    // out and not taken back; without what it keeps free.
+    double heap = 0;
+
+    static MemoryUse now() {
+        constexpr double kMB = 1024.0 * 1024.0;
+        MemoryUse use;
+        long pages = 0;
+        long resident = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld %ld", &pages, &resident) == 2) {
+                use.resident = static_cast<double>(resident) *
+                               static_cast<double>(sysconf(_SC_PAGESIZE)) / kMB;
+            }
+            std::fclose(statm);
+        }
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("RssAnon:", 0) == 0) {
+                use.anonymous = std::strtod(line.c_str() + 8, nullptr) / 1024.0;
+            }
+        }
+        use.heap = static_cast<double>(mallinfo2().uordblks) / kMB;
+        return use;
+    }
+};
 
 // The engine and the list loaded; otherwise the benchmark says why it does not run.
 bool readyToRead(benchmark::State& state, Reading& reading) {
@@ -183,22 +209,27 @@ BENCHMARK(BM_ArticleHtmlIntoTheEngine)
     ->Unit(benchmark::kMillisecond);
 
 // Opening and closing 200 article pages: what our process's resident memory grows by after the
-// first ten (counter growth_MB; the goal is under 2).
+// first ten (counter growth_MB; the goal is under 2). Beside it, what of that is anonymous memory
+// (anon_MB: the heaps, ours and WebKit's) and what is our heap's memory in use (heap_MB); the
+// rest is library code paged in, which the system may also page out meanwhile on a busy machine.
 void BM_ArticlePagesOpenedAndClosed(benchmark::State& state) {
     Reading reading;
     if (!readyToRead(state, reading)) return;
-    double growth = 0;
+    MemoryUse growth;
     for (auto _ : state) {
-        std::size_t afterTen = 0;
+        MemoryUse afterTen;
         for (int i = 0; i < 200; ++i) {
             reading.openArticle();
             reading.closeArticle();
-            if (i == 9) afterTen = residentBytes();
+            if (i == 9) afterTen = MemoryUse::now();
         }
-        growth = (static_cast<double>(residentBytes()) - static_cast<double>(afterTen)) /
-                 (1024.0 * 1024.0);
+        const MemoryUse end = MemoryUse::now();
+        growth = {end.resident - afterTen.resident, end.anonymous - afterTen.anonymous,
+                  end.heap - afterTen.heap};
     }
-    state.counters["growth_MB"] = growth;
+    state.counters["growth_MB"] = growth.resident;
+    state.counters["anon_MB"] = growth.anonymous;
+    state.counters["heap_MB"] = growth.heap;
 }
 BENCHMARK(BM_ArticlePagesOpenedAndClosed)
     ->UseRealTime()
