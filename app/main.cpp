@@ -131,6 +131,8 @@ int main(int argc, char** argv) {
         // one navigation.
         window->setKeyCommands({.close = &Escapable::closeTopmost, .back = &goBack});
         window->present();
+        // The first article a reader opens should not wait for WebKit to start.
+        ui::WebKitEngine::prepareWhenIdle();
     }
     if (window && arguments.script) {
         // A walk clicks the window as a person's mouse does, so that what lies over the screens

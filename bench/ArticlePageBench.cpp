@@ -1,171 +1,76 @@
 // The article page on the WebKit engine against the sample news server: a tap on a list row until
 // the pushed page has finished loading its article from the response cache, beside the lower
-// bound of a web view loading the same HTML string directly; and the resident memory that
-// opening and closing 200 article pages adds after the first ten. Needs a display: run under
-// xvfb-run.
+// bound of a web view loading the same HTML string directly; a tap until the window shows the
+// page's text, later in a run and as its first tap; and the resident memory that opening and
+// closing 200 article pages adds after the first ten. Needs a display: run under xvfb-run.
 
 #include <benchmark/benchmark.h>
-
-#include <glib.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "app/newsserver/NewsServer.hpp"
+#include "bench/ArticleReading.hpp"
 #include "frame/FixedAddresses.hpp"
-#include "frame/Util.hpp"
-#include "frame/records/ChildrenModel.hpp"
-#include "platform/core/NotificationCenter.hpp"
 #include "platform/core/RunLoop.hpp"
-#include "platform/core/Settings.hpp"
-#include "platform/net/HttpClient.hpp"
 #include "platform/net/HttpRequest.hpp"
-#include "platform/ui/Device.hpp"
-#include "platform/ui/NavigationController.hpp"
-#include "platform/ui/TableView.hpp"
 #include "platform/ui/WebView.hpp"
-#include "platform/ui/Window.hpp"
 #include "platform/ui/gtk/DesktopWindow.hpp"
 #include "platform/ui/gtk/WebKitEngine.hpp"
-#include "reading/ListEngine.hpp"
-#include "reading/NewsTableViewController.hpp"
-#include "reading/WebViewController.hpp"
 
 namespace {
 
-// The list of a channel, shown in a window as the home tab shows it, on the real main loop.
-class Reading {
-public:
-    bool start() {
-        if (!std::getenv("VAROK_HOME")) {
-            static std::string home =
-                (std::filesystem::temp_directory_path() / "varok-bench-articles").string();
-            std::filesystem::remove_all(home);
-            std::filesystem::create_directories(home);
-            setenv("VAROK_HOME", home.c_str(), 1);
-        }
-        core::RunLoop::resetMainForTesting();
-        core::RunLoop::main().waitInGlibContext();
-        ui::Device device;
-        device.screenSize = {320, 480};
-        ui::Device::setCurrent(device);
-        if (!server_.start()) return false;
-        core::Settings::standard().set("NewsServerAddress", server_.baseUrl());
-        Util::initUserLanguage("ug");
-        ui::WebView::setEngineFactory(ui::WebKitEngine::factory());
-
-        child_ = std::make_shared<ChildrenModel>();
-        child_->setPropId(3);
-        child_->setName(std::string("channel"));
-        list_ = ui::create<NewsTableViewController>();
-        list_->setChildrenModel(child_);
-        navigation_ = ui::create<ui::NavigationController>(list_);
-        navigation_->setNavigationBarHidden(true);
-        window_ = ui::create<ui::Window>(ui::Rect(0, 0, 320, 480));
-        window_->setRootViewController(navigation_);
-        window_->makeKeyAndVisible();
-        finished_ = core::NotificationCenter::defaultCenter().addObserver(
-            this, "web view finish", nullptr, [this](const core::Notification&) {
-                auto page =
-                    std::dynamic_pointer_cast<WebViewController>(navigation_->topViewController());
-                if (page && page->webView()->url() == FixedAddresses::articlePageBase()) {
-                    core::RunLoop::main().quit();
-                }
-            });
-        // The first page of the list: its articles are the rows of the last section.
-        auto& table = *list_->engine()->table();
-        const gint64 end = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
-        while (g_get_monotonic_time() < end) {
-            core::RunLoop::main().runUntilIdle();
-            g_main_context_iteration(nullptr, FALSE);
-            const std::int64_t sections = table.numberOfSections();
-            if (sections > 0 && table.numberOfRowsInSection(sections - 1) > 0) {
-                articleRow_ = {sections - 1, 0};
-                return true;
-            }
-            g_usleep(1000);
-        }
-        return false;
-    }
-
-    ~Reading() {
-        finished_.reset();
-        if (window_) window_->resignVisible();
-        net::HttpClient::resetSharedForTesting();
-        server_.stop();
-    }
-
-    // Taps the article row and runs the loop until its page has shown the article.
-    void openArticle() {
-        auto& table = *list_->engine()->table();
-        list_->engine()->didSelectRowAtIndexPath(table, articleRow_);
-        core::RunLoop::main().run();
-    }
-
-    // Taps the article row and runs the loop until the desktop window has drawn the page's first
-    // picture, its text. Looked for every 5 ms: each look is a turn of the loop, after which the
-    // window looks for what the views marked, so looking more often would slow what is measured.
-    void openArticleUntilShown(ui::DesktopWindow& host) {
-        auto& table = *list_->engine()->table();
-        list_->engine()->didSelectRowAtIndexPath(table, articleRow_);
-        int drawnBefore = -1;
-        core::RunLoop::main().postRepeating(
-            std::chrono::milliseconds(1),
-            [&] {
-                auto page =
-                    std::dynamic_pointer_cast<WebViewController>(navigation_->topViewController());
-                if (!page || !page->webView() || !page->webView()->engine()->snapshot()) return;
-                if (drawnBefore < 0) {
-                    host.viewTreeMayHaveChanged();
-                    drawnBefore = host.drawCount();
-                } else if (host.drawCount() > drawnBefore) {
-                    core::RunLoop::main().quit();
-                }
-            },
-            this);
-        core::RunLoop::main().run();
-        core::RunLoop::main().cancelAll(this);
-    }
-
-    void closeArticle() {
-        navigation_->popViewController(false);
-        core::RunLoop::main().runUntilIdle();
-    }
-
-    NewsServer& server() { return server_; }
-
-private:
-    NewsServer server_;
-    std::shared_ptr<ChildrenModel> child_;
-    std::shared_ptr<NewsTableViewController> list_;
-    std::shared_ptr<ui::NavigationController> navigation_;
-    std::shared_ptr<ui::Window> window_;
-    core::Subscription finished_;
-    ui::IndexPath articleRow_;
-};
+using articlebench::Reading;
 
 // Half a second on the main loop, outside the timing: a reader is back on the list a moment
 // before the next tap, and the web engine uses such moments to make the next page's view ahead.
 // The lower bound gets the same pause, so both are measured from a quiet engine.
 void readersPause() {
-    core::RunLoop::main().postDelayed(std::chrono::milliseconds(500),
-                                      [] { core::RunLoop::main().quit(); });
-    core::RunLoop::main().run();
+    articlebench::pauseOnTheList(std::chrono::milliseconds(500));
 }
 
-std::size_t residentBytes() {
-    long pages = 0, resident = 0;
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (!statm) return 0;
-    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(statm);
-    return static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
+// How long the list is on screen before the first tap of a run: the reader finds an article.
+constexpr std::chrono::milliseconds kFirstTapPause{1000};
+
+// What the process holds in memory, in megabytes, three ways.
+struct MemoryUse {
+    // Resident: all of it, with the pages of the libraries' code that are in memory now.
+    double resident = 0;
+    // Anonymous resident memory: every heap, ours and WebKit's own allocator's in our process.
+    double anonymous = 0;
+    // What our process's heap (the C library's allocator, which GTK and GLib use too) has handed
+    // out and not taken back; without what it keeps free.
+    double heap = 0;
+
+    static MemoryUse now() {
+        constexpr double kMB = 1024.0 * 1024.0;
+        MemoryUse use;
+        long pages = 0;
+        long resident = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld %ld", &pages, &resident) == 2) {
+                use.resident = static_cast<double>(resident) *
+                               static_cast<double>(sysconf(_SC_PAGESIZE)) / kMB;
+            }
+            std::fclose(statm);
+        }
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("RssAnon:", 0) == 0) {
+                use.anonymous = std::strtod(line.c_str() + 8, nullptr) / 1024.0;
+            }
+        }
+        use.heap = static_cast<double>(mallinfo2().uordblks) / kMB;
+        return use;
+    }
+};
 
 // The engine and the list loaded; otherwise the benchmark says why it does not run.
 bool readyToRead(benchmark::State& state, Reading& reading) {
@@ -208,16 +113,52 @@ void BM_ArticleTapToFirstTextInTheWindow(benchmark::State& state) {
     host.present();
     reading.openArticle();
     reading.closeArticle();
+    double firstFrames = 0;
     for (auto _ : state) {
-        reading.openArticleUntilShown(host);
+        firstFrames += reading.openArticleUntilShown(host).firstFrame;
         state.PauseTiming();
         reading.closeArticle();
         readersPause();
         state.ResumeTiming();
     }
+    state.counters["first_frame_ms"] =
+        benchmark::Counter(firstFrames, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ArticleTapToFirstTextInTheWindow)
     ->UseRealTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+// The same, for the first tap of a run: each iteration a fresh process (varok_first_tap_probe)
+// whose web engine has not been used, with its list in the window a moment before the tap. Its
+// counter first_frame_ms is how long the tap took to show in the window at all (the slide in).
+void BM_ArticleFirstTapToFirstTextInTheWindow(benchmark::State& state) {
+    if (!ui::WebKitEngine::available()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    const std::filesystem::path probe =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "varok_first_tap_probe";
+    const std::string command = probe.string() + " " + std::to_string(kFirstTapPause.count());
+    double firstFrames = 0;
+    for (auto _ : state) {
+        FILE* out = popen(command.c_str(), "r");
+        double firstFrame = 0;
+        double firstText = 0;
+        const bool read = out && std::fscanf(out, "%lf %lf", &firstFrame, &firstText) == 2;
+        const int status = out ? pclose(out) : -1;
+        if (!read || status != 0) {
+            state.SkipWithError("the probe could not measure");
+            break;
+        }
+        state.SetIterationTime(firstText / 1000.0);
+        firstFrames += firstFrame;
+    }
+    state.counters["first_frame_ms"] =
+        benchmark::Counter(firstFrames, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ArticleFirstTapToFirstTextInTheWindow)
+    ->UseManualTime()
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 
@@ -268,22 +209,27 @@ BENCHMARK(BM_ArticleHtmlIntoTheEngine)
     ->Unit(benchmark::kMillisecond);
 
 // Opening and closing 200 article pages: what our process's resident memory grows by after the
-// first ten (counter growth_MB; the goal is under 5).
+// first ten (counter growth_MB; the goal is under 2). Beside it, what of that is anonymous memory
+// (anon_MB: the heaps, ours and WebKit's) and what is our heap's memory in use (heap_MB); the
+// rest is library code paged in, which the system may also page out meanwhile on a busy machine.
 void BM_ArticlePagesOpenedAndClosed(benchmark::State& state) {
     Reading reading;
     if (!readyToRead(state, reading)) return;
-    double growth = 0;
+    MemoryUse growth;
     for (auto _ : state) {
-        std::size_t afterTen = 0;
+        MemoryUse afterTen;
         for (int i = 0; i < 200; ++i) {
             reading.openArticle();
             reading.closeArticle();
-            if (i == 9) afterTen = residentBytes();
+            if (i == 9) afterTen = MemoryUse::now();
         }
-        growth = (static_cast<double>(residentBytes()) - static_cast<double>(afterTen)) /
-                 (1024.0 * 1024.0);
+        const MemoryUse end = MemoryUse::now();
+        growth = {end.resident - afterTen.resident, end.anonymous - afterTen.anonymous,
+                  end.heap - afterTen.heap};
     }
-    state.counters["growth_MB"] = growth;
+    state.counters["growth_MB"] = growth.resident;
+    state.counters["anon_MB"] = growth.anonymous;
+    state.counters["heap_MB"] = growth.heap;
 }
 BENCHMARK(BM_ArticlePagesOpenedAndClosed)
     ->UseRealTime()

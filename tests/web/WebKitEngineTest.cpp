@@ -307,6 +307,85 @@ TEST_F(WebEngineTest, AViewMadeAfterAQuietMomentStartsClean) {
     EXPECT_GT(pixelsNear(*web->engine()->snapshot(), kRed, 0, 0, 200, 150), 100);
 }
 
+// WebKit keeps some 20 KB of our heap for good for every view it makes, so a reader's session
+// grew by that with every article. The views of pages that went serve the pages that come.
+TEST_F(WebEngineTest, PagesOpenedAndClosedInTurnReuseTheirViews) {
+    const int before = ui::WebKitEngine::viewsMadeForTesting();
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        {
+            auto web = makeView<ui::ScriptWebView>();
+            const std::string title = "page " + std::to_string(i);
+            ASSERT_TRUE(loadHTML(*web, "<title>" + title + "</title><p>" + title + "</p>"));
+            EXPECT_EQ(run(*web, "document.title"), title);
+        }
+        // A reader back on the list a moment: the page that went is made blank meanwhile.
+        ASSERT_TRUE(
+            waitFor([] { return ui::WebKitEngine::pagesBeingMadeBlankForTesting() == 0; }));
+    }
+    // The first page's view, which every page after it took again.
+    EXPECT_EQ(ui::WebKitEngine::viewsMadeForTesting() - before, 1);
+}
+
+// A view taken again after its page went starts as clean as a new one, whatever that page did;
+// one whose page could leave something behind (history, session storage) is not taken again.
+TEST_F(WebEngineTest, AViewTakenAgainStartsAsCleanAsANewOne) {
+    struct Case {
+        const char* name;
+        bool fromAddress;    // the page before was loaded from an address, not from a string
+        const char* script;  // run in the page before it goes
+        bool reused;
+    };
+    const Case cases[] = {
+        {"a page that named its window", false, "window.name = 'before'", true},
+        {"a page from an address, which leaves history", true, "window.name = 'before'", false},
+        {"a page that kept session storage", false, "sessionStorage.setItem('page', 'before')",
+         false},
+    };
+    const auto settled = [] { return ui::WebKitEngine::pagesBeingMadeBlankForTesting() == 0; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(waitFor(settled));
+        {
+            auto before = makeView<ui::ScriptWebView>(Rect(0, 0, 300, 300));
+            auto audio = std::make_shared<AudioHandler>();
+            before->addScriptMessageHandler(audio, "audio");
+            if (c.fromAddress) {
+                ASSERT_TRUE(load(*before, server_->baseUrl() + "/news/page?lang=ug"));
+            } else {
+                ASSERT_TRUE(loadHTML(*before, "<title>before</title><p>before</p>"));
+            }
+            run(*before, c.script);
+        }
+        ASSERT_TRUE(waitFor(settled));
+        const int made = ui::WebKitEngine::viewsMadeForTesting();
+        auto web = makeView<ui::ScriptWebView>(Rect(0, 0, 200, 150));
+        EXPECT_EQ(ui::WebKitEngine::viewsMadeForTesting() == made, c.reused);
+        ASSERT_TRUE(loadHTML(*web, kBilingualPage));
+        EXPECT_EQ(run(*web, "document.title"), "bilingual");
+        EXPECT_EQ(run(*web, "window.name"), "");
+        EXPECT_EQ(run(*web, "String(sessionStorage.getItem('page'))"), "null");
+        EXPECT_EQ(run(*web, "String(history.length)"), "1");
+        // No handler of the page before, nor any other: the page has no bridge at all.
+        EXPECT_EQ(run(*web, "typeof window.webkit"), "undefined");
+        ASSERT_TRUE(waitFor([&] { return web->engine()->snapshot() != nullptr; }));
+        EXPECT_EQ(web->engine()->snapshot()->size(), (ui::Size{200, 150}));
+        EXPECT_GT(pixelsNear(*web->engine()->snapshot(), kRed, 0, 0, 200, 150), 100);
+    }
+}
+
+// The application asks the engine to prepare itself once its window shows: while nothing else
+// goes on, WebKit is started and the first page's view made, so that the first tap takes it.
+TEST_F(WebEngineTest, AnEnginePreparedWhileIdleHasTheFirstPagesViewReady) {
+    ui::WebKitEngine::prepareWhenIdle();
+    ASSERT_TRUE(waitFor([] { return ui::WebKitEngine::sparePagesForTesting() > 0; }));
+    const int made = ui::WebKitEngine::viewsMadeForTesting();
+    auto web = makeView<ui::ScriptWebView>();
+    EXPECT_EQ(ui::WebKitEngine::viewsMadeForTesting(), made);
+    ASSERT_TRUE(loadHTML(*web, kBilingualPage));
+    EXPECT_EQ(run(*web, "document.title"), "bilingual");
+}
+
 TEST_F(WebEngineTest, FailedLoadsReachTheFailureCallBack) {
     struct Case {
         const char* name;

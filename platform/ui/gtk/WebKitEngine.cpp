@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
@@ -12,10 +13,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <deque>
 #include <fstream>
 #include <iostream>
 #include <list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -72,6 +75,9 @@ constexpr int kRunawayLooks = 10;
 constexpr std::uint64_t kRunawayBytes = std::uint64_t{1} << 20;
 constexpr std::uint64_t kRunawayGrowth = std::uint64_t{8} << 20;
 
+// How long a load that lost its connection waits for the network process to be seen gone.
+constexpr int kNetworkEndWaitMs = 250;
+
 WebKitMemoryPressureSettings* pressureSettings(std::size_t memoryLimitMB) {
     WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
     webkit_memory_pressure_settings_set_memory_limit(settings, static_cast<guint>(memoryLimitMB));
@@ -124,17 +130,24 @@ WebKitSettings* pageSettings() {
 }
 
 // A page kept for the process's life, so that every page made after it shares its web process
-// instead of starting one of its own.
-WebKitWebView* processKeeper() {
+// instead of starting one of its own; made, and then started (which starts the web process).
+WebKitWebView* keeperView() {
     static WebKitWebView* keeper = [] {
         auto* view =
             WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", sharedContext(),
                                          "settings", pageSettings(), nullptr));
         g_object_ref_sink(view);
-        webkit_web_view_load_uri(view, "about:blank");
         return view;
     }();
     return keeper;
+}
+
+WebKitWebView* processKeeper() {
+    [[maybe_unused]] static const bool started = [] {
+        webkit_web_view_load_uri(keeperView(), "about:blank");
+        return true;
+    }();
+    return keeperView();
 }
 
 WebNavigationType navigationTypeOf(WebKitNavigationType type) {
@@ -233,6 +246,9 @@ struct Page {
     }
 };
 
+// The views made so far, for the process's life.
+int viewsMade = 0;
+
 Page makePage(Size size, double scale) {
     Page page;
     page.size = size;
@@ -240,6 +256,7 @@ Page makePage(Size size, double scale) {
     page.view = sinkGObject(WEBKIT_WEB_VIEW(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", processKeeper(), "settings",
                      pageSettings(), "user-content-manager", page.content.get(), nullptr)));
+    ++viewsMade;
     webkit_web_view_set_zoom_level(page.view.get(), scale);
     page.offscreen = sinkGObject(gtk_offscreen_window_new());
     gtk_container_add(GTK_CONTAINER(page.offscreen.get()), GTK_WIDGET(page.view.get()));
@@ -251,16 +268,43 @@ Page makePage(Size size, double scale) {
     return page;
 }
 
+// A page whose engine went, being made blank for the next engine. WebKit never gives back all that
+// a view takes of our process (some 20 KB of heap stay behind when a view is destroyed), so a
+// reader's session would grow by that for every article it opened if each had a view of its
+// own. Instead the page of an engine that goes gets about:blank as its document and is kept as a
+// spare if nothing of its page can reach the next one: no history but the blank page itself (a
+// page shown from an HTML string leaves none, one loaded from an address does), and no session
+// storage kept by any page, which WebKit keeps per view. Otherwise, or if it is not blank within
+// a few seconds, it is destroyed.
+struct Recycling {
+    std::uint64_t id = 0;
+    Page page;
+    GObjectPtr<GCancellable> cancellable = adoptGObject(g_cancellable_new());
+    guint timeout = 0;
+
+    Recycling() = default;
+    Recycling(const Recycling&) = delete;
+    Recycling& operator=(const Recycling&) = delete;
+    ~Recycling() {
+        g_cancellable_cancel(cancellable.get());
+        if (timeout) g_source_remove(timeout);
+        if (page.view) g_signal_handlers_disconnect_by_data(page.view.get(), this);
+    }
+};
+
 // What the engines share besides WebKit's context. A new view takes its web process a while to
-// set up after it is made, and a load started meanwhile waits for that. So one blank page is kept
-// made ahead, while no page is loading, for the next engine to take: the reader's pause on a list
-// pays for it instead of the next tap.
+// set up after it is made, and a load started meanwhile waits for that. So a blank page is kept
+// ahead for the next engine to take: the page of an engine that went, or else one made while no
+// page is loading. Either way the reader's pause on a list pays for it instead of the next tap.
 struct EngineState {
     // Read once, when the first page makes WebKit's context.
     std::size_t memoryLimitMB = kMemoryLimitMB;
     std::uint64_t pageDataLimit = kPageDataLimit;
     std::uint64_t pageGrowthLimit = kPageGrowthLimit;
-    std::optional<Page> spare;
+    // Blank pages, the oldest first.
+    std::deque<Page> spares;
+    std::list<std::unique_ptr<Recycling>> recycling;
+    std::uint64_t lastRecycling = 0;
     Size spareSize{320, 480};
     double spareScale = 1;
     int loadsInFlight = 0;
@@ -271,7 +315,17 @@ struct EngineState {
     std::uint64_t runawayBaseline = 0;
     std::uint64_t runawayMemory = 0;
     int runawayLooksLeft = 0;
+    // WebKit's context, its processes and a spare are being made while the loop is idle, and
+    // how many of those steps are done.
+    bool preparing = false;
+    int preparedSteps = 0;
 };
+
+// The blank pages kept and being made, at most: two, so that a page closed just as the next one
+// opens is taken by the page after it.
+constexpr std::size_t kKeptPages = 2;
+// How long a page may take to become blank before it is destroyed instead, in seconds.
+constexpr guint kRecyclingLimit = 5;
 
 // WebKit's network process is shared by every page, and WebKit says nothing when it ends (a crash,
 // or past its memory bound): the loads it carried simply stop, and a page held open by an endless
@@ -395,6 +449,21 @@ void watchNetworkProcess() {
         nullptr);
 }
 
+// A load failed for want of its connection: whether the network process watched has ended (it
+// may still be dying: its sockets close a moment before it is gone, so it is given a moment).
+// When it has, every load in flight fails as the watch's end would have it, now.
+bool networkProcessEndedUnder() {
+    NetworkWatch& watch = networkWatch();
+    if (!watch.source) return false;
+    pollfd ended{watch.fd, POLLIN, 0};
+    if (poll(&ended, 1, kNetworkEndWaitMs) <= 0) return false;
+    g_source_remove(watch.source);
+    close(watch.fd);
+    watch = NetworkWatch();
+    networkProcessEnded();
+    return true;
+}
+
 // WebKit reports no resource's data to us any more (its resources say when they start and end),
 // so what pages receive is read from the network process's sockets, which every page shares.
 std::uint64_t networkReceived() {
@@ -434,29 +503,136 @@ guint32 eventTime() {
     return static_cast<guint32>(g_get_monotonic_time() / 1000);
 }
 
-// The spare's process ended: it is made again once things are quiet.
+// The spares' process ended: they are made again once things are quiet.
 void dropSpare() {
-    state().spare.reset();
+    state().spares.clear();
+    state().recycling.clear();
 }
 
 std::optional<Page> takeSpare() {
-    std::optional<Page> taken;
-    taken.swap(state().spare);
+    EngineState& engines = state();
+    if (engines.spares.empty()) return std::nullopt;
+    std::optional<Page> taken(std::move(engines.spares.front()));
+    engines.spares.pop_front();
     return taken;
+}
+
+// Whether a spare is there or on its way.
+bool spareComing() {
+    const EngineState& engines = state();
+    return !engines.spares.empty() || !engines.recycling.empty();
 }
 
 void makeSpareWhenQuiet(core::RunLoop& loop) {
     EngineState& engines = state();
-    if (engines.spare || !engines.spareDueOn.expired()) return;
+    if (spareComing() || !engines.spareDueOn.expired()) return;
     engines.spareDueOn = loop.lifetime();
     loop.postDelayed(kSpareDelay, [] {
         EngineState& engines = state();
         engines.spareDueOn.reset();
         // A page loading now would share the web process with the spare's set-up; the end of
         // its load brings the spare's turn again.
-        if (engines.spare || engines.loadsInFlight > 0) return;
-        engines.spare = makePage(engines.spareSize, engines.spareScale);
+        if (spareComing() || engines.loadsInFlight > 0) return;
+        engines.spares.push_back(makePage(engines.spareSize, engines.spareScale));
     });
+}
+
+// Ends the recycling of id: its page becomes a spare when kept is true, else it is destroyed.
+// Never called inside one of the page's own signals, as destroying the view there would pull it
+// from under WebKit.
+void endRecycling(std::uint64_t id, bool kept) {
+    EngineState& engines = state();
+    auto it = std::find_if(engines.recycling.begin(), engines.recycling.end(),
+                           [id](const std::unique_ptr<Recycling>& r) { return r->id == id; });
+    if (it == engines.recycling.end()) return;
+    std::unique_ptr<Recycling> done = std::move(*it);
+    engines.recycling.erase(it);
+    g_signal_handlers_disconnect_by_data(done->page.view.get(), done.get());
+    if (kept) engines.spares.push_back(std::move(done->page));
+}
+
+// The same, on GLib's next turn: for WebKit's signals.
+void endRecyclingSoon(std::uint64_t id) {
+    g_idle_add(
+        [](gpointer data) -> gboolean {
+            endRecycling(GPOINTER_TO_SIZE(data), false);
+            return G_SOURCE_REMOVE;
+        },
+        GSIZE_TO_POINTER(id));
+}
+
+// What the session storage of every page holds: the blank page is kept if that is nothing.
+void onRecyclingStorage(GObject* source, GAsyncResult* result, gpointer data) {
+    GError* error = nullptr;
+    GList* records = webkit_website_data_manager_fetch_finish(
+        WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error);
+    const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    const bool clean = !error && !records;
+    g_clear_error(&error);
+    g_list_free_full(records, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
+    // A cancelled fetch's recycling is gone already.
+    if (!cancelled) endRecycling(static_cast<Recycling*>(data)->id, clean);
+}
+
+void onRecyclingLoad(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    auto* recycling = static_cast<Recycling*>(data);
+    // What the page before still reports of its own load is not the blank page's end.
+    const gchar* uri = webkit_web_view_get_uri(view);
+    if (event != WEBKIT_LOAD_FINISHED || webkit_web_view_is_loading(view) || !uri ||
+        std::string(uri) != "about:blank") {
+        return;
+    }
+    g_signal_handlers_disconnect_by_data(view, recycling);
+    // The blank page's own entry: the next page's load replaces it.
+    if (webkit_back_forward_list_get_length(webkit_web_view_get_back_forward_list(view)) > 1) {
+        endRecyclingSoon(recycling->id);
+        return;
+    }
+    webkit_website_data_manager_fetch(
+        webkit_web_context_get_website_data_manager(sharedContext()),
+        WEBKIT_WEBSITE_DATA_SESSION_STORAGE, recycling->cancellable.get(), &onRecyclingStorage,
+        recycling);
+}
+
+gboolean onRecyclingFailed(WebKitWebView* view, WebKitLoadEvent, gchar* uri, GError*,
+                           gpointer data) {
+    if (uri && std::string(uri) == "about:blank" && !webkit_web_view_is_loading(view)) {
+        endRecyclingSoon(static_cast<Recycling*>(data)->id);
+    }
+    return TRUE;
+}
+
+void onRecyclingProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+    endRecyclingSoon(static_cast<Recycling*>(data)->id);
+}
+
+// Makes the page of an engine that goes blank for the next engine, or destroys it when enough
+// pages are kept already.
+void recycle(Page&& page) {
+    EngineState& engines = state();
+    if (engines.spares.size() + engines.recycling.size() >= kKeptPages) {
+        Page destroyed(std::move(page));
+        return;
+    }
+    auto recycling = std::make_unique<Recycling>();
+    recycling->id = ++engines.lastRecycling;
+    recycling->page = std::move(page);
+    WebKitWebView* view = recycling->page.view.get();
+    g_signal_connect(view, "load-changed", G_CALLBACK(&onRecyclingLoad), recycling.get());
+    g_signal_connect(view, "load-failed", G_CALLBACK(&onRecyclingFailed), recycling.get());
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(&onRecyclingProcessEnded),
+                     recycling.get());
+    recycling->timeout = g_timeout_add_seconds(
+        kRecyclingLimit,
+        [](gpointer data) -> gboolean {
+            auto* late = static_cast<Recycling*>(data);
+            late->timeout = 0;
+            endRecycling(late->id, false);
+            return G_SOURCE_REMOVE;
+        },
+        recycling.get());
+    engines.recycling.push_back(std::move(recycling));
+    webkit_web_view_load_uri(view, "about:blank");
 }
 
 }  // namespace
@@ -558,6 +734,10 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     std::size_t messagesWaiting = 0;
     std::size_t navigationsWaiting = 0;
     bool droppingPosts = false;  // said so in the log already
+    // The page's navigations whose decisions wait for the view's answer.
+    int decisionsAwaited = 0;
+    // A load of the page was in flight when the network process ended.
+    bool networkLost = false;
 
     explicit Impl(Client& c) : client(c) { liveEngines().insert(this); }
 
@@ -589,11 +769,23 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
         g_cancellable_cancel(cancellable.get());
         g_signal_handlers_disconnect_by_data(view, this);
         g_signal_handlers_disconnect_by_data(offscreen, this);
-        for (Handler& h : handlers) g_signal_handlers_disconnect_by_data(content, &h);
+        for (Handler& h : handlers) {
+            g_signal_handlers_disconnect_by_data(content, &h);
+            webkit_user_content_manager_unregister_script_message_handler(content,
+                                                                          h.name.c_str());
+        }
         if (receiving() && !loopAlive.expired()) watchForRunawayLoads(*loop);
         forgetResources();
         webkit_web_view_stop_loading(view);
-        page = Page();
+        // A page may serve the next engine unless something of it is still under way in WebKit:
+        // a navigation waiting for our answer, a button held down, a process that ended, a load
+        // cut off by the end of the network process or stopped for its size.
+        if (!processEnded && !networkLost && !stoppedForSize && decisionsAwaited == 0 &&
+            !buttonDown && !loopAlive.expired()) {
+            recycle(std::move(page));
+        } else {
+            page = Page();
+        }
         if (loadHeld) {
             ++held;
             --state().loadsInFlight;
@@ -946,9 +1138,11 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
         }
         g_object_ref(decision);
         impl->hold();
+        ++impl->decisionsAwaited;
         impl->post([decision, url, kind, newWindow](Impl& self) {
             self.release();
             self.heard(self.navigationsWaiting);
+            --self.decisionsAwaited;
             bool go = self.client.engineShouldStartPageNavigation(url, kind);
             if (go && newWindow) {
                 // A page opens no windows here: what it would open, this view shows.
@@ -1067,6 +1261,11 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
             impl->ownLoadStarting = false;
             impl->loadNavigation = impl->navigation;
         }
+        if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_TRANSPORT) &&
+            impl->loadNavigation == impl->navigation && networkProcessEndedUnder()) {
+            // Said as the end of the network process, by networkEnded().
+            return TRUE;
+        }
         WebError failure;
         if (impl->httpStatus != 0) {
             failure.code = static_cast<int>(impl->httpStatus);
@@ -1131,6 +1330,7 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     // ended, and what WebKit still says of it is dropped.
     void networkEnded() {
         if (!loadHeld) return;
+        networkLost = true;
         std::uint64_t ended = ++navigation;
         ownNavigation = false;
         ownLoadStarting = false;
@@ -1261,6 +1461,53 @@ void endRunawayLoads() {
 
 int WebKitEngine::runningNetworkProcessForTesting() {
     return findNetworkProcess();
+}
+
+void WebKitEngine::prepareWhenIdle() {
+    if (state().preparing || !available()) return;
+    state().preparing = true;
+    // One step a turn of GLib's loop at low priority, which comes only when the window has no
+    // events or drawing to do and our loop no task due: a step holds the thread for a few hundred
+    // milliseconds (the first up to a second and a half on a busy machine), and a tap meanwhile
+    // waits for one step at most.
+    g_idle_add_full(
+        G_PRIORITY_LOW,
+        [](gpointer) -> gboolean {
+            switch (state().preparedSteps++) {
+                case 0:
+                    // The longest step: WebKit looks at what the display offers for drawing.
+                    sharedContext();
+                    return G_SOURCE_CONTINUE;
+                case 1:
+                    keeperView();
+                    return G_SOURCE_CONTINUE;
+                case 2:
+                    // Starts the web process, which goes on setting up on its own for a while
+                    // (seconds on a busy machine).
+                    processKeeper();
+                    return G_SOURCE_CONTINUE;
+                default: {
+                    EngineState& engines = state();
+                    if (!spareComing() && engines.loadsInFlight == 0) {
+                        engines.spares.push_back(makePage(engines.spareSize, engines.spareScale));
+                    }
+                    return G_SOURCE_REMOVE;
+                }
+            }
+        },
+        nullptr, nullptr);
+}
+
+int WebKitEngine::viewsMadeForTesting() {
+    return viewsMade;
+}
+
+std::size_t WebKitEngine::sparePagesForTesting() {
+    return state().spares.size();
+}
+
+std::size_t WebKitEngine::pagesBeingMadeBlankForTesting() {
+    return state().recycling.size();
 }
 
 int WebKitEngine::networkProcessForTesting() {

@@ -14,11 +14,13 @@ namespace ui {
 // WebKit's sandbox on, and one web process. A page is laid out in an offscreen GTK window of the
 // view's size, where it stays: the view draws its latest picture, which follows every paint of the
 // widget (a page's text shows as soon as it is laid out, before its pictures arrive), the page's
-// document once it is read, and every load, script and scroll, and input reaches the page only through the view that shows it. WebKit's
-// events reach the view as tasks of the main run loop, which counts a load, a script or a snapshot
-// in flight as pending work, so runUntilIdle() waits for them. A quarter of a second after a page's
-// load ends or a page goes, while nothing loads, the next page's view is made ahead (a delayed task
-// of the main loop), so that a tap does not wait for a new view's set-up.
+// document once it is read, and every load, script and scroll, and input reaches the page only
+// through the view that shows it. WebKit's events reach the view as tasks of the main run loop, which counts a load, a script or a snapshot
+// in flight as pending work, so runUntilIdle() waits for them. The next page's view is ready
+// ahead, so that a tap does not wait for a new view's set-up: the view of a page that went, made
+// blank (WebKit keeps part of every view it makes for good, so views are used again rather than
+// made for every page), or else one made a quarter of a second after a page's load ends or a
+// page goes, while nothing loads (a delayed task of the main loop).
 //
 // The page's answers: the main document's HTTP status of 400 or more fails the load with that
 // status as the code; WebKit's network errors keep WebKit's codes; a load replaced by another is
@@ -52,6 +54,11 @@ public:
     void scrollTo(Point position) override;
     ImagePtr snapshot() const override;
 
+    // Makes WebKit's context, its processes and the first page's view ahead, a step at a time
+    // whenever the main loop and the window are idle, so that the first page a reader opens does
+    // not wait for them. Main thread; does nothing while it is under way, or without a display.
+    static void prepareWhenIdle();
+
     // What each of WebKit's processes (the pages' and the network's) may use, in megabytes,
     // before it is ended; set before the first page is made. 1024 unless set.
     static void setMemoryLimit(std::size_t megabytes);
@@ -71,6 +78,13 @@ public:
     void holdCommitForTesting(bool hold);
     // A commit waits to be delivered.
     bool commitHeldForTesting() const;
+    // The views made for pages so far in this process (a page that serves another engine after
+    // its own went is not made again).
+    static int viewsMadeForTesting();
+    // The blank pages ready for the next engines, and the pages of engines that went which are
+    // being made blank.
+    static std::size_t sparePagesForTesting();
+    static std::size_t pagesBeingMadeBlankForTesting();
 
     // What a person does over the page, at a point of the view in points: the page gets it as
     // its widget would from the window system (a desktop window hands it what lands where the
