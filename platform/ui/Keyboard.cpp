@@ -11,6 +11,7 @@ namespace ui {
 namespace {
 
 struct KeyboardState {
+    bool onScreen = true;
     bool visible = false;
     int handoffs = 0;
     bool hideHeldBack = false;
@@ -85,10 +86,19 @@ std::optional<Rect> Keyboard::frameFromUserInfo(const std::optional<core::Value>
     return Rect{*x, *y, *w, *h};
 }
 
+void Keyboard::setOnScreen(bool onScreen) {
+    if (!onScreen) hideNow();
+    state().onScreen = onScreen;
+}
+
+bool Keyboard::isOnScreen() {
+    return state().onScreen;
+}
+
 void Keyboard::show() {
     KeyboardState& keyboard = state();
     keyboard.hideHeldBack = false;
-    if (keyboard.visible) return;
+    if (keyboard.visible || !keyboard.onScreen) return;
     keyboard.visible = true;
     announce(kWillShowNotification, kDidShowNotification, hiddenFrame(), shownFrame());
 }
@@ -114,6 +124,7 @@ Keyboard::Handoff::~Handoff() {
 void Keyboard::resetForTesting() {
     KeyboardState& keyboard = state();
     keyboard.didTimer.stop();
+    keyboard.onScreen = true;
     keyboard.visible = false;
     keyboard.handoffs = 0;
     keyboard.hideHeldBack = false;

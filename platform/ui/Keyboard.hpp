@@ -13,7 +13,8 @@ namespace ui {
 // announces itself on the default notification centre the way the platform does: the will-
 // notifications at once, the did- notifications when its slide has ended on the run loop's clock.
 // Each user info holds the frames (in screen coordinates) before and after the slide and the
-// slide's duration in seconds.
+// slide's duration in seconds. A desktop has no keyboard on its screen: there the text inputs
+// take the keys without one, and nothing shows or is announced.
 class Keyboard {
 public:
     static constexpr std::string_view kWillShowNotification = "UIKeyboardWillShowNotification";
@@ -28,6 +29,11 @@ public:
 
     static constexpr double kHeight = 216;          // points, portrait phone keyboard
     static constexpr double kSlideDuration = 0.25;  // seconds
+
+    // Whether the device has its keyboard on the screen (a phone's; the default), rather than on
+    // the desk. Setting it off hides a keyboard that shows.
+    static void setOnScreen(bool onScreen);
+    static bool isOnScreen();
 
     static bool isVisible();
     // Where the keyboard is when it shows: along the bottom of the current device's screen.

@@ -6,6 +6,7 @@
 #include "accounts/LisenseViewController.hpp"
 #include "frame/records/BaseModel.hpp"
 #include "frame/records/UserObject.hpp"
+#include "platform/ui/Keyboard.hpp"
 #include "tests/accounts/AccountsTestSupport.hpp"
 #include "views/IMButton.hpp"
 #include "views/IMTextView.hpp"
@@ -193,18 +194,26 @@ TEST_F(IdentificationViewControllerTest, RefusalsAndFaultsLeaveTheFormToSendAgai
 
 TEST_F(IdentificationViewControllerTest, TheTableRisesAboveTheKeyboardForALowRowOnly) {
     struct Case {
+        bool keyboardOnScreen;
         std::int64_t row;
         double tableY;
     };
     // The real name's row ends 240 points into the table: 64 + 240 is 77 points below the
-    // keyboard's top at 480 - 253, so the table rises by that and 15 more.
-    const Case cases[] = {{Form::kChanelNameRow, 64}, {Form::kRealNameRow, 64 - 77 + 15}};
+    // keyboard's top at 480 - 253, so the table rises by that and 15 more. A desktop's keyboard
+    // is on the desk, and the form stays where it is.
+    const Case cases[] = {{true, Form::kChanelNameRow, 64},
+                          {true, Form::kRealNameRow, 64 - 77 + 15},
+                          {false, Form::kChanelNameRow, 64},
+                          {false, Form::kRealNameRow, 64}};
     auto form = push<Form>();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.row);
+        SCOPED_TRACE(::testing::Message()
+                     << c.row << (c.keyboardOnScreen ? " on screen" : " on the desk"));
+        ui::Keyboard::setOnScreen(c.keyboardOnScreen);
         ASSERT_TRUE(form->fieldWithTag(c.row)->becomeFirstResponder());
         advance(1);
         EXPECT_EQ(form->table()->frame().y(), c.tableY);
+        EXPECT_EQ(ui::Keyboard::isVisible(), c.keyboardOnScreen);
         form->endEditing();
         advance(1);
         EXPECT_EQ(form->table()->frame().y(), 64);

@@ -16,6 +16,7 @@
 #include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/ImagePickerController.hpp"
 #include "platform/ui/KeyInput.hpp"
+#include "platform/ui/Keyboard.hpp"
 #include "platform/ui/PanGestureRecognizer.hpp"
 #include "platform/ui/Renderer.hpp"
 #include "platform/ui/ScrollView.hpp"
@@ -280,6 +281,8 @@ int DesktopWindow::run(Application& application) {
 
 DesktopWindow::DesktopWindow() {
     GtkDisplay::open();
+    // The keys come from the desk: no keyboard takes part of the screen, nor is announced.
+    Keyboard::setOnScreen(false);
     Size screen = Device::current().screenSize;
     int width = std::max(1, static_cast<int>(std::lround(screen.width)));
     int height = std::max(1, static_cast<int>(std::lround(screen.height)));
@@ -313,6 +316,7 @@ DesktopWindow::DesktopWindow() {
 }
 
 DesktopWindow::~DesktopWindow() {
+    Keyboard::setOnScreen(true);
     if (services_) {
         services_->setURLHandler(nullptr);
         services_->setPasteboardHandler(nullptr);
