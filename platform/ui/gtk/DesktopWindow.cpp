@@ -59,6 +59,16 @@ WebKitEngine* webKitOf(const WebView& view) {
     return dynamic_cast<WebKitEngine*>(view.engine());
 }
 
+// The topmost view at location, in the frontmost window that has one there.
+ViewPtr topmostViewAt(Point location) {
+    std::vector<std::shared_ptr<Window>> windows = Window::windows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        if (ViewPtr hit = (*it)->hitTest((*it)->convertPointFrom(location, nullptr), nullptr))
+            return hit;
+    }
+    return nullptr;
+}
+
 // The page under location when it is the topmost view there (its own scroll view belongs to it;
 // anything drawn over it, a spinner included, does not), with the point in the page's view.
 struct PageHit {
@@ -66,40 +76,44 @@ struct PageHit {
     Point local;
 };
 
-std::optional<PageHit> pageAt(Point location) {
-    std::vector<std::shared_ptr<Window>> windows = Window::windows();
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-        ViewPtr hit = (*it)->hitTest((*it)->convertPointFrom(location, nullptr), nullptr);
-        if (!hit) continue;
-        auto web = std::dynamic_pointer_cast<WebView>(hit);
-        if (!web) {
-            auto owner = std::dynamic_pointer_cast<WebView>(hit->superview());
-            if (owner && hit == owner->scrollView()) web = owner;
-        }
-        if (!web || !webKitOf(*web)) return std::nullopt;
-        return PageHit{web, web->convertPointFrom(location, nullptr)};
+// The page of hit, the topmost view at location.
+std::optional<PageHit> pageOf(const ViewPtr& hit, Point location) {
+    if (!hit) return std::nullopt;
+    auto web = std::dynamic_pointer_cast<WebView>(hit);
+    if (!web) {
+        auto owner = std::dynamic_pointer_cast<WebView>(hit->superview());
+        if (owner && hit == owner->scrollView()) web = owner;
     }
-    return std::nullopt;
+    if (!web || !webKitOf(*web)) return std::nullopt;
+    return PageHit{web, web->convertPointFrom(location, nullptr)};
+}
+
+std::optional<PageHit> pageAt(Point location) {
+    return pageOf(topmostViewAt(location), location);
+}
+
+// What the wheel or a key that scrolls moves at location: the page topmost there, or else the
+// nearest scroll view holding the topmost view (none when neither is there).
+struct ScrollTarget {
+    std::optional<PageHit> page;
+    std::shared_ptr<ScrollView> scroll;
+};
+
+ScrollTarget scrollTargetAt(Point location) {
+    ScrollTarget target;
+    ViewPtr hit = topmostViewAt(location);
+    target.page = pageOf(hit, location);
+    if (target.page) return target;
+    for (ViewPtr view = hit; view; view = view->superview()) {
+        if ((target.scroll = std::dynamic_pointer_cast<ScrollView>(view))) break;
+    }
+    return target;
 }
 
 // Scrolls page by script: the page moves as its own scripts would move it, and its picture
 // follows the script. Offsets are whole points, written without the locale's decimal point.
 void scrollPage(WebView& page, const std::string& script) {
     if (WebKitEngine* engine = webKitOf(page)) engine->evaluate(script, nullptr);
-}
-
-// The scroll view that scrolls at location: the nearest one holding the topmost view there.
-std::shared_ptr<ScrollView> scrollViewAt(Point location) {
-    std::vector<std::shared_ptr<Window>> windows = Window::windows();
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-        ViewPtr hit = (*it)->hitTest((*it)->convertPointFrom(location, nullptr), nullptr);
-        if (!hit) continue;
-        for (ViewPtr view = hit; view; view = view->superview()) {
-            if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view)) return scroll;
-        }
-        return nullptr;
-    }
-    return nullptr;
 }
 
 // Moves scroll's content by delta points, no further than its content goes.
@@ -270,13 +284,6 @@ struct DesktopWindow::Signals {
 
 bool DesktopWindow::available() {
     return GtkDisplay::open();
-}
-
-int DesktopWindow::run(Application& application) {
-    DesktopWindow host;
-    host.installDesktopServices(application);
-    host.present();
-    return application.run();
 }
 
 DesktopWindow::DesktopWindow() {
@@ -657,7 +664,8 @@ bool DesktopWindow::scrollForKey(unsigned keyval, unsigned modifiers, Point loca
         }
         return kFarther;
     };
-    if (std::optional<PageHit> hit = pageAt(location)) {
+    ScrollTarget target = scrollTargetAt(location);
+    if (std::optional<PageHit>& hit = target.page) {
         if (step == Step::End) {
             scrollPage(*hit->web, direction < 0 ? "window.scrollTo(window.scrollX, 0)"
                                                 : "window.scrollTo(window.scrollX, "
@@ -669,9 +677,9 @@ bool DesktopWindow::scrollForKey(unsigned keyval, unsigned modifiers, Point loca
         }
         return true;
     }
-    std::shared_ptr<ScrollView> scroll = scrollViewAt(location);
-    if (!scroll) return false;
-    scrollWithin(*scroll, Point{0, direction * distance(scroll->bounds().height())});
+    if (!target.scroll) return false;
+    scrollWithin(*target.scroll,
+                 Point{0, direction * distance(target.scroll->bounds().height())});
     return true;
 }
 
@@ -698,13 +706,13 @@ void DesktopWindow::inject(std::function<void(EventInjector&)> input) {
 
 void DesktopWindow::wheel(Point location, Point delta) {
     core::RunLoop::main().post([location, delta] {
-        if (std::optional<PageHit> hit = pageAt(location)) {
+        ScrollTarget target = scrollTargetAt(location);
+        if (const std::optional<PageHit>& hit = target.page) {
             webKitOf(*hit->web)->sendWheel(hit->local,
                                            Point{delta.x / kWheelStep, delta.y / kWheelStep});
-            return;
+        } else if (target.scroll) {
+            scrollWithin(*target.scroll, delta);
         }
-        if (std::shared_ptr<ScrollView> scroll = scrollViewAt(location))
-            scrollWithin(*scroll, delta);
     });
 }
 

@@ -40,17 +40,12 @@ class WebView;
 // runs as tasks of the main run loop; after a turn of the loop that ran tasks, the window redraws
 // if a view said that what it draws changed (View::setNeedsDisplay: a page's new picture among
 // them), and on every frame of the display while an animation runs or a view on screen asks for
-// frames (a sequence of pictures, a spinner); never on a timer of its own. Closing the window, or its being destroyed from outside, exits the application with
-// status 0.
+// frames (a sequence of pictures, a spinner); never on a timer of its own. Closing the window,
+// or its being destroyed from outside, exits the application with status 0.
 class DesktopWindow {
 public:
     // Whether a display can be opened. Main thread.
     static bool available();
-    // Shows the application's windows, with the desktop's services installed, until the
-    // application exits, and returns its exit status (Application::run()). Call it after
-    // launching, once the key window exists; false from available() means there is nothing to
-    // show them on.
-    static int run(Application& application);
 
     DesktopWindow();
     ~DesktopWindow();
