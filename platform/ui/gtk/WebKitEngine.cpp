@@ -1,62 +1,37 @@
 #include "platform/ui/gtk/WebKitEngine.hpp"
 
 #include <cairo.h>
-#include <dirent.h>
-#include <glib-unix.h>
 #include <gtk/gtk.h>
-#include <poll.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
-#include <deque>
-#include <fstream>
 #include <iostream>
 #include <list>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/core/Json.hpp"
-#include "platform/core/ProcessState.hpp"
 #include "platform/core/RunLoop.hpp"
 #include "platform/ui/Device.hpp"
 #include "platform/ui/GObjectPtr.hpp"
 #include "platform/ui/WebView.hpp"
 #include "platform/ui/gtk/GtkDisplay.hpp"
-#include "platform/ui/gtk/TcpReceiveMeter.hpp"
+#include "platform/ui/gtk/WebKitProcess.hpp"
 
 namespace ui {
 
 namespace {
 
-// What one of WebKit's processes may use before it is ended: a page can make its web process grow
-// without bound (an endless frame, a script that keeps allocating), and its network process with
-// it. WebKit eases off as a process nears the bound and ends it once past it; the pages it served
-// fail their loads (see onProcessEnded). Polled each second, since a page can grow by hundreds of
-// megabytes in that time.
-constexpr std::size_t kMemoryLimitMB = 1024;
+using webkit::Page;
+using webkit::WebKitProcess;
 
-// The bound set for the engines, below.
-std::size_t memoryLimit();
-
-// What a page's loads may receive, frames and pictures included, before it is stopped and fails
-// (WebError::kTooLarge). An article with its pictures is a few megabytes; a page that goes on
-// loading (an endless frame) would otherwise grow its web process to WebKit's own bound, a
-// document costing the web process some twenty times its bytes once laid out. What arrives
-// compressed is counted as it arrives, so the web process's growth while the page loads is
-// bounded too: a few megabytes of a compressed document are hundreds once laid out.
-constexpr std::uint64_t kPageDataLimit = std::uint64_t{24} << 20;
-constexpr std::uint64_t kPageGrowthLimit = std::uint64_t{256} << 20;
 // What a page may have waiting on the loop for us: its script messages and the navigations it
 // starts (the bridge's signals among them). A page can post far faster than the loop hears it;
 // what it posts beyond these is dropped, with one line in the log for each burst.
@@ -65,89 +40,9 @@ constexpr std::size_t kMostNavigationsWaiting = 256;
 
 // How often a page with loads open looks at what arrived.
 constexpr core::Duration kReceiveLook = std::chrono::milliseconds(250);
-// A web process flooded by a stream hears a stop, or the end of a page, only once the stream
-// ends, which an endless one never does. So once a page is stopped or left with loads open, what
-// arrives is watched each second for a while: more than kRunawayBytes in a second, or the web
-// process's growth by more than kRunawayGrowth, while no other page has loads open, ends the web
-// process (its pages fail and load again when shown).
-constexpr core::Duration kRunawayLook = std::chrono::seconds(1);
-constexpr int kRunawayLooks = 10;
-constexpr std::uint64_t kRunawayBytes = std::uint64_t{1} << 20;
-constexpr std::uint64_t kRunawayGrowth = std::uint64_t{8} << 20;
 
-// How long a load that lost its connection waits for the network process to be seen gone.
-constexpr int kNetworkEndWaitMs = 250;
-
-WebKitMemoryPressureSettings* pressureSettings(std::size_t memoryLimitMB) {
-    WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
-    webkit_memory_pressure_settings_set_memory_limit(settings, static_cast<guint>(memoryLimitMB));
-    // Each threshold must stay above the one below it as it is set: the highest first.
-    webkit_memory_pressure_settings_set_kill_threshold(settings, 1.0);
-    webkit_memory_pressure_settings_set_strict_threshold(settings, 0.75);
-    webkit_memory_pressure_settings_set_conservative_threshold(settings, 0.5);
-    webkit_memory_pressure_settings_set_poll_interval(settings, 1.0);
-    return settings;
-}
-
-// One context for every page: ephemeral, so nothing of a page's cookies or cache reaches the
-// disk, sandboxed, and with its processes' memory bounded.
-WebKitWebContext* sharedContext() {
-    static WebKitWebContext* context = [] {
-        WebKitMemoryPressureSettings* settings = pressureSettings(memoryLimit());
-        // The network process takes its bound from the data manager's class, before one is made.
-        webkit_website_data_manager_set_memory_pressure_settings(settings);
-        auto data = adoptGObject(webkit_website_data_manager_new_ephemeral());
-        auto* made = WEBKIT_WEB_CONTEXT(
-            g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(),
-                         "memory-pressure-settings", settings, nullptr));
-        webkit_memory_pressure_settings_free(settings);
-        webkit_web_context_set_sandbox_enabled(made, TRUE);
-        webkit_web_context_set_cache_model(made, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-        return made;
-    }();
-    return context;
-}
-
-// The settings of every page and of the process keeper, one object given to each as it is made.
-// A page that joins the keeper's web process must come with the keeper's way of drawing: one
-// switched to drawing without compositing only once made never showed WebKit's paints after its
-// load (a page that changed itself, or scrolled, stayed as it was) nor took the wheel.
-WebKitSettings* pageSettings() {
-    static WebKitSettings* settings = [] {
-        WebKitSettings* made = webkit_settings_new();
-        webkit_settings_set_enable_developer_extras(made, FALSE);
-        webkit_settings_set_javascript_can_open_windows_automatically(made, FALSE);
-        // Our pages are documents drawn into our own views from their widgets. Composited mode
-        // buys them nothing and costs a GL surface a page, which without a GPU is drawn in
-        // software and is most of a page's load time.
-        webkit_settings_set_hardware_acceleration_policy(made,
-                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-        // A wheel's turn scrolls at once, so the snapshot taken after it shows where it went.
-        webkit_settings_set_enable_smooth_scrolling(made, FALSE);
-        return made;
-    }();
-    return settings;
-}
-
-// A page kept for the process's life, so that every page made after it shares its web process
-// instead of starting one of its own; made, and then started (which starts the web process).
-WebKitWebView* keeperView() {
-    static WebKitWebView* keeper = [] {
-        auto* view =
-            WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", sharedContext(),
-                                         "settings", pageSettings(), nullptr));
-        g_object_ref_sink(view);
-        return view;
-    }();
-    return keeper;
-}
-
-WebKitWebView* processKeeper() {
-    [[maybe_unused]] static const bool started = [] {
-        webkit_web_view_load_uri(keeperView(), "about:blank");
-        return true;
-    }();
-    return keeperView();
+WebKitProcess& process() {
+    return WebKitProcess::shared();
 }
 
 WebNavigationType navigationTypeOf(WebKitNavigationType type) {
@@ -221,423 +116,15 @@ ImagePtr imageOf(cairo_surface_t* surface, Size size, double scale, bool& blank)
     return Image::fromSurface(surface, scale);
 }
 
-// A page's WebKit objects: the view, its script messages and the offscreen window it lays out in
-// while no desktop window shows it. Destroying the page destroys its widgets and drops its
-// references.
-struct Page {
-    GObjectPtr<WebKitWebView> view;
-    GObjectPtr<WebKitUserContentManager> content;
-    GObjectPtr<GtkWidget> offscreen;
-    Size size;  // in points, laid out at the engine's scale
-
-    Page() = default;
-    Page(Page&&) = default;
-    // What this page held goes with other.
-    Page& operator=(Page&& other) noexcept {
-        std::swap(view, other.view);
-        std::swap(content, other.content);
-        std::swap(offscreen, other.offscreen);
-        std::swap(size, other.size);
-        return *this;
-    }
-    ~Page() {
-        if (view) gtk_widget_destroy(GTK_WIDGET(view.get()));
-        if (offscreen) gtk_widget_destroy(offscreen.get());
-    }
-};
-
-// The views made so far, for the process's life.
-int viewsMade = 0;
-
-Page makePage(Size size, double scale) {
-    Page page;
-    page.size = size;
-    page.content = adoptGObject(webkit_user_content_manager_new());
-    page.view = sinkGObject(WEBKIT_WEB_VIEW(
-        g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", processKeeper(), "settings",
-                     pageSettings(), "user-content-manager", page.content.get(), nullptr)));
-    ++viewsMade;
-    webkit_web_view_set_zoom_level(page.view.get(), scale);
-    page.offscreen = sinkGObject(gtk_offscreen_window_new());
-    gtk_container_add(GTK_CONTAINER(page.offscreen.get()), GTK_WIDGET(page.view.get()));
-    const int width = std::max(1, static_cast<int>(std::lround(size.width * scale)));
-    const int height = std::max(1, static_cast<int>(std::lround(size.height * scale)));
-    gtk_widget_set_size_request(GTK_WIDGET(page.view.get()), width, height);
-    gtk_window_resize(GTK_WINDOW(page.offscreen.get()), width, height);
-    gtk_widget_show_all(page.offscreen.get());
-    return page;
-}
-
-// A page whose engine went, being made blank for the next engine. WebKit never gives back all that
-// a view takes of our process (some 20 KB of heap stay behind when a view is destroyed), so a
-// reader's session would grow by that for every article it opened if each had a view of its
-// own. Instead the page of an engine that goes gets about:blank as its document and is kept as a
-// spare if nothing of its page can reach the next one: no history but the blank page itself (a
-// page shown from an HTML string leaves none, one loaded from an address does), and no session
-// storage kept by any page, which WebKit keeps per view. Otherwise, or if it is not blank within
-// a few seconds, it is destroyed.
-struct Recycling {
-    std::uint64_t id = 0;
-    Page page;
-    GObjectPtr<GCancellable> cancellable = adoptGObject(g_cancellable_new());
-    guint timeout = 0;
-
-    Recycling() = default;
-    Recycling(const Recycling&) = delete;
-    Recycling& operator=(const Recycling&) = delete;
-    ~Recycling() {
-        g_cancellable_cancel(cancellable.get());
-        if (timeout) g_source_remove(timeout);
-        if (page.view) g_signal_handlers_disconnect_by_data(page.view.get(), this);
-    }
-};
-
-// What the engines share besides WebKit's context. A new view takes its web process a while to
-// set up after it is made, and a load started meanwhile waits for that. So a blank page is kept
-// ahead for the next engine to take: the page of an engine that went, or else one made while no
-// page is loading. Either way the reader's pause on a list pays for it instead of the next tap.
-struct EngineState {
-    // Read once, when the first page makes WebKit's context.
-    std::size_t memoryLimitMB = kMemoryLimitMB;
-    std::uint64_t pageDataLimit = kPageDataLimit;
-    std::uint64_t pageGrowthLimit = kPageGrowthLimit;
-    // Blank pages, the oldest first.
-    std::deque<Page> spares;
-    std::list<std::unique_ptr<Recycling>> recycling;
-    std::uint64_t lastRecycling = 0;
-    Size spareSize{320, 480};
-    double spareScale = 1;
-    int loadsInFlight = 0;
-    // The loop the next spare is due on, while it is due.
-    std::weak_ptr<const void> spareDueOn;
-    // The look for loads that go on after their page was stopped or left, while one is due.
-    core::Timer runawayCheck;
-    std::uint64_t runawayBaseline = 0;
-    std::uint64_t runawayMemory = 0;
-    int runawayLooksLeft = 0;
-    // WebKit's context, its processes and a spare are being made while the loop is idle, and
-    // how many of those steps are done.
-    bool preparing = false;
-    int preparedSteps = 0;
-};
-
-// The blank pages kept and being made, at most: two, so that a page closed just as the next one
-// opens is taken by the page after it.
-constexpr std::size_t kKeptPages = 2;
-// How long a page may take to become blank before it is destroyed instead, in seconds.
-constexpr guint kRecyclingLimit = 5;
-
-// WebKit's network process is shared by every page, and WebKit says nothing when it ends (a crash,
-// or past its memory bound): the loads it carried simply stop, and a page held open by an endless
-// frame would stay loading for ever. So it is watched here, through a process descriptor on
-// GLib's main context, and its end fails every load in flight.
-struct NetworkWatch {
-    int pid = 0;
-    int fd = -1;
-    guint source = 0;
-};
-
-// The engines alive, which a network process's end reaches.
-std::set<WebKitEngine::Impl*>& liveEngines() {
-    // Never destroyed: engines held by the application's own singletons go after the statics.
-    static auto* engines = new std::set<WebKitEngine::Impl*>;
-    return *engines;
-}
-
-void networkProcessEnded();
-void endRunawayLoads();
-
-// One line of the process table: a process's id, its name, its state and its parent.
-struct ProcessEntry {
-    int pid = 0;
-    std::string name;
-    std::string state;
-    int parent = 0;
-};
-
-// Calls each with every process the table holds now.
-template <typename Each>
-void forEachProcess(Each each) {
-    DIR* proc = opendir("/proc");
-    if (!proc) return;
-    while (dirent* entry = readdir(proc)) {
-        const std::string id = entry->d_name;
-        if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat("/proc/" + id + "/stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        // "pid (comm) state ppid ...": comm may hold spaces, so it is read between its brackets.
-        const auto open = line.find('(');
-        const auto close = line.rfind(')');
-        if (open == std::string::npos || close == std::string::npos) continue;
-        ProcessEntry process;
-        process.pid = std::stoi(id);
-        process.name = line.substr(open + 1, close - open - 1);
-        std::istringstream rest(line.substr(close + 1));
-        rest >> process.state >> process.parent;
-        each(process);
-    }
-    closedir(proc);
-}
-
-// Our child named as WebKit names its network process, if one runs (not one that has ended and
-// waits to be reaped).
-int findNetworkProcess() {
-    int found = 0;
-    forEachProcess([&, parent = getpid()](const ProcessEntry& process) {
-        if (!found && process.parent == parent && process.state != "Z" &&
-            process.name.rfind("WebKitNetwork", 0) == 0) {
-            found = process.pid;
-        }
-    });
-    return found;
-}
-
-// The resident memory of our web processes (each a grandchild, under the sandbox's launcher), in
-// bytes.
-std::uint64_t webProcessMemory() {
-    std::map<int, std::vector<int>> children;
-    std::map<int, bool> isWebProcess;
-    forEachProcess([&](const ProcessEntry& process) {
-        children[process.parent].push_back(process.pid);
-        isWebProcess[process.pid] = process.name.rfind("WebKitWebProces", 0) == 0;
-    });
-    std::uint64_t total = 0;
-    std::vector<int> todo = {getpid()};
-    while (!todo.empty()) {
-        const int pid = todo.back();
-        todo.pop_back();
-        if (isWebProcess[pid]) {
-            std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
-            std::uint64_t size = 0;
-            std::uint64_t resident = 0;
-            if (statm >> size >> resident) {
-                total += resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
-            }
-        }
-        const auto found = children.find(pid);
-        if (found != children.end())
-            todo.insert(todo.end(), found->second.begin(), found->second.end());
-    }
-    return total;
-}
-
-NetworkWatch& networkWatch() {
-    static NetworkWatch watch;
-    return watch;
-}
-
-// Starts watching the network process once it runs; does nothing while one is watched.
-void watchNetworkProcess() {
-    NetworkWatch& watch = networkWatch();
-    if (watch.source) return;
-    const int pid = findNetworkProcess();
-    if (pid == 0) return;
-    const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-    if (fd < 0) return;
-    watch.pid = pid;
-    watch.fd = fd;
-    watch.source = g_unix_fd_add(
-        fd, G_IO_IN,
-        [](gint, GIOCondition, gpointer) -> gboolean {
-            NetworkWatch& ended = networkWatch();
-            close(ended.fd);
-            ended = NetworkWatch();
-            networkProcessEnded();
-            return G_SOURCE_REMOVE;
-        },
-        nullptr);
-}
-
-// A load failed for want of its connection: whether the network process watched has ended (it
-// may still be dying: its sockets close a moment before it is gone, so it is given a moment).
-// When it has, every load in flight fails as the watch's end would have it, now.
-bool networkProcessEndedUnder() {
-    NetworkWatch& watch = networkWatch();
-    if (!watch.source) return false;
-    pollfd ended{watch.fd, POLLIN, 0};
-    if (poll(&ended, 1, kNetworkEndWaitMs) <= 0) return false;
-    g_source_remove(watch.source);
-    close(watch.fd);
-    watch = NetworkWatch();
-    networkProcessEnded();
-    return true;
-}
-
-// WebKit reports no resource's data to us any more (its resources say when they start and end),
-// so what pages receive is read from the network process's sockets, which every page shares.
-std::uint64_t networkReceived() {
-    static TcpReceiveMeter meter;
-    return meter.look(networkWatch().pid);
-}
-
-EngineState& state();
-
-// Looks, a while from now, whether loads go on that no page wants any more.
-void watchForRunawayLoads(core::RunLoop& loop) {
-    EngineState& engines = state();
-    engines.runawayLooksLeft = kRunawayLooks;
-    if (engines.runawayCheck.isRunning()) return;
-    engines.runawayBaseline = networkReceived();
-    engines.runawayMemory = webProcessMemory();
-    engines.runawayCheck.startRepeating(kRunawayLook, &endRunawayLoads, loop);
-}
-
-EngineState& state() {
-    static EngineState engines;
-    // WebKit's context and its process keeper stay for the process's life:
-    // every page shares them, and a new context would start processes of its own.
-    [[maybe_unused]] static const bool registered =
-        core::ProcessState::registerReset("ui::WebKitEngine", [] { engines = EngineState(); });
-    return engines;
-}
-
-std::size_t memoryLimit() {
-    return state().memoryLimitMB;
-}
-constexpr core::Duration kSpareDelay = std::chrono::milliseconds(250);
-
 // The time stamp of input handed to a page, in milliseconds as the window system's: WebKit
 // counts double clicks by it.
 guint32 eventTime() {
     return static_cast<guint32>(g_get_monotonic_time() / 1000);
 }
 
-// The spares' process ended: they are made again once things are quiet.
-void dropSpare() {
-    state().spares.clear();
-    state().recycling.clear();
-}
-
-std::optional<Page> takeSpare() {
-    EngineState& engines = state();
-    if (engines.spares.empty()) return std::nullopt;
-    std::optional<Page> taken(std::move(engines.spares.front()));
-    engines.spares.pop_front();
-    return taken;
-}
-
-// Whether a spare is there or on its way.
-bool spareComing() {
-    const EngineState& engines = state();
-    return !engines.spares.empty() || !engines.recycling.empty();
-}
-
-void makeSpareWhenQuiet(core::RunLoop& loop) {
-    EngineState& engines = state();
-    if (spareComing() || !engines.spareDueOn.expired()) return;
-    engines.spareDueOn = loop.lifetime();
-    loop.postDelayed(kSpareDelay, [] {
-        EngineState& engines = state();
-        engines.spareDueOn.reset();
-        // A page loading now would share the web process with the spare's set-up; the end of
-        // its load brings the spare's turn again.
-        if (spareComing() || engines.loadsInFlight > 0) return;
-        engines.spares.push_back(makePage(engines.spareSize, engines.spareScale));
-    });
-}
-
-// Ends the recycling of id: its page becomes a spare when kept is true, else it is destroyed.
-// Never called inside one of the page's own signals, as destroying the view there would pull it
-// from under WebKit.
-void endRecycling(std::uint64_t id, bool kept) {
-    EngineState& engines = state();
-    auto it = std::find_if(engines.recycling.begin(), engines.recycling.end(),
-                           [id](const std::unique_ptr<Recycling>& r) { return r->id == id; });
-    if (it == engines.recycling.end()) return;
-    std::unique_ptr<Recycling> done = std::move(*it);
-    engines.recycling.erase(it);
-    g_signal_handlers_disconnect_by_data(done->page.view.get(), done.get());
-    if (kept) engines.spares.push_back(std::move(done->page));
-}
-
-// The same, on GLib's next turn: for WebKit's signals.
-void endRecyclingSoon(std::uint64_t id) {
-    g_idle_add(
-        [](gpointer data) -> gboolean {
-            endRecycling(GPOINTER_TO_SIZE(data), false);
-            return G_SOURCE_REMOVE;
-        },
-        GSIZE_TO_POINTER(id));
-}
-
-// What the session storage of every page holds: the blank page is kept if that is nothing.
-void onRecyclingStorage(GObject* source, GAsyncResult* result, gpointer data) {
-    GError* error = nullptr;
-    GList* records = webkit_website_data_manager_fetch_finish(
-        WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error);
-    const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-    const bool clean = !error && !records;
-    g_clear_error(&error);
-    g_list_free_full(records, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
-    // A cancelled fetch's recycling is gone already.
-    if (!cancelled) endRecycling(static_cast<Recycling*>(data)->id, clean);
-}
-
-void onRecyclingLoad(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-    auto* recycling = static_cast<Recycling*>(data);
-    // What the page before still reports of its own load is not the blank page's end.
-    const gchar* uri = webkit_web_view_get_uri(view);
-    if (event != WEBKIT_LOAD_FINISHED || webkit_web_view_is_loading(view) || !uri ||
-        std::string(uri) != "about:blank") {
-        return;
-    }
-    g_signal_handlers_disconnect_by_data(view, recycling);
-    // The blank page's own entry: the next page's load replaces it.
-    if (webkit_back_forward_list_get_length(webkit_web_view_get_back_forward_list(view)) > 1) {
-        endRecyclingSoon(recycling->id);
-        return;
-    }
-    webkit_website_data_manager_fetch(
-        webkit_web_context_get_website_data_manager(sharedContext()),
-        WEBKIT_WEBSITE_DATA_SESSION_STORAGE, recycling->cancellable.get(), &onRecyclingStorage,
-        recycling);
-}
-
-gboolean onRecyclingFailed(WebKitWebView* view, WebKitLoadEvent, gchar* uri, GError*,
-                           gpointer data) {
-    if (uri && std::string(uri) == "about:blank" && !webkit_web_view_is_loading(view)) {
-        endRecyclingSoon(static_cast<Recycling*>(data)->id);
-    }
-    return TRUE;
-}
-
-void onRecyclingProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
-    endRecyclingSoon(static_cast<Recycling*>(data)->id);
-}
-
-// Makes the page of an engine that goes blank for the next engine, or destroys it when enough
-// pages are kept already.
-void recycle(Page&& page) {
-    EngineState& engines = state();
-    if (engines.spares.size() + engines.recycling.size() >= kKeptPages) {
-        Page destroyed(std::move(page));
-        return;
-    }
-    auto recycling = std::make_unique<Recycling>();
-    recycling->id = ++engines.lastRecycling;
-    recycling->page = std::move(page);
-    WebKitWebView* view = recycling->page.view.get();
-    g_signal_connect(view, "load-changed", G_CALLBACK(&onRecyclingLoad), recycling.get());
-    g_signal_connect(view, "load-failed", G_CALLBACK(&onRecyclingFailed), recycling.get());
-    g_signal_connect(view, "web-process-terminated", G_CALLBACK(&onRecyclingProcessEnded),
-                     recycling.get());
-    recycling->timeout = g_timeout_add_seconds(
-        kRecyclingLimit,
-        [](gpointer data) -> gboolean {
-            auto* late = static_cast<Recycling*>(data);
-            late->timeout = 0;
-            endRecycling(late->id, false);
-            return G_SOURCE_REMOVE;
-        },
-        recycling.get());
-    engines.recycling.push_back(std::move(recycling));
-    webkit_web_view_load_uri(view, "about:blank");
-}
-
 }  // namespace
 
-struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
+struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl>, webkit::PageOwner {
     struct Handler {
         Impl* impl;
         std::string name;
@@ -739,17 +226,17 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     // A load of the page was in flight when the network process ended.
     bool networkLost = false;
 
-    explicit Impl(Client& c) : client(c) { liveEngines().insert(this); }
+    explicit Impl(Client& c) : client(c) { process().add(*this); }
 
     void start() {
-        std::optional<Page> spare = takeSpare();
+        std::optional<Page> spare = process().takeSpare();
         // A spare keeps the size of the page it was made after until ours is set: the next page
         // is most likely as large, and laying it out at one point first would be work thrown away.
         if (spare) {
             size = spare->size;
             page = std::move(*spare);
         } else {
-            page = makePage(size, scale);
+            page = process().makePage(size, scale);
         }
         view = page.view.get();
         content = page.content.get();
@@ -765,16 +252,15 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     }
 
     ~Impl() {
-        liveEngines().erase(this);
+        process().remove(*this);
         g_cancellable_cancel(cancellable.get());
         g_signal_handlers_disconnect_by_data(view, this);
         g_signal_handlers_disconnect_by_data(offscreen, this);
         for (Handler& h : handlers) {
             g_signal_handlers_disconnect_by_data(content, &h);
-            webkit_user_content_manager_unregister_script_message_handler(content,
-                                                                          h.name.c_str());
+            webkit_user_content_manager_unregister_script_message_handler(content, h.name.c_str());
         }
-        if (receiving() && !loopAlive.expired()) watchForRunawayLoads(*loop);
+        if (receiving() && !loopAlive.expired()) process().watchForRunawayLoads(*loop);
         forgetResources();
         webkit_web_view_stop_loading(view);
         // A page may serve the next engine unless something of it is still under way in WebKit:
@@ -782,13 +268,13 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
         // cut off by the end of the network process or stopped for its size.
         if (!processEnded && !networkLost && !stoppedForSize && decisionsAwaited == 0 &&
             !buttonDown && !loopAlive.expired()) {
-            recycle(std::move(page));
+            process().recycle(std::move(page));
         } else {
             page = Page();
         }
         if (loadHeld) {
             ++held;
-            --state().loadsInFlight;
+            process().loadEnded();
         }
         if (!loopAlive.expired()) {
             for (; held > 0; --held) loop->endExternalWork();
@@ -808,13 +294,13 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     void holdLoad() {
         if (loadHeld) return;
         loadHeld = true;
-        ++state().loadsInFlight;
+        process().loadStarted();
         if (!loopAlive.expired()) loop->beginExternalWork();
     }
     void releaseLoad() {
         if (!loadHeld) return;
         loadHeld = false;
-        --state().loadsInFlight;
+        process().loadEnded();
         if (!loopAlive.expired()) loop->endExternalWork();
         scheduleSpare();
     }
@@ -850,9 +336,7 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     // Once this page's load is over or the page is gone, the next page's view is made ahead.
     void scheduleSpare() {
         if (loopAlive.expired()) return;
-        state().spareSize = size;
-        state().spareScale = scale;
-        makeSpareWhenQuiet(*loop);
+        process().makeSpareWhenQuiet(*loop, size, scale);
     }
 
     void beginOwnNavigation() {
@@ -1048,8 +532,8 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
 
     void watchReceiving() {
         if (receiveWatch.isRunning() || loopAlive.expired()) return;
-        networkAtLastLook = networkReceived();
-        memoryAtLastLook = webProcessMemory();
+        networkAtLastLook = process().networkReceived();
+        memoryAtLastLook = WebKitProcess::webProcessMemory();
         std::weak_ptr<Impl> weak = weak_from_this();
         receiveWatch.startRepeating(
             kReceiveLook,
@@ -1060,8 +544,8 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     }
 
     void lookAtReceived() {
-        const std::uint64_t now = networkReceived();
-        const std::uint64_t memory = webProcessMemory();
+        const std::uint64_t now = process().networkReceived();
+        const std::uint64_t memory = WebKitProcess::webProcessMemory();
         if (receiving()) {
             received += now - networkAtLastLook;
             if (memory > memoryAtLastLook) grown += memory - memoryAtLastLook;
@@ -1069,7 +553,9 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
         networkAtLastLook = now;
         memoryAtLastLook = memory;
         if (openResources.empty()) receiveWatch.stop();
-        if (received > state().pageDataLimit || grown > state().pageGrowthLimit) tooLarge();
+        if (received > process().pageDataLimit() || grown > process().pageGrowthLimit()) {
+            tooLarge();
+        }
     }
 
     // The page received more than a page may: it stops at once and fails, loading or shown.
@@ -1082,7 +568,7 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
         ownNavigation = false;
         ownLoadStarting = false;
         webkit_web_view_stop_loading(view);
-        watchForRunawayLoads(*loop);
+        process().watchForRunawayLoads(*loop);
         post([ended](Impl& self) {
             if (ended != self.navigation) return;
             self.releaseLoad();
@@ -1200,7 +686,7 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
         auto* impl = static_cast<Impl*>(data);
         // WebKit starts its network process for the first load.
-        watchNetworkProcess();
+        process().watchNetworkProcess();
         if (event == WEBKIT_LOAD_COMMITTED) {
             if (impl->holdCommits) {
                 impl->commitHeld = true;
@@ -1262,7 +748,7 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
             impl->loadNavigation = impl->navigation;
         }
         if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_TRANSPORT) &&
-            impl->loadNavigation == impl->navigation && networkProcessEndedUnder()) {
+            impl->loadNavigation == impl->navigation && process().networkProcessEndedUnder()) {
             // Said as the end of the network process, by networkEnded().
             return TRUE;
         }
@@ -1307,7 +793,7 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
         if (impl->stoppedForSize) {
             // Ended for this page's own runaway loads: it failed already, and is not loaded again.
             impl->post([](Impl& self) {
-                dropSpare();
+                process().dropSpares();
                 self.releaseLoad();
                 self.scheduleSpare();
             });
@@ -1319,7 +805,7 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
                                                       : "the page's process ended"};
         impl->post([navigation, failure](Impl& self) {
             if (navigation != self.navigation) return;
-            dropSpare();
+            process().dropSpares();
             self.releaseLoad();
             self.scheduleSpare();
             self.client.engineDidFailLoad(failure);
@@ -1328,6 +814,9 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
 
     // The network process ended under a load in flight: the load fails, as one whose web process
     // ended, and what WebKit still says of it is dropped.
+    void networkProcessEnded() override { networkEnded(); }
+    bool receivingLoads() const override { return !detached && receiving(); }
+
     void networkEnded() {
         if (!loadHeld) return;
         networkLost = true;
@@ -1426,93 +915,29 @@ struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl> {
     }
 };
 
-namespace {
-
-void networkProcessEnded() {
-    // A copy: a failure told to a view may end other engines.
-    const std::set<WebKitEngine::Impl*> engines = liveEngines();
-    for (WebKitEngine::Impl* impl : engines) {
-        if (liveEngines().count(impl)) impl->networkEnded();
-    }
-}
-
-// Loads that a page stopped or left no longer wants still arrive, and no page that is not stopped
-// has loads open that could be receiving them: only the end of the web process stops them.
-void endRunawayLoads() {
-    EngineState& engines = state();
-    const std::uint64_t received = networkReceived();
-    const std::uint64_t memory = webProcessMemory();
-    const bool running = received - engines.runawayBaseline >= kRunawayBytes ||
-                         memory >= engines.runawayMemory + kRunawayGrowth;
-    engines.runawayBaseline = received;
-    engines.runawayMemory = memory;
-    const bool othersLoad =
-        std::any_of(liveEngines().begin(), liveEngines().end(),
-                    [](WebKitEngine::Impl* impl) { return !impl->detached && impl->receiving(); });
-    if (running && !othersLoad) {
-        engines.runawayCheck.stop();
-        webkit_web_view_terminate_web_process(processKeeper());
-    } else if (--engines.runawayLooksLeft <= 0) {
-        engines.runawayCheck.stop();
-    }
-}
-
-}  // namespace
-
 int WebKitEngine::runningNetworkProcessForTesting() {
-    return findNetworkProcess();
+    return WebKitProcess::findNetworkProcess();
 }
 
 void WebKitEngine::prepareWhenIdle() {
-    if (state().preparing || !available()) return;
-    state().preparing = true;
-    // One step a turn of GLib's loop at low priority, which comes only when the window has no
-    // events or drawing to do and our loop no task due: a step holds the thread for a few hundred
-    // milliseconds (the first up to a second and a half on a busy machine), and a tap meanwhile
-    // waits for one step at most.
-    g_idle_add_full(
-        G_PRIORITY_LOW,
-        [](gpointer) -> gboolean {
-            switch (state().preparedSteps++) {
-                case 0:
-                    // The longest step: WebKit looks at what the display offers for drawing.
-                    sharedContext();
-                    return G_SOURCE_CONTINUE;
-                case 1:
-                    keeperView();
-                    return G_SOURCE_CONTINUE;
-                case 2:
-                    // Starts the web process, which goes on setting up on its own for a while
-                    // (seconds on a busy machine).
-                    processKeeper();
-                    return G_SOURCE_CONTINUE;
-                default: {
-                    EngineState& engines = state();
-                    if (!spareComing() && engines.loadsInFlight == 0) {
-                        engines.spares.push_back(makePage(engines.spareSize, engines.spareScale));
-                    }
-                    return G_SOURCE_REMOVE;
-                }
-            }
-        },
-        nullptr, nullptr);
+    if (available()) process().prepareWhenIdle();
 }
 
 int WebKitEngine::viewsMadeForTesting() {
-    return viewsMade;
+    return process().viewsMadeForTesting();
 }
 
 std::size_t WebKitEngine::sparePagesForTesting() {
-    return state().spares.size();
+    return process().sparesForTesting();
 }
 
 std::size_t WebKitEngine::pagesBeingMadeBlankForTesting() {
-    return state().recycling.size();
+    return process().recyclingForTesting();
 }
 
 int WebKitEngine::networkProcessForTesting() {
-    watchNetworkProcess();
-    return networkWatch().pid;
+    process().watchNetworkProcess();
+    return process().networkProcess();
 }
 
 bool WebKitEngine::available() {
@@ -1555,12 +980,11 @@ void WebKitEngine::stopLoading() {
 }
 
 void WebKitEngine::setMemoryLimit(std::size_t megabytes) {
-    state().memoryLimitMB = megabytes;
+    process().setMemoryLimit(megabytes);
 }
 
 void WebKitEngine::setPageLimits(std::uint64_t received, std::uint64_t growth) {
-    state().pageDataLimit = received;
-    state().pageGrowthLimit = growth;
+    process().setPageLimits(received, growth);
 }
 
 void WebKitEngine::endProcessForTesting() {
