@@ -124,7 +124,8 @@ guint32 eventTime() {
 
 }  // namespace
 
-struct WebKitEngine::Impl : std::enable_shared_from_this<WebKitEngine::Impl>, webkit::PageOwner {
+struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Impl>,
+                                  webkit::PageOwner {
     struct Handler {
         Impl* impl;
         std::string name;
