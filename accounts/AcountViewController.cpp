@@ -41,7 +41,7 @@ void AcountViewController::viewDidLoad() {
     createNavBar(Util::get("MY_ACOUNT"), stringForTitle());
     createTopLeftView();
     createMainView();
-    const double top = ui::Application::shared().applicationFrame().y() + kNavBarHeight;
+    const double top = contentTop();
     createTable(top + kTabHeight);
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
     tap->setCancelsTouchesInView(false);
@@ -96,7 +96,7 @@ void AcountViewController::createMainView() {
 
 void AcountViewController::createViewForTab() {
     const double w = FormRows::screenWidth();
-    const double top = ui::Application::shared().applicationFrame().y() + kNavBarHeight;
+    const double top = contentTop();
     if (viewForTab_) {
         auto subviews = viewForTab_->subviews();
         for (const auto& child : subviews) child->removeFromSuperview();

@@ -37,7 +37,7 @@ void EditAcountViewController::viewDidLoad() {
     settingsForiOS7();
     createNavBar(Util::get("BASIC_INFORMATION"), stringForTitle());
     createMainView();
-    const double top = ui::Application::shared().applicationFrame().y() + kNavBarHeight;
+    const double top = contentTop();
     createTable(top);
     const ui::Size screen = ui::Device::current().screenSize;
     table()->setFrame(ui::Rect(0, top, screen.width, screen.height - top - 49));

@@ -23,7 +23,7 @@ void ForgetPasswordViewController::viewDidLoad() {
     settingsForiOS7();
     createNavBar(Util::get("FIND_PASSWORD"), stringForTitle());
     createMainView();
-    createTable(ui::Application::shared().applicationFrame().y() + kNavBarHeight);
+    createTable(contentTop());
 }
 
 void ForgetPasswordViewController::createMainView() {

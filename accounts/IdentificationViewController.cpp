@@ -55,7 +55,7 @@ void IdentificationViewController::viewDidLoad() {
     userModel_ = AppDelegate::shared()->userObject();
     if (userModel_) arrayForType_ = core::recordsOf<BaseModel>(userModel_->industries());
     createMainView();
-    createTable(ui::Application::shared().applicationFrame().y() + kNavBarHeight);
+    createTable(contentTop());
     settingsForiOS7();
     createNavBar(Util::get("IDENTIFICATION"), Util::get("ME"));
 }
@@ -284,7 +284,7 @@ void IdentificationViewController::viewWillDisappear(bool animated) {
 namespace {
 
 double tableTop() {
-    return ui::Application::shared().applicationFrame().y() + BaseViewController::kNavBarHeight;
+    return BaseViewController::contentTop();
 }
 
 void moveTable(ui::TableView& table, double y, double duration) {

@@ -53,7 +53,7 @@ void IntroductionViewController::createTopView() {
     createNavBar(Util::get("title_navigationbar_aboutvc"), std::string());
     const ui::Rect bounds = view()->bounds();
     const double v = bounds.width();
-    const double top = ui::Application::shared().applicationFrame().y() + kNavBarHeight;
+    const double top = contentTop();
     const double w = ui::Device::current().screenSize.width;
     const bool ug = Util::userLanguageIsUyghurInApp();
 

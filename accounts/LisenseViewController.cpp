@@ -11,7 +11,7 @@ void LisenseViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     settingsForiOS7();
     createNavBar(std::string(kTitle), std::string());
-    const double top = ui::Application::shared().applicationFrame().y() + kNavBarHeight;
+    const double top = contentTop();
     const ui::Size screen = ui::Device::current().screenSize;
     web_ = ui::create<ui::WebView>(ui::Rect(0, top, screen.width, screen.height - top));
     web_->setDelegate(std::weak_ptr<ui::WebViewDelegate>(core::sharedFrom(this)));

@@ -45,7 +45,7 @@ void PublishNewsViewController::viewDidLoad() {
     // Only an edit, pushed over another screen, has a way back.
     createNavBar(Util::get("SEND"), propId_ != 0 ? std::optional<std::string>("") : std::nullopt);
     createMainView();
-    const double top = ui::Application::shared().applicationFrame().y() + kNavBarHeight;
+    const double top = contentTop();
     createTable(top);
     const ui::Size screen = ui::Device::current().screenSize;
     table()->setFrame(ui::Rect(0, top, screen.width, screen.height - top - kTabBarHeight));

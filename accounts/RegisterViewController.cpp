@@ -51,7 +51,7 @@ void RegisterViewController::viewDidLoad() {
     createViewForAssignment();
     createViewForSend();
 
-    createTable(ui::Application::shared().applicationFrame().y() + kNavBarHeight);
+    createTable(contentTop());
     createHUDManager();
 }
 

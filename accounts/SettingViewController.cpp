@@ -116,7 +116,7 @@ void SettingViewController::createMainUI() {
 }
 
 void SettingViewController::createTableView() {
-    const double top = ui::Application::shared().applicationFrame().y() + kNavBarHeight;
+    const double top = contentTop();
     const ui::Rect bounds = view()->bounds();
     table_ = ui::create<ui::TableView>(ui::Rect(0, top, bounds.width(), bounds.height() - top));
     auto self = core::sharedFrom(this);

@@ -44,7 +44,7 @@ void UserCenterViewController::viewDidLoad() {
     settingsForiOS7();
     createNavBar(Util::get("ME"), std::nullopt);
     createMainView();
-    const double top = ui::Application::shared().applicationFrame().y() + kNavBarHeight;
+    const double top = contentTop();
     createTable(top);
     // The tab bar lies over the foot of the screen.
     const ui::Rect frame = table()->frame();

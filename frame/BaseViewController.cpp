@@ -25,6 +25,10 @@ ui::ViewPtr makeBlackPanel(ui::Rect frame) {
 
 }  // namespace
 
+double BaseViewController::contentTop() {
+    return ui::Application::shared().applicationFrame().y() + kNavBarHeight;
+}
+
 BaseViewController::~BaseViewController() = default;
 
 void BaseViewController::settingsForiOS7() {

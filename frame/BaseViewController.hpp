@@ -23,6 +23,8 @@ public:
     // Height of the black strip under the status bar and of the title bar, in points.
     static constexpr double kStatusStripHeight = 20;
     static constexpr double kNavBarHeight = 44;
+    // Where a page's content starts: below the status bar and the title bar.
+    static double contentTop();
     // The back title is measured within this width, so the button never grows past 237 points.
     static constexpr double kBackTitleMaxWidth = 200;
 

@@ -54,7 +54,7 @@ ListSettings ChanelListViewController::settings() {
     s.footerFont = ViewsHost::appFont(14);
     // Under the page's own title bar, down to the screen's foot.
     s.tableFrame = [](const ui::View& view) {
-        const double top = ui::Application::shared().applicationFrame().y() + kNavBarHeight;
+        const double top = contentTop();
         return ui::Rect{0, top, view.bounds().width(),
                         ui::Device::current().screenSize.height - top};
     };

@@ -38,8 +38,7 @@ ListSettings tabListSettings(const char* addressKey, ListScreen& tab) {
 }
 
 ui::Rect tabTableFrame(const ui::View& view) {
-    const double top =
-        ui::Application::shared().applicationFrame().y() + BaseViewController::kNavBarHeight;
+    const double top = BaseViewController::contentTop();
     return {0, top, view.bounds().width(),
             ui::Device::current().screenSize.height - top - kTabBarHeight};
 }
