@@ -190,7 +190,6 @@ constexpr Route kRoutes[] = {
      "VarokMediaEnterprise.json"},
     {"/api/follow", Route::Kind::Action, ""},
     {"/api/unfollow", Route::Kind::Action, ""},
-    {"/api/news/remove", Route::Kind::Action, ""},
     {"/api/news/like", Route::Kind::Action, ""},
     // Accounts: sign-in, SMS codes, registration, recovery and password change, answered with
     // sessions by AccountSessions.
@@ -212,9 +211,10 @@ constexpr Route kRoutes[] = {
     // and the top navigation counted against the last-seen ids ("param").
     {"/api/ad", Route::Kind::Splash, "splash.json"},
     {"/api/topnav", Route::Kind::TopNavigation, "nav.json"},
-    // Account forms: publishing and editing news with its picture, the item to edit,
-    // verification and account editing, answered by AccountForms.
+    // Account forms: publishing and editing news with its picture, the item to edit, its
+    // removal, verification and account editing, answered by AccountForms.
     {"/api/news/publish", Route::Kind::AccountForm, ""},
+    {"/api/news/remove", Route::Kind::AccountForm, ""},
     {"/api/news/update", Route::Kind::AccountForm, ""},
     {"/api/news/edit", Route::Kind::AccountForm, ""},
     {"/api/user/identification", Route::Kind::AccountForm, ""},
@@ -569,7 +569,13 @@ void serveNormally(const fs::path& fixtures, const std::string& base,
         case Route::Kind::List: {
             std::map<std::string, std::string> params;
             for (const auto& [key, value] : req.params) params[key] = value;
-            auto body = ChannelPages::answer(folder, req.path, params);
+            AccountSessions::Request session;
+            session.cookieHeader = req.get_header_value("Cookie");
+            session.cookieField = req.get_param_value("Cookie");
+            std::optional<std::int64_t> person;
+            if (auto user = accounts.signedIn(session)) person = user->userId;
+            auto body = forms.publications().ownChannel(folder, req.path, params, person);
+            if (!body) body = ChannelPages::answer(folder, req.path, params);
             if (!body) body = ListPages::answer(folder, req.path, params);
             if (!body) {
                 res.status = 404;
@@ -593,8 +599,10 @@ void serveNormally(const fs::path& fixtures, const std::string& base,
             std::map<std::string, std::string> params;
             for (const auto& [key, value] : req.params) params[key] = value;
             const bool page = req.path == "/news/page";
-            auto body = page ? ArticlePages::page(folder, params, base + "/uploadfile")
-                             : ArticlePages::json(folder, params, base + "/uploadfile");
+            // An item published is shown as it was sent, to anyone.
+            auto own = forms.publications().article(std::atoll(req.get_param_value("id").c_str()));
+            auto body = page ? ArticlePages::page(folder, params, base + "/uploadfile", own)
+                             : ArticlePages::json(folder, params, base + "/uploadfile", own);
             if (!body) {
                 res.status = 404;
                 return;

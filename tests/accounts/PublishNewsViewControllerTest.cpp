@@ -299,8 +299,9 @@ TEST_F(PublishNewsViewControllerTest, AnEditFillsFromTheServerAndSendsNoPictureI
     EXPECT_EQ(form->getTypeString(), "ساياھەت, يېزا ئىگىلىكى");
     settle();
     EXPECT_TRUE(form->imageAttachment()->image()) << "the item's thumbnail is shown";
-    // The sample item has no content of its own.
-    EXPECT_EQ(form->contentView()->text(), Util::get("PLASE_HOLDER_NEWS_CONTENT"));
+    // The item's body, to be edited rather than written again.
+    EXPECT_EQ(form->contentView()->text().rfind("مۇخبىرىمىز نەق مەيداندىن خەۋەر قىلىدۇ", 0), 0u);
+    EXPECT_EQ(form->contentText(), form->contentView()->text());
     form->contentView()->becomeFirstResponder();
     form->contentView()->setText("مەزمۇن");
     form->endEditing();
