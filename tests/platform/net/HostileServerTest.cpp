@@ -411,8 +411,9 @@ TEST_F(HostileServerTest, AnEndlessTrickleEndsAtTheTotalTimeOut) {
 
     net::HttpClient::Transfer transfer;
     transfer.url = server.url("/trickle");
-    transfer.timeout = 200ms;
-    transfer.totalTimeout = 600ms;
+    // A silence far longer than the trickle's pauses, even on a busy machine.
+    transfer.timeout = 1s;
+    transfer.totalTimeout = 1500ms;
     std::optional<net::HttpClient::Result> result;
     client.start(std::move(transfer), *loop,
                  [&](net::HttpClient::Result delivered) { result = std::move(delivered); });
