@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/newsserver/ListPages.hpp"
 #include "platform/core/Base64.hpp"
 #include "platform/core/Json.hpp"
 
@@ -31,10 +32,13 @@ constexpr Texts kUpdated{"خەۋەر ئۆزگەرتىلدى", "新闻已修改"}
 constexpr Texts kIdentifying{"دەلىللەش ئىلتىماسى يوللاندى", "认证申请已提交"};
 constexpr Texts kEdited{"ھېسابات ئۇچۇرى ساقلاندى", "账号信息已保存"};
 constexpr Texts kBadLength{"ئۇزۇنلۇقى تەلەپكە ئۇيغۇن ئەمەس", "长度不符合要求"};
+constexpr Texts kTooLarge{"يوللانغان مەزمۇن بەك چوڭ", "提交的内容太大"};
+constexpr Texts kRemoved{"مۇۋەپپەقىيەتلىك بولدى", "操作成功"};
 
 constexpr std::string_view kPublish = "/api/news/publish";
 constexpr std::string_view kUpdate = "/api/news/update";
 constexpr std::string_view kFetch = "/api/news/edit";
+constexpr std::string_view kRemove = "/api/news/remove";
 constexpr std::string_view kIdentify = "/api/user/identification";
 constexpr std::string_view kEditAccount = "/api/user/edit";
 
@@ -59,24 +63,21 @@ std::size_t lengthOf(std::string_view text) {
     return units;
 }
 
-// The sample article's record, which an account may edit as if it were its own.
-std::optional<core::Dictionary> sampleArticle(const fs::path& fixtures, bool zh) {
-    std::ifstream in(fixtures / (zh ? "zh" : "ug") / "news.json", std::ios::binary);
+std::optional<core::Value> readJson(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream text;
     text << in.rdbuf();
-    auto value = core::Json::parse(text.str());
-    if (!value || !value->asDictionary()) return std::nullopt;
-    return *value->asDictionary();
+    return core::Json::parse(text.str());
 }
 
 }  // namespace
 
 AccountForms::AccountForms(fs::path fixtures, AccountSessions& accounts)
-    : fixtures_(std::move(fixtures)), accounts_(accounts) {}
+    : fixtures_(fixtures), accounts_(accounts), publications_(fixtures) {}
 
 bool AccountForms::handles(std::string_view path) {
-    for (std::string_view p : {kPublish, kUpdate, kFetch, kIdentify, kEditAccount}) {
+    for (std::string_view p : {kPublish, kUpdate, kFetch, kRemove, kIdentify, kEditAccount}) {
         if (p == path) return true;
     }
     return false;
@@ -102,7 +103,8 @@ bool AccountForms::readPictures(const core::Dictionary& data,
 }
 
 std::string AccountForms::answer(const Request& request) {
-    if (request.path == kFetch) return fetch(request);
+    if (request.path == kFetch) return fetch(request, accounts_.signedIn(request.session));
+    if (request.path == kRemove) return remove(request, accounts_.signedIn(request.session));
     if (!request.data) return envelope(kRefused, kBadData.in(request.zh));
     if (request.path == kIdentify) return identify(request);
     std::optional<AccountSessions::SignedIn> user = accounts_.signedIn(request.session);
@@ -132,55 +134,87 @@ std::string AccountForms::publish(const Request& request, const AccountSessions:
     if (!readPictures(data, {"thumbnail"}, received)) {
         return envelope(kRefused, kBadPicture.in(request.zh));
     }
+    std::optional<std::string> picture;
+    if (auto it = received.pictures.find("thumbnail"); it != received.pictures.end())
+        picture = it->second;
+    if (!publications_.publish(user.userId, request.zh, data, std::move(picture)))
+        return envelope(kRefused, kTooLarge.in(request.zh));
     std::lock_guard lock(mutex_);
-    const std::int64_t id = nextId_++;
-    core::Dictionary record{{"propId", id},
-                            {"catid", 1},
-                            {"userId", user.userId},
-                            {"title", textOf(data, "title")},
-                            {"source", textOf(data, "source")},
-                            {"content", textOf(data, "content")},
-                            {"industries", *data.find("industries")}};
-    publications_[id] = std::move(record);
     received_[std::string(kPublish)] = std::move(received);
     return envelope(kSuccess, kPublished.in(request.zh));
 }
 
 std::string AccountForms::update(const Request& request, const AccountSessions::SignedIn& user) {
     const core::Dictionary& data = *request.data;
-    {
-        std::lock_guard lock(mutex_);
-        auto it = publications_.find(request.id);
-        const core::Value* owner = it == publications_.end() ? nullptr : it->second.find("userId");
-        const bool own = owner && owner->toInteger() == user.userId;
-        auto sample = sampleArticle(fixtures_, request.zh);
-        const bool isSample = sample && core::Value(*sample)["propId"].toInteger() == request.id;
-        if (!own && !isSample) return envelope(kRefused, kNoItem.in(request.zh));
-    }
+    const bool kept = publications_.kept(request.id);
+    // Nothing of a sample is kept: its edit is taken and answered, and changes nothing.
+    if (!kept && !sample(request.id, request.zh)) return envelope(kRefused, kNoItem.in(request.zh));
     if (!itemComplete(data)) return envelope(kRefused, kMissing.in(request.zh));
     Received received{data, {}};
     if (!readPictures(data, {"thumbnail"}, received)) {
         return envelope(kRefused, kBadPicture.in(request.zh));
     }
-    std::lock_guard lock(mutex_);
-    if (auto it = publications_.find(request.id); it != publications_.end()) {
-        for (const char* key : {"title", "source", "content", "industries"}) {
-            it->second.set(key, *data.find(key));
+    if (kept) {
+        std::optional<std::string> picture;
+        if (auto it = received.pictures.find("thumbnail"); it != received.pictures.end())
+            picture = it->second;
+        switch (publications_.update(user.userId, request.id, data, std::move(picture))) {
+            case Publications::Outcome::Done:
+                break;
+            case Publications::Outcome::TooLarge:
+                return envelope(kRefused, kTooLarge.in(request.zh));
+            case Publications::Outcome::NotKept:
+            case Publications::Outcome::NotOwn:
+                return envelope(kRefused, kNoItem.in(request.zh));
         }
     }
+    std::lock_guard lock(mutex_);
     received_[std::string(kUpdate)] = std::move(received);
     return envelope(kSuccess, kUpdated.in(request.zh));
 }
 
-std::string AccountForms::fetch(const Request& request) {
+std::optional<core::Dictionary> AccountForms::sample(std::int64_t id, bool zh) const {
+    const fs::path folder = fixtures_ / (zh ? "zh" : "ug");
+    if (auto article = readJson(folder / "news.json");
+        article && article->asDictionary() && (*article)["propId"].toInteger() == id) {
+        return Publications::editable(*article->asDictionary(), folder);
+    }
+    // A row of the sample lists, as the own channel shows them to nobody signed in.
+    auto lists = readJson(folder / "lists.json");
+    const core::ValueArray* pool = lists ? (*lists)["articles"].asArray() : nullptr;
+    auto entry =
+        pool ? ListPages::entryOfId(ListPages::kFirstArticleId, id, pool->size()) : std::nullopt;
+    const core::Dictionary* row = entry ? (*pool)[*entry].asDictionary() : nullptr;
+    if (!row) return std::nullopt;
+    core::Dictionary record = Publications::editable(*row, folder);
+    record.set("propId", id);
+    return record;
+}
+
+std::string AccountForms::fetch(const Request& request,
+                                const std::optional<AccountSessions::SignedIn>& user) const {
     // A new item starts empty.
     if (request.id == 0) return "{}";
-    if (auto record = publication(request.id)) return core::Json::write(core::Value(*record));
-    auto sample = sampleArticle(fixtures_, request.zh);
-    if (!sample || core::Value(*sample)["propId"].toInteger() != request.id) {
-        return envelope(kRefused, kNoItem.in(request.zh));
+    if (publications_.kept(request.id)) {
+        if (!user) return envelope(kRefused, kNotSignedIn.in(request.zh));
+        auto [outcome, record] = publications_.record(user->userId, request.id);
+        if (!record) return envelope(kRefused, kNoItem.in(request.zh));
+        return core::Json::write(core::Value(std::move(*record)));
     }
-    return core::Json::write(core::Value(*sample));
+    auto record = sample(request.id, request.zh);
+    if (!record) return envelope(kRefused, kNoItem.in(request.zh));
+    return core::Json::write(core::Value(std::move(*record)));
+}
+
+std::string AccountForms::remove(const Request& request,
+                                 const std::optional<AccountSessions::SignedIn>& user) {
+    // The sample lists' rows are nobody's and nothing of them is kept: their removal is
+    // answered as done.
+    if (!publications_.kept(request.id)) return envelope(kSuccess, kRemoved.in(request.zh));
+    if (!user) return envelope(kRefused, kNotSignedIn.in(request.zh));
+    if (publications_.remove(user->userId, request.id) != Publications::Outcome::Done)
+        return envelope(kRefused, kNoItem.in(request.zh));
+    return envelope(kSuccess, kRemoved.in(request.zh));
 }
 
 std::string AccountForms::identify(const Request& request) {
@@ -233,15 +267,10 @@ std::optional<AccountForms::Received> AccountForms::lastReceived(std::string_vie
 }
 
 std::optional<std::string> AccountForms::storedPicture(std::string_view path) const {
-    std::lock_guard lock(mutex_);
-    auto it = pictures_.find(path);
-    if (it == pictures_.end()) return std::nullopt;
-    return it->second;
-}
-
-std::optional<core::Dictionary> AccountForms::publication(std::int64_t id) const {
-    std::lock_guard lock(mutex_);
-    auto it = publications_.find(id);
-    if (it == publications_.end()) return std::nullopt;
-    return it->second;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = pictures_.find(path);
+        if (it != pictures_.end()) return it->second;
+    }
+    return publications_.picture(path);
 }

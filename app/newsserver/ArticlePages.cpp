@@ -118,9 +118,10 @@ std::string uploadAddress(const std::string& uploadBase, std::string path) {
 
 std::optional<std::string> ArticlePages::page(const fs::path& languageFolder,
                                               const std::map<std::string, std::string>& params,
-                                              const std::string& uploadBase) {
+                                              const std::string& uploadBase,
+                                              std::optional<core::Value> article) {
     const long long id = param(params, "id", 0);
-    auto article = articleOf(languageFolder, id);
+    if (!article) article = articleOf(languageFolder, id);
     auto script = readFile(languageFolder.parent_path() / "article.js");
     if (!article || !article->asDictionary() || !script) return std::nullopt;
     const bool zh = languageFolder.filename() == "zh";
@@ -177,8 +178,9 @@ std::optional<std::string> ArticlePages::page(const fs::path& languageFolder,
 
 std::optional<std::string> ArticlePages::json(const fs::path& languageFolder,
                                               const std::map<std::string, std::string>& params,
-                                              const std::string& uploadBase) {
-    auto article = articleOf(languageFolder, param(params, "id", 0));
+                                              const std::string& uploadBase,
+                                              std::optional<core::Value> article) {
+    if (!article) article = articleOf(languageFolder, param(params, "id", 0));
     core::Dictionary* fields = article ? article->asDictionary() : nullptr;
     if (!fields) return std::nullopt;
     // Asked for by id, the record carries that id, as the list that numbered it did.

@@ -8,12 +8,14 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/newsserver/ArticlePages.hpp"
@@ -149,6 +151,7 @@ int socketOf(int localPort, int remotePort) {
 constexpr std::pair<std::string_view, NewsServer::Fault> kFaultNames[] = {
     {"none", NewsServer::Fault::None},
     {"delay", NewsServer::Fault::Delay},
+    {"trickle", NewsServer::Fault::Trickle},
     {"server-error", NewsServer::Fault::ServerError},
     {"cut-short", NewsServer::Fault::CutShort},
     {"not-json", NewsServer::Fault::NotJson},
@@ -190,7 +193,6 @@ constexpr Route kRoutes[] = {
      "VarokMediaEnterprise.json"},
     {"/api/follow", Route::Kind::Action, ""},
     {"/api/unfollow", Route::Kind::Action, ""},
-    {"/api/news/remove", Route::Kind::Action, ""},
     {"/api/news/like", Route::Kind::Action, ""},
     // Accounts: sign-in, SMS codes, registration, recovery and password change, answered with
     // sessions by AccountSessions.
@@ -212,9 +214,10 @@ constexpr Route kRoutes[] = {
     // and the top navigation counted against the last-seen ids ("param").
     {"/api/ad", Route::Kind::Splash, "splash.json"},
     {"/api/topnav", Route::Kind::TopNavigation, "nav.json"},
-    // Account forms: publishing and editing news with its picture, the item to edit,
-    // verification and account editing, answered by AccountForms.
+    // Account forms: publishing and editing news with its picture, the item to edit, its
+    // removal, verification and account editing, answered by AccountForms.
     {"/api/news/publish", Route::Kind::AccountForm, ""},
+    {"/api/news/remove", Route::Kind::AccountForm, ""},
     {"/api/news/update", Route::Kind::AccountForm, ""},
     {"/api/news/edit", Route::Kind::AccountForm, ""},
     {"/api/user/identification", Route::Kind::AccountForm, ""},
@@ -448,6 +451,28 @@ void answerWithBody(const httplib::Request& req, httplib::Response& res, std::st
     res.set_content(std::move(body), contentType.c_str());
 }
 
+// Sends res's body a piece at a time over the given time, waiting with pause between pieces.
+void trickle(httplib::Response& res, std::chrono::milliseconds over,
+             std::function<void(std::chrono::milliseconds)> pause) {
+    if (res.body.empty()) return;
+    auto body = std::make_shared<std::string>(std::move(res.body));
+    res.body.clear();
+    const std::string type = res.get_header_value("Content-Type");
+    res.headers.erase("Content-Type");
+    // A piece every tenth of a second at most, each of a byte at least, the last at the end.
+    constexpr std::chrono::milliseconds kStep{100};
+    const std::size_t pieces =
+        std::clamp<std::size_t>(static_cast<std::size_t>(over / kStep), 1, body->size());
+    const std::size_t piece = (body->size() + pieces - 1) / pieces;
+    const auto gap = over / static_cast<long long>((body->size() + piece - 1) / piece);
+    res.set_content_provider(
+        body->size(), type.c_str(),
+        [pause, body, piece, gap](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            pause(gap);
+            return sink.write(body->data() + offset, std::min(piece, length));
+        });
+}
+
 std::optional<core::Dictionary> formData(const httplib::Request& req) {
     if (!req.has_param("data")) return std::nullopt;
     auto value = core::Json::parse(req.get_param_value("data"));
@@ -569,7 +594,13 @@ void serveNormally(const fs::path& fixtures, const std::string& base,
         case Route::Kind::List: {
             std::map<std::string, std::string> params;
             for (const auto& [key, value] : req.params) params[key] = value;
-            auto body = ChannelPages::answer(folder, req.path, params);
+            AccountSessions::Request session;
+            session.cookieHeader = req.get_header_value("Cookie");
+            session.cookieField = req.get_param_value("Cookie");
+            std::optional<std::int64_t> person;
+            if (auto user = accounts.signedIn(session)) person = user->userId;
+            auto body = forms.publications().ownChannel(folder, req.path, params, person);
+            if (!body) body = ChannelPages::answer(folder, req.path, params);
             if (!body) body = ListPages::answer(folder, req.path, params);
             if (!body) {
                 res.status = 404;
@@ -593,8 +624,10 @@ void serveNormally(const fs::path& fixtures, const std::string& base,
             std::map<std::string, std::string> params;
             for (const auto& [key, value] : req.params) params[key] = value;
             const bool page = req.path == "/news/page";
-            auto body = page ? ArticlePages::page(folder, params, base + "/uploadfile")
-                             : ArticlePages::json(folder, params, base + "/uploadfile");
+            // An item published is shown as it was sent, to anyone.
+            auto own = forms.publications().article(std::atoll(req.get_param_value("id").c_str()));
+            auto body = page ? ArticlePages::page(folder, params, base + "/uploadfile", own)
+                             : ArticlePages::json(folder, params, base + "/uploadfile", own);
             if (!body) {
                 res.status = 404;
                 return;
@@ -718,6 +751,8 @@ void NewsServer::install() {
             case Fault::Delay:
                 pause(rule.delay);
                 break;
+            case Fault::Trickle:
+                break;
             case Fault::ServerError:
                 res.status = 500;
                 res.set_content("<html><body>Internal Server Error</body></html>", "text/html");
@@ -756,6 +791,9 @@ void NewsServer::install() {
             manifestMode = manifestMode_;
         }
         serveNormally(fixtures_, baseUrl(), manifestMode, *accounts_, *forms_, req, res);
+        if (rule.fault == Fault::Trickle) {
+            trickle(res, rule.delay, [this](std::chrono::milliseconds gap) { pause(gap); });
+        }
     };
     http.Get(R"(/.*)", handler);
     // Form bodies are read here rather than by the library, which refuses form bodies over a

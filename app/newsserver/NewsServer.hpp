@@ -28,6 +28,7 @@ public:
     enum class Fault {
         None,
         Delay,           // wait before answering normally
+        Trickle,         // answer normally, the body spread out over the delay
         ServerError,     // answer 500 with an HTML error page
         CutShort,        // promise a longer body than is sent, then close
         NotJson,         // answer 200 with a body that is not JSON
@@ -40,7 +41,7 @@ public:
     // a space and "%XX" a byte.
     static std::vector<std::pair<std::string, std::string>> formFields(std::string_view body);
 
-    // The names the command line gives the faults: "none", "delay", "server-error",
+    // The names the command line gives the faults: "none", "delay", "trickle", "server-error",
     // "cut-short", "not-json", "drop-connection", "empty-array", "refused".
     static std::optional<Fault> faultNamed(std::string_view name);
 
@@ -87,7 +88,8 @@ public:
     // "http://127.0.0.1:port", what the news-server address setting takes.
     std::string baseUrl() const;
 
-    // Applies to every request of path from now on; Delay waits delay first.
+    // Applies to every request of path from now on; Delay waits delay first, Trickle takes it
+    // to send the answer's body, a piece at a time, never silent for long.
     void setFault(const std::string& path, Fault fault,
                   std::chrono::milliseconds delay = std::chrono::milliseconds(0));
     void clearFaults();

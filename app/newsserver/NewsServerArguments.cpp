@@ -15,7 +15,7 @@ NewsServerArguments failure(std::string error) {
     return arguments;
 }
 
-// "PATH=KIND" or "PATH=delay:MS"; nullopt, with why, for anything else.
+// "PATH=KIND", "PATH=delay:MS" or "PATH=trickle:MS"; nullopt, with why, for anything else.
 std::optional<NewsServerArguments::FaultRule> faultRule(std::string_view text, std::string& why) {
     const std::size_t eq = text.find('=');
     if (eq == std::string_view::npos || eq == 0 || text.front() != '/') {
@@ -25,20 +25,25 @@ std::optional<NewsServerArguments::FaultRule> faultRule(std::string_view text, s
     NewsServerArguments::FaultRule rule;
     rule.path = std::string(text.substr(0, eq));
     std::string_view kind = text.substr(eq + 1);
-    if (kind.starts_with("delay:")) {
-        std::string_view ms = kind.substr(6);
+    // The kinds that take a time.
+    for (auto [name, timed] :
+         {std::pair{std::string_view("delay"), NewsServer::Fault::Delay},
+          std::pair{std::string_view("trickle"), NewsServer::Fault::Trickle}}) {
+        if (!kind.starts_with(name) || kind.substr(name.size(), 1) != ":") continue;
+        std::string_view ms = kind.substr(name.size() + 1);
         long long value = 0;
         auto [stop, problem] = std::from_chars(ms.data(), ms.data() + ms.size(), value);
         if (ms.empty() || problem != std::errc() || stop != ms.data() + ms.size() || value < 0) {
-            why = "the delay \"" + std::string(ms) + "\" is not a number of milliseconds";
+            why = "the " + std::string(name) + " \"" + std::string(ms) +
+                  "\" is not a number of milliseconds";
             return std::nullopt;
         }
-        rule.fault = NewsServer::Fault::Delay;
+        rule.fault = timed;
         rule.delay = std::chrono::milliseconds(value);
         return rule;
     }
     auto fault = NewsServer::faultNamed(kind);
-    if (!fault || *fault == NewsServer::Fault::Delay) {
+    if (!fault || *fault == NewsServer::Fault::Delay || *fault == NewsServer::Fault::Trickle) {
         why = "unknown fault \"" + std::string(kind) + "\"";
         return std::nullopt;
     }
@@ -109,6 +114,8 @@ std::string NewsServerArguments::usage() {
            "  --fault PATH=KIND  makes every request of PATH (\"/api/news/publish\") misbehave;\n"
            "                     may be given for several paths. KIND is one of:\n"
            "                       delay:MS         answers normally after MS milliseconds\n"
+           "                       trickle:MS       answers normally, its body spread over MS\n"
+           "                                        milliseconds, a piece at a time\n"
            "                       server-error     500 with an HTML error page\n"
            "                       cut-short        promises a longer body than it sends\n"
            "                       not-json         200 with a body that is not JSON\n"

@@ -98,9 +98,14 @@ struct Active {
     HttpClient::Result result;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
+    // The attempt ends at deadline however steadily it moves (the total time-out), and once
+    // nothing has been received or sent for the time-out since lastMoved; moved is what libcurl
+    // counted received and sent by then.
+    std::chrono::steady_clock::time_point deadline;
+    std::chrono::steady_clock::time_point lastMoved;
+    curl_off_t moved = 0;
     // What the current attempt has learnt of the answer being received; each answer on the way
     // (a redirect, "100 Continue") starts a header block of its own.
-    std::chrono::steady_clock::time_point deadline;
     int blockStatus = 0;
     std::string blockUrl;
     std::optional<std::uint64_t> blockLength;
@@ -117,7 +122,10 @@ struct Active {
         result.response = HttpResponse{};
         result.setCookies.clear();
         result.bodyComplete = false;
-        deadline = std::chrono::steady_clock::now() + transfer.timeout;
+        const auto now = std::chrono::steady_clock::now();
+        deadline = now + transfer.totalTimeout;
+        lastMoved = now;
+        moved = 0;
         blockStatus = 0;
         blockUrl.clear();
         blockLength.reset();
@@ -143,6 +151,23 @@ struct Active {
         }
     }
 
+    // libcurl reports its counts between its reads and writes; they leave out the headers,
+    // which receiveHeader counts as movement itself.
+    static int onProgress(void* self, curl_off_t, curl_off_t received, curl_off_t,
+                          curl_off_t sent) noexcept {
+        auto* active = static_cast<Active*>(self);
+        if (received + sent != active->moved) {
+            active->moved = received + sent;
+            active->lastMoved = std::chrono::steady_clock::now();
+        }
+        return 0;
+    }
+
+    // Whether the attempt has gone with nothing received or sent for its time-out by now.
+    bool silentSince(std::chrono::steady_clock::time_point now) const {
+        return now - lastMoved >= transfer.timeout;
+    }
+
     static size_t onHeader(char* data, size_t size, size_t count, void* self) noexcept {
         auto* active = static_cast<Active*>(self);
         try {
@@ -159,7 +184,8 @@ struct Active {
         // A decompressing transfer hands over a whole burst of output within one turn of
         // libcurl, where its own time-out is not looked at.
         if (std::chrono::steady_clock::now() >= deadline) {
-            return stop(HttpError::Kind::TimedOut, "the answer took longer than its time-out");
+            return stop(HttpError::Kind::TimedOut,
+                        "the answer took longer than its total time-out");
         }
         if (chunk.size() > transfer.maxBodySize - body.size()) {
             return stop(
@@ -171,6 +197,7 @@ struct Active {
     }
 
     bool receiveHeader(std::string_view line) {
+        lastMoved = std::chrono::steady_clock::now();
         if (line.starts_with("HTTP/")) {
             // Only the last block's headers describe the body.
             result.response.headers.clear();
@@ -238,8 +265,20 @@ struct Active {
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(transfer.timeout).count();
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(ms, 1)));
+        // The time-out is a silence, which the engine watches (Engine::endSilences); libcurl
+        // bounds the connection phase by it, and the whole attempt by the total.
+        auto milliseconds = [](core::Duration d) {
+            auto ms = std::chrono::ceil<std::chrono::milliseconds>(d).count();
+            return static_cast<long>(
+                std::clamp<long long>(ms, 1, std::numeric_limits<long>::max()));
+        };
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(transfer.timeout));
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds(transfer.totalTimeout));
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Active::onProgress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+        // The first silence counts from the moment the transfer goes to libcurl.
+        lastMoved = std::chrono::steady_clock::now();
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Active::onBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Active::onHeader);
@@ -329,9 +368,9 @@ public:
     }
 
     std::size_t count(const HttpClient* owner) const {
-        return static_cast<std::size_t>(std::count_if(
-            running_.begin(), running_.end(),
-            [&](const auto& entry) { return entry.second->owner == owner; }));
+        return static_cast<std::size_t>(
+            std::count_if(running_.begin(), running_.end(),
+                          [&](const auto& entry) { return entry.second->owner == owner; }));
     }
 
     void wait(std::optional<core::Duration> timeout) override {
@@ -339,8 +378,10 @@ public:
         // queued without sleeping.
         if (perform()) return;
         // Without a time-out the loop sleeps until a socket, a time-out of libcurl's own (which
-        // shortens any wait) or a wake-up needs it: an idle application does not tick.
-        curl_multi_poll(multi_, nullptr, 0, pollMilliseconds(timeout), nullptr);
+        // shortens any wait), a transfer's silence running out or a wake-up needs it: an idle
+        // application does not tick.
+        curl_multi_poll(multi_, nullptr, 0, pollMilliseconds(sooner(timeout, untilASilenceEnds())),
+                        nullptr);
         perform();
     }
 
@@ -351,7 +392,7 @@ public:
             extra[i] = {fds[i].fd, fds[i].events, 0};
         }
         curl_multi_poll(multi_, extra.data(), static_cast<unsigned>(extra.size()),
-                        pollMilliseconds(timeout), nullptr);
+                        pollMilliseconds(sooner(timeout, untilASilenceEnds())), nullptr);
         for (std::size_t i = 0; i < fds.size(); ++i) fds[i].revents = extra[i].revents;
         perform();
     }
@@ -378,50 +419,95 @@ private:
             if (message->msg != CURLMSG_DONE) continue;
             Active* active = nullptr;
             curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &active);
-            CURLcode code = message->data.result;
-            Result& result = active->result;
-            HttpError::Kind kind = active->stopped ? active->stopped->kind : kindOf(code);
-            if (code != CURLE_OK && kind == HttpError::Kind::TimedOut &&
-                result.attempts <= active->transfer.retriesOnTimeout) {
-                ++result.attempts;
-                active->beginAttempt();
-                curl_multi_remove_handle(multi_, active->easy);
-                curl_multi_add_handle(multi_, active->easy);
-                continue;
-            }
-            if (code == CURLE_OK) {
-                long status = 0;
-                curl_easy_getinfo(active->easy, CURLINFO_RESPONSE_CODE, &status);
-                result.answered = true;
-                result.response.status = static_cast<int>(status);
-                result.bodyComplete = active->bodyArrivedWhole();
-            } else {
-                result.answered = false;
-                if (active->stopped) {
-                    result.error = std::move(*active->stopped);
-                } else {
-                    result.error.kind = kind;
-                    result.error.message =
-                        active->errorBuffer[0] ? active->errorBuffer : curl_easy_strerror(code);
-                    result.error.bodyBytes = result.response.body.size();
-                }
-                result.error.attempts = result.attempts;
-                result.response = HttpResponse{};
-                result.setCookies.clear();
-            }
-            TransferId id = active->id;
-            curl_multi_remove_handle(multi_, active->easy);
-            if (loopAlive()) {
-                loop_->postAndEndExternalWork(
-                    [deliver = std::move(active->deliver), result = std::move(result)]() mutable {
-                        deliver(std::move(result));
-                    });
-            }
-            recycle(*active);
-            running_.erase(id);
-            finished = true;
+            finished |= conclude(*active, message->data.result);
+        }
+        return endSilences() || finished;
+    }
+
+    // libcurl has no time-out for a silence of its own (its low-speed limit counts whole
+    // seconds of an average), so the engine ends each transfer silent past its time-out, in
+    // whatever phase, and the loop never sleeps past the soonest silence's end.
+    bool endSilences() {
+        const auto now = std::chrono::steady_clock::now();
+        std::vector<TransferId> silent;
+        for (const auto& [id, active] : running_) {
+            if (active->easy && active->silentSince(now)) silent.push_back(id);
+        }
+        bool finished = false;
+        for (TransferId id : silent) {
+            auto it = running_.find(id);
+            if (it == running_.end()) continue;
+            it->second->stop(HttpError::Kind::TimedOut,
+                             "nothing was received or sent for longer than the time-out");
+            finished |= conclude(*it->second, CURLE_OPERATION_TIMEDOUT);
         }
         return finished;
+    }
+
+    // How long the loop may sleep before a transfer's silence runs out; nullopt without one.
+    std::optional<core::Duration> untilASilenceEnds() const {
+        std::optional<std::chrono::steady_clock::time_point> soonest;
+        for (const auto& [id, active] : running_) {
+            if (!active->easy) continue;
+            auto end = active->lastMoved + active->transfer.timeout;
+            if (!soonest || end < *soonest) soonest = end;
+        }
+        if (!soonest) return std::nullopt;
+        return std::max<core::Duration>(*soonest - std::chrono::steady_clock::now(),
+                                        core::Duration::zero());
+    }
+
+    static std::optional<core::Duration> sooner(std::optional<core::Duration> a,
+                                                std::optional<core::Duration> b) {
+        if (!a) return b;
+        if (!b) return a;
+        return std::min(*a, *b);
+    }
+
+    // Ends the attempt that libcurl (or endSilences) finished with code: tries a time-out
+    // again while retries are left, and otherwise queues the result; true if it did.
+    bool conclude(Active& active, CURLcode code) {
+        Result& result = active.result;
+        HttpError::Kind kind = active.stopped ? active.stopped->kind : kindOf(code);
+        if (code != CURLE_OK && kind == HttpError::Kind::TimedOut &&
+            result.attempts <= active.transfer.retriesOnTimeout) {
+            ++result.attempts;
+            active.beginAttempt();
+            curl_multi_remove_handle(multi_, active.easy);
+            curl_multi_add_handle(multi_, active.easy);
+            return false;
+        }
+        if (code == CURLE_OK) {
+            long status = 0;
+            curl_easy_getinfo(active.easy, CURLINFO_RESPONSE_CODE, &status);
+            result.answered = true;
+            result.response.status = static_cast<int>(status);
+            result.bodyComplete = active.bodyArrivedWhole();
+        } else {
+            result.answered = false;
+            if (active.stopped) {
+                result.error = std::move(*active.stopped);
+            } else {
+                result.error.kind = kind;
+                result.error.message =
+                    active.errorBuffer[0] ? active.errorBuffer : curl_easy_strerror(code);
+                result.error.bodyBytes = result.response.body.size();
+            }
+            result.error.attempts = result.attempts;
+            result.response = HttpResponse{};
+            result.setCookies.clear();
+        }
+        TransferId id = active.id;
+        curl_multi_remove_handle(multi_, active.easy);
+        if (loopAlive()) {
+            loop_->postAndEndExternalWork(
+                [deliver = std::move(active.deliver), result = std::move(result)]() mutable {
+                    deliver(std::move(result));
+                });
+        }
+        recycle(active);
+        running_.erase(id);
+        return true;
     }
 
     // The transfers started since the last turn prepare and go to libcurl, in the order they

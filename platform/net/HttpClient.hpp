@@ -23,7 +23,8 @@ namespace net {
 // threads. The loop counts a transfer as pending work until its result is queued, so tests on
 // the virtual clock wait for it with runUntilIdle(). TLS certificates and host names are always
 // verified. A server cannot make the client hold more than a transfer's body limit, nor keep it
-// past its time-out; nothing thrown inside a call-back of libcurl leaves it.
+// silent past its time-out, nor keep it past its total time-out however steadily it trickles;
+// nothing thrown inside a call-back of libcurl leaves it.
 class HttpClient {
 public:
     struct Transfer {
@@ -31,8 +32,13 @@ public:
         std::string method = "GET";
         std::vector<std::pair<std::string, std::string>> headers;
         std::string body;
-        // The whole attempt, from connecting to the body's last byte.
+        // The longest an attempt may go with nothing received or sent, connecting included: a
+        // large form or answer that keeps moving is never cut off by it.
         core::Duration timeout = std::chrono::seconds(10);
+        // The whole attempt, from connecting to the body's last byte, however steadily it
+        // moves: neither the body limits nor the time-out above end a server's trickle of a
+        // byte every few seconds. Generous, so that a photo form on a slow uplink still goes.
+        core::Duration totalTimeout = std::chrono::minutes(10);
         int retriesOnTimeout = 0;
         // The body as decoded may not grow past it: the transfer fails with TooLarge instead.
         std::size_t maxBodySize = std::size_t{8} << 20;
@@ -74,7 +80,7 @@ public:
     const std::shared_ptr<ResponseCache>& defaultCache() const { return defaultCache_; }
     void setDefaultCache(std::shared_ptr<ResponseCache> cache) { defaultCache_ = std::move(cache); }
 
-    // The time-out of requests that set none: 10 seconds unless changed.
+    // The time-out (the longest silence) of requests that set none: 10 seconds unless changed.
     core::Duration defaultTimeout() const { return defaultTimeout_; }
     void setDefaultTimeout(core::Duration timeout) { defaultTimeout_ = timeout; }
 

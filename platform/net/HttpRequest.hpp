@@ -57,7 +57,8 @@ public:
     void setPostBody(std::string body) { postBody_ = std::move(body); }
     void appendPostData(std::string_view data) { postBody_.append(data); }
 
-    // The whole exchange of one attempt must finish within it; the client's default unless set.
+    // The longest an attempt may go with nothing received or sent, connecting included; the
+    // client's default unless set. A transfer that keeps moving is not cut off by it.
     const std::optional<core::Duration>& timeout() const { return timeout_; }
     void setTimeout(core::Duration timeout) { timeout_ = timeout; }
     // Attempts after a time-out before the request fails; other failures are not retried.

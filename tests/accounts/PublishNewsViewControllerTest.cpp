@@ -12,6 +12,8 @@
 #include "platform/core/Base64.hpp"
 #include "platform/core/Json.hpp"
 #include "platform/core/Paths.hpp"
+#include "platform/core/RunLoop.hpp"
+#include "platform/kits/RemoteImageLoader.hpp"
 #include "platform/ui/TabBarController.hpp"
 #include "tests/accounts/AccountsTestSupport.hpp"
 #include "views/IMButton.hpp"
@@ -299,8 +301,9 @@ TEST_F(PublishNewsViewControllerTest, AnEditFillsFromTheServerAndSendsNoPictureI
     EXPECT_EQ(form->getTypeString(), "ساياھەت, يېزا ئىگىلىكى");
     settle();
     EXPECT_TRUE(form->imageAttachment()->image()) << "the item's thumbnail is shown";
-    // The sample item has no content of its own.
-    EXPECT_EQ(form->contentView()->text(), Util::get("PLASE_HOLDER_NEWS_CONTENT"));
+    // The item's body, to be edited rather than written again.
+    EXPECT_EQ(form->contentView()->text().rfind("مۇخبىرىمىز نەق مەيداندىن خەۋەر قىلىدۇ", 0), 0u);
+    EXPECT_EQ(form->contentText(), form->contentView()->text());
     form->contentView()->becomeFirstResponder();
     form->contentView()->setText("مەزمۇن");
     form->endEditing();
@@ -317,43 +320,97 @@ TEST_F(PublishNewsViewControllerTest, AnEditFillsFromTheServerAndSendsNoPictureI
 }
 
 // The item's record may come after the person has picked a new picture (a slow answer, a fetch
-// tried again): the pick stays in the preview and is what is sent, never the item's old
-// thumbnail in its place.
+// tried again), and so may the item's thumbnail that the record names: the pick stays in the
+// preview and is what is sent, never the item's old thumbnail in its place.
 TEST_F(PublishNewsViewControllerTest, APicturePickedBeforeTheItemsRecordIsKeptAndSent) {
+    const std::string title = "شىنجاڭدا يېڭى يىلنىڭ تۇنجى ساياھەت پويىزى يولغا چىقتى";
+    const std::string thumbnail = "/uploadfile/thumbs/0.png";
     signIn();
-    server_.setFault("/api/news/edit", NewsServer::Fault::DropConnection);
-    auto form = open(58210, 12);
-    settle();
-    auto attachment = form->imageAttachment();
-    ASSERT_FALSE(attachment->image()) << "no record yet";
-    attach(*attachment, photo());
-    const auto picked = attachment->image();
-    ASSERT_TRUE(picked);
+    for (bool pictureHeld : {false, true}) {
+        SCOPED_TRACE(pictureHeld ? "the thumbnail held" : "the record held");
+        kits::RemoteImageLoader::shared().clearMemory();
+        kits::RemoteImageLoader::shared().clearDisk();
+        std::shared_ptr<PublishNewsViewController> form;
+        ui::ImagePtr picked;
+        if (!pictureHeld) {
+            server_.setFault("/api/news/edit", NewsServer::Fault::DropConnection);
+            form = open(58210, 12);
+            settle();
+            ASSERT_FALSE(form->imageAttachment()->image()) << "no record yet";
+            attach(*form->imageAttachment(), photo());
+            picked = form->imageAttachment()->image();
+            ASSERT_TRUE(picked);
+            server_.clearFaults();
+            form->getNews();
+            settle();
+        } else {
+            // The server sits on the thumbnail while the person picks: the loop runs what is
+            // due, and its clock moves the picker on and off screen, without waiting for the
+            // download.
+            server_.setFault(thumbnail, NewsServer::Fault::Delay, std::chrono::seconds(2));
+            auto& clock = const_cast<core::VirtualClock&>(
+                dynamic_cast<const core::VirtualClock&>(loop_->clock()));
+            auto runUntil = [&](const std::function<bool()>& done) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (!done() && std::chrono::steady_clock::now() < until)
+                    loop_->runDueTasks(std::chrono::milliseconds(10));
+                return done();
+            };
+            auto moveClock = [&](double seconds) {
+                for (int frame = 0; frame < seconds * 60; ++frame) {
+                    clock.setNow(clock.now() + core::seconds(1.0 / 60));
+                    loop_->runDueTasks();
+                }
+            };
+            form = ui::create<PublishNewsViewController>();
+            form->setPropId(58210);
+            form->setCatId(12);
+            navigation_->pushViewController(form, false);
+            ASSERT_TRUE(runUntil([&] { return server_.requestCount(thumbnail) == 1; }))
+                << "the thumbnail is on its way";
+            auto attachment = form->imageAttachment();
+            attachment->pressButtonForImg();
+            ASSERT_TRUE(attachment->sheet());
+            press(*attachment->sheet()->buttonAtIndex(1));
+            moveClock(1);
+            auto picker = attachment->picker();
+            ASSERT_TRUE(picker);
+            ASSERT_TRUE(picker->pickImageFromFile(photo()));
+            ASSERT_TRUE(runUntil([&] { return picker->hasFinished(); }));
+            moveClock(1);
+            picked = attachment->image();
+            ASSERT_TRUE(picked);
+            ASSERT_TRUE(attachment->hasPick());
+            // The thumbnail comes now.
+            settle();
+            EXPECT_EQ(server_.requestCount(thumbnail), 1u);
+        }
+        auto attachment = form->imageAttachment();
+        ASSERT_EQ(form->fieldWithTag(PublishNewsViewController::kTitleTag)->text(), title)
+            << "the record has come";
+        EXPECT_EQ(attachment->image(), picked);
+        EXPECT_TRUE(attachment->cameraButton()->isHidden());
 
-    server_.clearFaults();
-    form->getNews();
-    settle();
-    ASSERT_EQ(form->fieldWithTag(PublishNewsViewController::kTitleTag)->text(),
-              "شىنجاڭدا يېڭى يىلنىڭ تۇنجى ساياھەت پويىزى يولغا چىقتى")
-        << "the record has come";
-    EXPECT_EQ(attachment->image(), picked);
-    EXPECT_TRUE(attachment->cameraButton()->isHidden());
-
-    form->contentView()->becomeFirstResponder();
-    form->contentView()->setText("مەزمۇن");
-    form->endEditing();
-    send(*form);
-    settle();
-    auto received = server_.forms().lastReceived("/api/news/update");
-    ASSERT_TRUE(received);
-    ASSERT_TRUE(received->pictures.count("thumbnail"));
-    auto sent = ui::Image::decode(received->pictures.at("thumbnail"));
-    ASSERT_TRUE(sent);
-    // The pick, upright: red over blue.
-    EXPECT_EQ(sent->pixelWidth(), 32);
-    EXPECT_EQ(sent->pixelHeight(), 32);
-    EXPECT_GT(sent->pixel(16, 4).red, 0.6);
-    EXPECT_GT(sent->pixel(16, 27).blue, 0.6);
+        form->contentView()->becomeFirstResponder();
+        form->contentView()->setText("مەزمۇن");
+        form->endEditing();
+        send(*form);
+        settle();
+        auto received = server_.forms().lastReceived("/api/news/update");
+        ASSERT_TRUE(received);
+        ASSERT_TRUE(received->pictures.count("thumbnail"));
+        auto sent = ui::Image::decode(received->pictures.at("thumbnail"));
+        ASSERT_TRUE(sent);
+        // The pick, upright: red over blue.
+        EXPECT_EQ(sent->pixelWidth(), 32);
+        EXPECT_EQ(sent->pixelHeight(), 32);
+        EXPECT_GT(sent->pixel(16, 4).red, 0.6);
+        EXPECT_GT(sent->pixel(16, 27).blue, 0.6);
+        server_.clearFaults();
+        advance(PublishNewsViewController::kReturnDelay +
+                SwipeNavigationController::kSlideDuration);
+        ASSERT_EQ(top(), root_);
+    }
 }
 
 // An item that cannot be fetched leaves the rows empty and says so, instead of filling them from

@@ -54,6 +54,8 @@ TEST(NewsServerArgumentsTest, RefusesWhatIsNoPortWithTheReason) {
         {{"--fault", "/api/list=slow"}, "unknown fault \"slow\""},
         {{"--fault", "/api/list=delay"}, "unknown fault \"delay\""},
         {{"--fault", "/api/list=delay:-5"}, "the delay \"-5\" is not a number of milliseconds"},
+        {{"--fault", "/api/list=trickle"}, "unknown fault \"trickle\""},
+        {{"--fault", "/api/list=trickle:x"}, "the trickle \"x\" is not a number of milliseconds"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -66,21 +68,24 @@ TEST(NewsServerArgumentsTest, RefusesWhatIsNoPortWithTheReason) {
 TEST(NewsServerArgumentsTest, FaultsAreChosenPerPathAndListedInTheUsage) {
     const auto parsed = NewsServerArguments::parse({"--fault", "/api/news/publish=server-error",
                                                     "0", "--fault=/api/list=delay:1500", "--fault",
-                                                    "/api/user/login=drop-connection"});
+                                                    "/api/user/login=drop-connection", "--fault",
+                                                    "/api/news/publish=trickle:12000"});
     ASSERT_EQ(parsed.action, Action::Serve);
     EXPECT_EQ(parsed.port, 0);
-    ASSERT_EQ(parsed.faults.size(), 3u);
+    ASSERT_EQ(parsed.faults.size(), 4u);
     EXPECT_EQ(parsed.faults[0].path, "/api/news/publish");
     EXPECT_EQ(parsed.faults[0].fault, NewsServer::Fault::ServerError);
     EXPECT_EQ(parsed.faults[1].fault, NewsServer::Fault::Delay);
     EXPECT_EQ(parsed.faults[1].delay, std::chrono::milliseconds(1500));
     EXPECT_EQ(parsed.faults[2].fault, NewsServer::Fault::DropConnection);
+    EXPECT_EQ(parsed.faults[3].fault, NewsServer::Fault::Trickle);
+    EXPECT_EQ(parsed.faults[3].delay, std::chrono::seconds(12));
 
     const std::string usage = NewsServerArguments::usage();
-    for (const char* kind : {"delay:MS", "server-error", "cut-short", "not-json", "drop-connection",
-                             "empty-array", "refused"}) {
+    for (const char* kind : {"delay:MS", "trickle:MS", "server-error", "cut-short", "not-json",
+                             "drop-connection", "empty-array", "refused"}) {
         EXPECT_NE(usage.find(kind), std::string::npos) << kind;
-        if (std::string_view(kind) != "delay:MS") {
+        if (!std::string_view(kind).ends_with(":MS")) {
             EXPECT_TRUE(NewsServer::faultNamed(kind)) << kind;
         }
     }

@@ -508,4 +508,35 @@ TEST_F(NewsServerRoutesTest, OnlyTheServersOwnAddressesAreRemembered) {
     EXPECT_EQ(server.lastRequest("/api/follow")->query, "lang=zh");
 }
 
+// A trickled answer is the normal answer, sent a piece at a time over the time given: a client
+// whose time-out is a silence gets it whole, as it would not get one delayed as long.
+TEST_F(NewsServerRoutesTest, ATrickledAnswerIsTheNormalOneNeverSilentForLong) {
+    const std::string url = server.baseUrl() + "/api/data?lang=zh";
+    const std::string normal = get(url).second;
+    ASSERT_FALSE(normal.empty());
+    struct Case {
+        NewsServer::Fault fault;
+        bool answered;
+    };
+    for (const Case& c :
+         {Case{NewsServer::Fault::Trickle, true}, Case{NewsServer::Fault::Delay, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.fault));
+        server.setFault("/api/data", c.fault, std::chrono::milliseconds(1500));
+        std::optional<std::string> body;
+        std::optional<net::HttpError> error;
+        auto request = net::HttpRequest::create(url);
+        request->setTimeout(std::chrono::milliseconds(500));
+        request->setCompletion([&](const net::HttpResponse& response) { body = response.body; });
+        request->setFailure([&](const net::HttpError& failed) { error = failed; });
+        request->startAsynchronous();
+        core::RunLoop::main().runUntilIdle();
+        if (c.answered) {
+            EXPECT_EQ(body, normal);
+        } else {
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->kind, net::HttpError::Kind::TimedOut);
+        }
+    }
+}
+
 }  // namespace news_server_routes_test

@@ -53,6 +53,8 @@ inline const char* faultName(NewsServer::Fault fault) {
             return "none";
         case NewsServer::Fault::Delay:
             return "delay past the time-out";
+        case NewsServer::Fault::Trickle:
+            return "trickle";
         case NewsServer::Fault::ServerError:
             return "500";
         case NewsServer::Fault::CutShort:

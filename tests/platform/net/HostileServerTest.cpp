@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -274,8 +275,130 @@ TEST_F(HostileServerTest, APlainBodyPastTheLimitFailsAndIsNeverStored) {
     EXPECT_TRUE(std::filesystem::is_empty(cacheFolder.path()));
 }
 
-TEST_F(HostileServerTest, TheTimeOutBoundsTheWholeTransferNotJustItsSilences) {
-    // A few bytes at a time, never silent for long, never done.
+constexpr auto kTimeOut = 1s;
+constexpr auto kStep = 100ms;
+constexpr int kSteps = 30;  // three time-outs in all
+// Read at this pace, the body takes kSteps steps to go, however the sockets buffer it: the
+// buffers hold a small part of it, so the client never waits long once all of it is sent.
+constexpr std::size_t kUpload = 24 * kMiB;
+constexpr std::size_t kReadPerStep = kUpload / kSteps;
+
+// A request's time-out is the longest it may go with nothing received or sent: an answer
+// trickled, or a body read slowly by the server, for several time-outs in all gets through as
+// long as it keeps moving; a server that goes silent for longer fails, whatever it has sent.
+TEST_F(HostileServerTest, TheTimeOutIsASilenceNotATotal) {
+    // What the silent handlers wait for, so that the test need not wait out their silences.
+    std::mutex mutex;
+    std::condition_variable released;
+    bool done = false;
+    auto silence = [&] {
+        std::unique_lock lock(mutex);
+        released.wait_for(lock, 3 * kTimeOut, [&] { return done; });
+    };
+
+    server.http().Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream",
+                                         [sent = 0](std::size_t, httplib::DataSink& sink) mutable {
+                                             std::this_thread::sleep_for(kStep);
+                                             if (!sink.write("....", 4)) return false;
+                                             if (++sent == kSteps) sink.done();
+                                             return true;
+                                         });
+    });
+    server.http().Post("/slow-reader", [](const httplib::Request&, httplib::Response& res,
+                                          const httplib::ContentReader& read) {
+        std::size_t received = 0, sinceStep = 0;
+        read([&](const char*, std::size_t length) {
+            received += length;
+            sinceStep += length;
+            if (sinceStep >= kReadPerStep) {
+                sinceStep = 0;
+                std::this_thread::sleep_for(kStep);
+            }
+            return true;
+        });
+        res.set_content(std::to_string(received), "text/plain");
+    });
+    server.http().Get("/silent-first", [&](const httplib::Request&, httplib::Response& res) {
+        silence();
+        res.set_content("late", "text/plain");
+    });
+    server.http().Get("/silent-midway", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider(
+            "application/octet-stream",
+            [&, sent = 0](std::size_t, httplib::DataSink& sink) mutable {
+                // A few bytes, then nothing.
+                if (sent++ == 3) silence();
+                return sink.write("....", 4);
+            });
+    });
+    server.http().Post("/never-read", [&](const httplib::Request&, httplib::Response& res,
+                                          const httplib::ContentReader&) {
+        silence();
+        res.set_content("late", "text/plain");
+    });
+    ASSERT_TRUE(server.start());
+
+    struct Case {
+        const char* path;
+        std::size_t upload;  // bytes sent with a POST; a GET without
+        bool answered;
+    };
+    const Case cases[] = {
+        {"/trickle", 0, true},        {"/slow-reader", kUpload, true}, {"/silent-first", 0, false},
+        {"/silent-midway", 0, false}, {"/never-read", kUpload, false},
+    };
+    // All at once: the whole takes as long as the slowest.
+    std::vector<Outcome> outcomes(std::size(cases));
+    std::vector<net::HttpRequestPtr> requests;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        auto r = net::HttpRequest::create(server.url(cases[i].path));
+        r->setTimeout(kTimeOut);
+        if (cases[i].upload) {
+            r->setMethod("POST");
+            r->addRequestHeader("Content-Type", "application/octet-stream");
+            r->setPostBody(std::string(cases[i].upload, 'x'));
+        }
+        Outcome& outcome = outcomes[i];
+        r->setCompletion([&outcome](const net::HttpResponse& response) {
+            ++outcome.completions;
+            outcome.response = response;
+        });
+        r->setFailure([&outcome](const net::HttpError& error) {
+            ++outcome.failures;
+            outcome.error = error;
+        });
+        r->startAsynchronous(client);
+        requests.push_back(r);
+    }
+    const auto began = std::chrono::steady_clock::now();
+    loop->runUntilIdle();
+    const auto took = std::chrono::steady_clock::now() - began;
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    released.notify_all();
+
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const Outcome& outcome = outcomes[i];
+        SCOPED_TRACE(c.path);
+        if (c.answered) {
+            ASSERT_EQ(outcome.completions, 1) << outcome.error.value_or(net::HttpError{}).message;
+            EXPECT_EQ(outcome.response->body,
+                      c.upload ? std::to_string(c.upload) : std::string(4 * kSteps, '.'));
+        } else {
+            ASSERT_EQ(outcome.failures, 1);
+            EXPECT_EQ(outcome.error->kind, net::HttpError::Kind::TimedOut);
+        }
+    }
+    EXPECT_GT(took, 2 * kTimeOut) << "the moving transfers took several time-outs in all";
+}
+
+// Nothing but a total bounds a server that sends a few bytes now and then for good: the body
+// limit is far off, and it is never silent for long.
+TEST_F(HostileServerTest, AnEndlessTrickleEndsAtTheTotalTimeOut) {
     server.http().Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
         res.set_chunked_content_provider("application/octet-stream",
                                          [](std::size_t, httplib::DataSink& sink) {
@@ -284,11 +407,21 @@ TEST_F(HostileServerTest, TheTimeOutBoundsTheWholeTransferNotJustItsSilences) {
                                          });
     });
     ASSERT_TRUE(server.start());
-    auto trickle = net::HttpRequest::create(server.url("/trickle"));
-    trickle->setTimeout(300ms);
-    Outcome outcome = run(trickle);
-    ASSERT_EQ(outcome.failures, 1);
-    EXPECT_EQ(outcome.error->kind, net::HttpError::Kind::TimedOut);
+    EXPECT_EQ(net::HttpClient::Transfer{}.totalTimeout, std::chrono::minutes(10));
+
+    net::HttpClient::Transfer transfer;
+    transfer.url = server.url("/trickle");
+    // A silence far longer than the trickle's pauses, even on a busy machine.
+    transfer.timeout = 1s;
+    transfer.totalTimeout = 1500ms;
+    std::optional<net::HttpClient::Result> result;
+    client.start(std::move(transfer), *loop,
+                 [&](net::HttpClient::Result delivered) { result = std::move(delivered); });
+    loop->runUntilIdle();
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->answered);
+    EXPECT_EQ(result->error.kind, net::HttpError::Kind::TimedOut);
+    EXPECT_GT(result->error.bodyBytes, 0u);
 }
 
 TEST_F(HostileServerTest, EachCookieBelongsToTheAnswerThatSetIt) {
