@@ -160,7 +160,8 @@ public:
     std::optional<std::string> pngData() const;
     bool writePng(const std::filesystem::path& file) const;
     // JPEG bytes of the image as displayed, at its pixel size, for quality from 0 (smallest) to
-    // 1 (best): the platform's JPEG representation. Transparent parts are laid over white.
+    // 1 (best): the platform's JPEG representation, whose lowest quality is still a picture a
+    // person recognises (JpegEncoder). Transparent parts are laid over white.
     std::optional<std::string> jpegData(double quality) const;
 
     // The stored bitmap, for drawing (GraphicsContext). Owned by the image. A resource picture
