@@ -499,23 +499,31 @@ ImagePtr Image::centredSquare() const {
     // The orientations only turn and mirror the bitmap about its centre, so the stored bitmap's
     // centred square is the one seen, and the copy keeps the orientation for a later redraw.
     const int side = std::min(width, height);
-    cairo_surface_t* square = newSurface(side, side);
-    if (!square) return nullptr;
-    cairo_surface_flush(surface());
-    cairo_surface_flush(square);
-    const unsigned char* from = cairo_image_surface_get_data(surface());
-    const int fromStride = cairo_image_surface_get_stride(surface());
-    unsigned char* to = cairo_image_surface_get_data(square);
-    const int toStride = cairo_image_surface_get_stride(square);
-    const int left = (width - side) / 2;
-    const int top = (height - side) / 2;
-    for (int y = 0; y < side; ++y) {
+    return cropped((width - side) / 2, (height - side) / 2, side, side);
+}
+
+ImagePtr Image::cropped(int left, int top, int width, int height) const {
+    if (width <= 0 || height <= 0 || left < 0 || top < 0 || width > pixelWidth() - left ||
+        height > pixelHeight() - top) {
+        return nullptr;
+    }
+    cairo_surface_t* source = surface();
+    if (!source) return nullptr;
+    cairo_surface_t* copy = newSurface(width, height);
+    if (!copy) return nullptr;
+    cairo_surface_flush(source);
+    cairo_surface_flush(copy);
+    const unsigned char* from = cairo_image_surface_get_data(source);
+    const int fromStride = cairo_image_surface_get_stride(source);
+    unsigned char* to = cairo_image_surface_get_data(copy);
+    const int toStride = cairo_image_surface_get_stride(copy);
+    for (int y = 0; y < height; ++y) {
         std::memcpy(to + static_cast<std::ptrdiff_t>(y) * toStride,
                     from + static_cast<std::ptrdiff_t>(top + y) * fromStride + 4 * left,
-                    4 * static_cast<std::size_t>(side));
+                    4 * static_cast<std::size_t>(width));
     }
-    cairo_surface_mark_dirty(square);
-    return fromSurface(square, scale_, orientation_);
+    cairo_surface_mark_dirty(copy);
+    return fromSurface(copy, scale_, orientation_);
 }
 
 ImagePtr Image::fixOrientation() const {

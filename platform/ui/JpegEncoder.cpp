@@ -57,7 +57,6 @@ void write(Encoding& encoding, cairo_surface_t* surface, int level) {
     const int width = cairo_image_surface_get_width(surface);
     const int height = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    const bool opaque = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24;
     const unsigned char* data = cairo_image_surface_get_data(surface);
 
     jpeg_mem_dest(&info, &encoding.buffer, &encoding.length);
@@ -77,18 +76,7 @@ void write(Encoding& encoding, cairo_surface_t* surface, int level) {
     while (info.next_scanline < info.image_height) {
         const unsigned char* source =
             data + static_cast<std::ptrdiff_t>(info.next_scanline) * stride;
-        if (opaque) {
-            // The unused byte of RGB24 is no alpha: the pixel covers its place entirely.
-            for (int x = 0; x < width; ++x) {
-                std::uint32_t xrgb;
-                std::memcpy(&xrgb, source + 4 * static_cast<std::size_t>(x), sizeof xrgb);
-                row[3 * x] = static_cast<JSAMPLE>(xrgb >> 16 & 0xff);
-                row[3 * x + 1] = static_cast<JSAMPLE>(xrgb >> 8 & 0xff);
-                row[3 * x + 2] = static_cast<JSAMPLE>(xrgb & 0xff);
-            }
-        } else {
-            rowOverWhite(source, width, row.data());
-        }
+        rowOverWhite(source, width, row.data());
         JSAMPROW rows[] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
     }
@@ -107,8 +95,7 @@ std::optional<std::string> JpegEncoder::encode(cairo_surface_t* surface, double 
     if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) {
         return std::nullopt;
     }
-    const cairo_format_t format = cairo_image_surface_get_format(surface);
-    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return std::nullopt;
+    if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) return std::nullopt;
     cairo_surface_flush(surface);
     if (cairo_image_surface_get_width(surface) <= 0 ||
         cairo_image_surface_get_height(surface) <= 0) {

@@ -20,7 +20,7 @@ public:
     static constexpr int kHighestLevel = 100;
     static int levelFor(double quality);
 
-    // The JPEG of surface (a cairo ARGB32 or RGB24 image surface), with its transparent parts laid
+    // The JPEG of surface (a cairo ARGB32 image surface, as every Image holds), with its transparent parts laid
     // over white; nullopt when it cannot be written. Colour is kept at full resolution rather than
     // halved each way: at the low levels used for sending, halved colour smears coloured print
     // (an identity card, a certificate, a caption) over its neighbours, and full colour costs no

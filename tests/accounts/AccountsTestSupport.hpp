@@ -21,7 +21,9 @@
 #include "platform/core/RunLoop.hpp"
 #include "platform/core/Settings.hpp"
 #include "platform/net/HttpClient.hpp"
+#include "platform/ui/Button.hpp"
 #include "platform/ui/EventInjector.hpp"
+#include "platform/ui/ImageCropView.hpp"
 #include "platform/ui/Window.hpp"
 #include "tests/support/TestEnvironment.hpp"
 #include "views/IMTextField.hpp"
@@ -318,6 +320,9 @@ inline void AccountsFixture::attach(ImageAttachment& attachment,
     ASSERT_TRUE(picker->pickImageFromFile(file));
     // The picture is read off the main loop.
     loop_->runUntilIdle();
+    // The forms ask for the user's square of it: the one the editing step starts from is used.
+    ASSERT_TRUE(picker->cropView());
+    press(*picker->cropView()->useButton());
     advance(1);
 }
 

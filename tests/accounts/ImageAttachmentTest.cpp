@@ -78,7 +78,8 @@ TEST_F(ImageAttachmentTest, ACancelKeepsThePictureAndATapOnThePreviewReplacesIt)
 }
 
 // Where the desktop's chooser stands in for the album, a file that is no picture says so, and a
-// camera's photo of any size comes, scaled to fit and cut to its centred square.
+// camera's photo of any size comes, scaled to fit, and is cut to the square the editing step
+// starts from.
 TEST_F(ImageAttachmentTest, TheChoosersFileIsTakenAtAnySizeAndOneThatIsNoPictureSaysSo) {
     std::optional<std::filesystem::path> next;
     ui::ImagePickerController::setFileChooser([&](ui::ImagePickerController::Chosen chosen) {
@@ -110,6 +111,10 @@ TEST_F(ImageAttachmentTest, TheChoosersFileIsTakenAtAnySizeAndOneThatIsNoPicture
         attachment->pressButtonForImg();
         press(*attachment->sheet()->buttonAtIndex(1));
         advance(1);
+        // A picture read waits in the editing step for its square.
+        if (auto picker = attachment->picker(); picker && picker->cropView()) {
+            press(*picker->cropView()->useButton());
+        }
         advance(1);
         EXPECT_FALSE(form->presentedViewController()) << "back on the form";
         EXPECT_EQ(toast(), c.toast);
