@@ -222,7 +222,7 @@ void ImageCropView::placeButtons() {
 }
 
 void ImageCropView::touchesBegan(const std::vector<Touch>& touches, const Event&) {
-    if (touches.empty() || drag_ != Drag::None || !upright_) return;
+    if (touches.empty() || drag_ != Drag::None || shownScale() <= 0) return;
     const Point location = touches.front().locationIn(this);
     if (location.y >= bounds().height() - kBarHeight) return;
     const Rect square = squareFrame();
@@ -237,7 +237,7 @@ void ImageCropView::touchesBegan(const std::vector<Touch>& touches, const Event&
             corner == CropSquare::Corner::TopRight || corner == CropSquare::Corner::BottomRight;
         const bool bottom =
             corner == CropSquare::Corner::BottomLeft || corner == CropSquare::Corner::BottomRight;
-        const Point at(right ? square.maxX() : square.x(), bottom ? square.maxY() : square.y());
+        const Point at{right ? square.maxX() : square.x(), bottom ? square.maxY() : square.y()};
         const double reach = std::max(std::abs(location.x - at.x), std::abs(location.y - at.y));
         const double toMiddle = std::hypot(location.x - middle.x, location.y - middle.y);
         const double toCorner = std::hypot(location.x - at.x, location.y - at.y);
