@@ -7,7 +7,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/newsserver/NewsServer.hpp"
@@ -53,6 +56,24 @@ Counts countColours(const webtest::WindowPixels& pixels, int left, int top, int 
         }
     }
     return counts;
+}
+
+// The window's pixels once shown(pixels) holds, or as they were when a generous guard ran out: the
+// window draws in its own time after a command has run.
+webtest::WindowPixels pixelsOnceShown(unsigned long window,
+                                      const std::function<bool(const Counts&)>& shown, int left = 0,
+                                      int right = 375) {
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    std::optional<webtest::WindowPixels> pixels;
+    do {
+        pixels = webtest::pixelsOf(window);
+        if (pixels &&
+            shown(countColours(*pixels, left, kPictureTop + 4, right, kPictureBottom - 4))) {
+            break;
+        }
+        std::this_thread::sleep_for(50ms);
+    } while (std::chrono::steady_clock::now() < end);
+    return pixels.value_or(webtest::WindowPixels{});
 }
 
 TEST(PictureCropRunTest, ASquareMovedToTheLeftOfAWidePictureSendsThatPart) {
@@ -143,10 +164,11 @@ TEST(PictureCropRunTest, ASquareMovedToTheLeftOfAWidePictureSendsThatPart) {
               "pick \"" + wide.string() + "\"", "wait \"" + session.use + "\" 10"}) {
             ASSERT_TRUE(varok.run(command)) << command << "\n" << varok.output();
         }
-        std::optional<webtest::WindowPixels> seen = webtest::pixelsOf(window);
-        ASSERT_TRUE(seen);
         // The square starts over the blue middle third; the red third beside it is darkened.
-        Counts start = countColours(*seen, 0, kPictureTop + 4, 375, kPictureBottom - 4);
+        webtest::WindowPixels seen = pixelsOnceShown(window, [](const Counts& c) {
+            return c.brightBlue > 100 * 100 && c.dimRed > 100 * 100;
+        });
+        Counts start = countColours(seen, 0, kPictureTop + 4, 375, kPictureBottom - 4);
         EXPECT_GT(start.brightBlue, 100 * 100);
         EXPECT_GT(start.dimRed, 100 * 100);
         EXPECT_EQ(start.brightRed, 0);
@@ -155,16 +177,16 @@ TEST(PictureCropRunTest, ASquareMovedToTheLeftOfAWidePictureSendsThatPart) {
         ASSERT_TRUE(varok.run("swipe 187," + std::to_string(kMiddle) + " 2," +
                               std::to_string(kMiddle) + " 0.5"))
             << varok.output();
-        seen = webtest::pixelsOf(window);
-        ASSERT_TRUE(seen);
-        Counts moved = countColours(*seen, 0, kPictureTop + 4, 375, kPictureBottom - 4);
-        Counts left = countColours(*seen, 0, kPictureTop + 4, 120, kPictureBottom - 4);
+        seen = pixelsOnceShown(
+            window, [](const Counts& c) { return c.brightRed > 100 * 100; }, 0, 120);
+        Counts moved = countColours(seen, 0, kPictureTop + 4, 375, kPictureBottom - 4);
+        Counts left = countColours(seen, 0, kPictureTop + 4, 120, kPictureBottom - 4);
         EXPECT_GT(left.brightRed, 100 * 100) << "the square over the red third";
         EXPECT_EQ(moved.brightBlue, 0) << "and the blue darkened";
         if (HasFailure()) {
             const auto file = std::filesystem::temp_directory_path() /
                               ("picture-crop-run-" + std::string(session.language) + ".png");
-            seen->save(file);
+            seen.save(file);
             ADD_FAILURE() << "the window showed " << file;
         }
 
