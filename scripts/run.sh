@@ -34,10 +34,11 @@ fi
 shots=build/walk
 rm -rf "$shots"
 mkdir -p "$shots"
-# The walks that publish a photo or save an avatar take one of a phone camera's size, made here
-# rather than kept in the repository.
+# The walks that publish a photo or save an avatar take one of a phone camera's size, and those
+# that crop a panorama an 8000 x 1000 one, made here rather than kept in the repository.
 mkdir -p build/walk-input
 python3 scripts/make-phone-photo.py build/walk-input/phone-photo.jpg
+python3 scripts/make-phone-photo.py build/walk-input/panorama.jpg 8000 1000
 # The walks run in a window, so that the web engine draws the articles; without a display, in a
 # virtual one.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -2,6 +2,7 @@
 
 #include "platform/ui/AlertView.hpp"
 #include "platform/ui/Font.hpp"
+#include "platform/ui/ImageCropView.hpp"
 #include "platform/ui/LayoutDirection.hpp"
 #include "platform/ui/PlatformActionSheet.hpp"
 #include "views/ViewsHost.hpp"
@@ -16,6 +17,7 @@ constexpr const char* kSheetFont = "UKIJ CJK";
 void PlatformLook::install() {
     ui::AlertView::setAppearance([](ui::AlertView& alert) { applyTo(alert); });
     ui::PlatformActionSheet::setAppearance([](ui::PlatformActionSheet& sheet) { applyTo(sheet); });
+    ui::ImageCropView::setAppearance([](ui::ImageCropView& crop) { applyTo(crop); });
     // The Uyghur layout reads centred texts from the right too, whatever their first letters.
     ui::setLayoutDirectionSource([] {
         return ViewsHost::userLanguage() == "ug" ? ui::WritingDirection::RightToLeft
@@ -26,6 +28,7 @@ void PlatformLook::install() {
 void PlatformLook::resetForTesting() {
     ui::AlertView::resetAppearanceForTesting();
     ui::PlatformActionSheet::resetAppearanceForTesting();
+    ui::ImageCropView::resetAppearanceForTesting();
     ui::setLayoutDirectionSource(nullptr);
 }
 
@@ -41,4 +44,10 @@ void PlatformLook::applyTo(ui::PlatformActionSheet& sheet) {
     sheet.setButtonFont(ui::Font::named(kSheetFont, 18));
     if (sheet.reportsToCallback()) sheet.setCancelButtonFont(ui::Font::named(kSheetFont, 20));
     if (sheet.title()) sheet.setTitleFont(ui::Font::named(kSheetFont, 14));
+}
+
+void PlatformLook::applyTo(ui::ImageCropView& crop) {
+    crop.setUseTitle(ViewsHost::text("CROP_USE"));
+    crop.setCancelTitle(ViewsHost::text("CROP_CANCEL"));
+    crop.setButtonFont(ViewsHost::appFont(17));
 }

@@ -2,17 +2,19 @@
 
 namespace ui {
 class AlertView;
+class ImageCropView;
 class PlatformActionSheet;
 }  // namespace ui
 
-// The application's fonts inside the platform's alert view and action sheet, which the
-// application shows but does not draw itself. Installed once at start-up; every alert and sheet
-// built afterwards takes the look as it is built.
+// The application's fonts inside the platform's alert view and action sheet, and its texts and
+// font in the picker's crop step, which the application shows but does not draw itself.
+// Installed once at start-up; every alert, sheet and crop step built afterwards takes the look
+// as it is built.
 class PlatformLook {
 public:
     PlatformLook() = delete;
 
-    // Hooks the look into the platform's alert view and action sheet.
+    // Hooks the look into the platform's alert view, action sheet and crop step.
     static void install();
     // Takes the look off again (tests).
     static void resetForTesting();
@@ -24,4 +26,7 @@ public:
     // Every button in "UKIJ CJK" at 18 points and a title in it at 14, in both languages; the
     // cancel button of a sheet that reports to a callback at 20.
     static void applyTo(ui::PlatformActionSheet& sheet);
+    // The use and cancel buttons in the language's texts (the strings table's "CROP_USE" and
+    // "CROP_CANCEL"), in the application's font at 17 points.
+    static void applyTo(ui::ImageCropView& crop);
 };

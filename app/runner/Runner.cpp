@@ -217,13 +217,15 @@ bool Runner::execute(const Command& command, std::string& why) {
                 return false;
             }
             if (!picker->pickImageFromFile(command.text)) {
-                why = picker->isReading() ? "the picture picker is still reading a picture"
-                                          : "the picture picker has already answered";
+                why = picker->isReading()   ? "the picture picker is still reading a picture"
+                      : picker->isEditing() ? "the picture picker shows a picture to crop"
+                                            : "the picture picker has already answered";
                 return false;
             }
             // The file is decoded off the main loop, within the bound every decode has.
             while (picker->isReading() && !finished() && !stopRequested_) runFor(kPoll);
-            if (!picker->hasFinished() && !finished() && !stopRequested_) {
+            // A picker that allows editing shows the picture in its crop step.
+            if (!picker->hasFinished() && !picker->isEditing() && !finished() && !stopRequested_) {
                 why = "\"" + command.text + "\" is not a picture that can be read";
                 return false;
             }

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cairo.h>
-#include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
 #include <array>
@@ -23,9 +22,9 @@
 #include "platform/core/AtomicFile.hpp"
 #include "platform/core/Bundle.hpp"
 #include "platform/ui/Device.hpp"
-#include "platform/ui/GObjectPtr.hpp"
 #include "platform/ui/GifDecoder.hpp"
 #include "platform/ui/JpegDecoder.hpp"
+#include "platform/ui/JpegEncoder.hpp"
 #include "platform/ui/GraphicsContext.hpp"
 
 namespace ui {
@@ -500,23 +499,31 @@ ImagePtr Image::centredSquare() const {
     // The orientations only turn and mirror the bitmap about its centre, so the stored bitmap's
     // centred square is the one seen, and the copy keeps the orientation for a later redraw.
     const int side = std::min(width, height);
-    cairo_surface_t* square = newSurface(side, side);
-    if (!square) return nullptr;
-    cairo_surface_flush(surface());
-    cairo_surface_flush(square);
-    const unsigned char* from = cairo_image_surface_get_data(surface());
-    const int fromStride = cairo_image_surface_get_stride(surface());
-    unsigned char* to = cairo_image_surface_get_data(square);
-    const int toStride = cairo_image_surface_get_stride(square);
-    const int left = (width - side) / 2;
-    const int top = (height - side) / 2;
-    for (int y = 0; y < side; ++y) {
+    return cropped((width - side) / 2, (height - side) / 2, side, side);
+}
+
+ImagePtr Image::cropped(int left, int top, int width, int height) const {
+    if (width <= 0 || height <= 0 || left < 0 || top < 0 || width > pixelWidth() - left ||
+        height > pixelHeight() - top) {
+        return nullptr;
+    }
+    cairo_surface_t* source = surface();
+    if (!source) return nullptr;
+    cairo_surface_t* copy = newSurface(width, height);
+    if (!copy) return nullptr;
+    cairo_surface_flush(source);
+    cairo_surface_flush(copy);
+    const unsigned char* from = cairo_image_surface_get_data(source);
+    const int fromStride = cairo_image_surface_get_stride(source);
+    unsigned char* to = cairo_image_surface_get_data(copy);
+    const int toStride = cairo_image_surface_get_stride(copy);
+    for (int y = 0; y < height; ++y) {
         std::memcpy(to + static_cast<std::ptrdiff_t>(y) * toStride,
                     from + static_cast<std::ptrdiff_t>(top + y) * fromStride + 4 * left,
-                    4 * static_cast<std::size_t>(side));
+                    4 * static_cast<std::size_t>(width));
     }
-    cairo_surface_mark_dirty(square);
-    return fromSurface(square, scale_, orientation_);
+    cairo_surface_mark_dirty(copy);
+    return fromSurface(copy, scale_, orientation_);
 }
 
 ImagePtr Image::fixOrientation() const {
@@ -586,43 +593,7 @@ std::optional<std::string> Image::jpegData(double quality) const {
     ImagePtr redrawn;
     cairo_surface_t* upright = uprightSurface(*this, redrawn);
     if (!upright) return std::nullopt;
-    cairo_surface_flush(upright);
-    const int width = cairo_image_surface_get_width(upright);
-    const int height = cairo_image_surface_get_height(upright);
-    if (width <= 0 || height <= 0) return std::nullopt;
-    GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height));
-    if (!pixbuf) return std::nullopt;
-    const int stride = cairo_image_surface_get_stride(upright);
-    const unsigned char* source = cairo_image_surface_get_data(upright);
-    const int rowstride = gdk_pixbuf_get_rowstride(pixbuf.get());
-    guchar* target = gdk_pixbuf_get_pixels(pixbuf.get());
-    for (int y = 0; y < height; ++y) {
-        const auto* from = reinterpret_cast<const std::uint32_t*>(source + y * stride);
-        guchar* to = target + y * rowstride;
-        for (int x = 0; x < width; ++x) {
-            // Premultiplied ARGB laid over white: each channel plus the white the pixel leaves
-            // uncovered. A JPEG has no transparency, and white is the paper it is seen on.
-            const std::uint32_t argb = from[x];
-            const unsigned uncovered = 255 - (argb >> 24 & 0xff);
-            to[3 * x] = static_cast<guchar>(std::min(255u, (argb >> 16 & 0xff) + uncovered));
-            to[3 * x + 1] = static_cast<guchar>(std::min(255u, (argb >> 8 & 0xff) + uncovered));
-            to[3 * x + 2] = static_cast<guchar>(std::min(255u, (argb & 0xff) + uncovered));
-        }
-    }
-    // The encoder's scale runs from 0 to 100; it refuses 0, so the smallest file is at 1.
-    const int percent = static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100));
-    const std::string level = std::to_string(std::max(percent, 1));
-    gchar* buffer = nullptr;
-    gsize length = 0;
-    GError* failure = nullptr;
-    if (!gdk_pixbuf_save_to_buffer(pixbuf.get(), &buffer, &length, "jpeg", &failure, "quality",
-                                   level.c_str(), nullptr)) {
-        g_clear_error(&failure);
-        return std::nullopt;
-    }
-    std::string bytes(buffer, length);
-    g_free(buffer);
-    return bytes;
+    return JpegEncoder::encode(upright, quality);
 }
 
 std::optional<std::string> Image::pngData() const {

@@ -130,6 +130,11 @@ public:
     // a copy of those pixels only (an animated image gives its first frame's), or this image's
     // own pixels when it is square already; nullptr when the copy cannot be made.
     ImagePtr centredSquare() const;
+    // A copy of the stored pixels from (left, top), width by height (those seen, for a picture
+    // that is upright), with this scale and orientation; an animated image gives its first
+    // frame's. nullptr when the rectangle is empty or not inside the bitmap, or when the copy
+    // cannot be made.
+    ImagePtr cropped(int left, int top, int width, int height) const;
 
     // This image itself when it is already upright; otherwise a copy redrawn upright, of the same
     // size as seen and the same scale, turned and mirrored back as its orientation says. Encoders
@@ -160,7 +165,8 @@ public:
     std::optional<std::string> pngData() const;
     bool writePng(const std::filesystem::path& file) const;
     // JPEG bytes of the image as displayed, at its pixel size, for quality from 0 (smallest) to
-    // 1 (best): the platform's JPEG representation. Transparent parts are laid over white.
+    // 1 (best): the platform's JPEG representation, whose lowest quality is still a picture a
+    // person recognises (JpegEncoder). Transparent parts are laid over white.
     std::optional<std::string> jpegData(double quality) const;
 
     // The stored bitmap, for drawing (GraphicsContext). Owned by the image. A resource picture

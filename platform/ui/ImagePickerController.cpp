@@ -4,6 +4,7 @@
 
 #include "platform/core/ProcessState.hpp"
 #include "platform/core/RunLoop.hpp"
+#include "platform/ui/ImageCropView.hpp"
 
 namespace ui {
 
@@ -67,7 +68,7 @@ void ImagePickerController::chooserAnswered(const std::optional<std::filesystem:
         cancel();
         return;
     }
-    if (!reading_) read(*file, true);
+    if (!reading_ && !cropView_) read(*file, true);
 }
 
 void ImagePickerController::read(const std::filesystem::path& file, bool endsWhenUnreadable) {
@@ -91,7 +92,11 @@ void ImagePickerController::fileRead(const ImagePtr& image, ImageDecodeError why
     reading_ = false;
     if (finished_) return;
     if (image) {
-        finish(image);
+        if (allowsEditing_) {
+            edit(image);
+        } else {
+            finish(image, nullptr);
+        }
         return;
     }
     if (!endsWhenUnreadable) return;
@@ -119,15 +124,30 @@ void ImagePickerController::resetForTesting() {
 }
 
 bool ImagePickerController::pickImageFromFile(const std::filesystem::path& file) {
-    if (finished_ || reading_) return false;
+    if (finished_ || reading_ || cropView_) return false;
     read(file, false);
     return true;
 }
 
-void ImagePickerController::finish(const ImagePtr& image) {
+void ImagePickerController::edit(const ImagePtr& image) {
+    // The album has done its part: its chooser goes, and the picture shows in its place.
+    closeChooser();
+    ViewPtr screen = view();
+    cropView_ = create<ImageCropView>(image, screen->bounds());
+    cropView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    cropView_->setOnUse(core::bindWeak(this, [image](ImagePickerController& self) {
+        if (self.finished_) return;
+        self.finish(image, self.cropView_->croppedImage());
+    }));
+    cropView_->setOnCancel(
+        core::bindWeak(this, [](ImagePickerController& self) { self.cancel(); }));
+    screen->addSubview(cropView_);
+}
+
+void ImagePickerController::finish(const ImagePtr& image, const ImagePtr& edited) {
     finished_ = true;
     closeChooser();
-    ImagePickerResult result{image, allowsEditing_ ? image->centredSquare() : nullptr};
+    ImagePickerResult result{image, edited};
     // The delegate usually dismisses us, which may drop the last other reference.
     auto self = core::sharedFrom(this);
     if (auto target = delegate()) target->imagePickerController(*this, result);

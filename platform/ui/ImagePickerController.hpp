@@ -10,14 +10,14 @@
 
 namespace ui {
 
+class ImageCropView;
 class ImagePickerController;
 
 // What the picker hands over when a picture has been chosen.
 struct ImagePickerResult {
     ImagePtr originalImage;
-    // The picture as the user left the editing step; null when editing was not allowed. There is
-    // no cropping step here, so it is the square such a step starts from: the largest at the
-    // picture's centre, seen upright as the original is (same orientation).
+    // The square the user chose in the editing step, cut from the whole picture and upright;
+    // null when editing was not allowed.
     ImagePtr editedImage;
 };
 
@@ -40,8 +40,10 @@ public:
 // Our stand-in for the platform's camera and album picker: a screen presented modally that
 // delivers a picture read from a file its caller (or a test) chooses, or a cancel. Where a file
 // chooser is installed (the desktop window installs its own), the album opens it when the picker
-// appears, and what it answers goes the same way. The desktop has no camera, so the camera source
-// is unavailable until a test says otherwise.
+// appears, and what it answers goes the same way. With editing allowed, a picture read is shown
+// in the editing step (ImageCropView), where the person chooses the square that is used, or
+// cancels the picker. The desktop has no camera, so the camera source is unavailable until a test
+// says otherwise.
 class ImagePickerController : public ViewController {
 public:
     enum class SourceType { PhotoLibrary, Camera, SavedPhotosAlbum };
@@ -70,15 +72,21 @@ public:
     }
 
     // Reads and decodes file off the main loop (a large photo scaled down to fit, see
-    // Image::fromFileScaledToFit), then reports it to the delegate on the main loop. A file that
-    // is not a picture we can read reports nothing and leaves the picker waiting. False, with
-    // nothing started, when the picker has already ended or is reading a file.
+    // Image::fromFileScaledToFit), then reports it to the delegate on the main loop, or with
+    // editing allowed shows it in the editing step. A file that is not a picture we can read
+    // reports nothing and leaves the picker waiting. False, with nothing started, when the picker
+    // has already ended, is reading a file or is editing a picture.
     bool pickImageFromFile(const std::filesystem::path& file);
     // What the file chooser answered: the file is read as above, and when it is no picture the
     // picker ends and says so to the delegate; nothing is a cancel.
     void chooserAnswered(const std::optional<std::filesystem::path>& file);
     // Whether a file is being read; the picker answers nothing else meanwhile but a cancel.
     bool isReading() const { return reading_; }
+    // The editing step, from the moment a picture read shows in it; null before. Its use button
+    // reports the square chosen, its cancel button cancels.
+    const std::shared_ptr<ImageCropView>& cropView() const { return cropView_; }
+    // Whether the person is choosing the square of a picture read.
+    bool isEditing() const { return cropView_ && !finished_; }
     // Reports a cancel to the delegate; false when the picker has already ended.
     bool cancel();
     // A picker reports once: a second answer would reach a delegate that has moved on.
@@ -95,7 +103,9 @@ private:
     // Starts reading file; a file that is no picture ends the picker when endsWhenUnreadable.
     void read(const std::filesystem::path& file, bool endsWhenUnreadable);
     void fileRead(const ImagePtr& image, ImageDecodeError why, bool endsWhenUnreadable);
-    void finish(const ImagePtr& image);
+    // Shows image in the editing step in place of the album.
+    void edit(const ImagePtr& image);
+    void finish(const ImagePtr& image, const ImagePtr& edited);
     void closeChooser();
 
     SourceType sourceType_ = SourceType::PhotoLibrary;
@@ -105,6 +115,7 @@ private:
     std::weak_ptr<ImagePickerControllerDelegate> delegate_;
     bool chooserOpened_ = false;
     std::function<void()> closeChooser_;
+    std::shared_ptr<ImageCropView> cropView_;
 };
 
 }  // namespace ui

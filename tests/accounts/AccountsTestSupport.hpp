@@ -21,7 +21,9 @@
 #include "platform/core/RunLoop.hpp"
 #include "platform/core/Settings.hpp"
 #include "platform/net/HttpClient.hpp"
+#include "platform/ui/Button.hpp"
 #include "platform/ui/EventInjector.hpp"
+#include "platform/ui/ImageCropView.hpp"
 #include "platform/ui/Window.hpp"
 #include "tests/support/TestEnvironment.hpp"
 #include "views/IMTextField.hpp"
@@ -215,6 +217,75 @@ inline std::size_t writePhonePhoto(const std::filesystem::path& file, int width 
     return jpeg.size();
 }
 
+// A photo-like test card of 3000 x 4000 pixels: a graded sky over grainy ground, flat patches
+// of known colours, and fine detail of two kinds, black and white lines two pixels wide and a
+// red and blue check of three. Everything the checks look at lies inside the centred square,
+// which is what a pick sends unless the person moves the crop. Written to file as a JPEG of the
+// best quality.
+struct TestCard {
+    static constexpr int kWidth = 3000;
+    static constexpr int kHeight = 4000;
+    struct Patch {
+        int left, top, side;
+        std::uint8_t red, green, blue;
+    };
+    // Light blue first: at the encoder's lowest setting it came back mint.
+    static constexpr Patch kPatches[] = {
+        {600, 700, 400, 173, 217, 230}, {1300, 700, 400, 230, 60, 50},
+        {2000, 700, 400, 40, 140, 70},  {600, 1300, 400, 250, 220, 60},
+        {1300, 1300, 400, 90, 60, 160}, {2000, 1300, 400, 255, 160, 190},
+    };
+    // The lines (vertical, two pixels each, black first) and the check (three-pixel squares,
+    // red at the top left).
+    static constexpr int kLinesLeft = 600, kLinesTop = 2000, kLinesWidth = 800, kLinesHeight = 400;
+    static constexpr int kCheckLeft = 1600, kCheckTop = 2000, kCheckSide = 600;
+    static bool lineIsBlack(int x) { return (x - kLinesLeft) / 2 % 2 == 0; }
+    static bool checkIsRed(int x, int y) {
+        return ((x - kCheckLeft) / 3 + (y - kCheckTop) / 3) % 2 == 0;
+    }
+};
+
+inline void writeTestCard(const std::filesystem::path& file) {
+    using Card = TestCard;
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Card::kWidth, Card::kHeight);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    std::uint32_t seed = 20160512;
+    auto rgb = [](int r, int g, int b) {
+        auto level = [](int v) { return static_cast<std::uint32_t>(std::clamp(v, 0, 255)); };
+        return 0xff000000u | level(r) << 16 | level(g) << 8 | level(b);
+    };
+    for (int y = 0; y < Card::kHeight; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+        for (int x = 0; x < Card::kWidth; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int grain = static_cast<int>(seed >> 28) - 8;
+            const int r = 60 + 150 * y / Card::kHeight + grain;
+            const int g = 120 + 80 * x / Card::kWidth + grain;
+            const int b = 220 - 120 * y / Card::kHeight + grain;
+            row[x] = rgb(r, g, b);
+            if (x >= Card::kLinesLeft && x < Card::kLinesLeft + Card::kLinesWidth &&
+                y >= Card::kLinesTop && y < Card::kLinesTop + Card::kLinesHeight) {
+                row[x] = Card::lineIsBlack(x) ? rgb(20, 20, 20) : rgb(235, 235, 235);
+            }
+            if (x >= Card::kCheckLeft && x < Card::kCheckLeft + Card::kCheckSide &&
+                y >= Card::kCheckTop && y < Card::kCheckTop + Card::kCheckSide) {
+                row[x] = Card::checkIsRed(x, y) ? rgb(220, 30, 40) : rgb(30, 60, 210);
+            }
+        }
+    }
+    for (const Card::Patch& p : Card::kPatches) {
+        for (int y = p.top; y < p.top + p.side; ++y) {
+            auto* row =
+                reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+            for (int x = p.left; x < p.left + p.side; ++x) row[x] = rgb(p.red, p.green, p.blue);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    core::AtomicFile::write(file, *ui::Image::fromSurface(surface, 1)->jpegData(1));
+}
+
 // A photo of width x height pixels whose centred square is blue with a green top-left quarter,
 // and whatever lies outside that square red: a picture squeezed into a square, cut elsewhere,
 // turned or mirrored shows red or green where blue belongs. Written to file as a JPEG.
@@ -249,6 +320,9 @@ inline void AccountsFixture::attach(ImageAttachment& attachment,
     ASSERT_TRUE(picker->pickImageFromFile(file));
     // The picture is read off the main loop.
     loop_->runUntilIdle();
+    // The forms ask for the user's square of it: the one the editing step starts from is used.
+    ASSERT_TRUE(picker->cropView());
+    press(*picker->cropView()->useButton());
     advance(1);
 }
 

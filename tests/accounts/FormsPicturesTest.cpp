@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <cmath>
 #include <filesystem>
 
 #include "accounts/EditAcountViewController.hpp"
@@ -14,7 +17,9 @@
 #include "app/newsserver/NewsServer.hpp"
 #include "frame/records/BaseModel.hpp"
 #include "frame/records/UserObject.hpp"
+#include "platform/core/AtomicFile.hpp"
 #include "platform/core/Mapper.hpp"
+#include "platform/ui/ImageCropView.hpp"
 #include "platform/ui/TextMeasurer.hpp"
 #include "tests/accounts/AccountsTestSupport.hpp"
 #include "tests/support/Pictures.hpp"
@@ -45,6 +50,35 @@ protected:
     // The application's icon, as if taken with the camera.
     static fs::path photo() {
         return NewsServer::defaultFixtureFolder().parent_path() / "images/Icon-76@2x.png";
+    }
+
+    // A wide photo of hills under a morning sky with the sun to the right, written once.
+    fs::path landscape() {
+        const fs::path file = env.home() / "landscape.jpg";
+        if (fs::exists(file)) return file;
+        const int width = 2400, height = 1200;
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        cairo_t* cr = cairo_create(surface);
+        cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, height);
+        cairo_pattern_add_color_stop_rgb(sky, 0, 0.25, 0.45, 0.8);
+        cairo_pattern_add_color_stop_rgb(sky, 1, 0.95, 0.75, 0.55);
+        cairo_set_source(cr, sky);
+        cairo_paint(cr);
+        cairo_pattern_destroy(sky);
+        cairo_set_source_rgb(cr, 1, 0.85, 0.35);
+        cairo_arc(cr, width * 0.75, height * 0.35, height * 0.12, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0.2, 0.5, 0.25);
+        cairo_move_to(cr, 0, height * 0.7);
+        cairo_curve_to(cr, width * 0.3, height * 0.45, width * 0.6, height * 0.85, width,
+                       height * 0.6);
+        cairo_line_to(cr, width, height);
+        cairo_line_to(cr, 0, height);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        core::AtomicFile::write(file, *ui::Image::fromSurface(surface, 1)->jpegData(0.9));
+        return file;
     }
 
     static void type(ui::TextView& view, const std::string& text, FormViewController& form) {
@@ -101,6 +135,19 @@ TEST_F(FormsPicturesTest, VerificationEditingPublishingAndIndustriesInBothLangua
                 ug ? R"([{"propId":1,"propName":"ساياھەت"},{"propId":3,"propName":"مائارىپ"}])"
                    : R"([{"propId":1,"propName":"旅游"},{"propId":3,"propName":"教育"}])")),
             0);
+        // The picker's crop step over a wide photo, its square where it starts.
+        auto attachment = publish->imageAttachment();
+        attachment->pressButtonForImg();
+        press(*attachment->sheet()->buttonAtIndex(1));
+        advance(1);
+        ASSERT_TRUE(attachment->picker()->pickImageFromFile(landscape()));
+        loop_->runUntilIdle();
+        ASSERT_TRUE(attachment->picker()->cropView());
+        advance(1);
+        testsupport::writePicture(*window_, "crop-" + suffix + ".png");
+        attachment->picker()->cancel();
+        advance(1);
+
         attach(*publish->imageAttachment(), photo());
         publish->table()->scrollToRowAtIndexPath(
             ui::IndexPath{0, PublishNewsViewController::kTypeRow},

@@ -238,7 +238,7 @@ TEST_F(PublishNewsViewControllerTest, APhoneSizePhotoAndLongContentArePublishedI
     }
 }
 
-// Without a crop step the picture is the square a crop starts from, centred: shown in the square
+// Used as the crop step first shows it, the picture is its centred square: shown in the square
 // preview and sent as it is shown, neither squeezed nor whole.
 TEST_F(PublishNewsViewControllerTest, APictureOfAnyShapeIsShownAndSentAsItsCentredSquare) {
     struct Case {

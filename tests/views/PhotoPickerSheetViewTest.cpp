@@ -12,6 +12,7 @@
 #include "platform/ui/Device.hpp"
 #include "platform/ui/EventInjector.hpp"
 #include "platform/ui/FakeTextMeasurer.hpp"
+#include "platform/ui/ImageCropView.hpp"
 #include "platform/ui/ImagePickerController.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/TextMeasurer.hpp"
@@ -116,8 +117,12 @@ TEST_F(PhotoPickerSheetViewTest, AlbumPictureReachesTheScreenAfterTheSheetHasLef
 
     ASSERT_TRUE(picker->pickImageFromFile(photo));
     loop->runUntilIdle();  // the photo is read off the main loop
+    // The picker's editing step shows it first.
+    EXPECT_TRUE(screen->images.empty());
+    ASSERT_TRUE(picker->cropView());
+    ASSERT_TRUE(injector.tap(*picker->cropView()->useButton()));
     ASSERT_EQ(screen->images.size(), 1u);
-    // The edited picture: the 4 x 3 photo's centred square.
+    // The edited picture: the 4 x 3 photo's centred square, where the editing step starts.
     EXPECT_EQ(screen->images[0]->pixelWidth(), 3);
     EXPECT_EQ(screen->images[0]->pixelHeight(), 3);
     EXPECT_EQ(screen->sheetGoneAtDelivery, std::vector<bool>{true});
@@ -197,6 +202,8 @@ TEST_F(PhotoPickerSheetViewTest, ScreenThatTakesNoPicturesStillSeesTheSheetLeave
     ASSERT_TRUE(picker);
     ASSERT_TRUE(picker->pickImageFromFile(photo));
     loop->runUntilIdle();
+    ASSERT_TRUE(picker->cropView());
+    ASSERT_TRUE(injector.tap(*picker->cropView()->useButton()));
     advance(1);
     EXPECT_EQ(sheet->superview(), nullptr);
     EXPECT_EQ(plain->presentedViewController(), nullptr);

@@ -12,6 +12,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/EventInjector.hpp"
 #include "platform/ui/FakeTextMeasurer.hpp"
+#include "platform/ui/ImageCropView.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/LayoutDirection.hpp"
 #include "platform/ui/PlatformActionSheet.hpp"
@@ -168,6 +169,11 @@ TEST_F(PlatformLookTest, ResetLeavesThePlatformsOwnLook) {
         std::nullopt, std::weak_ptr<ui::PlatformActionSheetDelegate>(), "Cancel", std::nullopt,
         Titles{});
     EXPECT_EQ(sheet->buttonAtIndex(0)->titleLabel()->font(), ui::Font::systemFont(18));
+    auto crop = ui::create<ui::ImageCropView>(ui::Image::imageWithColor(ui::Color::redColor()),
+                                              window->bounds());
+    EXPECT_EQ(crop->useButton()->currentTitle(), "Use");
+    EXPECT_EQ(crop->cancelButton()->currentTitle(), "Cancel");
+    EXPECT_EQ(crop->useButton()->titleFont(), ui::Font::systemFont(17));
 }
 
 TEST_F(PlatformLookTest, CentredTextsOfTheUyghurLayoutReadFromTheRight) {
@@ -200,26 +206,30 @@ TEST_F(PlatformLookTest, CentredTextsOfTheUyghurLayoutReadFromTheRight) {
     EXPECT_EQ(ui::baseDirectionFor(Natural, TextAlignment::Center), Natural);
 }
 
-// The platform's alert and action sheet with the application's look, in each language with that
-// language's strings table: the start-up's retry-or-quit alert and the forms' photo-source sheet
-// (whose texts are Chinese in both languages).
+// The platform's alert, action sheet and crop step with the application's look, in each language
+// with that language's strings table: the start-up's retry-or-quit alert, the forms' photo-source
+// sheet (whose texts are Chinese in both languages) and the picker's crop step over a wide
+// picture, its buttons mirrored in Uyghur.
 struct PlatformLookCase {
     const char* language;
     const char* cancel;
     const char* retry;
     const char* alertGolden;
     const char* sheetGolden;
+    const char* cropGolden;
 };
 
 const PlatformLookCase kPlatformLooks[] = {
-    {"ug", "ياق", "ھەئە", "views/retry-alert-ug.txt", "views/photo-source-sheet.txt"},
-    {"zh-Hans", "取消", "确定", "views/retry-alert-zh.txt", "views/photo-source-sheet.txt"},
+    {"ug", "ياق", "ھەئە", "views/retry-alert-ug.txt", "views/photo-source-sheet.txt",
+     "views/crop-step-ug.txt"},
+    {"zh-Hans", "取消", "确定", "views/retry-alert-zh.txt", "views/photo-source-sheet.txt",
+     "views/crop-step-zh.txt"},
 };
 
 class PlatformLookDumpTest : public PlatformLookTest,
                              public ::testing::WithParamInterface<PlatformLookCase> {};
 
-TEST_P(PlatformLookDumpTest, PinsTheLookOfTheAlertAndTheSheet) {
+TEST_P(PlatformLookDumpTest, PinsTheLookOfTheAlertTheSheetAndTheCropStep) {
     const PlatformLookCase& look = GetParam();
     testviews::StringsTableLanguage strings(look.language);
     auto retry = ui::create<ui::AlertView>(
@@ -236,6 +246,15 @@ TEST_P(PlatformLookDumpTest, PinsTheLookOfTheAlertAndTheSheet) {
     source->show();
     window->layoutIfNeeded();
     testsupport::expectMatchesGolden(ui::ViewDump::dump(*source), look.sheetGolden);
+    source->dismissWithClickedButtonIndex(0);
+
+    auto crop = ui::create<ui::ImageCropView>(
+        ui::Image::fromPixels(
+            3, 1, {ui::Color::redColor(), ui::Color::whiteColor(), ui::Color::rgb(0, 0, 1)}),
+        window->bounds());
+    window->addSubview(crop);
+    window->layoutIfNeeded();
+    testsupport::expectMatchesGolden(ui::ViewDump::dump(*crop), look.cropGolden);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, PlatformLookDumpTest, ::testing::ValuesIn(kPlatformLooks),

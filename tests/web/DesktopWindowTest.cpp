@@ -22,6 +22,13 @@
 #include "tests/support/TestSupport.hpp"
 #include "tests/web/WebTestSupport.hpp"
 
+// Last: Xlib defines macros (None, Status) that the view layer's own names would collide with.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <gdk/gdkx.h>
+
 namespace desktop_window_test {
 
 using ui::Point;
@@ -351,6 +358,87 @@ TEST_F(DesktopWindowTest, TheChoosersFilterOfPicturesHasTheNameItIsGiven) {
         root->dismissViewController(false);
         turn();
     }
+}
+
+// Types text on the X server's keyboard all at once, as fast as a person's fingers never are:
+// every key is queued before GTK handles the first.
+void typeAtOnce(const std::string& text) {
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    for (char c : text) {
+        const KeySym keysym = c == '\n' ? XK_Return : static_cast<KeySym>(c);
+        const KeyCode code = XKeysymToKeycode(display, keysym);
+        ASSERT_NE(code, 0) << "no key for " << c;
+        const bool shifted = XkbKeycodeToKeysym(display, code, 0, 0) != keysym;
+        if (shifted) XTestFakeKeyEvent(display, shift, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        if (shifted) XTestFakeKeyEvent(display, shift, False, CurrentTime);
+    }
+    XFlush(display);
+}
+
+void countCritical(const gchar*, GLogLevelFlags, const gchar* message, gpointer count) {
+    ++*static_cast<int*>(count);
+    ADD_FAILURE() << "GTK: " << message;
+}
+
+// A person often picks a file by typing its path into the chooser: the first key typed in its
+// list of files opens its location field, which takes every key after it, however quickly they
+// come, and the file typed is the one picked, with nothing for GTK to complain of.
+TEST_F(DesktopWindowTest, APathTypedIntoTheChooserIsTakenWhole) {
+    host_->installDesktopServices(ui::Application::shared());
+    host_->present();
+    testsupport::TemporaryFolder folder;
+    const auto photo = folder.path() / "typed-photo.png";
+    ASSERT_TRUE(ui::Image::fromPixels(5, 4, std::vector<ui::Color>(20, ui::Color::redColor()))
+                    ->writePng(photo));
+    int criticals = 0;
+    const guint handler = g_log_set_handler(
+        "Gtk", static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_FLAG_FATAL), &countCritical,
+        &criticals);
+
+    auto root = ui::create<ui::ViewController>();
+    window_->setRootViewController(root);
+    auto log = std::make_shared<PickerLog>();
+    auto picker = ui::create<ui::ImagePickerController>();
+    picker->setDelegate(log);
+    root->presentViewController(picker, false);
+    turn();
+    ASSERT_TRUE(ui::DesktopWindow::fileChooserForTesting());
+    // GTK's own dialog stands for the native chooser here (no portal runs under the tests).
+    GtkWidget* dialog = nullptr;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            GList* toplevels = gtk_window_list_toplevels();
+            for (GList* item = toplevels; item; item = item->next) {
+                auto* widget = static_cast<GtkWidget*>(item->data);
+                if (GTK_IS_FILE_CHOOSER_DIALOG(widget) && gtk_widget_get_mapped(widget))
+                    dialog = widget;
+            }
+            g_list_free(toplevels);
+            return dialog != nullptr;
+        },
+        false));
+    // The keyboard goes to the chooser, as a window manager gives it to a dialog that opens.
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    XSetInputFocus(display, GDK_WINDOW_XID(gtk_widget_get_window(dialog)), RevertToParent,
+                   CurrentTime);
+    XSync(display, False);
+    ASSERT_TRUE(waitFor([&] { return gtk_window_is_active(GTK_WINDOW(dialog)); }, false));
+
+    typeAtOnce(photo.string() + "\n");
+    const bool answered = waitFor([&] { return !log->log.empty(); });
+    // A chooser that did not take the path whole is left showing what it made of it.
+    if (GtkFileChooserNative* open = ui::DesktopWindow::fileChooserForTesting())
+        g_signal_emit_by_name(open, "response", GTK_RESPONSE_CANCEL);
+    turn();
+    EXPECT_TRUE(answered);
+    EXPECT_THAT(log->log, ::testing::ElementsAre("picked 5"));
+    EXPECT_EQ(criticals, 0);
+    g_log_remove_handler("Gtk", handler);
+    root->dismissViewController(false);
+    turn();
 }
 
 }  // namespace desktop_window_test

@@ -166,6 +166,32 @@ struct PictureChooser {
     }
 };
 
+// GTK's chooser moves the keyboard to its location field the moment typing starts in its list of
+// files (or Ctrl+L asks for it), but shows the field only at its next frame: the keys typed
+// before then reach a field that is not realized yet, are lost, and leave a Gtk-CRITICAL each
+// (gtk_widget_event: WIDGET_REALIZED_FOR_EVENT). A path typed quickly loses its first letters. So
+// whatever the chooser's window gives the keyboard to is realized there and then.
+void realizeFocus(GtkWindow* window, GtkWidget* focus, gpointer) {
+    if (focus && !gtk_widget_get_realized(focus) && gtk_widget_get_realized(GTK_WIDGET(window)))
+        gtk_widget_realize(focus);
+}
+
+// The dialog a native chooser shows over parent, when it is GTK's own (no portal's).
+GtkWidget* chooserDialogOver(GtkWidget* parent) {
+    GtkWidget* found = nullptr;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item && !found; item = item->next) {
+        auto* window = static_cast<GtkWidget*>(item->data);
+        if (GTK_IS_FILE_CHOOSER_DIALOG(window) &&
+            gtk_window_get_transient_for(GTK_WINDOW(window)) == GTK_WINDOW(parent) &&
+            gtk_widget_get_visible(window)) {
+            found = window;
+        }
+    }
+    g_list_free(toplevels);
+    return found;
+}
+
 std::function<void()> showPictureChooser(GtkWidget* parent, const std::string& filterName,
                                          ImagePickerController::Chosen chosen) {
     auto chooser = std::make_shared<PictureChooser>();
@@ -182,6 +208,9 @@ std::function<void()> showPictureChooser(GtkWidget* parent, const std::string& f
                      chooser.get());
     PictureChooser::openChooser() = chooser->dialog;
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser->dialog));
+    // The dialog goes with the chooser, and the handler with the dialog.
+    if (GtkWidget* dialog = chooserDialogOver(parent))
+        g_signal_connect_after(dialog, "set-focus", G_CALLBACK(&realizeFocus), nullptr);
     return [chooser] { chooser->close(); };
 }
 

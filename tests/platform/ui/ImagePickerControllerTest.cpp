@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Button.hpp"
 #include "platform/ui/Color.hpp"
+#include "platform/ui/CropSquare.hpp"
+#include "platform/ui/EventInjector.hpp"
+#include "platform/ui/ImageCropView.hpp"
+#include "platform/ui/Window.hpp"
 #include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
@@ -65,6 +70,16 @@ TEST_F(ImagePickerControllerTest, DeliversTheDecodedFileWithAnEditedCopyOnlyWhen
         EXPECT_TRUE(fresh->isReading());
         read();
         EXPECT_FALSE(fresh->isReading());
+        if (editing) {
+            // The editing step shows the picture first, and the square chosen there is used.
+            EXPECT_TRUE(delegate->results.empty());
+            ASSERT_TRUE(fresh->isEditing());
+            ASSERT_TRUE(fresh->cropView());
+            EXPECT_EQ(fresh->cropView()->superview(), fresh->view());
+            EXPECT_FALSE(fresh->pickImageFromFile(photo)) << "one picture at a time";
+            fresh->cropView()->useButton()->sendActionsForControlEvents(ui::Control::TouchUpInside);
+            EXPECT_FALSE(fresh->isEditing());
+        }
         ASSERT_EQ(delegate->results.size(), 1u);
         const auto& result = delegate->results[0];
         ASSERT_TRUE(result.originalImage);
@@ -72,11 +87,99 @@ TEST_F(ImagePickerControllerTest, DeliversTheDecodedFileWithAnEditedCopyOnlyWhen
         EXPECT_EQ(result.originalImage->pixelHeight(), 2);
         ASSERT_EQ(result.editedImage != nullptr, editing);
         if (editing) {
-            // Without a crop step, the edit is the square a crop starts from.
+            // Untouched, the square is the one the editing step starts from.
             EXPECT_EQ(result.editedImage->pixelWidth(), 2);
             EXPECT_EQ(result.editedImage->pixelHeight(), 2);
         }
         EXPECT_TRUE(fresh->hasFinished());
+    }
+}
+
+// The editing step as a person uses it: a drag moves the square, a drag on a corner scales it, and
+// what the use button hands over is that square of the picture; its cancel button cancels.
+TEST_F(ImagePickerControllerTest, TheSquareChosenInTheEditingStepIsWhatIsUsed) {
+    // 300 x 100: the left third red, the middle third green, the right third blue.
+    std::vector<ui::Color> pixels;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 300; ++x) {
+            pixels.push_back(x < 100   ? ui::Color::redColor()
+                             : x < 200 ? ui::Color::rgb(0, 1, 0)
+                                       : ui::Color::rgb(0, 0, 1));
+        }
+    }
+    const auto wide = folder.path() / "wide.png";
+    ASSERT_TRUE(ui::Image::fromPixels(300, 100, pixels)->writePng(wide));
+    auto window = ui::create<ui::Window>(ui::Rect(0, 0, 320, 480));
+    window->makeKeyAndVisible();
+
+    enum class Then { Use, Cancel };
+    struct Case {
+        const char* what;
+        // Drags, in the picture's own pixels (converted to points on screen).
+        std::vector<std::pair<ui::Point, ui::Point>> drags;
+        Then then;
+        ui::Rect square;   // chosen, in the picture's pixels
+        ui::Color colour;  // of the picture used
+    };
+    const Case cases[] = {
+        {"untouched", {}, Then::Use, {100, 0, 100, 100}, ui::Color::rgb(0, 1, 0)},
+        {"moved to the left edge",
+         {{{150, 50}, {0, 60}}},
+         Then::Use,
+         {0, 0, 100, 100},
+         ui::Color::redColor()},
+        {"moved to the right, then its top left corner taken in",
+         {{{150, 50}, {290, 50}}, {{200, 0}, {260, 60}}},
+         Then::Use,
+         {260, 60, 40, 40},
+         ui::Color::rgb(0, 0, 1)},
+        {"moved, then cancelled", {{{150, 50}, {0, 50}}}, Then::Cancel, {0, 0, 100, 100}, {}},
+    };
+    ui::EventInjector input;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        delegate->calls.clear();
+        delegate->results.clear();
+        auto fresh = ui::create<ui::ImagePickerController>();
+        fresh->setDelegate(delegate);
+        fresh->setAllowsEditing(true);
+        window->setRootViewController(fresh);
+        window->layoutIfNeeded();
+        ASSERT_TRUE(fresh->pickImageFromFile(wide));
+        read();
+        auto crop = fresh->cropView();
+        ASSERT_TRUE(crop);
+        window->layoutIfNeeded();
+        const ui::Rect shown = crop->pictureFrame();
+        const double scale = shown.width() / 300;
+        auto onScreen = [&](ui::Point pixel) {
+            return crop->convertPointTo({shown.x() + pixel.x * scale, shown.y() + pixel.y * scale},
+                                        nullptr);
+        };
+        for (const auto& [from, to] : c.drags) {
+            input.drag({onScreen(from), onScreen(to)}, core::seconds(0.3));
+        }
+        const ui::Rect square = crop->square();
+        EXPECT_NEAR(square.x(), c.square.x(), 1.5 / scale);
+        EXPECT_NEAR(square.y(), c.square.y(), 1.5 / scale);
+        EXPECT_NEAR(square.width(), c.square.width(), 1.5 / scale);
+        ASSERT_TRUE(input.tap(c.then == Then::Use ? *crop->useButton() : *crop->cancelButton()));
+        if (c.then == Then::Cancel) {
+            EXPECT_EQ(delegate->calls, std::vector<std::string>{"cancel"});
+            continue;
+        }
+        ASSERT_EQ(delegate->results.size(), 1u);
+        ui::ImagePtr used = delegate->results[0].editedImage;
+        ASSERT_TRUE(used);
+        const ui::Rect whole = ui::CropSquare::wholePixels(square, {300, 100});
+        EXPECT_EQ(used->pixelWidth(), whole.width());
+        EXPECT_EQ(used->pixelHeight(), whole.height());
+        for (ui::Point at : {ui::Point{1, 1}, ui::Point{whole.width() - 2, whole.height() - 2}}) {
+            const ui::Color seen = used->pixel(static_cast<int>(at.x), static_cast<int>(at.y));
+            EXPECT_NEAR(seen.red, c.colour.red, 0.01);
+            EXPECT_NEAR(seen.green, c.colour.green, 0.01);
+            EXPECT_NEAR(seen.blue, c.colour.blue, 0.01);
+        }
     }
 }
 

@@ -160,6 +160,39 @@ TEST(ImageTest, TheCentredSquareIsThePictureSeenCutToItsMiddle) {
     }
 }
 
+// A cut is a copy of exactly the pixels asked for, and only of pixels the picture has.
+TEST(ImageTest, ACutCopiesTheRectangleAskedForAndNothingOutside) {
+    auto at = [](int x, int y) { return Color::rgb255(40 * x, 40 * y, 200); };
+    std::vector<Color> pixels;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 6; ++x) pixels.push_back(at(x, y));
+    }
+    ImagePtr image = Image::fromPixels(6, 4, pixels, 2);
+    struct Case {
+        int left, top, width, height;
+        bool made;
+    };
+    const Case cases[] = {
+        {0, 0, 6, 4, true},   {5, 3, 1, 1, true},   {2, 1, 3, 3, true},
+        {-1, 0, 2, 2, false}, {0, -1, 2, 2, false}, {5, 0, 2, 2, false},
+        {0, 3, 2, 2, false},  {0, 0, 0, 2, false},  {0, 0, 7, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top) + " " +
+                     std::to_string(c.width) + "x" + std::to_string(c.height));
+        ImagePtr cut = image->cropped(c.left, c.top, c.width, c.height);
+        ASSERT_EQ(cut != nullptr, c.made);
+        if (!cut) continue;
+        EXPECT_EQ(cut->pixelWidth(), c.width);
+        EXPECT_EQ(cut->pixelHeight(), c.height);
+        EXPECT_EQ(cut->scale(), 2);
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                expectColor(cut->pixel(x, y), at(c.left + x, c.top + y), "pixel");
+            }
+        }
+    }
+}
 
 namespace orientation {
 
