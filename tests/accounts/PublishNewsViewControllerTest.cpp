@@ -376,6 +376,9 @@ TEST_F(PublishNewsViewControllerTest, APicturePickedBeforeTheItemsRecordIsKeptAn
             auto picker = attachment->picker();
             ASSERT_TRUE(picker);
             ASSERT_TRUE(picker->pickImageFromFile(photo()));
+            // Read off the main loop, then the square the editing step starts from is used.
+            ASSERT_TRUE(runUntil([&] { return picker->cropView() != nullptr; }));
+            press(*picker->cropView()->useButton());
             ASSERT_TRUE(runUntil([&] { return picker->hasFinished(); }));
             moveClock(1);
             picked = attachment->image();
