@@ -4,11 +4,10 @@
 
 #include <cstdio>
 
-#include "app/newsserver/NewsServer.hpp"
+#include "app/newsserver/InProcessNewsServer.hpp"
 #include "platform/core/Base64.hpp"
 #include "platform/core/Json.hpp"
 #include "platform/core/RunLoop.hpp"
-#include "platform/net/HttpClient.hpp"
 #include "platform/net/HttpRequest.hpp"
 #include "platform/net/UrlFormat.hpp"
 #include "tests/support/TestEnvironment.hpp"
@@ -18,10 +17,6 @@ namespace news_server_forms_test {
 class NewsServerFormsTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.start()); }
-    void TearDown() override {
-        net::HttpClient::resetSharedForTesting();
-        server.stop();
-    }
 
     struct Answer {
         int status = 0;  // 0: none came
@@ -52,7 +47,7 @@ protected:
     }
 
     testsupport::TestEnvironment env;
-    NewsServer server;
+    InProcessNewsServer server;
 };
 
 TEST_F(NewsServerFormsTest, FormsOfEveryRealSizeAreReadAndOnlyThoseOverTheLimitRefusedClearly) {
