@@ -16,6 +16,7 @@
 #include "app/runner/RunnerArguments.hpp"
 #include "app/runner/ScriptInput.hpp"
 #include "frame/AppDelegate.hpp"
+#include "frame/ApplicationLook.hpp"
 #include "frame/SwipeNavigationController.hpp"
 #include "frame/Util.hpp"
 #include "platform/core/Paths.hpp"
@@ -28,8 +29,6 @@
 #include "platform/ui/gtk/PointerDevice.hpp"
 #include "platform/ui/gtk/WebKitEngine.hpp"
 #include "views/Escapable.hpp"
-#include "views/PlatformLook.hpp"
-#include "views/ViewsHost.hpp"
 
 namespace {
 
@@ -93,12 +92,7 @@ int main(int argc, char** argv) {
                 sampleServer ? " (the sample one)" : "", core::Paths::settings().c_str());
     std::fflush(stdout);
 
-    // Toasts, HUDs and alert boxes draw in the font the strings table names.
-    ViewsHost::setAppFontNameSource([] { return Util::get("font_app"); });
-    ViewsHost::setTextSource([](std::string_view key) { return Util::get(key); });
-    ViewsHost::setUserLanguageSource([] { return Util::userLanguage(); });
-    // The platform's alerts and action sheets in the application's fonts.
-    PlatformLook::install();
+    ApplicationLook::install();
 
     runner::Runner::Hooks hooks;
     // A payload arrives as the push client hands one over, in the application's current state.

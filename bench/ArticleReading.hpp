@@ -12,14 +12,12 @@
 #include <memory>
 #include <string>
 
-#include "app/newsserver/NewsServer.hpp"
+#include "app/newsserver/InProcessNewsServer.hpp"
 #include "frame/FixedAddresses.hpp"
 #include "frame/Util.hpp"
 #include "frame/records/ChildrenModel.hpp"
 #include "platform/core/NotificationCenter.hpp"
 #include "platform/core/RunLoop.hpp"
-#include "platform/core/Settings.hpp"
-#include "platform/net/HttpClient.hpp"
 #include "platform/ui/Device.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/TableView.hpp"
@@ -58,7 +56,6 @@ public:
         device.screenSize = {320, 480};
         ui::Device::setCurrent(device);
         if (!server_.start()) return false;
-        core::Settings::standard().set("NewsServerAddress", server_.baseUrl());
         Util::initUserLanguage("ug");
         ui::WebView::setEngineFactory(ui::WebKitEngine::factory());
 
@@ -99,7 +96,6 @@ public:
     ~Reading() {
         finished_.reset();
         if (window_) window_->resignVisible();
-        net::HttpClient::resetSharedForTesting();
         server_.stop();
     }
 
@@ -157,7 +153,7 @@ public:
     NewsServer& server() { return server_; }
 
 private:
-    NewsServer server_;
+    InProcessNewsServer server_;
     std::shared_ptr<ChildrenModel> child_;
     std::shared_ptr<NewsTableViewController> list_;
     std::shared_ptr<ui::NavigationController> navigation_;

@@ -12,12 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/newsserver/NewsServer.hpp"
+#include "app/newsserver/InProcessNewsServer.hpp"
 #include "frame/Util.hpp"
 #include "platform/core/Json.hpp"
 #include "platform/core/RunLoop.hpp"
 #include "platform/core/Settings.hpp"
-#include "platform/net/HttpClient.hpp"
 #include "platform/ui/Device.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/Window.hpp"
@@ -181,7 +180,7 @@ BENCHMARK(BM_ListScrollOneScreenPerStep)
 // the stored copy.
 void BM_ListFirstPageFromTheResponseCache(benchmark::State& state) {
     setUpOnce();
-    NewsServer server;
+    InProcessNewsServer server;
     if (!server.start()) {
         state.SkipWithError("the sample server did not start");
         return;
@@ -199,8 +198,6 @@ void BM_ListFirstPageFromTheResponseCache(benchmark::State& state) {
     }
     state.counters["rows"] = static_cast<double>(shown.engine->table()->visibleCells().size());
     shown = Shown{};
-    net::HttpClient::resetSharedForTesting();
-    server.stop();
 }
 BENCHMARK(BM_ListFirstPageFromTheResponseCache)->Unit(benchmark::kMicrosecond);
 

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "frame/AppDelegate.hpp"
+#include "frame/ApplicationLook.hpp"
 #include "frame/SwipeNavigationController.hpp"
 #include "frame/Util.hpp"
 #include "platform/core/Bundle.hpp"
@@ -29,8 +30,6 @@
 #include "platform/ui/TextMeasurer.hpp"
 #include "platform/ui/Window.hpp"
 #include "shell/TabBarViewController.hpp"
-#include "views/PlatformLook.hpp"
-#include "views/ViewsHost.hpp"
 
 namespace {
 
@@ -56,10 +55,7 @@ int prepare(const char* server) {
 int homeFrame() {
     core::RunLoop& loop = core::RunLoop::installVirtualMainForTesting();
 
-    ViewsHost::setAppFontNameSource([] { return Util::get("font_app"); });
-    ViewsHost::setTextSource([](std::string_view key) { return Util::get(key); });
-    ViewsHost::setUserLanguageSource([] { return Util::userLanguage(); });
-    PlatformLook::install();
+    ApplicationLook::install();
 
     ui::Application::shared().launch(AppDelegate::shared(), {});
     for (int step = 0; step < 100 && !shellIsRoot(); ++step) {

@@ -7,13 +7,12 @@
 #include "accounts/LoginViewController.hpp"
 #include "accounts/MessageCodeRow.hpp"
 #include "accounts/RegisterViewController.hpp"
+#include "frame/ApplicationLook.hpp"
 #include "frame/records/UserObject.hpp"
 #include "platform/ui/TextMeasurer.hpp"
 #include "tests/accounts/AccountsTestSupport.hpp"
 #include "tests/support/Pictures.hpp"
 #include "tests/support/TestSupport.hpp"
-#include "views/PlatformLook.hpp"
-#include "views/ViewsHost.hpp"
 
 namespace accounts_pictures_test {
 
@@ -24,10 +23,7 @@ protected:
     void SetUp() override {
         AccountsFixture::SetUp();
         ui::TextMeasurer::setShared(nullptr);
-        ViewsHost::setAppFontNameSource([] { return Util::get("font_app"); });
-        ViewsHost::setTextSource([](std::string_view key) { return Util::get(key); });
-        ViewsHost::setUserLanguageSource([] { return Util::userLanguage(); });
-        PlatformLook::install();
+        ApplicationLook::install();
         ui::Device device = ui::Device::current();
         device.scale = 2;
         ui::Device::setCurrent(device);
@@ -48,7 +44,7 @@ TEST_F(AccountsPicturesTest, SignInRegistrationAndAccountInBothLanguages) {
         settle();
         advance(1);
         ASSERT_NE(toast(), "<none>");
-        testsupport::writePicture(*window_, "sign-in-" + suffix + ".png");
+        testsupport::expectMatchesPicture(*window_, "sign-in-" + suffix + ".png");
         navigation_->popViewController(false);
         settle();
         ToastView::resetForTesting();
@@ -64,7 +60,7 @@ TEST_F(AccountsPicturesTest, SignInRegistrationAndAccountInBothLanguages) {
         press(*std::dynamic_pointer_cast<IMButton>(form->viewForSend()->subviews().front()));
         settle();
         advance(1);
-        testsupport::writePicture(*window_, "register-" + suffix + ".png");
+        testsupport::expectMatchesPicture(*window_, "register-" + suffix + ".png");
         navigation_->popViewController(false);
         settle();
         ToastView::resetForTesting();
@@ -78,7 +74,7 @@ TEST_F(AccountsPicturesTest, SignInRegistrationAndAccountInBothLanguages) {
                                              : "来自新疆各地的最新消息");
         push<AcountViewController>(Util::get("ME"));
         advance(1);
-        testsupport::writePicture(*window_, "account-" + suffix + ".png");
+        testsupport::expectMatchesPicture(*window_, "account-" + suffix + ".png");
         root_->logout();
     }
 }

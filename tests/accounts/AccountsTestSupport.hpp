@@ -14,7 +14,7 @@
 #include "accounts/FormViewController.hpp"
 #include "accounts/ImageAttachment.hpp"
 #include "accounts/UserCenterViewController.hpp"
-#include "app/newsserver/NewsServer.hpp"
+#include "app/newsserver/InProcessNewsServer.hpp"
 #include "frame/AppDelegate.hpp"
 #include "frame/SwipeNavigationController.hpp"
 #include "frame/Util.hpp"
@@ -46,7 +46,6 @@ class AccountsFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server_.start());
-        core::Settings::standard().set("NewsServerAddress", server_.baseUrl());
         Util::initUserLanguage("ug");
     }
 
@@ -55,9 +54,6 @@ protected:
         root_.reset();
         if (window_) window_->resignVisible();
         window_.reset();
-        // The client closes its connections before the server stops.
-        net::HttpClient::resetSharedForTesting();
-        server_.stop();
     }
 
     // The user centre shown as the root of the navigation, in language.
@@ -149,7 +145,7 @@ protected:
          .device = {
              .screenSize = {kScreenWidth, kScreenHeight}, .scale = 1, .systemVersion = "8.0"}}};
     core::RunLoop* loop_ = &env.loop();
-    NewsServer server_;
+    InProcessNewsServer server_;
     std::shared_ptr<UserCenterViewController> root_;
     std::shared_ptr<SwipeNavigationController> navigation_;
     std::shared_ptr<ui::Window> window_;

@@ -15,6 +15,7 @@
 #include "accounts/MultiLevelMultiSelection.hpp"
 #include "accounts/PublishNewsViewController.hpp"
 #include "app/newsserver/NewsServer.hpp"
+#include "frame/ApplicationLook.hpp"
 #include "frame/records/BaseModel.hpp"
 #include "frame/records/UserObject.hpp"
 #include "platform/core/AtomicFile.hpp"
@@ -25,8 +26,6 @@
 #include "tests/support/Pictures.hpp"
 #include "tests/support/TestSupport.hpp"
 #include "views/IMTextView.hpp"
-#include "views/PlatformLook.hpp"
-#include "views/ViewsHost.hpp"
 
 namespace forms_pictures_test {
 
@@ -38,10 +37,7 @@ protected:
     void SetUp() override {
         AccountsFixture::SetUp();
         ui::TextMeasurer::setShared(nullptr);
-        ViewsHost::setAppFontNameSource([] { return Util::get("font_app"); });
-        ViewsHost::setTextSource([](std::string_view key) { return Util::get(key); });
-        ViewsHost::setUserLanguageSource([] { return Util::userLanguage(); });
-        PlatformLook::install();
+        ApplicationLook::install();
         ui::Device device = ui::Device::current();
         device.scale = 2;
         ui::Device::setCurrent(device);
@@ -113,13 +109,13 @@ TEST_F(FormsPicturesTest, VerificationEditingPublishingAndIndustriesInBothLangua
         user->setOrgName(ug ? "تەڭرىتاغ مەدەنىيەت شىركىتى" : "天山文化公司");
         auto verify = push<IdentificationViewController>(Util::get("ME"));
         attach(*verify->organImage(), photo());
-        testsupport::writePicture(*window_, "verify-" + suffix + ".png");
+        testsupport::expectMatchesPicture(*window_, "verify-" + suffix + ".png");
         closeAll();
 
         // Account editing with the avatar from the server.
         auto edit = push<EditAcountViewController>(Util::get("MY_ACOUNT"));
         settle();
-        testsupport::writePicture(*window_, "account-edit-" + suffix + ".png");
+        testsupport::expectMatchesPicture(*window_, "account-edit-" + suffix + ".png");
         closeAll();
 
         // A news item ready to send, with its picture and industries.
@@ -153,7 +149,7 @@ TEST_F(FormsPicturesTest, VerificationEditingPublishingAndIndustriesInBothLangua
             ui::IndexPath{0, PublishNewsViewController::kTypeRow},
             ui::TableViewScrollPosition::Bottom, false);
         settle();
-        testsupport::writePicture(*window_, "publish-" + suffix + ".png");
+        testsupport::expectMatchesPicture(*window_, "publish-" + suffix + ".png");
 
         // The industries chooser over it, two ticked.
         publish->didSelectRowAtIndexPath(*publish->table(),
@@ -165,7 +161,7 @@ TEST_F(FormsPicturesTest, VerificationEditingPublishingAndIndustriesInBothLangua
             chooser->didSelectRowAtIndexPath(*chooser->table(), ui::IndexPath{0, row});
         }
         settle();
-        testsupport::writePicture(*window_, "industry-" + suffix + ".png");
+        testsupport::expectMatchesPicture(*window_, "industry-" + suffix + ".png");
         closeAll();
         root_->logout();
         window_->resignVisible();

@@ -7,12 +7,11 @@
 #include "accounts/IntroductionViewController.hpp"
 #include "accounts/SettingViewController.hpp"
 #include "accounts/SingleSelectionController.hpp"
+#include "frame/ApplicationLook.hpp"
 #include "platform/ui/TextMeasurer.hpp"
 #include "tests/accounts/AccountsTestSupport.hpp"
 #include "tests/support/Pictures.hpp"
 #include "tests/support/TestSupport.hpp"
-#include "views/PlatformLook.hpp"
-#include "views/ViewsHost.hpp"
 #include "views/WindowProgressHUD.hpp"
 
 namespace {
@@ -24,10 +23,7 @@ protected:
     void SetUp() override {
         AccountsFixture::SetUp();
         ui::TextMeasurer::setShared(nullptr);
-        ViewsHost::setAppFontNameSource([] { return Util::get("font_app"); });
-        ViewsHost::setTextSource([](std::string_view key) { return Util::get(key); });
-        ViewsHost::setUserLanguageSource([] { return Util::userLanguage(); });
-        PlatformLook::install();
+        ApplicationLook::install();
         ui::Device device = ui::Device::current();
         device.scale = 2;
         ui::Device::setCurrent(device);
@@ -49,21 +45,21 @@ TEST_F(SettingsPicturesTest, TheSettingsScreensInBothLanguages) {
         signIn();
         root_->viewWillAppear(false);
         advance(1);
-        testsupport::writePicture(*window_, "user-centre-" + suffix + ".png");
+        testsupport::expectMatchesPicture(*window_, "user-centre-" + suffix + ".png");
 
         auto settings = ui::create<SettingViewController>();
         showOnTop(settings);
-        testsupport::writePicture(*window_, "settings-" + suffix + ".png");
+        testsupport::expectMatchesPicture(*window_, "settings-" + suffix + ".png");
 
         auto list = ui::create<SingleSelectionController>();
         list->setSingleSelectionMode(SingleSelectionController::kLanguageMode);
         showOnTop(list);
-        testsupport::writePicture(*window_, "choice-list-" + suffix + ".png");
+        testsupport::expectMatchesPicture(*window_, "choice-list-" + suffix + ".png");
         navigation_->popViewController(false);
 
         auto about = ui::create<IntroductionViewController>();
         showOnTop(about);
-        testsupport::writePicture(*window_, "about-" + suffix + ".png");
+        testsupport::expectMatchesPicture(*window_, "about-" + suffix + ".png");
         navigation_->popToRootViewController(false);
         root_->logout();
         settle();

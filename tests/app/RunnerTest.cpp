@@ -8,7 +8,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "app/newsserver/NewsServer.hpp"
+#include "app/newsserver/InProcessNewsServer.hpp"
 #include "app/runner/ScriptInput.hpp"
 #include "platform/core/Json.hpp"
 #include "platform/core/Settings.hpp"
@@ -168,11 +168,6 @@ protected:
         runner.setShotsFolder(env.home() / "shots");
         runner.launch(app);
     }
-    ~RunnerTest() override {
-        // The client closes its connections before the server stops.
-        net::HttpClient::resetSharedForTesting();
-        server.stop();
-    }
 
     int run(const std::string& script) {
         std::istringstream in(script);
@@ -193,7 +188,7 @@ protected:
     }
 
     testsupport::TestEnvironment env{{.text = testsupport::Text::Fake}};
-    NewsServer server;
+    InProcessNewsServer server;
     bool serving = server.start();
     std::shared_ptr<ProbeApp> app = std::make_shared<ProbeApp>(server.baseUrl());
     std::vector<std::string> hookCalls;
@@ -520,9 +515,11 @@ TEST_F(RunnerTest, InAWindowTapsAndSwipesGoThroughTheWindowsPointer) {
 
 TEST_F(RunnerTest, WhatTheRunnerCannotReachWithoutHooksIsAFailedLine) {
     Runner bare(Runner::Hooks{}, out, errors);
+    bare.setShotsFolder(env.home() / "shots");
     std::istringstream in("dump\npush {\"id\": \"1-2\"}\n");
     EXPECT_EQ(bare.runScript(in, "bare"), Runner::kScriptFailed);
     EXPECT_EQ(errors.str(), "bare:2: push payloads cannot be delivered here\n");
+    EXPECT_TRUE(std::filesystem::exists(env.home() / "shots" / "dump-1.txt"));
 }
 
 }  // namespace runner_test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/newsserver/NewsServer.hpp"
+#include "app/newsserver/InProcessNewsServer.hpp"
 #include "frame/AudioPlayer.hpp"
 #include "frame/Util.hpp"
 #include "frame/records/NewsModel.hpp"
@@ -333,21 +333,14 @@ protected:
         testsupport::writeFile(fixtures.path() / "ug" / "radio_live.json",
                                R"(["radio/live1.wav","radio/live2.wav","radio/live3.wav"])");
         ASSERT_TRUE(server.start());
-        auto& settings = core::Settings::standard();
-        settings.set("NewsServerAddress", server.baseUrl());
-        settings.remove("FixedRadioBase");
+        core::Settings::standard().remove("FixedRadioBase");
         Util::initUserLanguage("ug");
         window = ui::create<ui::Window>(ui::Rect(0, 0, 320, 480));
         window->makeKeyAndVisible();
     }
-    void TearDown() override {
-        // The client closes its connections before the server stops.
-        net::HttpClient::resetSharedForTesting();
-        server.stop();
-    }
 
     testsupport::TemporaryFolder fixtures;
-    NewsServer server{fixtures.path()};
+    InProcessNewsServer server{fixtures.path()};
     std::shared_ptr<ui::Window> window;
 };
 

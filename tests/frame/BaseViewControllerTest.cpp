@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "frame/ApplicationLook.hpp"
 #include "platform/core/Bundle.hpp"
 
 #include <cstdlib>
@@ -30,7 +31,6 @@
 #include "tests/support/TestSupport.hpp"
 #include "views/ProgressHUDManager.hpp"
 #include "views/ToastView.hpp"
-#include "views/ViewsHost.hpp"
 #include "views/WindowProgressHUD.hpp"
 
 namespace base_view_controller_test {
@@ -282,7 +282,7 @@ TEST_F(BaseViewControllerTest, ScreensWithToastAndHudInBothLanguages) {
     ui::Device device = ui::Device::current();
     device.scale = 2;
     ui::Device::setCurrent(device);
-    ViewsHost::setAppFontNameSource([] { return Util::get("font_app"); });
+    ApplicationLook::install();
     struct Case {
         const char* language;
         const char* suffix;

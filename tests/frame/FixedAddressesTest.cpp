@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/newsserver/NewsServer.hpp"
+#include "app/newsserver/InProcessNewsServer.hpp"
 #include "frame/records/CheckVersionModel.hpp"
 #include "platform/core/Mapper.hpp"
 #include "platform/core/RunLoop.hpp"
@@ -69,9 +69,8 @@ TEST_F(FixedAddressesTest, EachIsItsSettingOrBuiltOnTheNewsServer) {
 
 TEST_F(FixedAddressesTest, TheSampleServerServesWhatTheDefaultsName) {
     core::RunLoop& loop = env.loop();
-    NewsServer server;
+    InProcessNewsServer server;
     ASSERT_TRUE(server.start());
-    core::Settings::standard().set("NewsServerAddress", server.baseUrl());
     {
         net::HttpClient client;
         auto get = [&](const std::string& url) {

@@ -7,11 +7,10 @@
 #include <regex>
 #include <set>
 
-#include "app/newsserver/NewsServer.hpp"
+#include "app/newsserver/InProcessNewsServer.hpp"
 #include "platform/core/Base64.hpp"
 #include "platform/core/Json.hpp"
 #include "platform/core/RunLoop.hpp"
-#include "platform/net/HttpClient.hpp"
 #include "platform/net/HttpRequest.hpp"
 #include "platform/net/UrlFormat.hpp"
 #include "tests/support/TestEnvironment.hpp"
@@ -21,10 +20,6 @@ namespace news_server_forms_test {
 class NewsServerFormsTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.start()); }
-    void TearDown() override {
-        net::HttpClient::resetSharedForTesting();
-        server.stop();
-    }
 
     struct Answer {
         int status = 0;  // 0: none came
@@ -135,7 +130,7 @@ protected:
     }
 
     testsupport::TestEnvironment env;
-    NewsServer server;
+    InProcessNewsServer server;
 };
 
 TEST_F(NewsServerFormsTest, FormsOfEveryRealSizeAreReadAndOnlyThoseOverTheLimitRefusedClearly) {

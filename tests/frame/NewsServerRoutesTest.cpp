@@ -12,8 +12,8 @@
 #include <regex>
 #include <thread>
 
+#include "app/newsserver/InProcessNewsServer.hpp"
 #include "app/newsserver/ListPages.hpp"
-#include "app/newsserver/NewsServer.hpp"
 #include "frame/Util.hpp"
 #include "frame/records/CheckVersionModel.hpp"
 #include "frame/records/ChildrenModel.hpp"
@@ -100,15 +100,7 @@ private:
 
 class NewsServerRoutesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(server.start());
-        core::Settings::standard().set("NewsServerAddress", server.baseUrl());
-    }
-    void TearDown() override {
-        // The client closes its connections before the server stops.
-        net::HttpClient::resetSharedForTesting();
-        server.stop();
-    }
+    void SetUp() override { ASSERT_TRUE(server.start()); }
 
     // GETs url and waits for the answer; the status, or 0 when none came.
     std::pair<int, std::string> get(const std::string& url) {
@@ -137,7 +129,7 @@ protected:
     }
 
     testsupport::TestEnvironment env;
-    NewsServer server;
+    InProcessNewsServer server;
 };
 
 TEST_F(NewsServerRoutesTest, EveryTemplateOfBothTablesIsServed) {

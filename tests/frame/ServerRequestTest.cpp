@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/newsserver/NewsServer.hpp"
+#include "app/newsserver/InProcessNewsServer.hpp"
 #include "frame/Util.hpp"
 #include "platform/core/Archive.hpp"
 #include "platform/core/Settings.hpp"
@@ -60,14 +60,8 @@ class ServerRequestTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.start());
-        core::Settings::standard().set("NewsServerAddress", server.baseUrl());
         net::HttpClient::shared().setDefaultTimeout(300ms);
         Util::initUserLanguage("zh-Hans");
-    }
-    void TearDown() override {
-        // The client closes its connections before the server stops.
-        net::HttpClient::resetSharedForTesting();
-        server.stop();
     }
 
     std::vector<std::string> windowToasts() const {
@@ -81,7 +75,7 @@ protected:
     }
 
     testsupport::TestEnvironment env{{.window = ui::Rect(0, 0, 320, 480)}};
-    NewsServer server;
+    InProcessNewsServer server;
     core::RunLoop* loop = &env.loop();
     std::shared_ptr<ui::Window> window = env.window();
 };

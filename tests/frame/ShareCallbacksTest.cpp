@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/newsserver/NewsServer.hpp"
+#include "app/newsserver/InProcessNewsServer.hpp"
 #include "frame/AppDelegate.hpp"
 #include "frame/KitCredentials.hpp"
 #include "frame/ShareManager.hpp"
@@ -17,7 +17,6 @@
 #include "platform/kits/ShareKit.hpp"
 #include "platform/kits/WeChatKit.hpp"
 #include "platform/kits/WeiboKit.hpp"
-#include "platform/net/HttpClient.hpp"
 #include "platform/ui/AlertView.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Window.hpp"
@@ -32,14 +31,8 @@ protected:
     void SetUp() override {
         Util::initUserLanguage("zh-Hans");
         ASSERT_TRUE(server.start());
-        core::Settings::standard().set("NewsServerAddress", server.baseUrl());
         KitCredentials::registerKits();
         delegate = AppDelegate::shared();
-    }
-    void TearDown() override {
-        // The client closes its connections before the server stops.
-        net::HttpClient::resetSharedForTesting();
-        server.stop();
     }
     static std::string hudText() {
         auto hud = MySingletonClass::currentHUD();
@@ -48,7 +41,7 @@ protected:
 
     testsupport::TestEnvironment env{{.window = ui::Rect(0, 0, 320, 480)}};
     core::RunLoop* loop = &env.loop();
-    NewsServer server;
+    InProcessNewsServer server;
     std::shared_ptr<ui::Window> window = env.window();
     std::shared_ptr<AppDelegate> delegate;
 };

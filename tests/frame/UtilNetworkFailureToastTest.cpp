@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/newsserver/NewsServer.hpp"
+#include "app/newsserver/InProcessNewsServer.hpp"
 #include "frame/Util.hpp"
 #include "platform/core/NotificationCenter.hpp"
 #include "platform/core/RunLoop.hpp"
@@ -24,16 +24,10 @@ class UtilNetworkFailureToastTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.start());
-        core::Settings::standard().set("NewsServerAddress", server.baseUrl());
         net::HttpClient::shared().setDefaultTimeout(300ms);
         token = core::NotificationCenter::defaultCenter().addObserver(
             this, "HTTP_NOTIFICATION_FAIL", nullptr,
             [this](const core::Notification& n) { failures.push_back(n); });
-    }
-    void TearDown() override {
-        // The client closes its connections before the server stops.
-        net::HttpClient::resetSharedForTesting();
-        server.stop();
     }
 
     std::vector<std::shared_ptr<ToastView>> windowToasts() const {
@@ -45,7 +39,7 @@ protected:
     }
 
     testsupport::TestEnvironment env{{.window = ui::Rect(0, 0, 320, 480)}};
-    NewsServer server;
+    InProcessNewsServer server;
     core::RunLoop* loop = &env.loop();
     std::shared_ptr<ui::Window> window = env.window();
     core::Subscription token;

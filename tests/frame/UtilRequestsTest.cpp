@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/newsserver/NewsServer.hpp"
+#include "app/newsserver/InProcessNewsServer.hpp"
 #include "frame/ServerRequest.hpp"
 #include "frame/Util.hpp"
 #include "platform/core/Archive.hpp"
@@ -99,18 +99,12 @@ class UtilRequestsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.start());
-        core::Settings::standard().set("NewsServerAddress", server.baseUrl());
         // Action posts set no time-out of their own; keep the client's default short here.
         net::HttpClient::shared().setDefaultTimeout(300ms);
         for (const char* name : {"HTTP_NOTIFICATION_SUCCESS", "HTTP_NOTIFICATION_FAIL"}) {
             tokens.push_back(core::NotificationCenter::defaultCenter().addObserver(
                 this, name, nullptr, [this](const core::Notification& n) { posted.push_back(n); }));
         }
-    }
-    void TearDown() override {
-        // The client closes its connections before the server stops.
-        net::HttpClient::resetSharedForTesting();
-        server.stop();
     }
 
     std::string url(const std::string& path) { return server.baseUrl() + path; }
@@ -134,7 +128,7 @@ protected:
     }
 
     testsupport::TestEnvironment env;
-    NewsServer server;
+    InProcessNewsServer server;
     core::RunLoop* loop = &env.loop();
     std::vector<core::Subscription> tokens;
     std::vector<core::Notification> posted;

@@ -250,20 +250,17 @@ TEST_F(ListEngineTest, OnlyTheAnswerToTheNewestTypePressIsShown) {
     ASSERT_NE(first, second);
 
     // The first press asks a slow copy of the server, so its answer arrives after the second's.
-    NewsServer slow;
+    InProcessNewsServer slow;
     ASSERT_TRUE(slow.start());
     slow.setFault("/api/list", NewsServer::Fault::Delay, std::chrono::milliseconds(300));
-    core::Settings::standard().set("NewsServerAddress", slow.baseUrl());
     engine->typePressed(*engine->buttonArray().at(0));
-    core::Settings::standard().set("NewsServerAddress", server_.baseUrl());
+    server_.pointSettingsHere();
     engine->typePressed(*engine->buttonArray().at(1));
     settle();
     EXPECT_EQ(slow.lastRequest("/api/list")->query, "catid=3&type=33&lang=ug");
     EXPECT_EQ(lastQuery("/api/list"), "GET catid=3&type=32&lang=ug");
     EXPECT_EQ(titles(), second);
     EXPECT_EQ(engine->selectedType(), 32);
-    net::HttpClient::resetSharedForTesting();
-    slow.stop();
 }
 
 // The rows shown stay those of the type chosen before until the pressed type's rows come: the
@@ -322,8 +319,9 @@ TEST_F(ListEngineTest, TheOlderOfTwoTypePressesFailingChangesNothing) {
         res.status = 500;
     });
     ASSERT_TRUE(failing.start());
-    NewsServer dropping;
+    InProcessNewsServer dropping;
     ASSERT_TRUE(dropping.start());
+    server_.pointSettingsHere();
     dropping.setFault("/api/list", NewsServer::Fault::DropConnection);
     struct Case {
         const char* name;
@@ -347,7 +345,7 @@ TEST_F(ListEngineTest, TheOlderOfTwoTypePressesFailingChangesNothing) {
         if (c.rowsAfter > 0ms) server_.setFault("/api/list", NewsServer::Fault::Delay, c.rowsAfter);
         core::Settings::standard().set("NewsServerAddress", failingAddress);
         engine->typePressed(*older);
-        core::Settings::standard().set("NewsServerAddress", server_.baseUrl());
+        server_.pointSettingsHere();
         engine->typePressed(*newer);
         settle();
         server_.clearFaults();
@@ -367,8 +365,6 @@ TEST_F(ListEngineTest, TheOlderOfTwoTypePressesFailingChangesNothing) {
         EXPECT_EQ(lastQuery("/api/list/more"), "GET catid=3&lastid=132008&type=32&page=1&lang=ug");
         EXPECT_EQ(engine->items().size(), 2 * ListEngine::kPageSize);
     }
-    net::HttpClient::resetSharedForTesting();
-    dropping.stop();
 }
 
 TEST_F(ListEngineTest, AFurtherPageOfAnEarlierListIsNotAppendedToANewerOne) {
@@ -528,9 +524,8 @@ TEST_F(ListEngineTest, APullDownWithTheServerDownSaysItFailed) {
     for (bool automatic : {true, false}) {
         SCOPED_TRACE(automatic);
         core::Settings::standard().set(Util::get("download_automatic_content"), automatic);
-        NewsServer own;
+        InProcessNewsServer own;
         ASSERT_TRUE(own.start());
-        core::Settings::standard().set("NewsServerAddress", own.baseUrl());
         auto engine = newsList(channel(3))->engine();
         // A pull-down while the server is up: the chosen type's first page, kept under automatic
         // download; then a second page.
@@ -551,8 +546,6 @@ TEST_F(ListEngineTest, APullDownWithTheServerDownSaysItFailed) {
         EXPECT_EQ(toasts(), 1u);
         EXPECT_EQ(toastTexts(*ViewsHost::applicationWindow()),
                   std::vector<std::string>{Util::get("content_canTload")});
-        net::HttpClient::resetSharedForTesting();
-        own.stop();
     }
 }
 

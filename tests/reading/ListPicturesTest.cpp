@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/ApplicationLook.hpp"
 #include "platform/ui/TextMeasurer.hpp"
 #include "reading/ArticleRow.hpp"
 #include "tests/reading/ReadingTestSupport.hpp"
 #include "tests/support/Pictures.hpp"
-#include "views/PlatformLook.hpp"
 
 namespace readingtest {
 namespace list_pictures_test {
@@ -17,9 +17,7 @@ class ListPicturesTest : public ListFixture {};
 
 TEST_F(ListPicturesTest, PicturesOfTheNewsListAndTheChannelDirectory) {
     ui::TextMeasurer::setShared(nullptr);
-    ViewsHost::setAppFontNameSource([] { return Util::get("font_app"); });
-    ViewsHost::setUserLanguageSource([] { return Util::userLanguage(); });
-    PlatformLook::install();
+    ApplicationLook::install();
     windowHeight_ = 568;
     ui::Device device = ui::Device::current();
     device.scale = 2;

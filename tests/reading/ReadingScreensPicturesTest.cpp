@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/newsserver/ListPages.hpp"
+#include "frame/ApplicationLook.hpp"
 #include "frame/records/UserObject.hpp"
 #include "platform/ui/TextMeasurer.hpp"
 #include "reading/ChanelListViewController.hpp"
@@ -14,7 +15,6 @@
 #include "reading/MyNewsViewController.hpp"
 #include "tests/reading/ReadingTestSupport.hpp"
 #include "tests/support/Pictures.hpp"
-#include "views/PlatformLook.hpp"
 
 namespace readingtest {
 namespace reading_screens_pictures_test {
@@ -23,9 +23,7 @@ class ReadingScreensPicturesTest : public ListFixture {};
 
 TEST_F(ReadingScreensPicturesTest, PicturesOfTheViewerTheAccountPagesAndTheFavourites) {
     ui::TextMeasurer::setShared(nullptr);
-    ViewsHost::setAppFontNameSource([] { return Util::get("font_app"); });
-    ViewsHost::setUserLanguageSource([] { return Util::userLanguage(); });
-    PlatformLook::install();
+    ApplicationLook::install();
     windowHeight_ = 568;
     ui::Device device = ui::Device::current();
     device.scale = 2;
@@ -52,7 +50,7 @@ TEST_F(ReadingScreensPicturesTest, PicturesOfTheViewerTheAccountPagesAndTheFavou
         viewer->imageScroll()->setContentOffset({kWidth, 0});
         viewer->scrollViewDidEndDecelerating(*viewer->imageScroll());
         settle();
-        testsupport::writePicture(*windows_.back(), "picture-viewer-" + suffix + ".png");
+        testsupport::expectMatchesPicture(*windows_.back(), "picture-viewer-" + suffix + ".png");
 
         auto chanel = std::make_shared<NewsModel>();
         chanel->setUserId(1200);
@@ -61,7 +59,7 @@ TEST_F(ReadingScreensPicturesTest, PicturesOfTheViewerTheAccountPagesAndTheFavou
         account->setChanel(chanel);
         show(account);
         advance(1);
-        testsupport::writePicture(*windows_.back(), "channel-page-" + suffix + ".png");
+        testsupport::expectMatchesPicture(*windows_.back(), "channel-page-" + suffix + ".png");
 
         auto own = ui::create<MyNewsViewController>();
         auto child = channel(905);
@@ -79,7 +77,7 @@ TEST_F(ReadingScreensPicturesTest, PicturesOfTheViewerTheAccountPagesAndTheFavou
         auto favourites = ui::create<CollectionViewController>();
         show(favourites);
         advance(1);
-        testsupport::writePicture(*windows_.back(), "favourites-" + suffix + ".png");
+        testsupport::expectMatchesPicture(*windows_.back(), "favourites-" + suffix + ".png");
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/ApplicationLook.hpp"
 #include "frame/records/UserObject.hpp"
 #include "platform/ui/TextMeasurer.hpp"
 #include "reading/ImageNewsViewCotroller.hpp"
@@ -12,7 +13,6 @@
 #include "reading/TVTableViewController.hpp"
 #include "tests/reading/ReadingTestSupport.hpp"
 #include "tests/support/Pictures.hpp"
-#include "views/PlatformLook.hpp"
 
 namespace readingtest {
 namespace {
@@ -21,9 +21,7 @@ class ReadingTabsPicturesTest : public ListFixture {};
 
 TEST_F(ReadingTabsPicturesTest, PicturesOfTheTabsAndTheSubscriptions) {
     ui::TextMeasurer::setShared(nullptr);
-    ViewsHost::setAppFontNameSource([] { return Util::get("font_app"); });
-    ViewsHost::setUserLanguageSource([] { return Util::userLanguage(); });
-    PlatformLook::install();
+    ApplicationLook::install();
     windowHeight_ = 568;
     ui::Device device = ui::Device::current();
     device.scale = 2;

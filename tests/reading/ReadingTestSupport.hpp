@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/newsserver/NewsServer.hpp"
+#include "app/newsserver/InProcessNewsServer.hpp"
 #include "frame/AppDelegate.hpp"
 #include "frame/AudioPlayer.hpp"
 #include "frame/Util.hpp"
@@ -46,16 +46,12 @@ protected:
             return stream;
         });
         ASSERT_TRUE(server_.start());
-        core::Settings::standard().set("NewsServerAddress", server_.baseUrl());
         Util::initUserLanguage("ug");
     }
 
     void TearDown() override {
         for (auto& window : windows_) window->resignVisible();
         windows_.clear();
-        // The client closes its connections before the server stops.
-        net::HttpClient::resetSharedForTesting();
-        server_.stop();
     }
 
     static std::shared_ptr<ChildrenModel> channel(std::int64_t propId, bool person = false,
@@ -118,7 +114,7 @@ protected:
         const ui::Rect frame = table.frame();
         table.setFrame({frame.x(), frame.y(), frame.width(), windowHeight_ - frame.y()});
         settle();
-        testsupport::writePicture(*windows_.back(), name);
+        testsupport::expectMatchesPicture(*windows_.back(), name);
     }
 
     // Scrolls so that d (the distance from the view's foot to the content's end) is as given.
@@ -139,7 +135,7 @@ protected:
         {.text = testsupport::Text::Fake,
          .device = {.screenSize = {kWidth, kHeight}, .scale = 1, .systemVersion = "8.0"}}};
     core::RunLoop* loop_ = &env.loop();
-    NewsServer server_;
+    InProcessNewsServer server_;
     // The pictures use a taller screen, so that more rows show below the leading ones.
     double windowHeight_ = kHeight;
     std::vector<std::shared_ptr<ChildrenModel>> children_;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/newsserver/NewsServer.hpp"
+#include "app/newsserver/InProcessNewsServer.hpp"
 #include "frame/AppDelegate.hpp"
 #include "frame/AudioPlayer.hpp"
 #include "frame/KitCredentials.hpp"
@@ -69,8 +69,6 @@ protected:
             return stream;
         });
         ASSERT_TRUE(server_.start());
-        auto& settings = core::Settings::standard();
-        settings.set("NewsServerAddress", server_.baseUrl());
         KitCredentials::registerKits();
         Util::initUserLanguage("ug");
         storeNavigation(kNavigation);
@@ -80,9 +78,6 @@ protected:
         navigation_.reset();
         if (window_) window_->resignVisible();
         window_.reset();
-        // The client closes its connections before the server stops.
-        net::HttpClient::resetSharedForTesting();
-        server_.stop();
     }
 
     static void resetHelpers() {
@@ -156,7 +151,7 @@ protected:
          .device = {
              .screenSize = {kScreenWidth, kScreenHeight}, .scale = 1, .systemVersion = "8.0"}}};
     core::RunLoop* loop_ = &env.loop();
-    NewsServer server_;
+    InProcessNewsServer server_;
     std::shared_ptr<SwipeNavigationController> navigation_;
     std::shared_ptr<ui::Window> window_;
     std::vector<std::shared_ptr<media::FakeAudioStream>> streams_;

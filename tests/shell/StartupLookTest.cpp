@@ -9,7 +9,6 @@
 #include "tests/shell/StartupTestSupport.hpp"
 #include "tests/support/Golden.hpp"
 #include "tests/support/Pictures.hpp"
-#include "views/PlatformLook.hpp"
 
 namespace startup_look_test {
 
@@ -22,14 +21,12 @@ protected:
         options.skipHidden = true;
         return ui::ViewDump::dump(view, options);
     }
-    // The real fonts and the application's hosts, as the program installs them.
+    // The real fonts (the fixture installs the application's look, as the program does).
     static void realLook() {
         ui::TextMeasurer::setShared(nullptr);
         ui::Device device = ui::Device::current();
         device.scale = 2;
         ui::Device::setCurrent(device);
-        ViewsHost::setAppFontNameSource([] { return Util::get("font_app"); });
-        PlatformLook::install();
     }
 };
 
@@ -61,9 +58,6 @@ class StartupLanguageLookTest : public StartupLookTest,
 
 // The splash's picture alone on the window, then the alert over it when nothing can be loaded.
 TEST_P(StartupLanguageLookTest, TheSplashAndTheRetryAlert) {
-    // The platform's alerts in the application's fonts, as the program installs them.
-    ViewsHost::setAppFontNameSource([] { return Util::get("font_app"); });
-    PlatformLook::install();
     server_.setFault("/api/topnav", NewsServer::Fault::ServerError);
     launchToSplashImage(41, GetParam().language);
     advance(0.3);

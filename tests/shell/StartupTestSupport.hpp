@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/newsserver/NewsServer.hpp"
+#include "app/newsserver/InProcessNewsServer.hpp"
 #include "frame/AppDelegate.hpp"
+#include "frame/ApplicationLook.hpp"
 #include "frame/AudioPlayer.hpp"
 #include "frame/SwipeNavigationController.hpp"
 #include "frame/Util.hpp"
@@ -33,7 +34,6 @@
 #include "tests/support/TestSupport.hpp"
 #include "views/ActionSheetView.hpp"
 #include "views/IMImageView.hpp"
-#include "views/ViewsHost.hpp"
 
 namespace startuptest {
 
@@ -78,18 +78,13 @@ protected:
         AudioPlayer::setStreamFactory(
             [](const std::string& url) { return media::FakeAudioStream::create(url); });
         ASSERT_TRUE(server_.start());
-        core::Settings::standard().set("NewsServerAddress", server_.baseUrl());
-        ViewsHost::setTextSource([](std::string_view key) { return Util::get(key); });
-        ViewsHost::setUserLanguageSource([] { return Util::userLanguage(); });
+        ApplicationLook::install();
         // Real time-outs of the network are real time: kept short here.
         AppDelegate::setRequestTimeoutForTesting(0.2);
     }
 
     void TearDown() override {
         if (auto window = app()->window()) window->resignVisible();
-        // The client closes its connections before the server stops.
-        net::HttpClient::resetSharedForTesting();
-        server_.stop();
     }
 
     static std::shared_ptr<AppDelegate> app() { return AppDelegate::shared(); }
@@ -176,7 +171,7 @@ protected:
          .device = {
              .screenSize = {kScreenWidth, kScreenHeight}, .scale = 1, .systemVersion = "8.0"}}};
     core::RunLoop* loop_ = &env.loop();
-    NewsServer server_;
+    InProcessNewsServer server_;
 };
 
 }  // namespace startuptest

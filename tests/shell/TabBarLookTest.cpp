@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "frame/ApplicationLook.hpp"
 #include "platform/core/Bundle.hpp"
 #include "platform/ui/TextMeasurer.hpp"
 #include "platform/ui/ViewDump.hpp"
@@ -10,7 +11,6 @@
 #include "tests/shell/ShellTestSupport.hpp"
 #include "tests/support/Golden.hpp"
 #include "tests/support/Pictures.hpp"
-#include "views/PlatformLook.hpp"
 
 namespace tab_bar_look_test {
 
@@ -49,10 +49,7 @@ TEST_F(TabBarLookTest, HomeTabInChinese) {
 // committed pictures.
 TEST_F(TabBarLookTest, PicturesOfTheHomeTabAndTheUpdateAlert) {
     ui::TextMeasurer::setShared(nullptr);
-    // The application's hosts, as the application installs them at start.
-    ViewsHost::setAppFontNameSource([] { return Util::get("font_app"); });
-    ViewsHost::setUserLanguageSource([] { return Util::userLanguage(); });
-    PlatformLook::install();
+    ApplicationLook::install();
     server_.setManifestMode(NewsServer::ManifestMode::NewerOptional);
     for (const char* language : {"ug", "zh-Hans"}) {
         SCOPED_TRACE(language);

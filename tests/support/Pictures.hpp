@@ -22,4 +22,11 @@ void writePicture(const ui::Image& image, const std::string& name,
 void writePicture(ui::View& view, const std::string& name,
                   CallSite where = {__builtin_FILE(), __builtin_LINE()});
 
+// writePicture for a screen whose committed picture pins its look with the real fonts: unless
+// VAROK_DOCS_DIR is set (which refreshes the picture instead), view must draw what the committed
+// docs/name shows, pixel for pixel but for a few pixels' worth of rounding, or the calling test
+// fails with how much and where it differs.
+void expectMatchesPicture(ui::View& view, const std::string& name,
+                          CallSite where = {__builtin_FILE(), __builtin_LINE()});
+
 }  // namespace testsupport

@@ -9,7 +9,6 @@
 #include "accounts/LisenseViewController.hpp"
 #include "frame/SwipeNavigationController.hpp"
 #include "frame/Util.hpp"
-#include "platform/core/Settings.hpp"
 #include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/Device.hpp"
 #include "platform/ui/Renderer.hpp"
@@ -25,7 +24,6 @@ using webtest::WebEngineTest;
 class AgreementPageTest : public WebEngineTest {};
 
 TEST_F(AgreementPageTest, TheAgreementShowsTheServersPageUnderItsFixedTitle) {
-    core::Settings::standard().set("NewsServerAddress", server_->baseUrl());
     ui::Device device = ui::Device::current();
     device.screenSize = {320, 480};
     device.scale = 2;

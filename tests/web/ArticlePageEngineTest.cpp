@@ -42,7 +42,6 @@ protected:
     void SetUp() override {
         WebEngineTest::SetUp();
         ui::Device::setCurrent({.screenSize = {320, 480}, .scale = 2, .systemVersion = "8.0"});
-        core::Settings::standard().set("NewsServerAddress", server_->baseUrl());
     }
 
     void TearDown() override {
@@ -224,7 +223,7 @@ TEST_F(ArticlePageEngineTest, AnArticleThatCannotBeHadSaysSoAndTheNextOneOpens) 
         }
 
         server_->clearFaults();
-        core::Settings::standard().set("NewsServerAddress", server_->baseUrl());
+        server_->pointSettingsHere();
         auto next = WebViewController::initWithNews(article(100002), "back");
         open(next);
         EXPECT_NE(evaluate(*next->pageWebView(), "document.getElementById('text').textContent"),
@@ -295,10 +294,9 @@ TEST_F(ArticlePageEngineTest, TheListenButtonStaysClearOfTheFloatingButtons) {
 // pictures come (the Chinese one). A blank page never stands without the spinner; and a page whose
 // document has come is never given up for its slow picture.
 TEST_F(ArticlePageEngineTest, AnArticlesTextShowsBeforeItsSlowPicture) {
-    NewsServer slow;
+    InProcessNewsServer slow;
     ASSERT_TRUE(slow.start());
     webtest::holdPictures(slow);
-    core::Settings::standard().set("NewsServerAddress", slow.baseUrl());
     for (const char* language : {"ug", "zh-Hans"}) {
         Util::initUserLanguage(language);
         const std::string failure = Util::get("content_canTload");
@@ -360,10 +358,9 @@ TEST_F(ArticlePageEngineTest, AnArticlesTextShowsBeforeItsSlowPicture) {
 TEST_F(ArticlePageEngineTest, AnArticleWhoseNetworkProcessEndsSaysSo) {
     Util::initUserLanguage("ug");
     const std::string failure = Util::get("content_canTload");
-    NewsServer slow;
+    InProcessNewsServer slow;
     ASSERT_TRUE(slow.start());
     webtest::holdPictures(slow);
-    core::Settings::standard().set("NewsServerAddress", slow.baseUrl());
     auto page = WebViewController::initWithNews(article(100000), "back");
     show(page);
     auto web = page->pageWebView();

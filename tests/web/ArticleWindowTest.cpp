@@ -14,7 +14,6 @@
 #include <string>
 
 #include "frame/Util.hpp"
-#include "platform/core/Settings.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Device.hpp"
@@ -72,7 +71,6 @@ protected:
     void SetUp() override {
         WebEngineTest::SetUp();
         ui::Device::setCurrent({.screenSize = {375, 667}, .scale = 2, .systemVersion = "8.0"});
-        core::Settings::standard().set("NewsServerAddress", server_->baseUrl());
         Util::initUserLanguage("zh-Hans");
         auto root = ui::create<ui::ViewController>();
         navigation_ = ui::create<ui::NavigationController>(root);

@@ -13,10 +13,10 @@
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "platform/ui/ScriptWebView.hpp"
 #include "platform/ui/gtk/WebKitEngine.hpp"
+#include "tests/support/LoopbackServer.hpp"
 #include "tests/web/WebTestSupport.hpp"
 
 namespace hostile_page_test {
@@ -27,25 +27,26 @@ using webtest::WebEngineTest;
 class HostileServer {
 public:
     HostileServer() {
-        http_.Get("/page", [](const httplib::Request& request, httplib::Response& response) {
+        httplib::Server& http = server_.http();
+        http.Get("/page", [](const httplib::Request& request, httplib::Response& response) {
             std::string title = request.has_param("t") ? request.get_param_value("t") : "page";
             response.set_content("<html><head><title>" + title + "</title></head><body><p>" +
                                      title + "</p></body></html>",
                                  "text/html");
         });
-        http_.Get("/redirect", [](const httplib::Request& request, httplib::Response& response) {
+        http.Get("/redirect", [](const httplib::Request& request, httplib::Response& response) {
             response.status = 302;
             response.set_header("Location", request.get_param_value("to"));
         });
         // Answers only once the test ends.
-        http_.Get("/hang", [this](const httplib::Request&, httplib::Response& response) {
+        http.Get("/hang", [this](const httplib::Request&, httplib::Response& response) {
             ++hung_;
             std::unique_lock lock(mutex_);
             released_.wait(lock, [this] { return stopping_.load(); });
             response.set_content("late", "text/html");
         });
         // A document that never ends, growing as fast as it is read.
-        http_.Get("/endless", [this](const httplib::Request&, httplib::Response& response) {
+        http.Get("/endless", [this](const httplib::Request&, httplib::Response& response) {
             ++streaming_;
             response.set_chunked_content_provider(
                 "text/html",
@@ -65,8 +66,7 @@ public:
                 },
                 [this](bool) { --streaming_; });
         });
-        port_ = http_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { http_.listen_after_bind(); });
+        server_.start();
     }
     ~HostileServer() {
         {
@@ -74,13 +74,10 @@ public:
             stopping_ = true;
         }
         released_.notify_all();
-        http_.stop();
-        thread_.join();
+        server_.stop();
     }
 
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    std::string url(const std::string& path) const { return server_.url(path); }
     // Endless documents being sent now, and the bytes sent of them all so far.
     int streaming() const { return streaming_; }
     std::size_t streamed() const { return streamed_; }
@@ -88,9 +85,7 @@ public:
     int hung() const { return hung_; }
 
 private:
-    httplib::Server http_;
-    std::thread thread_;
-    int port_ = 0;
+    testsupport::LoopbackServer server_;
     std::mutex mutex_;
     std::condition_variable released_;
     std::atomic<bool> stopping_{false};

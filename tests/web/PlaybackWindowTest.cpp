@@ -17,7 +17,6 @@
 #include "frame/Playback.hpp"
 #include "frame/Util.hpp"
 #include "frame/records/ChildrenModel.hpp"
-#include "platform/core/Settings.hpp"
 #include "platform/media/FakeAudioStream.hpp"
 #include "platform/media/StreamFailureAlert.hpp"
 #include "platform/net/HttpClient.hpp"
@@ -45,7 +44,6 @@ protected:
     void SetUp() override {
         WebEngineTest::SetUp();
         ui::Device::setCurrent({.screenSize = {375, 667}, .scale = 2, .systemVersion = "8.0"});
-        core::Settings::standard().set("NewsServerAddress", server_->baseUrl());
         // The live radio is offered on the Uyghur pages.
         Util::initUserLanguage("ug");
         media::StreamFailureAlert::setEnabled(false);

@@ -35,10 +35,10 @@ const char* typeName(ui::WebNavigationType type) {
     return "other";
 }
 
-NewsServer* WebEngineTest::server_ = nullptr;
+InProcessNewsServer* WebEngineTest::server_ = nullptr;
 
 void WebEngineTest::SetUpTestSuite() {
-    server_ = new NewsServer;
+    server_ = new InProcessNewsServer;
     ASSERT_TRUE(server_->start());
 }
 
@@ -50,6 +50,7 @@ void WebEngineTest::TearDownTestSuite() {
 void WebEngineTest::SetUp() {
     ASSERT_TRUE(ui::WebKitEngine::available()) << "no display: run under xvfb-run";
     server_->clearFaults();
+    server_->pointSettingsHere();
     ui::WebView::setEngineFactory(ui::WebKitEngine::factory());
 }
 

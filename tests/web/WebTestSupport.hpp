@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/newsserver/NewsServer.hpp"
+#include "app/newsserver/InProcessNewsServer.hpp"
 #include "frame/records/NewsModel.hpp"
 #include "platform/core/RunLoop.hpp"
 #include "platform/ui/Image.hpp"
@@ -41,7 +41,8 @@ public:
 
 const char* typeName(ui::WebNavigationType type);
 
-// A virtual-clock environment whose web views get the WebKit engine, and the sample news server.
+// A virtual-clock environment whose web views get the WebKit engine, and the sample news server,
+// one for every test of the program, which the settings name.
 class WebEngineTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite();
@@ -67,7 +68,7 @@ protected:
     // The result of script, run through the view's engine ("error: ..." when it fails).
     std::string evaluate(ui::WebView& web, const std::string& script);
 
-    static NewsServer* server_;
+    static InProcessNewsServer* server_;
     testsupport::TestEnvironment env_;
     std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
 };

@@ -17,7 +17,6 @@
 
 #include "frame/SwipeNavigationController.hpp"
 #include "frame/Util.hpp"
-#include "platform/core/Settings.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/ui/AlertView.hpp"
 #include "platform/ui/Application.hpp"
@@ -80,7 +79,6 @@ protected:
         WebEngineTest::SetUp();
         ASSERT_TRUE(ui::PointerDevice::available()) << "the X server has no XTest";
         ui::Device::setCurrent({.screenSize = {375, 667}, .scale = 2, .systemVersion = "8.0"});
-        core::Settings::standard().set("NewsServerAddress", server_->baseUrl());
         Util::initUserLanguage("zh-Hans");
         list_ = ui::create<ListScreen>();
         navigation_ = ui::create<SwipeNavigationController>(list_);

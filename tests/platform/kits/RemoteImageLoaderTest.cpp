@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/newsserver/NewsServer.hpp"
+#include "app/newsserver/InProcessNewsServer.hpp"
 #include "platform/core/RunLoop.hpp"
 #include "platform/kits/ImageDiskCache.hpp"
 #include "platform/net/HttpClient.hpp"
@@ -41,15 +41,15 @@ protected:
         // The server serves a copy of the thumbnails, so that a test may change one.
         fs::copy(NewsServer::defaultFixtureFolder() / "uploadfile", fixtures.path() / "uploadfile",
                  fs::copy_options::recursive);
-        server = std::make_unique<NewsServer>(fixtures.path());
+        server = std::make_unique<InProcessNewsServer>(fixtures.path());
         ASSERT_TRUE(server->start());
         client = std::make_unique<net::HttpClient>();
     }
     void TearDown() override {
         loader.reset();
-        // Views load through the shared client; its connections close before the server stops.
+        // The test's own client closes its connections before the server stops, as the shared
+        // one does in stop().
         client.reset();
-        net::HttpClient::resetSharedForTesting();
         server->stop();
     }
 
@@ -85,7 +85,7 @@ protected:
     testsupport::TemporaryFolder fixtures;
     testsupport::TemporaryFolder disk;
     core::RunLoop* loop = &env.loop();
-    std::unique_ptr<NewsServer> server;
+    std::unique_ptr<InProcessNewsServer> server;
     std::unique_ptr<net::HttpClient> client;
     std::unique_ptr<RemoteImageLoader> loader;
     const ui::ImagePtr placeholder = ui::Image::imageWithColor(ui::Color::rgb(1, 0, 1));

@@ -7,10 +7,10 @@
 #include <httplib.h>
 
 #include <string>
-#include <thread>
 
 #include "platform/net/HttpClient.hpp"
 #include "platform/net/HttpRequest.hpp"
+#include "tests/support/LoopbackServer.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
 namespace cookie_store_test {
@@ -129,10 +129,10 @@ TEST(CookieStoreTest, BoundsEachDomainAndTheWholeStoreDroppingTheLeastRecentlyUs
 // succeeds, and what it sends back stays bounded.
 TEST(CookieStoreTest, AServerFloodingCookiesNeverMakesARequestFail) {
     testsupport::TestEnvironment env;
-    httplib::Server server;
+    testsupport::LoopbackServer server;
     int answers = 0;
     std::size_t longestCookieHeader = 0;
-    server.Get("/flood", [&](const httplib::Request& request, httplib::Response& response) {
+    server.http().Get("/flood", [&](const httplib::Request& request, httplib::Response& response) {
         longestCookieHeader =
             std::max(longestCookieHeader, request.get_header_value("Cookie").size());
         const int answer = answers++;
@@ -142,12 +142,10 @@ TEST(CookieStoreTest, AServerFloodingCookiesNeverMakesARequestFail) {
         }
         response.set_content("ok", "text/plain");
     });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port, 0);
-    std::thread thread([&] { server.listen_after_bind(); });
+    ASSERT_TRUE(server.start());
     {
         net::HttpClient client;
-        const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/flood";
+        const std::string url = server.url("/flood");
         for (int round = 0; round < 20; ++round) {
             int status = 0;
             auto request = net::HttpRequest::create(url);
@@ -161,7 +159,6 @@ TEST(CookieStoreTest, AServerFloodingCookiesNeverMakesARequestFail) {
         }
     }
     server.stop();
-    thread.join();
     EXPECT_EQ(answers, 20);
     EXPECT_GT(longestCookieHeader, 0u);
     EXPECT_LE(longestCookieHeader, net::CookieStore::kMaxHeaderBytes);
