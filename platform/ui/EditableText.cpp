@@ -227,6 +227,26 @@ double EditableText::lineLeft(int lineNumber, double boxWidth) const {
     return left - toPoints(line.x);
 }
 
+double EditableText::caretX(std::size_t shown, int& lineNumber) const {
+    PangoLayout* layout = laid().layout.wholeText();
+    int x = 0;
+    pango_layout_index_to_line_x(layout, static_cast<int>(shown), FALSE, &lineNumber, &x);
+    // The strong cursor, which knows where a text's end is in either direction; the line's own
+    // offset in the layout taken out, as lines are placed by lineLeft.
+    PangoRectangle strong;
+    pango_layout_get_cursor_pos(layout, static_cast<int>(shown), &strong, nullptr);
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    for (int i = 0; i < lineNumber && pango_layout_iter_next_line(iter);) ++i;
+    PangoRectangle logical;
+    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+    pango_layout_iter_free(iter);
+    const auto& lines = laid().layout.lines();
+    const int lineX = lineNumber >= 0 && lineNumber < static_cast<int>(lines.size())
+                          ? lines[static_cast<std::size_t>(lineNumber)].x
+                          : 0;
+    return toPoints(strong.x - (logical.x - lineX));
+}
+
 std::size_t EditableText::moved(EditingKey key) const {
     const Laid& l = laid();
     PangoLayout* layout = l.layout.wholeText();
@@ -249,12 +269,11 @@ std::size_t EditableText::moved(EditingKey key) const {
             const bool up = key == EditingKey::Up;
             const int lines = pango_layout_get_line_count(layout);
             int line = 0;
-            int x = 0;
-            pango_layout_index_to_line_x(layout, shownCaret, FALSE, &line, &x);
+            const double x = caretX(static_cast<std::size_t>(shownCaret), line);
             const int target = line + (up ? -1 : 1);
             if (style_.singleLine || target < 0 || target >= lines) return up ? 0 : text_.size();
             // The same place on screen, on the line above or below.
-            const double onScreen = lineLeft(line, style_.width) + toPoints(x);
+            const double onScreen = lineLeft(line, style_.width) + x;
             const int targetX = toPangoUnits(onScreen - lineLeft(target, style_.width));
             int index = 0;
             int trailing = 0;
@@ -328,13 +347,12 @@ Rect EditableText::caretRect(double boxWidth) const {
     std::size_t shown = toShown(caret_);
     if (!style_.masked) shown += preeditCursor_;
     int line = 0;
-    int x = 0;
-    pango_layout_index_to_line_x(l.layout.wholeText(), static_cast<int>(shown), FALSE, &line, &x);
+    const double x = caretX(shown, line);
     const auto& lines = l.layout.lines();
     if (line < 0 || line >= static_cast<int>(lines.size())) return {0, 0, kCaretWidth, lineHeight()};
     const PangoTextLayout::Line& laidLine = lines[static_cast<std::size_t>(line)];
-    double left = lineLeft(line, boxWidth) + toPoints(x);
-    // A caret at the right edge stays inside the box.
+    double left = lineLeft(line, boxWidth) + x;
+    // A caret at the right edge stays inside the box; one at a right-to-left end goes left of it.
     if (left + kCaretWidth > boxWidth && left <= boxWidth) left = boxWidth - kCaretWidth;
     return {left, toPoints(laidLine.top), kCaretWidth, toPoints(laidLine.bottom - laidLine.top)};
 }
@@ -373,7 +391,9 @@ void EditableText::draw(GraphicsContext& context, Point origin, double boxWidth,
     const int selectionStart = static_cast<int>(toShown(start));
     const int selectionEnd = static_cast<int>(toShown(end));
     cairo_save(cr);
+    PangoLayoutIter* iter = pango_layout_get_iter(l.layout.wholeText());
     for (std::size_t i = 0; i < l.layout.lines().size(); ++i) {
+        if (i > 0) pango_layout_iter_next_line(iter);
         const PangoTextLayout::Line& line = l.layout.lines()[i];
         const double top = toPoints(line.top);
         const double bottom = toPoints(line.bottom);
@@ -384,6 +404,11 @@ void EditableText::draw(GraphicsContext& context, Point origin, double boxWidth,
             int count = 0;
             pango_layout_line_get_x_ranges(line.line, selectionStart, selectionEnd, &ranges,
                                            &count);
+            // The ranges count from the layout's edge; the line is drawn from its own origin.
+            PangoRectangle logical;
+            pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+            const int shift = logical.x - line.x;
+            for (int r = 0; r < 2 * count; ++r) ranges[r] -= shift;
             cairo_set_source_rgba(cr, kSelectionColor.red, kSelectionColor.green,
                                   kSelectionColor.blue, kSelectionColor.alpha);
             for (int r = 0; r < count; ++r) {
@@ -398,6 +423,7 @@ void EditableText::draw(GraphicsContext& context, Point origin, double boxWidth,
         cairo_move_to(cr, left, origin.y + toPoints(line.baseline));
         pango_cairo_show_layout_line(cr, line.line);
     }
+    pango_layout_iter_free(iter);
     if (drawing.caretShown) {
         Rect caret = caretRect(boxWidth);
         cairo_set_source_rgba(cr, kCaretColor.red, kCaretColor.green, kCaretColor.blue,

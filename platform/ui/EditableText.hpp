@@ -99,6 +99,8 @@ private:
     // Between the model's bytes and those of what shows (pre-edit inserted, bullets for masked).
     std::size_t toShown(std::size_t index) const;
     std::size_t fromShown(std::size_t index) const;
+    // Where the caret at shown byte index stands from its line's drawing origin, and its line.
+    double caretX(std::size_t shown, int& lineNumber) const;
     // Where the line holding shown byte index starts, left, in the box.
     double lineLeft(int lineNumber, double boxWidth) const;
 

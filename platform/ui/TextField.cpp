@@ -220,8 +220,7 @@ bool TextField::resignFirstResponder() {
     Control::resignFirstResponder();
     if (!editing_) return true;
     editing_ = false;
-    blink_.stop();
-    caretOn_ = false;
+    setNeedsFrames(false);
     scroll_ = 0;
     editor_.setPreedit({}, 0);
     editor_.setCaret(editor_.text().size());
@@ -420,14 +419,27 @@ void TextField::updateEditorStyle() const {
     editor_.setStyle(style);
 }
 
+bool TextField::isCaretOn() const {
+    if (!editing_) return false;
+    const core::Duration since = core::RunLoop::main().now() - caretSince_;
+    if (since >= core::seconds(kCaretBlinksForSeconds)) return true;
+    return (since / core::seconds(kCaretBlinkSeconds)) % 2 == 0;
+}
+
+void TextField::frameDue() {
+    if (isCaretOn() != caretDrawnOn_) setNeedsDisplay();
+    // Done blinking: the caret stays, and the display's frames are no longer needed.
+    if (!editing_ || core::RunLoop::main().now() - caretSince_ >=
+                         core::seconds(kCaretBlinksForSeconds)) {
+        setNeedsFrames(false);
+    }
+}
+
 void TextField::caretMoved() {
-    caretOn_ = editing_;
     if (editing_) {
-        // Steady while the person types; it blinks once they stop.
-        blink_.startRepeating(core::seconds(kCaretBlinkSeconds), [this] {
-            caretOn_ = !caretOn_;
-            setNeedsDisplay();
-        });
+        // Steady while the person types; it blinks, on the display's frames, once they stop.
+        caretSince_ = core::RunLoop::main().now();
+        setNeedsFrames(true);
         updateEditorStyle();
         const Rect area = textArea();
         const double width = area.width();
@@ -501,7 +513,8 @@ void TextField::draw(GraphicsContext& context, Rect) {
         context.clipToRect(Rect(area.x() - 2, b.y(), area.width() + 4, b.height()));
         EditableText::Drawing drawing;
         drawing.color = textColor_;
-        drawing.caretShown = caretOn_ && isFirstResponder();
+        caretDrawnOn_ = isCaretOn();
+        drawing.caretShown = caretDrawnOn_ && isFirstResponder();
         drawing.selectionShown = true;
         editor_.draw(context, {area.x() - scroll_, top}, area.width(), drawing);
         context.restore();

@@ -127,11 +127,14 @@ public:
     // The caret and the selection's other end, byte offsets into the text.
     std::size_t caretPosition() const { return editor_.caret(); }
     std::size_t selectionAnchor() const { return editor_.anchor(); }
-    // Whether the caret is drawn now (it blinks), and how far the text is scrolled sideways.
-    bool isCaretOn() const { return caretOn_; }
+    // Whether the caret is drawn now: it blinks on the run loop's clock, steady while the
+    // person types and again a while after they stop.
+    bool isCaretOn() const;
     double textScroll() const { return scroll_; }
-    // How long the caret shows, and then how long it is gone, while nobody types.
+    // How long the caret shows, and then how long it is gone, while nobody types; and how long
+    // it blinks before it stays.
     static constexpr double kCaretBlinkSeconds = 0.5;
+    static constexpr double kCaretBlinksForSeconds = 10;
 
     bool canBecomeFirstResponder() const override { return isEnabled(); }
     bool becomeFirstResponder() override;
@@ -139,6 +142,7 @@ public:
 
     void layoutSubviews() override;
     void draw(GraphicsContext& context, Rect rect) override;
+    void frameDue() override;
     void dumpAttributes(std::vector<std::string>& out) const override;
 
     static constexpr double kClearButtonSize = 19;
@@ -180,9 +184,9 @@ private:
     ViewMode rightViewMode_ = ViewMode::Never;
     std::weak_ptr<TextFieldDelegate> delegate_;
     bool editing_ = false;
-    bool caretOn_ = false;
+    core::TimePoint caretSince_{};  // when the caret last moved
+    bool caretDrawnOn_ = false;
     double scroll_ = 0;
-    core::Timer blink_;
 };
 
 }  // namespace ui

@@ -9,15 +9,10 @@
 #include "platform/ui/Event.hpp"
 #include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/Keyboard.hpp"
+#include "platform/ui/TextField.hpp"
 #include "platform/ui/ViewDump.hpp"
 
 namespace ui {
-
-namespace {
-
-constexpr double kCaretBlinkSeconds = 0.5;
-
-}  // namespace
 
 TextView::TextView(Rect frame) : ScrollView(frame) {
     setBackgroundColor(Color::whiteColor());
@@ -93,8 +88,7 @@ bool TextView::resignFirstResponder() {
     View::resignFirstResponder();
     if (!editing_) return true;
     editing_ = false;
-    blink_.stop();
-    caretOn_ = false;
+    setNeedsFrames(false);
     editor_.setPreedit({}, 0);
     updateContentSize();
     setNeedsDisplay();
@@ -157,13 +151,25 @@ void TextView::updateContentSize() {
     }
 }
 
+bool TextView::isCaretOn() const {
+    if (!editing_) return false;
+    const core::Duration since = core::RunLoop::main().now() - caretSince_;
+    if (since >= core::seconds(TextField::kCaretBlinksForSeconds)) return true;
+    return (since / core::seconds(TextField::kCaretBlinkSeconds)) % 2 == 0;
+}
+
+void TextView::frameDue() {
+    if (isCaretOn() != caretDrawnOn_) setNeedsDisplay();
+    if (!editing_ || core::RunLoop::main().now() - caretSince_ >=
+                         core::seconds(TextField::kCaretBlinksForSeconds)) {
+        setNeedsFrames(false);
+    }
+}
+
 void TextView::caretMoved() {
-    caretOn_ = editing_;
     if (editing_) {
-        blink_.startRepeating(core::seconds(kCaretBlinkSeconds), [this] {
-            caretOn_ = !caretOn_;
-            setNeedsDisplay();
-        });
+        caretSince_ = core::RunLoop::main().now();
+        setNeedsFrames(true);
         updateContentSize();
         if (std::optional<Rect> caret = caretRect()) {
             const EdgeInsets& in = textContainerInset_;
@@ -292,7 +298,8 @@ void TextView::draw(GraphicsContext& context, Rect) {
     updateEditorStyle();
     EditableText::Drawing drawing;
     drawing.color = textColor_;
-    drawing.caretShown = editing_ && caretOn_ && isFirstResponder();
+    caretDrawnOn_ = isCaretOn();
+    drawing.caretShown = caretDrawnOn_ && isFirstResponder();
     drawing.selectionShown = editing_;
     // Only the lines in view: a long text is drawn a screenful at a time.
     const Rect shown = bounds();

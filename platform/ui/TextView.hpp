@@ -85,7 +85,8 @@ public:
 
     std::size_t caretPosition() const { return editor_.caret(); }
     std::size_t selectionAnchor() const { return editor_.anchor(); }
-    bool isCaretOn() const { return caretOn_; }
+    // Whether the caret is drawn now; it blinks as a text field's does.
+    bool isCaretOn() const;
 
     bool canBecomeFirstResponder() const override { return editable_; }
     bool becomeFirstResponder() override;
@@ -93,6 +94,7 @@ public:
 
     void touchesEnded(const std::vector<Touch>& touches, const Event& event) override;
     void layoutSubviews() override;
+    void frameDue() override;
     void draw(GraphicsContext& context, Rect rect) override;
     void dumpAttributes(std::vector<std::string>& out) const override;
 
@@ -118,8 +120,8 @@ private:
     ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
     std::weak_ptr<TextViewDelegate> delegate_;
     bool editing_ = false;
-    bool caretOn_ = false;
-    core::Timer blink_;
+    core::TimePoint caretSince_{};
+    bool caretDrawnOn_ = false;
 };
 
 }  // namespace ui
