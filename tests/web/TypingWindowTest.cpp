@@ -230,10 +230,12 @@ TEST_F(TypingWindowTest, TheInputMethodsDeadKeysAndCodeEntryTypeIntoFieldsAndThe
         press(GDK_KEY_e);
         EXPECT_EQ(target.text(), "\u00e9");
         // 你, then ئ (U+0626): the code shows while typed, and the text has it only once ended.
+        const int before = darkPixels(target.frame);
         press(GDK_KEY_u, GDK_CONTROL_MASK | GDK_SHIFT_MASK);
         press(GDK_KEY_4);
         press(GDK_KEY_f);
         EXPECT_EQ(target.text(), "\u00e9");
+        EXPECT_GT(darkPixels(target.frame), before + 30) << "the code being typed is not shown";
         press(GDK_KEY_6);
         press(GDK_KEY_0);
         press(GDK_KEY_space);
