@@ -399,7 +399,12 @@ void EditableText::draw(GraphicsContext& context, Point origin, double boxWidth,
         const double bottom = toPoints(line.bottom);
         if (bottom < drawing.visible.y() || top > drawing.visible.maxY()) continue;
         const double left = origin.x + lineLeft(static_cast<int>(i), boxWidth);
-        if (drawing.selectionShown && selectionStart != selectionEnd) {
+        const int lineStart = line.line->start_index;
+        const int lineEnd = lineStart + line.line->length;
+        // Pango gives a line a selection past its end as the rest of the line, so only the
+        // lines the selection reaches into ask.
+        if (drawing.selectionShown && selectionStart != selectionEnd &&
+            selectionStart <= lineEnd && selectionEnd > lineStart) {
             int* ranges = nullptr;
             int count = 0;
             pango_layout_line_get_x_ranges(line.line, selectionStart, selectionEnd, &ranges,

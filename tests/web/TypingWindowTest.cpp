@@ -69,9 +69,6 @@ protected:
     void SetUp() override {
         WebEngineTest::SetUp();
         ASSERT_TRUE(ui::PointerDevice::available()) << "the X server has no XTest";
-        // GTK's own input method, whatever the desktop running the tests uses: its dead keys
-        // and code entry need no daemon.
-        setenv("GTK_IM_MODULE", "gtk-im-context-simple", 1);
         ui::Device::setCurrent({.screenSize = {375, 667}, .scale = 2, .systemVersion = "8.0"});
         form_ = ui::create<Form>();
         window_ = ui::create<ui::Window>(Rect(0, 0, 375, 667));
@@ -79,6 +76,10 @@ protected:
         window_->makeKeyAndVisible();
         host_ = std::make_unique<ui::DesktopWindow>();
         host_->installDesktopServices(ui::Application::shared());
+        // GTK's own input method, whatever the desktop running the tests uses: its dead keys
+        // and code entry need no daemon.
+        gtk_im_multicontext_set_context_id(GTK_IM_MULTICONTEXT(host_->inputMethod()),
+                                           "gtk-im-context-simple");
         host_->present();
         ASSERT_TRUE(waitFor([&] { return host_->drawCount() > 0; }, false));
         pointer_ = std::make_unique<ui::PointerDevice>(*host_);
