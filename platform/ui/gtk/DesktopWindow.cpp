@@ -317,7 +317,15 @@ struct DesktopWindow::Signals {
     // as nothing can be drawn into them any more.
     static gboolean destroyed(GtkWidget*, GdkEvent*, gpointer self) {
         // Its frame clock went with its X window, and its frame callback goes with the widget.
-        static_cast<DesktopWindow*>(self)->tick_ = 0;
+        auto* host = static_cast<DesktopWindow*>(self);
+        host->tick_ = 0;
+        // Nor may the input method reach the window any more.
+        host->destroyed_ = true;
+        if (host->inputMethod_) {
+            if (host->inputMethodFocused_) gtk_im_context_focus_out(host->inputMethod_.get());
+            gtk_im_context_set_client_window(host->inputMethod_.get(), nullptr);
+        }
+        host->inputMethodFocused_ = false;
         Application::shared().exitProcess(0);
         return FALSE;
     }
@@ -385,11 +393,6 @@ DesktopWindow::DesktopWindow() {
     g_signal_connect(drawing_, "scroll-event", G_CALLBACK(&Signals::scroll), this);
     g_signal_connect(window_.get(), "key-press-event", G_CALLBACK(&Signals::key), this);
     g_signal_connect(window_.get(), "key-release-event", G_CALLBACK(&Signals::keyReleased), this);
-    // The multi-context: whichever input method the desktop uses (IBus, fcitx), else GTK's own.
-    inputMethod_ = adoptGObject(gtk_im_multicontext_new());
-    g_signal_connect(inputMethod_.get(), "commit", G_CALLBACK(&Signals::commit), this);
-    g_signal_connect(inputMethod_.get(), "preedit-changed", G_CALLBACK(&Signals::preeditChanged),
-                     this);
     g_signal_connect(window_.get(), "delete-event", G_CALLBACK(&Signals::close), this);
     g_signal_connect(window_.get(), "destroy-event", G_CALLBACK(&Signals::destroyed), this);
 
@@ -407,9 +410,11 @@ DesktopWindow::~DesktopWindow() {
     if (paintClock_) g_signal_handlers_disconnect_by_data(paintClock_.get(), this);
     if (paintTrapped_) Signals::afterPaint(nullptr, this);
     if (tick_) gtk_widget_remove_tick_callback(drawing_, tick_);
-    g_signal_handlers_disconnect_by_data(inputMethod_.get(), this);
-    if (inputMethodFocused_) gtk_im_context_focus_out(inputMethod_.get());
-    gtk_im_context_set_client_window(inputMethod_.get(), nullptr);
+    if (inputMethod_) {
+        g_signal_handlers_disconnect_by_data(inputMethod_.get(), this);
+        if (inputMethodFocused_) gtk_im_context_focus_out(inputMethod_.get());
+        gtk_im_context_set_client_window(inputMethod_.get(), nullptr);
+    }
     g_signal_handlers_disconnect_by_data(drawing_, this);
     g_signal_handlers_disconnect_by_data(window_.get(), this);
     gtk_widget_destroy(window_.get());
@@ -479,7 +484,9 @@ void DesktopWindow::present() {
         g_signal_connect(clock, "after-paint", G_CALLBACK(&Signals::afterPaint), this);
     }
     gtk_widget_grab_focus(drawing_);
-    gtk_im_context_set_client_window(inputMethod_.get(), gtk_widget_get_window(drawing_));
+    if (inputMethod_) {
+        gtk_im_context_set_client_window(inputMethod_.get(), gtk_widget_get_window(drawing_));
+    }
     viewTreeMayHaveChanged();
     queueRedraw();
 }
@@ -670,13 +677,14 @@ void DesktopWindow::handleKeys() {
 }
 
 void DesktopWindow::syncInputMethod() {
+    if (destroyed_) return;
     std::shared_ptr<Window> window = Window::keyWindow();
     ViewPtr responder = window ? window->firstResponder() : nullptr;
     const auto page = keyPage_.lock();
     if (!dynamic_cast<KeyInput*>(responder.get()) || (page && isShown(*page))) responder = nullptr;
     const bool focused = responder != nullptr;
     if (focused == inputMethodFocused_ && responder == inputMethodFor_.lock()) return;
-    GtkIMContext* context = inputMethod_.get();
+    GtkIMContext* context = inputMethod();
     if (inputMethodFocused_) {
         // What was being composed for the field left goes with it.
         gtk_im_context_reset(context);
@@ -688,6 +696,20 @@ void DesktopWindow::syncInputMethod() {
         gtk_im_context_focus_in(context);
         placeInputMethod();
     }
+}
+
+GtkIMContext* DesktopWindow::inputMethod() {
+    if (inputMethod_) return inputMethod_.get();
+    // Made when a text input first takes the keys: loading the desktop's input method (and its
+    // connection to the desktop's bus) is no cost of a run that never types.
+    inputMethod_ = adoptGObject(gtk_im_multicontext_new());
+    g_signal_connect(inputMethod_.get(), "commit", G_CALLBACK(&Signals::commit), this);
+    g_signal_connect(inputMethod_.get(), "preedit-changed", G_CALLBACK(&Signals::preeditChanged),
+                     this);
+    if (GdkWindow* window = gtk_widget_get_window(drawing_); window && !destroyed_) {
+        gtk_im_context_set_client_window(inputMethod_.get(), window);
+    }
+    return inputMethod_.get();
 }
 
 void DesktopWindow::placeInputMethod() {

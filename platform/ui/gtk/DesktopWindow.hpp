@@ -85,8 +85,9 @@ public:
     void textCommitted(std::string text);
     void preeditChanged(std::string text, std::size_t cursor);
 
-    // The input method's context, focused while a text input is the first responder.
-    GtkIMContext* inputMethod() const { return inputMethod_.get(); }
+    // The input method's context, focused while a text input is the first responder; made on
+    // first use.
+    GtkIMContext* inputMethod();
     bool inputMethodFocused() const { return inputMethodFocused_; }
     // Scrolls the scroll view under location by delta points.
     void wheel(Point location, Point delta);
@@ -212,6 +213,7 @@ private:
     int awaitingClipboard_ = 0;  // pastes asked of the clipboard and not answered yet
     GObjectPtr<GtkIMContext> inputMethod_;
     bool inputMethodFocused_ = false;
+    bool destroyed_ = false;  // the GTK window was destroyed from outside
     std::weak_ptr<View> inputMethodFor_;
     unsigned pageQuestion_ = 0;  // tells the answer awaited from a late one
     core::Timer pageAnswerLimit_;
