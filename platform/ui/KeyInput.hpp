@@ -97,18 +97,6 @@ public:
     // each in the layout's reading direction), round from the last to the first. False when
     // there is none to go to.
     static bool focusNextInput(bool backward);
-
-protected:
-    // Where the last code point of text starts (text.size() when empty), and the range of that
-    // code point in UTF-16 units, for the delegates of the text inputs.
-    static std::size_t lastCharacterStart(std::string_view text) {
-        std::size_t start = text.size();
-        while (start > 0) {
-            --start;
-            if ((static_cast<unsigned char>(text[start]) & 0xC0) != 0x80) break;
-        }
-        return start;
-    }
 };
 
 }  // namespace ui
