@@ -68,6 +68,14 @@ void Application::setPasteboardString(std::string text) {
     if (pasteboardHandler_) pasteboardHandler_(*pasteboardString_);
 }
 
+void Application::requestPasteboardString(PasteboardAnswer answer) {
+    if (pasteboardReader_) {
+        pasteboardReader_(std::move(answer));
+        return;
+    }
+    answer(pasteboardString_);
+}
+
 void Application::exitProcess(int status) {
     exitStatus_ = status;
     if (exitHandler_) {

@@ -99,6 +99,13 @@ public:
     void setPasteboardHandler(std::function<void(const std::string&)> handler) {
         pasteboardHandler_ = std::move(handler);
     }
+    // Asks for the pasteboard's text: from the reader when there is one (the desktop's clipboard,
+    // which may answer later), else the text set last. Answers nothing when there is none.
+    using PasteboardAnswer = std::function<void(const std::optional<std::string>&)>;
+    void requestPasteboardString(PasteboardAnswer answer);
+    void setPasteboardReader(std::function<void(PasteboardAnswer)> reader) {
+        pasteboardReader_ = std::move(reader);
+    }
 
     // Ends the process with the status: through the exit handler when one is set; otherwise by
     // stopping run() when it is running, else by exiting at once.
@@ -136,6 +143,7 @@ private:
     std::vector<std::string> openedURLs_;
     std::optional<std::string> pasteboardString_;
     std::function<void(const std::string&)> pasteboardHandler_;
+    std::function<void(PasteboardAnswer)> pasteboardReader_;
     std::function<void(int)> exitHandler_;
     std::optional<int> exitStatus_;
     bool running_ = false;

@@ -144,4 +144,14 @@ bool EventInjector::type(const std::string& text) {
     return true;
 }
 
+bool EventInjector::pressEditingKey(EditingKey key, bool extendSelection) {
+    std::shared_ptr<Window> window = Window::keyWindow();
+    if (!window) return false;
+    ViewPtr responder = window->firstResponder();
+    auto* input = dynamic_cast<KeyInput*>(responder.get());
+    if (!input) return false;
+    input->pressEditingKey(key, extendSelection);
+    return true;
+}
+
 }  // namespace ui

@@ -7,6 +7,7 @@
 
 #include "platform/core/RunLoop.hpp"
 #include "platform/ui/EventDispatcher.hpp"
+#include "platform/ui/KeyInput.hpp"
 #include "platform/ui/SwipeGestureRecognizer.hpp"
 
 namespace ui {
@@ -43,6 +44,9 @@ public:
     // return key and "\b" deletes backwards. Typing stops when the first responder changes (a
     // return that ends editing). Returns false when nothing takes typed text.
     bool type(const std::string& text);
+    // Presses an editing key (an arrow, Delete, Ctrl+A, Ctrl+V, ...) on the key window's first
+    // responder, with Shift held when extendSelection. False when nothing takes typed text.
+    bool pressEditingKey(EditingKey key, bool extendSelection = false);
 
     // The middle of view's visible part in screen points, if view is on screen.
     static std::optional<Point> screenLocationOf(const View& view);

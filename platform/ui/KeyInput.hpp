@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
+
+#include "platform/ui/Geometry.hpp"
 
 namespace ui {
 
@@ -41,9 +45,28 @@ struct TextRange {
     bool operator==(const TextRange&) const = default;
 };
 
+// The keys that edit rather than type. The arrows move in the direction the text runs on
+// screen: Left goes towards the left edge whatever the language. Home and End go to the ends of
+// the caret's line.
+enum class EditingKey {
+    Left,
+    Right,
+    Up,
+    Down,
+    Home,
+    End,
+    DeleteBackward,
+    DeleteForward,
+    SelectAll,
+    Copy,
+    Cut,
+    Paste,
+};
+
 // What a view that takes typed text offers the keyboard. Typing goes to the window's first
 // responder when it is a KeyInput (text fields and text views are): each typed piece of text
-// arrives through insertText, the delete key through deleteBackward. Text is added at the end.
+// arrives through insertText, replacing the selection at the caret; the editing keys through
+// pressEditingKey; an input method's text not yet committed through setMarkedText.
 class KeyInput {
 public:
     virtual ~KeyInput() = default;
@@ -52,20 +75,28 @@ public:
     // "\n" is the return key: a text field asks its delegate whether to return instead of
     // inserting it; a text view inserts a line break.
     virtual void insertText(std::string_view text) = 0;
-    // Removes the last character (one code point).
+    // Removes the selection, or the character before the caret.
     virtual void deleteBackward() = 0;
-
-protected:
-    // Where the last code point of text starts (text.size() when empty), and the range of that
-    // code point in UTF-16 units, for the delegates of the text inputs.
-    static std::size_t lastCharacterStart(std::string_view text) {
-        std::size_t start = text.size();
-        while (start > 0) {
-            --start;
-            if ((static_cast<unsigned char>(text[start]) & 0xC0) != 0x80) break;
-        }
-        return start;
+    // An editing key; extendSelection (Shift held) moves the caret and keeps the selection's
+    // other end where it is.
+    virtual void pressEditingKey(EditingKey key, bool extendSelection) {
+        (void)key;
+        (void)extendSelection;
     }
+    // Text an input method is composing, shown at the caret until it commits (insertText) or
+    // drops it (empty text); cursor is a byte offset into it.
+    virtual void setMarkedText(std::string_view text, std::size_t cursor) {
+        (void)text;
+        (void)cursor;
+    }
+    // The caret's rectangle in the view's own coordinates, if it shows.
+    virtual std::optional<Rect> caretRect() const { return std::nullopt; }
+
+    // Tab and Shift+Tab: the key window's next (or previous) text input that takes the keyboard
+    // becomes the first responder, in the order the inputs stand on screen (rows from the top,
+    // each in the layout's reading direction), round from the last to the first. False when
+    // there is none to go to.
+    static bool focusNextInput(bool backward);
 };
 
 }  // namespace ui

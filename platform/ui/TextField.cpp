@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "platform/core/Utf8.hpp"
+#include "platform/ui/Application.hpp"
+#include "platform/ui/Event.hpp"
 #include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/Keyboard.hpp"
 #include "platform/ui/TextMeasurer.hpp"
@@ -56,7 +58,9 @@ TextField::~TextField() {
 }
 
 void TextField::setText(std::string text) {
-    text_ = std::move(text);
+    editor_.setText(std::move(text));
+    scroll_ = 0;
+    if (editing_) caretMoved();
     setNeedsLayout();
     setNeedsDisplay();
 }
@@ -201,6 +205,8 @@ bool TextField::becomeFirstResponder() {
     Keyboard::Handoff handoff;
     if (!Control::becomeFirstResponder()) return false;
     editing_ = true;
+    editor_.setCaret(editor_.text().size());
+    caretMoved();
     setNeedsLayout();
     setNeedsDisplay();
     if (auto delegate = delegate_.lock()) delegate->textFieldDidBeginEditing(*this);
@@ -214,6 +220,10 @@ bool TextField::resignFirstResponder() {
     Control::resignFirstResponder();
     if (!editing_) return true;
     editing_ = false;
+    setNeedsFrames(false);
+    scroll_ = 0;
+    editor_.setPreedit({}, 0);
+    editor_.setCaret(editor_.text().size());
     setNeedsLayout();
     setNeedsDisplay();
     if (auto delegate = delegate_.lock()) delegate->textFieldDidEndEditing(*this);
@@ -224,7 +234,25 @@ bool TextField::resignFirstResponder() {
 
 void TextField::endTracking(const Touch& touch, const Event& event) {
     Control::endTracking(touch, event);
-    if (isTouchInside()) becomeFirstResponder();
+    if (!isTouchInside()) return;
+    const Point at = touch.locationIn(this);
+    if (editing_ && isClearButtonShown() && clearButtonRectForBounds(bounds()).contains(at)) {
+        clear();
+        return;
+    }
+    if (!becomeFirstResponder()) return;
+    const Rect area = textArea();
+    updateEditorStyle();
+    editor_.setPreedit({}, 0);
+    editor_.setCaret(editor_.indexAt({at.x - area.x() + scroll_, at.y - area.y()}, area.width()));
+    caretMoved();
+}
+
+void TextField::clear() {
+    if (!hasText()) return;
+    std::shared_ptr<core::Object> self = weak_from_this().lock();
+    editor_.select(0, editor_.text().size());
+    replaceSelection("");
 }
 
 bool TextField::delegateAllows(TextRange range, std::string_view replacement) {
@@ -232,6 +260,26 @@ bool TextField::delegateAllows(TextRange range, std::string_view replacement) {
     if (auto delegate = delegate_.lock()) {
         if (!delegate->textFieldShouldChangeCharacters(*this, range, replacement)) return false;
     }
+    return true;
+}
+
+bool TextField::replaceSelection(std::string_view replacement) {
+    std::shared_ptr<core::Object> self = weak_from_this().lock();
+    auto [start, end] = editor_.selection();
+    const std::string_view text = editor_.text();
+    TextRange range{core::utf8::utf16Length(text.substr(0, start)),
+                    core::utf8::utf16Length(text.substr(start, end - start))};
+    if (!delegateAllows(range, replacement)) return false;
+    // The delegate may have set the text meanwhile; the range then no longer holds.
+    if (end > editor_.text().size()) return false;
+    std::string changed = editor_.text();
+    changed.replace(start, end - start, replacement);
+    editor_.setText(std::move(changed));
+    editor_.setCaret(start + replacement.size());
+    caretMoved();
+    setNeedsLayout();
+    setNeedsDisplay();
+    sendActionsForControlEvents(EditingChanged);
     return true;
 }
 
@@ -246,28 +294,165 @@ void TextField::insertText(std::string_view text) {
         if (endsOnExit) resignFirstResponder();
         return;
     }
+    editor_.setPreedit({}, 0);
     if (text.empty()) return;
     // One line only: line breaks in pasted text become spaces.
     std::string line(text);
     std::replace(line.begin(), line.end(), '\n', ' ');
-    TextRange range{core::utf8::utf16Length(text_), 0};
-    if (!delegateAllows(range, line)) return;
-    text_ += line;
-    setNeedsLayout();
-    setNeedsDisplay();
-    sendActionsForControlEvents(EditingChanged);
+    replaceSelection(line);
 }
 
 void TextField::deleteBackward() {
-    if (text_.empty()) return;
-    std::size_t start = lastCharacterStart(text_);
-    std::size_t units = core::utf8::utf16Length(std::string_view(text_).substr(start));
-    TextRange range{core::utf8::utf16Length(text_) - units, units};
-    if (!delegateAllows(range, "")) return;
-    text_.erase(start);
-    setNeedsLayout();
+    if (!editor_.hasSelection()) {
+        if (editor_.caret() == 0) return;
+        editor_.select(editor_.caret(), editor_.previousBoundary(editor_.caret()));
+    }
+    replaceSelection("");
+}
+
+void TextField::pressEditingKey(EditingKey key, bool extendSelection) {
+    std::shared_ptr<core::Object> self = weak_from_this().lock();
+    updateEditorStyle();
+    switch (key) {
+        case EditingKey::DeleteBackward:
+            deleteBackward();
+            return;
+        case EditingKey::DeleteForward:
+            if (!editor_.hasSelection()) {
+                if (editor_.caret() >= editor_.text().size()) return;
+                editor_.select(editor_.caret(), editor_.nextBoundary(editor_.caret()));
+            }
+            replaceSelection("");
+            return;
+        case EditingKey::SelectAll:
+            editor_.select(0, editor_.text().size());
+            caretMoved();
+            return;
+        case EditingKey::Copy:
+        case EditingKey::Cut:
+            // A secure field's text stays in it.
+            if (!editor_.hasSelection() || secureTextEntry_) return;
+            Application::shared().setPasteboardString(editor_.selectedText());
+            if (key == EditingKey::Cut) replaceSelection("");
+            return;
+        case EditingKey::Paste:
+            Application::shared().requestPasteboardString(core::bindWeak(
+                this, [](TextField& field, const std::optional<std::string>& text) {
+                    if (text && !text->empty() && field.isEditing()) field.insertText(*text);
+                }));
+            return;
+        case EditingKey::Left:
+        case EditingKey::Right:
+        case EditingKey::Up:
+        case EditingKey::Down:
+        case EditingKey::Home:
+        case EditingKey::End:
+            break;
+    }
+    std::size_t caret = editor_.caret();
+    if (editor_.hasSelection() && !extendSelection &&
+        (key == EditingKey::Left || key == EditingKey::Right)) {
+        // An arrow ends a selection at its side: its start or end by the direction shown.
+        auto [start, end] = editor_.selection();
+        editor_.setCaret(start);
+        const double startX = editor_.caretRect(0).x();
+        editor_.setCaret(end);
+        const double endX = editor_.caretRect(0).x();
+        const bool startIsLeft = startX <= endX;
+        caret = (key == EditingKey::Left) == startIsLeft ? start : end;
+        editor_.setCaret(caret);
+        caretMoved();
+        return;
+    }
+    caret = editor_.moved(key);
+    editor_.select(extendSelection ? editor_.anchor() : caret, caret);
+    caretMoved();
+}
+
+void TextField::setMarkedText(std::string_view text, std::size_t cursor) {
+    if (!editing_ || secureTextEntry_) return;
+    updateEditorStyle();
+    if (!text.empty() && editor_.hasSelection()) {
+        // Composing replaces the selection, as typing would.
+        if (!replaceSelection("")) return;
+    }
+    editor_.setPreedit(std::string(text), cursor);
+    caretMoved();
     setNeedsDisplay();
-    sendActionsForControlEvents(EditingChanged);
+}
+
+std::optional<Rect> TextField::caretRect() const {
+    if (!editing_) return std::nullopt;
+    const Rect area = textArea();
+    updateEditorStyle();
+    Rect caret = editor_.caretRect(area.width());
+    const double top = textTop(area, editor_.lineHeight());
+    return Rect{area.x() + caret.x() - scroll_, top + caret.y(), caret.width(), caret.height()};
+}
+
+double TextField::textTop(Rect area, double line) const {
+    line = std::min(line, area.height());
+    switch (contentVerticalAlignment()) {
+        case VerticalAlignment::Center:
+        case VerticalAlignment::Fill:
+            return area.y() + (area.height() - line) / 2;
+        case VerticalAlignment::Top:
+            break;
+        case VerticalAlignment::Bottom:
+            return area.y() + area.height() - line;
+    }
+    return area.y();
+}
+
+Rect TextField::textArea() const {
+    const Rect b = bounds();
+    if (editing_) return editingRectForBounds(b);
+    return editor_.text().empty() ? placeholderRectForBounds(b) : textRectForBounds(b);
+}
+
+void TextField::updateEditorStyle() const {
+    EditableText::Style style;
+    style.font = font_;
+    style.alignment = textAlignment_;
+    style.singleLine = true;
+    style.masked = secureTextEntry_;
+    editor_.setStyle(style);
+}
+
+bool TextField::isCaretOn() const {
+    if (!editing_) return false;
+    const core::Duration since = core::RunLoop::main().now() - caretSince_;
+    if (since >= core::seconds(kCaretBlinksForSeconds)) return true;
+    return (since / core::seconds(kCaretBlinkSeconds)) % 2 == 0;
+}
+
+void TextField::frameDue() {
+    if (isCaretOn() != caretDrawnOn_) setNeedsDisplay();
+    // Done blinking: the caret stays, and the display's frames are no longer needed.
+    if (!editing_ || core::RunLoop::main().now() - caretSince_ >=
+                         core::seconds(kCaretBlinksForSeconds)) {
+        setNeedsFrames(false);
+    }
+}
+
+void TextField::caretMoved() {
+    if (editing_) {
+        // Steady while the person types; it blinks, on the display's frames, once they stop.
+        caretSince_ = core::RunLoop::main().now();
+        setNeedsFrames(true);
+        updateEditorStyle();
+        const Rect area = textArea();
+        const double width = area.width();
+        const Rect caret = editor_.caretRect(width);
+        // Keep the caret in view, and no more of the field empty than must be.
+        if (caret.x() - scroll_ < 0) scroll_ = caret.x();
+        if (caret.maxX() - scroll_ > width) scroll_ = caret.maxX() - width;
+        const Rect extent = editor_.textBounds(width);
+        const double leftmost = std::min(0.0, extent.x() - caret.width());
+        const double rightmost = std::max(width, extent.maxX() + caret.width());
+        scroll_ = std::clamp(scroll_, leftmost, std::max(leftmost, rightmost - width));
+    }
+    setNeedsDisplay();
 }
 
 void TextField::draw(GraphicsContext& context, Rect) {
@@ -291,28 +476,61 @@ void TextField::draw(GraphicsContext& context, Rect) {
             break;
     }
 
-    bool showingPlaceholder = text_.empty();
+    if (isClearButtonShown()) {
+        // A grey disc with a white cross, as the platform's own.
+        const Rect r = clearButtonRectForBounds(b);
+        context.setFillColor(Color::white(0.7));
+        context.fillPath(Path::oval(r.insetBy(1, 1)));
+        context.setStrokeColor(Color::whiteColor());
+        context.setLineWidth(1.5);
+        const Rect cross = r.insetBy(r.width() * 0.33, r.height() * 0.33);
+        Path strokes;
+        strokes.elements = {Path::MoveTo{{cross.x(), cross.y()}},
+                            Path::LineTo{{cross.maxX(), cross.maxY()}},
+                            Path::MoveTo{{cross.maxX(), cross.y()}},
+                            Path::LineTo{{cross.x(), cross.maxY()}}};
+        context.strokePath(strokes);
+    }
+
+    const std::string& text = editor_.text();
+    if (editing_) {
+        // The text runs on past the edges, scrolled to the caret, and the caret shows.
+        const Rect area = textArea();
+        updateEditorStyle();
+        const double line = editor_.lineHeight();
+        const double top = textTop(area, line);
+        if (text.empty() && editor_.preedit().empty() && !placeholder_.empty()) {
+            TextStyle style;
+            style.font = font_;
+            style.color = Color::white(0.7);
+            style.alignment = textAlignment_;
+            style.numberOfLines = 1;
+            const Rect shown = placeholderRectForBounds(b);
+            context.drawText(placeholder_, {shown.x(), top, shown.width(), line}, style);
+        }
+        context.save();
+        // The caret may stand just outside the text's area, at its edge.
+        context.clipToRect(Rect(area.x() - 2, b.y(), area.width() + 4, b.height()));
+        EditableText::Drawing drawing;
+        drawing.color = textColor_;
+        caretDrawnOn_ = isCaretOn();
+        drawing.caretShown = caretDrawnOn_ && isFirstResponder();
+        drawing.selectionShown = true;
+        editor_.draw(context, {area.x() - scroll_, top}, area.width(), drawing);
+        context.restore();
+        return;
+    }
+
+    bool showingPlaceholder = text.empty();
     if (showingPlaceholder && placeholder_.empty()) return;
-    Rect area = showingPlaceholder ? placeholderRectForBounds(b)
-                                   : (editing_ ? editingRectForBounds(b) : textRectForBounds(b));
+    Rect area = showingPlaceholder ? placeholderRectForBounds(b) : textRectForBounds(b);
     std::string shown =
-        showingPlaceholder ? placeholder_ : (secureTextEntry_ ? masked(text_) : text_);
+        showingPlaceholder ? placeholder_ : (secureTextEntry_ ? masked(text) : text);
     double line = TextMeasurer::shared()
                       .boundingSize(shown, font_, {TextMeasurer::kNoLimit, TextMeasurer::kNoLimit})
                       .height;
     line = std::min(line, area.height());
-    double y = area.y();
-    switch (contentVerticalAlignment()) {
-        case VerticalAlignment::Center:
-        case VerticalAlignment::Fill:
-            y += (area.height() - line) / 2;
-            break;
-        case VerticalAlignment::Top:
-            break;
-        case VerticalAlignment::Bottom:
-            y += area.height() - line;
-            break;
-    }
+    double y = textTop(area, line);
     TextStyle style;
     style.font = font_;
     style.color = showingPlaceholder ? Color::white(0.7) : textColor_;
@@ -323,7 +541,7 @@ void TextField::draw(GraphicsContext& context, Rect) {
 
 void TextField::dumpAttributes(std::vector<std::string>& out) const {
     Control::dumpAttributes(out);
-    out.push_back("text=" + ViewDump::quoted(secureTextEntry_ ? masked(text_) : text_));
+    out.push_back("text=" + ViewDump::quoted(secureTextEntry_ ? masked(text()) : text()));
     if (!placeholder_.empty()) out.push_back("placeholder=" + ViewDump::quoted(placeholder_));
     if (secureTextEntry_) out.push_back("secure");
     if (editing_) out.push_back("editing");

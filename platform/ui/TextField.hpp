@@ -4,8 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/RunLoop.hpp"
 #include "platform/ui/Color.hpp"
 #include "platform/ui/Control.hpp"
+#include "platform/ui/EditableText.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/KeyInput.hpp"
 
@@ -43,6 +45,12 @@ public:
 // Typed text goes through the delegate, then changes the text and sends EditingChanged. Resigning
 // ends editing (didEndEditing, EditingDidEnd) and hides the keyboard unless another text input
 // takes over. Setting the text from code asks nobody and sends nothing.
+//
+// While editing, the field shows a caret blinking on the run loop's clock (steady while the
+// person types), the selection, and an input method's pre-edit text at the caret; the text runs
+// on past the field's edges, scrolled sideways to keep the caret in view, where a field not being
+// edited ends what does not fit with an ellipsis. A click places the caret at the character
+// clicked; one on the clear button empties the field.
 class TextField : public Control, public KeyInput {
 public:
     enum class BorderStyle { None = 0, Line = 1, Bezel = 2, RoundedRect = 3 };
@@ -52,7 +60,7 @@ public:
     explicit TextField(Rect frame = {});
     ~TextField() override;
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return editor_.text(); }
     void setText(std::string text);
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(std::string placeholder);
@@ -109,9 +117,24 @@ public:
     bool isRightViewShown() const;
 
     // KeyInput.
-    bool hasText() const override { return !text_.empty(); }
+    bool hasText() const override { return !editor_.text().empty(); }
     void insertText(std::string_view text) override;
     void deleteBackward() override;
+    void pressEditingKey(EditingKey key, bool extendSelection) override;
+    void setMarkedText(std::string_view text, std::size_t cursor) override;
+    std::optional<Rect> caretRect() const override;
+
+    // The caret and the selection's other end, byte offsets into the text.
+    std::size_t caretPosition() const { return editor_.caret(); }
+    std::size_t selectionAnchor() const { return editor_.anchor(); }
+    // Whether the caret is drawn now: it blinks on the run loop's clock, steady while the
+    // person types and again a while after they stop.
+    bool isCaretOn() const;
+    double textScroll() const { return scroll_; }
+    // How long the caret shows, and then how long it is gone, while nobody types; and how long
+    // it blinks before it stays.
+    static constexpr double kCaretBlinkSeconds = 0.5;
+    static constexpr double kCaretBlinksForSeconds = 10;
 
     bool canBecomeFirstResponder() const override { return isEnabled(); }
     bool becomeFirstResponder() override;
@@ -119,6 +142,7 @@ public:
 
     void layoutSubviews() override;
     void draw(GraphicsContext& context, Rect rect) override;
+    void frameDue() override;
     void dumpAttributes(std::vector<std::string>& out) const override;
 
     static constexpr double kClearButtonSize = 19;
@@ -130,8 +154,19 @@ private:
     // Whether the delegate lets typing replace range with replacement.
     bool delegateAllows(TextRange range, std::string_view replacement);
     bool shows(ViewMode mode) const;
+    // Replaces the selection with replacement, as typing does: asks the delegate first.
+    bool replaceSelection(std::string_view replacement);
+    // Where the text is drawn now, and the editor set up for it.
+    Rect textArea() const;
+    // The top of a line of text line high in area, as the content's vertical alignment puts it.
+    double textTop(Rect area, double line) const;
+    void updateEditorStyle() const;
+    // After the caret moved or the text changed: the caret shows steadily for a while, and the
+    // text scrolls to keep it in view.
+    void caretMoved();
+    void clear();
 
-    std::string text_;
+    mutable EditableText editor_;
     std::string placeholder_;
     Font font_ = Font::systemFont(17);
     Color textColor_ = Color::black();
@@ -149,6 +184,9 @@ private:
     ViewMode rightViewMode_ = ViewMode::Never;
     std::weak_ptr<TextFieldDelegate> delegate_;
     bool editing_ = false;
+    core::TimePoint caretSince_{};  // when the caret last moved
+    bool caretDrawnOn_ = false;
+    double scroll_ = 0;
 };
 
 }  // namespace ui

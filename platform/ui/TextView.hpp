@@ -4,10 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/RunLoop.hpp"
 #include "platform/ui/Color.hpp"
+#include "platform/ui/EditableText.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/KeyInput.hpp"
-#include "platform/ui/View.hpp"
+#include "platform/ui/ScrollView.hpp"
 
 namespace ui {
 
@@ -38,12 +40,18 @@ public:
 // Several lines of editable text, wrapped within the bounds less the text insets. Editing starts
 // and ends as in a text field (tap or becomeFirstResponder, the delegate's consent, the keyboard
 // shown and hidden); the return key types a line break. Setting the text from code asks nobody.
-class TextView : public View, public KeyInput {
+//
+// It scrolls, as a scroll view, by the wheel and by drag over a text taller than it; while
+// editing it shows a blinking caret, the selection and an input method's pre-edit text, and
+// scrolls to keep the caret in view as the text changes and the caret moves. A click places the
+// caret at the character clicked.
+class TextView : public ScrollView, public KeyInput {
 public:
     explicit TextView(Rect frame = {});
     ~TextView() override;
+    void init() override;
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return editor_.text(); }
     void setText(std::string text);
     const Font& font() const { return font_; }
     void setFont(Font font);
@@ -68,22 +76,41 @@ public:
     bool isEditing() const { return editing_; }
 
     // KeyInput.
-    bool hasText() const override { return !text_.empty(); }
+    bool hasText() const override { return !editor_.text().empty(); }
     void insertText(std::string_view text) override;
     void deleteBackward() override;
+    void pressEditingKey(EditingKey key, bool extendSelection) override;
+    void setMarkedText(std::string_view text, std::size_t cursor) override;
+    std::optional<Rect> caretRect() const override;
+
+    std::size_t caretPosition() const { return editor_.caret(); }
+    std::size_t selectionAnchor() const { return editor_.anchor(); }
+    // Whether the caret is drawn now; it blinks as a text field's does.
+    bool isCaretOn() const;
 
     bool canBecomeFirstResponder() const override { return editable_; }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
 
     void touchesEnded(const std::vector<Touch>& touches, const Event& event) override;
+    void layoutSubviews() override;
+    void frameDue() override;
     void draw(GraphicsContext& context, Rect rect) override;
     void dumpAttributes(std::vector<std::string>& out) const override;
 
 private:
-    void change(TextRange range, std::string_view replacement, std::size_t byteStart);
+    // Replaces the selection with replacement, as typing does: asks the delegate first.
+    bool replaceSelection(std::string_view replacement);
+    // The box the text is laid out in, in the content's coordinates.
+    Rect textBox() const;
+    void updateEditorStyle() const;
+    // The content's height follows the text.
+    void updateContentSize();
+    // After the caret moved or the text changed: the caret shows steadily for a while, and the
+    // view scrolls to keep it in view.
+    void caretMoved();
 
-    std::string text_;
+    mutable EditableText editor_;
     Font font_ = Font::systemFont(12);
     Color textColor_ = Color::black();
     TextAlignment textAlignment_ = TextAlignment::Left;
@@ -93,6 +120,8 @@ private:
     ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
     std::weak_ptr<TextViewDelegate> delegate_;
     bool editing_ = false;
+    core::TimePoint caretSince_{};
+    bool caretDrawnOn_ = false;
 };
 
 }  // namespace ui

@@ -126,6 +126,60 @@ void scrollWithin(ScrollView& scroll, Point delta) {
     scroll.setContentOffset(offset);
 }
 
+// The editing key a key is in a text input, if any; Shift with an arrow selects.
+std::optional<EditingKey> editingKeyFor(unsigned keyval, unsigned modifiers) {
+    const unsigned held = modifiers & ~GDK_SHIFT_MASK;
+    const bool shift = modifiers & GDK_SHIFT_MASK;
+    if (held == GDK_CONTROL_MASK) {
+        switch (gdk_keyval_to_lower(keyval)) {
+            case GDK_KEY_a:
+                return shift ? std::nullopt : std::optional(EditingKey::SelectAll);
+            case GDK_KEY_c:
+            case GDK_KEY_Insert:
+            case GDK_KEY_KP_Insert:
+                return shift ? std::nullopt : std::optional(EditingKey::Copy);
+            case GDK_KEY_x:
+                return shift ? std::nullopt : std::optional(EditingKey::Cut);
+            case GDK_KEY_v:
+                return shift ? std::nullopt : std::optional(EditingKey::Paste);
+            default:
+                return std::nullopt;
+        }
+    }
+    if (held != 0) return std::nullopt;
+    switch (keyval) {
+        case GDK_KEY_Left:
+        case GDK_KEY_KP_Left:
+            return EditingKey::Left;
+        case GDK_KEY_Right:
+        case GDK_KEY_KP_Right:
+            return EditingKey::Right;
+        case GDK_KEY_Up:
+        case GDK_KEY_KP_Up:
+            return EditingKey::Up;
+        case GDK_KEY_Down:
+        case GDK_KEY_KP_Down:
+            return EditingKey::Down;
+        case GDK_KEY_Home:
+        case GDK_KEY_KP_Home:
+            return EditingKey::Home;
+        case GDK_KEY_End:
+        case GDK_KEY_KP_End:
+            return EditingKey::End;
+        case GDK_KEY_BackSpace:
+            return EditingKey::DeleteBackward;
+        case GDK_KEY_Delete:
+        case GDK_KEY_KP_Delete:
+            return shift ? EditingKey::Cut : EditingKey::DeleteForward;
+        case GDK_KEY_Insert:
+        case GDK_KEY_KP_Insert:
+            if (shift) return EditingKey::Paste;
+            return std::nullopt;
+        default:
+            return std::nullopt;
+    }
+}
+
 // GTK's native chooser of picture files over a window; it answers once, on the loop's turn.
 // The picker that opened it holds it (through the function that closes it), so a picker that
 // goes closes its chooser.
@@ -225,6 +279,10 @@ struct DesktopWindow::Signals {
     static gboolean press(GtkWidget* widget, GdkEventButton* event, gpointer self) {
         if (event->button != 1 || event->type != GDK_BUTTON_PRESS) return FALSE;
         gtk_widget_grab_focus(widget);
+        // A click ends what the input method was composing, wherever it lands.
+        if (static_cast<DesktopWindow*>(self)->inputMethodFocused_) {
+            gtk_im_context_reset(static_cast<DesktopWindow*>(self)->inputMethod_.get());
+        }
         static_cast<DesktopWindow*>(self)->pointerPressed({event->x, event->y});
         ++static_cast<DesktopWindow*>(self)->pointerCounts_.presses;
         return TRUE;
@@ -260,12 +318,39 @@ struct DesktopWindow::Signals {
                 break;
         }
         static_cast<DesktopWindow*>(self)->wheel({event->x, event->y}, delta);
+        ++static_cast<DesktopWindow*>(self)->pointerCounts_.wheels;
         return TRUE;
     }
     static gboolean key(GtkWidget*, GdkEventKey* event, gpointer self) {
-        static_cast<DesktopWindow*>(self)->keyPressed(event->keyval, event->state);
-        ++static_cast<DesktopWindow*>(self)->keysHandled_;
+        auto* host = static_cast<DesktopWindow*>(self);
+        // The input method sees the key first; what it keeps comes back as its signals.
+        if (!host->inputMethodFocused_ ||
+            !gtk_im_context_filter_keypress(host->inputMethod_.get(), event)) {
+            host->keyPressed(event->keyval, event->state);
+        }
+        ++host->keysHandled_;
         return TRUE;
+    }
+    static gboolean keyReleased(GtkWidget*, GdkEventKey* event, gpointer self) {
+        auto* host = static_cast<DesktopWindow*>(self);
+        if (host->inputMethodFocused_) {
+            gtk_im_context_filter_keypress(host->inputMethod_.get(), event);
+        }
+        return TRUE;
+    }
+    static void commit(GtkIMContext*, const gchar* text, gpointer self) {
+        static_cast<DesktopWindow*>(self)->textCommitted(text ? text : "");
+    }
+    static void preeditChanged(GtkIMContext* context, gpointer self) {
+        gchar* text = nullptr;
+        gint cursor = 0;
+        gtk_im_context_get_preedit_string(context, &text, nullptr, &cursor);
+        std::string preedit = text ? text : "";
+        // The cursor comes in characters; the text inputs count bytes.
+        const char* at = g_utf8_offset_to_pointer(preedit.c_str(), std::max(0, cursor));
+        const auto bytes = std::min(preedit.size(), static_cast<std::size_t>(at - preedit.c_str()));
+        g_free(text);
+        static_cast<DesktopWindow*>(self)->preeditChanged(std::move(preedit), bytes);
     }
     static gboolean close(GtkWidget*, GdkEvent*, gpointer) {
         Application::shared().exitProcess(0);
@@ -276,7 +361,15 @@ struct DesktopWindow::Signals {
     // as nothing can be drawn into them any more.
     static gboolean destroyed(GtkWidget*, GdkEvent*, gpointer self) {
         // Its frame clock went with its X window, and its frame callback goes with the widget.
-        static_cast<DesktopWindow*>(self)->tick_ = 0;
+        auto* host = static_cast<DesktopWindow*>(self);
+        host->tick_ = 0;
+        // Nor may the input method reach the window any more.
+        host->destroyed_ = true;
+        if (host->inputMethod_) {
+            if (host->inputMethodFocused_) gtk_im_context_focus_out(host->inputMethod_.get());
+            gtk_im_context_set_client_window(host->inputMethod_.get(), nullptr);
+        }
+        host->inputMethodFocused_ = false;
         Application::shared().exitProcess(0);
         return FALSE;
     }
@@ -336,7 +429,8 @@ DesktopWindow::DesktopWindow() {
     gtk_widget_set_can_focus(drawing_, TRUE);
     gtk_widget_add_events(drawing_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                         GDK_POINTER_MOTION_MASK | GDK_SCROLL_MASK |
-                                        GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK);
+                                        GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK |
+                                        GDK_KEY_RELEASE_MASK);
     gtk_container_add(GTK_CONTAINER(window_.get()), drawing_);
 
     g_signal_connect(drawing_, "draw", G_CALLBACK(&Signals::draw), this);
@@ -345,6 +439,7 @@ DesktopWindow::DesktopWindow() {
     g_signal_connect(drawing_, "button-release-event", G_CALLBACK(&Signals::release), this);
     g_signal_connect(drawing_, "scroll-event", G_CALLBACK(&Signals::scroll), this);
     g_signal_connect(window_.get(), "key-press-event", G_CALLBACK(&Signals::key), this);
+    g_signal_connect(window_.get(), "key-release-event", G_CALLBACK(&Signals::keyReleased), this);
     g_signal_connect(window_.get(), "delete-event", G_CALLBACK(&Signals::close), this);
     g_signal_connect(window_.get(), "destroy-event", G_CALLBACK(&Signals::destroyed), this);
 
@@ -356,6 +451,7 @@ DesktopWindow::~DesktopWindow() {
     if (services_) {
         services_->setURLHandler(nullptr);
         services_->setPasteboardHandler(nullptr);
+        services_->setPasteboardReader(nullptr);
         ImagePickerController::setFileChooser(nullptr);
     }
     core::RunLoop::main().setTurnObserver(nullptr);
@@ -367,6 +463,11 @@ DesktopWindow::~DesktopWindow() {
                               nullptr);
     }
     if (tick_) gtk_widget_remove_tick_callback(drawing_, tick_);
+    if (inputMethod_) {
+        g_signal_handlers_disconnect_by_data(inputMethod_.get(), this);
+        if (inputMethodFocused_) gtk_im_context_focus_out(inputMethod_.get());
+        gtk_im_context_set_client_window(inputMethod_.get(), nullptr);
+    }
     g_signal_handlers_disconnect_by_data(drawing_, this);
     g_signal_handlers_disconnect_by_data(window_.get(), this);
     gtk_widget_destroy(window_.get());
@@ -385,6 +486,32 @@ void DesktopWindow::installDesktopServices(Application& application) {
     application.setPasteboardHandler([](const std::string& text) {
         gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.c_str(),
                                static_cast<gint>(text.size()));
+    });
+    // The clipboard answers in its own time (another program may hold it); the keys typed after
+    // a paste wait for it, so that they land after the pasted text.
+    application.setPasteboardReader([weak = anchor_.weak()](Application::PasteboardAnswer answer) {
+        struct Request {
+            std::weak_ptr<DesktopWindow> window;
+            Application::PasteboardAnswer answer;
+        };
+        if (auto self = weak.lock()) ++self->awaitingClipboard_;
+        auto* request = new Request{weak, std::move(answer)};
+        gtk_clipboard_request_text(
+            gtk_clipboard_get(GDK_SELECTION_CLIPBOARD),
+            [](GtkClipboard*, const gchar* text, gpointer data) {
+                std::unique_ptr<Request> request(static_cast<Request*>(data));
+                std::optional<std::string> answer;
+                if (text) answer = std::string(text);
+                core::RunLoop::main().post([request = std::shared_ptr<Request>(std::move(request)),
+                                            answer] {
+                    request->answer(answer);
+                    if (auto self = request->window.lock()) {
+                        --self->awaitingClipboard_;
+                        self->handleKeys();
+                    }
+                });
+            },
+            request);
     });
     GtkWidget* parent = window_.get();
     ImagePickerController::setFileChooser(
@@ -412,6 +539,9 @@ void DesktopWindow::present() {
         handlesEvents_ = true;
     }
     gtk_widget_grab_focus(drawing_);
+    if (inputMethod_) {
+        gtk_im_context_set_client_window(inputMethod_.get(), gtk_widget_get_window(drawing_));
+    }
     viewTreeMayHaveChanged();
     queueRedraw();
 }
@@ -548,17 +678,107 @@ void DesktopWindow::keyPressed(unsigned keyval, unsigned modifiers) {
     const Point pointer = pointerLocation();
     core::RunLoop::main().post(
         core::bindWeak(anchor_.weak(), [keyval, modifiers, pointer](DesktopWindow& self) {
-            self.pendingKeys_.push_back({keyval, modifiers & kCommandModifiers, pointer});
+            PendingKey key;
+            key.keyval = keyval;
+            key.modifiers = modifiers & kCommandModifiers;
+            key.pointer = pointer;
+            self.pendingKeys_.push_back(std::move(key));
+            self.handleKeys();
+        }));
+}
+
+void DesktopWindow::textCommitted(std::string text) {
+    core::RunLoop::main().post(
+        core::bindWeak(anchor_.weak(), [text = std::move(text)](DesktopWindow& self) {
+            PendingKey commit;
+            commit.kind = PendingKey::Kind::Commit;
+            commit.text = text;
+            self.pendingKeys_.push_back(std::move(commit));
+            self.handleKeys();
+        }));
+}
+
+void DesktopWindow::preeditChanged(std::string text, std::size_t cursor) {
+    core::RunLoop::main().post(
+        core::bindWeak(anchor_.weak(), [text = std::move(text), cursor](DesktopWindow& self) {
+            PendingKey preedit;
+            preedit.kind = PendingKey::Kind::Preedit;
+            preedit.text = text;
+            preedit.cursor = cursor;
+            self.pendingKeys_.push_back(std::move(preedit));
             self.handleKeys();
         }));
 }
 
 void DesktopWindow::handleKeys() {
-    while (!awaitingPage_ && !pendingKeys_.empty()) {
+    while (!awaitingPage_ && awaitingClipboard_ == 0 && !pendingKeys_.empty()) {
         const PendingKey key = pendingKeys_.front();
+        if (key.kind != PendingKey::Kind::Key) {
+            pendingKeys_.pop_front();
+            std::shared_ptr<Window> window = Window::keyWindow();
+            ViewPtr responder = window ? window->firstResponder() : nullptr;
+            auto* input = dynamic_cast<KeyInput*>(responder.get());
+            if (!input) continue;
+            if (key.kind == PendingKey::Kind::Commit) {
+                input->insertText(key.text);
+            } else {
+                input->setMarkedText(key.text, key.cursor);
+            }
+            continue;
+        }
         if (!handleKey(key.keyval, key.modifiers, key.pointer)) return;
         pendingKeys_.pop_front();
     }
+}
+
+void DesktopWindow::syncInputMethod() {
+    if (destroyed_) return;
+    std::shared_ptr<Window> window = Window::keyWindow();
+    ViewPtr responder = window ? window->firstResponder() : nullptr;
+    const auto page = keyPage_.lock();
+    if (!dynamic_cast<KeyInput*>(responder.get()) || (page && isShown(*page))) responder = nullptr;
+    const bool focused = responder != nullptr;
+    if (focused == inputMethodFocused_ && responder == inputMethodFor_.lock()) return;
+    GtkIMContext* context = inputMethod();
+    if (inputMethodFocused_) {
+        // What was being composed for the field left goes with it.
+        gtk_im_context_reset(context);
+        gtk_im_context_focus_out(context);
+    }
+    inputMethodFor_ = responder;
+    inputMethodFocused_ = focused;
+    if (focused) {
+        gtk_im_context_focus_in(context);
+        placeInputMethod();
+    }
+}
+
+GtkIMContext* DesktopWindow::inputMethod() {
+    if (inputMethod_) return inputMethod_.get();
+    // Made when a text input first takes the keys: loading the desktop's input method (and its
+    // connection to the desktop's bus) is no cost of a run that never types.
+    inputMethod_ = adoptGObject(gtk_im_multicontext_new());
+    g_signal_connect(inputMethod_.get(), "commit", G_CALLBACK(&Signals::commit), this);
+    g_signal_connect(inputMethod_.get(), "preedit-changed", G_CALLBACK(&Signals::preeditChanged),
+                     this);
+    if (GdkWindow* window = gtk_widget_get_window(drawing_); window && !destroyed_) {
+        gtk_im_context_set_client_window(inputMethod_.get(), window);
+    }
+    return inputMethod_.get();
+}
+
+void DesktopWindow::placeInputMethod() {
+    if (!inputMethodFocused_) return;
+    ViewPtr responder = inputMethodFor_.lock();
+    auto* input = dynamic_cast<KeyInput*>(responder.get());
+    std::optional<Rect> caret = input ? input->caretRect() : std::nullopt;
+    if (!caret) return;
+    const Rect onScreen = responder->convertRectTo(*caret, nullptr);
+    GdkRectangle area{static_cast<int>(std::floor(onScreen.x())),
+                      static_cast<int>(std::floor(onScreen.y())),
+                      std::max(1, static_cast<int>(std::lround(onScreen.width()))),
+                      std::max(1, static_cast<int>(std::lround(onScreen.height())))};
+    gtk_im_context_set_cursor_location(inputMethod_.get(), &area);
 }
 
 bool DesktopWindow::handleKey(unsigned keyval, unsigned modifiers, Point pointer) {
@@ -583,10 +803,26 @@ bool DesktopWindow::handleKey(unsigned keyval, unsigned modifiers, Point pointer
     }
     std::shared_ptr<Window> key = Window::keyWindow();
     ViewPtr responder = key ? key->firstResponder() : nullptr;
-    const bool typing = dynamic_cast<KeyInput*>(responder.get()) != nullptr;
+    auto* input = dynamic_cast<KeyInput*>(responder.get());
+    const bool typing = input != nullptr;
     if (keyval == GDK_KEY_BackSpace && modifiers == 0 && !typing) {
         if (keyCommands_.back) keyCommands_.back();
         return true;
+    }
+    if (typing) {
+        if (keyval == GDK_KEY_Tab || keyval == GDK_KEY_ISO_Left_Tab || keyval == GDK_KEY_KP_Tab) {
+            if (!(modifiers & ~GDK_SHIFT_MASK)) {
+                KeyInput::focusNextInput(keyval == GDK_KEY_ISO_Left_Tab ||
+                                         (modifiers & GDK_SHIFT_MASK));
+            }
+            return true;
+        }
+        if (std::optional<EditingKey> editing = editingKeyFor(keyval, modifiers)) {
+            input->pressEditingKey(*editing, (modifiers & GDK_SHIFT_MASK) != 0 &&
+                                                 *editing != EditingKey::Paste &&
+                                                 *editing != EditingKey::Cut);
+            return true;
+        }
     }
     std::string text;
     if (modifiers & ~GDK_SHIFT_MASK) {
@@ -746,6 +982,7 @@ void DesktopWindow::wheel(Point location, Point delta) {
 }
 
 void DesktopWindow::viewTreeMayHaveChanged() {
+    syncInputMethod();
     // No view said it changed: nothing on screen did, and no page came or went.
     if (Window::screenNeedsDisplay()) {
         notePages();
@@ -815,6 +1052,8 @@ void DesktopWindow::draw(void* cr) {
     }
     // What changed while drawing (a label laying out its text) is drawn already.
     Window::screenWasDrawn();
+    // The caret may have moved with what was drawn.
+    placeInputMethod();
 }
 
 }  // namespace ui

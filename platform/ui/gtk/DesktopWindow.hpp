@@ -17,10 +17,12 @@
 typedef struct _GdkFrameClock GdkFrameClock;
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GtkFileChooserNative GtkFileChooserNative;
+typedef struct _GtkIMContext GtkIMContext;
 
 namespace ui {
 
 class Application;
+class View;
 class WebView;
 
 // The application's windows shown in a GTK window on the desktop, the device's screen size in
@@ -35,7 +37,11 @@ class WebView;
 // drag mostly to the right becomes the finger's touch, so that the navigation's swipe back takes
 // it over a page as anywhere else; any other drag scrolls the page under it, as a finger does. The
 // wheel scrolls the page or the scroll view under the pointer. Keys go to the page clicked last,
-// or else to the first responder; Escape, Alt+Left and BackSpace where it deletes nothing ask the
+// or else to the first responder. While a text input is the first responder, keys go through
+// GTK's input method first (the desktop's own, or GTK's simple one with its dead keys and code
+// entry): what it commits is typed at the caret, what it is composing shows there, and its
+// candidate window is placed at the caret; the keys it leaves edit (the arrows, Delete, Ctrl+A,
+// Ctrl+C, Ctrl+X, Ctrl+V with the desktop's clipboard) or move between the fields (Tab); Escape, Alt+Left and BackSpace where it deletes nothing ask the
 // application (KeyCommands), and the keys that scroll scroll what lies under the pointer. Input
 // runs as tasks of the main run loop; after a turn of the loop that ran tasks, the window redraws
 // if a view said that what it draws changed (View::setNeedsDisplay: a page's new picture among
@@ -70,6 +76,14 @@ public:
     // A key by GDK key value, with GDK's modifier mask: text goes to the first responder, Return
     // is "\n", BackSpace "\b"; see the class comment for the keys that do more.
     void keyPressed(unsigned keyval, unsigned modifiers = 0);
+    // What the input method commits and composes, in the order typed with the keys.
+    void textCommitted(std::string text);
+    void preeditChanged(std::string text, std::size_t cursor);
+
+    // The input method's context, focused while a text input is the first responder; made on
+    // first use.
+    GtkIMContext* inputMethod();
+    bool inputMethodFocused() const { return inputMethodFocused_; }
     // Scrolls the scroll view under location by delta points.
     void wheel(Point location, Point delta);
 
@@ -85,6 +99,7 @@ public:
         int presses = 0;
         int motions = 0;
         int releases = 0;
+        int wheels = 0;  // notches
     };
     const PointerCounts& pointerEventsHandled() const { return pointerCounts_; }
 
@@ -126,6 +141,11 @@ private:
     void decidePress(PressGoesTo to);
     // The drag from..to over the page pressed scrolls it, as a finger drags a page.
     void scrollPressedPage(Point from, Point to);
+    // The input method's focus follows the first responder: in while a text input has it and no
+    // page has the keys.
+    void syncInputMethod();
+    // Tells the input method where the caret is, for its candidate window.
+    void placeInputMethod();
     // Handles the keys waiting, in order, until one must wait for a page's answer.
     void handleKeys();
     // Handles one key; false when it waits for the page's answer, which handles it later.
@@ -179,9 +199,18 @@ private:
         unsigned keyval = 0;
         unsigned modifiers = 0;
         Point pointer;
+        // Not a key but the input method's: committed text, or (composing) its pre-edit text.
+        enum class Kind { Key, Commit, Preedit } kind = Kind::Key;
+        std::string text;
+        std::size_t cursor = 0;
     };
     std::deque<PendingKey> pendingKeys_;
     bool awaitingPage_ = false;
+    int awaitingClipboard_ = 0;  // pastes asked of the clipboard and not answered yet
+    GObjectPtr<GtkIMContext> inputMethod_;
+    bool inputMethodFocused_ = false;
+    bool destroyed_ = false;  // the GTK window was destroyed from outside
+    std::weak_ptr<View> inputMethodFor_;
     unsigned pageQuestion_ = 0;  // tells the answer awaited from a late one
     core::Timer pageAnswerLimit_;
     KeyCommands keyCommands_;

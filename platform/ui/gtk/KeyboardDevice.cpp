@@ -41,11 +41,67 @@ bool KeyboardDevice::available() {
 
 KeyboardDevice::KeyboardDevice(DesktopWindow& window) : window_(window) {}
 
+KeyboardDevice::~KeyboardDevice() {
+    Display* display = xDisplay();
+    if (!display || spareKey_ == 0) return;
+    KeySym none = NoSymbol;
+    XChangeKeyboardMapping(display, static_cast<int>(spareKey_), 1, &none, 1);
+    XSync(display, False);
+}
+
+unsigned KeyboardDevice::spareKeyFor(unsigned keyval) {
+    Display* display = xDisplay();
+    if (!display) return 0;
+    if (spareKey_ == 0) {
+        int low = 0;
+        int high = 0;
+        XDisplayKeycodes(display, &low, &high);
+        int perKey = 0;
+        KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(low), high - low + 1, &perKey);
+        if (!map) return 0;
+        // The highest key with nothing on it, far from the keys a layout uses.
+        for (int code = high; code >= low && spareKey_ == 0; --code) {
+            bool empty = true;
+            for (int level = 0; level < perKey; ++level) {
+                if (map[(code - low) * perKey + level] != NoSymbol) empty = false;
+            }
+            if (empty) spareKey_ = static_cast<unsigned>(code);
+        }
+        XFree(map);
+        if (spareKey_ == 0) return 0;
+    }
+    if (spareKeyval_ != keyval) {
+        KeySym both[2] = {keyval, keyval};
+        XChangeKeyboardMapping(display, static_cast<int>(spareKey_), 2, both, 1);
+        XSync(display, False);
+        spareKeyval_ = keyval;
+        // GDK reads key values through its own copy of the map: wait until it has the new one.
+        GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_display_get_default());
+        const bool known = GtkDisplay::handleEventsUntil(
+            [&] {
+                GdkKeymapKey* keys = nullptr;
+                gint count = 0;
+                bool found = false;
+                if (gdk_keymap_get_entries_for_keyval(keymap, keyval, &keys, &count)) {
+                    for (gint i = 0; i < count; ++i) {
+                        if (keys[i].keycode == spareKey_) found = true;
+                    }
+                    g_free(keys);
+                }
+                return found;
+            },
+            kDeliveryLimitMs);
+        if (!known) return 0;
+    }
+    return spareKey_;
+}
+
 bool KeyboardDevice::press(unsigned keyval, unsigned modifiers) {
     Display* display = xDisplay();
     GdkWindow* top = gtk_widget_get_window(window_.window());
     if (!display || !top) return false;
-    const KeyCode code = XKeysymToKeycode(display, keyval);
+    KeyCode code = XKeysymToKeycode(display, keyval);
+    if (code == 0) code = static_cast<KeyCode>(spareKeyFor(keyval));
     if (code == 0) return false;
     // A key value on the key's shifted level (a capital letter) takes Shift, as a person types it.
     if (XkbKeycodeToKeysym(display, code, 0, 0) != keyval &&

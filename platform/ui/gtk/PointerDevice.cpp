@@ -125,6 +125,21 @@ bool PointerDevice::release(Point location) {
     return movedThere && released;
 }
 
+bool PointerDevice::wheel(Point location, int notches) {
+    bool moved = false;
+    if (!warp(location, moved)) return false;
+    const unsigned button = notches > 0 ? 5 : 4;
+    const int before = window_.pointerEventsHandled().wheels;
+    const int count = std::abs(notches);
+    for (int i = 0; i < count; ++i) {
+        XTestFakeButtonEvent(xDisplay(), button, True, CurrentTime);
+        XTestFakeButtonEvent(xDisplay(), button, False, CurrentTime);
+    }
+    XSync(xDisplay(), False);
+    return GtkDisplay::handleEventsUntil(
+        [&] { return window_.pointerEventsHandled().wheels >= before + count; }, kDeliveryLimitMs);
+}
+
 bool PointerDevice::drag(Point from, Point to, int steps,
                          const std::function<void()>& betweenSteps) {
     if (!press(from)) {

@@ -37,6 +37,10 @@ public:
     // (when given) runs before each move, to let the time a hand takes pass.
     bool drag(Point from, Point to, int steps, const std::function<void()>& betweenSteps = {});
 
+    // Turns the wheel over location by notches, away from the person (the content scrolls down)
+    // when positive, as the X server's buttons 5 and 4 turn it.
+    bool wheel(Point location, int notches);
+
     bool isPressed() const { return pressed_; }
 
 private:
