@@ -51,11 +51,9 @@ void ListEngine::viewDidLoad(const ui::ViewPtr& view) {
     readMarks_.load();
     soundArray_.clear();
     const double top = ui::Application::shared().applicationFrame().y();
-    table_ = ui::create<ui::TableView>(
-        delegate()
-            ->tableFrame(*this, *view)
-            .value_or(ui::Rect{0, 0, view->bounds().width(),
-                               view->bounds().height() - top - kChromeHeight}));
+    const ui::Rect aboveTheBars{0, 0, view->bounds().width(),
+                                view->bounds().height() - top - kChromeHeight};
+    table_ = ui::create<ui::TableView>(delegate()->tableFrame(*this, *view).value_or(aboveTheBars));
     auto self = core::sharedFrom(this);
     refreshControl_ = RefreshControl::initWithScrollView(table_, self);
     refreshControl_->setTopEnabled(true);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "frame/records/ListModel.hpp"
-#include "frame/records/NewsKind.hpp"
 #include "platform/net/HttpRequest.hpp"
 #include "platform/net/ResponseCache.hpp"
 #include "platform/ui/Button.hpp"
