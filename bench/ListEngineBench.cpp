@@ -79,16 +79,19 @@ std::string pageOf(std::size_t count) {
 struct Shown {
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<core::Object> screen = std::make_shared<core::Object>();
+    std::shared_ptr<ListEngineDelegate> delegate;
     std::shared_ptr<ListEngine> engine;
 };
 
 // An engine over a page as tall as height, showing body.
-Shown show(double height, const std::string& body, ListSettings settings = {}) {
+Shown show(double height, const std::string& body,
+           std::shared_ptr<ListEngineDelegate> delegate = nullptr) {
     Shown shown;
     shown.window = ui::create<ui::Window>(ui::Rect(0, 0, kWidth, height));
     auto page = ui::create<ui::View>(ui::Rect(0, 0, kWidth, height));
     shown.window->addSubview(page);
-    shown.engine = ListEngine::create(shown.screen, std::move(settings));
+    shown.delegate = std::move(delegate);
+    shown.engine = ListEngine::create(shown.screen, {}, shown.delegate);
     shown.engine->viewDidLoad(page);
     if (!body.empty()) shown.engine->firstPageArrived(0, body);
     shown.window->layoutIfNeeded();
@@ -185,10 +188,16 @@ void BM_ListFirstPageFromTheResponseCache(benchmark::State& state) {
         state.SkipWithError("the sample server did not start");
         return;
     }
-    ListSettings settings;
-    const std::string address = server.baseUrl() + "/api/list?catid=3&type=0&lang=zh";
-    settings.firstPageAddress = [address](std::int64_t) { return address; };
-    Shown shown = show(480, "", std::move(settings));
+    // A list of one address.
+    struct Delegate : ListEngineDelegate {
+        std::string address;
+        std::optional<std::string> firstPageAddress(ListEngine&, std::int64_t) override {
+            return address;
+        }
+    };
+    auto delegate = std::make_shared<Delegate>();
+    delegate->address = server.baseUrl() + "/api/list?catid=3&type=0&lang=zh";
+    Shown shown = show(480, "", delegate);
     auto& loop = core::RunLoop::main();
     loop.runUntilIdle();  // the first answer fills the cache
     for (auto _ : state) {

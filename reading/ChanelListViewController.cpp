@@ -28,57 +28,50 @@ std::string counterText(const std::string& titleKey, std::int64_t count) {
 }  // namespace
 
 ListSettings ChanelListViewController::settings() {
-    auto weak = core::weakFrom(this);
     ListSettings s;
-    // The first page is the account's, whatever type is asked for.
-    s.firstPageAddress = [weak](std::int64_t) -> std::optional<std::string> {
-        auto self = weak.lock();
-        if (!self || !self->chanel_) return std::nullopt;
-        return net::UrlFormat::format(Util::get("API_LIST_CHANEL_CATID"),
-                                      {static_cast<long long>(self->chanel_->userId())});
-    };
-    s.furtherPageAddress = [weak](std::int64_t lastId, std::int64_t type,
-                                  std::int32_t page) -> std::optional<std::string> {
-        auto self = weak.lock();
-        if (!self || !self->chanel_) return std::nullopt;
-        return net::UrlFormat::format(
-            Util::get("API_GET_MORE_FOR_CHANEL"),
-            {static_cast<long long>(self->chanel_->propId()), static_cast<long long>(lastId),
-             static_cast<long long>(type), static_cast<long long>(page), kListKind});
-    };
-    s.itemKind = [] { return NewsKind::Article; };
     s.kindOnFurtherPages = false;
     s.firstPageSendsStoredCookies = true;
     s.spinnerOnPullDown = true;
     s.readMarking = ReadMarking::TapsOnly;
     s.footerFont = ViewsHost::appFont(14);
-    // Under the page's own title bar, down to the screen's foot.
-    s.tableFrame = [](const ui::View& view) {
-        const double top = contentTop();
-        return ui::Rect{0, top, view.bounds().width(),
-                        ui::Device::current().screenSize.height - top};
-    };
-    s.headerCell = [weak](ui::TableView& table) -> std::shared_ptr<ui::TableViewCell> {
-        auto self = weak.lock();
-        return self ? self->headerCell(table) : nullptr;
-    };
-    s.headerHeight = [weak] {
-        auto self = weak.lock();
-        return self ? self->headerHeight() : 0.0;
-    };
-    s.firstPageShown = core::bindWeak(this, &ChanelListViewController::createViewForTop);
-    s.didSelectItem = [weak](const std::shared_ptr<NewsModel>& item, ListRowKind) {
-        auto self = weak.lock();
-        if (!self || !item) return;
-        auto navigation = self->navigationController();
-        if (!navigation) return;
-        // Titled with the account's own name, not the directory's channel.
-        auto card = cardOf(self->engine().get());
-        navigation->pushViewController(
-            WebViewController::initWithNews(item, card ? card->mediaName().value_or("") : ""),
-            true);
-    };
+    s.headerRow = true;
     return s;
+}
+
+std::optional<std::string> ChanelListViewController::firstPageAddress(ListEngine&, std::int64_t) {
+    if (!chanel_) return std::nullopt;
+    return net::UrlFormat::format(Util::get("API_LIST_CHANEL_CATID"),
+                                  {static_cast<long long>(chanel_->userId())});
+}
+
+std::optional<std::string> ChanelListViewController::furtherPageAddress(ListEngine&,
+                                                                        std::int64_t lastId,
+                                                                        std::int64_t type,
+                                                                        std::int32_t page) {
+    if (!chanel_) return std::nullopt;
+    return net::UrlFormat::format(
+        Util::get("API_GET_MORE_FOR_CHANEL"),
+        {static_cast<long long>(chanel_->propId()), static_cast<long long>(lastId),
+         static_cast<long long>(type), static_cast<long long>(page), kListKind});
+}
+
+std::optional<ui::Rect> ChanelListViewController::tableFrame(ListEngine&, const ui::View& view) {
+    const double top = contentTop();
+    return ui::Rect{0, top, view.bounds().width(), ui::Device::current().screenSize.height - top};
+}
+
+void ChanelListViewController::firstPageShown(ListEngine&, const ListModel&) {
+    createViewForTop();
+}
+
+void ChanelListViewController::didSelectItem(ListEngine& list,
+                                             const std::shared_ptr<NewsModel>& item, ListRowKind) {
+    auto navigation = navigationController();
+    if (!navigation || !item) return;
+    // Titled with the account's own name, not the directory's channel.
+    auto card = cardOf(&list);
+    navigation->pushViewController(
+        WebViewController::initWithNews(item, card ? card->mediaName().value_or("") : ""), true);
 }
 
 void ChanelListViewController::viewDidLoad() {
@@ -87,11 +80,12 @@ void ChanelListViewController::viewDidLoad() {
     createNavBar(std::nullopt, std::string());
 }
 
-double ChanelListViewController::headerHeight() const {
-    return cardOf(engine().get()) ? rows::screenWidth() / kHeaderAspect : 0;
+double ChanelListViewController::headerHeight(ListEngine& list) {
+    return cardOf(&list) ? rows::screenWidth() / kHeaderAspect : 0;
 }
 
-std::shared_ptr<ui::TableViewCell> ChanelListViewController::headerCell(ui::TableView& table) {
+std::shared_ptr<ui::TableViewCell> ChanelListViewController::headerCell(ListEngine&,
+                                                                        ui::TableView& table) {
     auto cell = table.dequeueReusableCell("123");
     if (!cell) cell = ui::create<ui::TableViewCell>(ui::TableViewCellStyle::Default, "123");
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);

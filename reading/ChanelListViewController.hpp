@@ -33,8 +33,17 @@ public:
 
 private:
     ListSettings settings() override;
-    std::shared_ptr<ui::TableViewCell> headerCell(ui::TableView& table);
-    double headerHeight() const;
+    // The first page is the account's, whatever type is asked for.
+    std::optional<std::string> firstPageAddress(ListEngine& list, std::int64_t type) override;
+    std::optional<std::string> furtherPageAddress(ListEngine& list, std::int64_t lastId,
+                                                  std::int64_t type, std::int32_t page) override;
+    // Under the page's own title bar, down to the screen's foot.
+    std::optional<ui::Rect> tableFrame(ListEngine& list, const ui::View& view) override;
+    std::shared_ptr<ui::TableViewCell> headerCell(ListEngine& list, ui::TableView& table) override;
+    double headerHeight(ListEngine& list) override;
+    void firstPageShown(ListEngine& list, const ListModel& answer) override;
+    void didSelectItem(ListEngine& list, const std::shared_ptr<NewsModel>& item,
+                       ListRowKind kind) override;
 
     std::shared_ptr<NewsModel> chanel_;
     std::int64_t tag_ = 0;

@@ -55,13 +55,6 @@ Row rowOf(const NewsModel& news) {
     }
 }
 
-template <class T>
-std::shared_ptr<T> reuse(ui::TableView& table, bool& fresh) {
-    auto cell = std::dynamic_pointer_cast<T>(table.dequeueReusableCell(T::kReuseIdentifier));
-    fresh = !cell;
-    return cell ? cell : ui::create<T>();
-}
-
 // Lays a cell out at rest or shifted for the remove mode; a cell already where it belongs stays.
 template <class Cell>
 void placeForMode(Cell& cell, const std::shared_ptr<NewsModel>& news, double pictureX,
@@ -281,7 +274,7 @@ std::shared_ptr<ui::TableViewCell> CollectionViewController::cellForRowAtIndexPa
     auto self = core::sharedFrom(this);
     bool fresh = false;
     if (rowOf(*news) == Row::Video) {
-        auto cell = reuse<TVCell>(table, fresh);
+        auto cell = rows::reuse<TVCell>(table, fresh);
         cell->setValue(news, path.row);
         cell->remove()->setTag(path.row);
         if (fresh) {
@@ -294,13 +287,13 @@ std::shared_ptr<ui::TableViewCell> CollectionViewController::cellForRowAtIndexPa
     std::shared_ptr<ArticleRow> cell;
     switch (rowOf(*news)) {
         case Row::Company:
-            cell = reuse<CompanyCell>(table, fresh);
+            cell = rows::reuse<CompanyCell>(table, fresh);
             break;
         case Row::Person:
-            cell = reuse<PersonCell>(table, fresh);
+            cell = rows::reuse<PersonCell>(table, fresh);
             break;
         default:
-            cell = reuse<NewsCell>(table, fresh);
+            cell = rows::reuse<NewsCell>(table, fresh);
             break;
     }
     cell->setValue(news, path.row);

@@ -10,37 +10,40 @@
 #include "views/ViewsHost.hpp"
 
 ListSettings ImageNewsViewCotroller::settings() {
-    auto weak = core::weakFrom(this);
-    ListSettings s = reading::tabListSettings("API_PICTURE_LIST", *this);
-    s.itemKind = itemKindOfChannel(channelOf(*this));
-    s.tableFrame = reading::tabTableFrame;
+    ListSettings s;
     s.hasSpinner = false;
     s.readMarking = ReadMarking::None;
     s.headlineOpens = false;
     s.stopPlayerBeforeAdvancing = true;
     s.footerFont = ViewsHost::appFont(14);
-    s.itemCell = [](ui::TableView& table, const std::shared_ptr<NewsModel>& item,
-                    std::int64_t) -> std::shared_ptr<ui::TableViewCell> {
-        auto cell = std::dynamic_pointer_cast<ImageCell>(
-            table.dequeueReusableCell(ImageCell::kReuseIdentifier));
-        if (!cell) cell = ui::create<ImageCell>();
-        cell->setClipsToBounds(true);
-        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-        cell->setCellValue(*item);
-        cell->lableForTitle()->setTextColor(ui::Color::whiteColor());
-        return cell;
-    };
-    s.itemHeight = [](const NewsModel& item) {
-        return ImageCell::heightForPictures(item.pictureData() ? item.pictureData()->size() : 0);
-    };
-    // Advertisements open the viewer too, with their own ids.
-    s.didSelectItem = [weak](const std::shared_ptr<NewsModel>& item, ListRowKind) {
-        auto self = weak.lock();
-        auto navigation = self ? self->navigationController() : nullptr;
-        if (navigation && item)
-            reading::openPictureViewer(*navigation, item->propId(), item->catid());
-    };
     return s;
+}
+
+NewsKind ImageNewsViewCotroller::itemKind(ListEngine&) {
+    return newsKindOfChannel(childModel().get());
+}
+
+std::shared_ptr<ui::TableViewCell> ImageNewsViewCotroller::itemCell(
+    ListEngine&, ui::TableView& table, const std::shared_ptr<NewsModel>& item, std::int64_t) {
+    auto cell = std::dynamic_pointer_cast<ImageCell>(
+        table.dequeueReusableCell(ImageCell::kReuseIdentifier));
+    if (!cell) cell = ui::create<ImageCell>();
+    cell->setClipsToBounds(true);
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    cell->setCellValue(*item);
+    cell->lableForTitle()->setTextColor(ui::Color::whiteColor());
+    return cell;
+}
+
+std::optional<double> ImageNewsViewCotroller::itemHeight(ListEngine&, const NewsModel& item) {
+    return ImageCell::heightForPictures(item.pictureData() ? item.pictureData()->size() : 0);
+}
+
+// Advertisements open the viewer too, with their own ids.
+void ImageNewsViewCotroller::didSelectItem(ListEngine&, const std::shared_ptr<NewsModel>& item,
+                                           ListRowKind) {
+    auto navigation = navigationController();
+    if (navigation && item) reading::openPictureViewer(*navigation, item->propId(), item->catid());
 }
 
 void ImageNewsViewCotroller::viewDidLoad() {

@@ -6,25 +6,17 @@
 #include "frame/AudioPlayer.hpp"
 #include "frame/ServerRequest.hpp"
 #include "frame/Util.hpp"
-#include "frame/records/ChildrenModel.hpp"
-#include "frame/records/MenuObject.hpp"
 #include "frame/records/NewsModel.hpp"
 #include "platform/core/Mapper.hpp"
 #include "platform/core/NotificationCenter.hpp"
 #include "platform/core/RunLoop.hpp"
-#include "platform/net/UrlFormat.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Window.hpp"
-#include "reading/AddCell.hpp"
 #include "reading/ArticleRow.hpp"
-#include "reading/ChanelCell.hpp"
-#include "reading/CompanyCell.hpp"
 #include "reading/DataCell.hpp"
 #include "reading/FollowService.hpp"
-#include "reading/NewsCell.hpp"
-#include "reading/PersonCell.hpp"
+#include "reading/ListRows.hpp"
 #include "reading/RowSupport.hpp"
-#include "reading/TVCell.hpp"
 #include "reading/TopCell.hpp"
 #include "reading/TypeCell.hpp"
 #include "views/IMLabel.hpp"
@@ -33,108 +25,21 @@
 #include "views/ToastView.hpp"
 #include "views/ViewsHost.hpp"
 
-namespace {
-
-bool isUyghurLayout() {
-    return Util::get("LANGUAGE") == "ug";
-}
-
-std::shared_ptr<NewsModel> newsAt(const core::ValueArray& list, std::size_t i) {
-    return i < list.size() ? list[i].as<NewsModel>() : nullptr;
-}
-
-// A queued cell of the class's identifier, or a new one (fresh).
-template <class T>
-std::shared_ptr<T> reuse(ui::TableView& table, bool& fresh) {
-    auto cell = std::dynamic_pointer_cast<T>(table.dequeueReusableCell(T::kReuseIdentifier));
-    fresh = !cell;
-    return cell ? cell : ui::create<T>();
-}
-
-// Fills a video or article row with item (index: its place in the list), laid out for the
-// language.
-template <class Row>
-void show(Row& cell, const std::shared_ptr<NewsModel>& item, std::int64_t index, bool uyghur,
-          ui::Color titleColor) {
-    cell.setValue(item, index);
-    if (uyghur) {
-        cell.setFrameForUg(*item);
-    } else {
-        cell.setFrameForZh(*item);
-    }
-    cell.lableForTitle()->setTextColor(titleColor);
-}
-
-}  // namespace
-
-ListRowClass rowClassFor(const NewsModel& item, ListRowKind kind) {
-    if (item.isAdver()) return ListRowClass::Advert;
-    if (kind == ListRowKind::Channels) return ListRowClass::Channel;
-    return ListRowClass::News;
-}
-
-std::function<ListRowClass(const NewsModel& item, ListRowKind kind)> rowClassOfChannel(
-    std::function<std::shared_ptr<ChildrenModel>()> child) {
-    return [child = std::move(child)](const NewsModel& item, ListRowKind kind) {
-        if (item.isAdver() || kind == ListRowKind::Channels) return rowClassFor(item, kind);
-        if (item.isVideo()) return ListRowClass::Video;
-        // Unlike the items' kind, which takes an organisation first, the row takes a person
-        // first.
-        auto channel = child();
-        if (channel && channel->isEnrrepreneurs()) return ListRowClass::Person;
-        if (channel && channel->isEnterprises()) return ListRowClass::Company;
-        return ListRowClass::News;
-    };
-}
-
-ListSettings channelListSettings(std::function<std::shared_ptr<ChildrenModel>()> child,
-                                 long long listKind) {
-    auto channelId = [child]() -> long long {
-        auto model = child();
-        return model ? model->propId() : 0;
-    };
-    ListSettings s;
-    s.firstPageAddress = [channelId, listKind](std::int64_t type) {
-        return net::UrlFormat::format(Util::get("API_LIST_CHANEL_CATID_CITYID"),
-                                      {channelId(), static_cast<long long>(type), listKind});
-    };
-    s.furtherPageAddress = [channelId, listKind](std::int64_t lastId, std::int64_t type,
-                                                 std::int32_t page) {
-        return net::UrlFormat::format(
-            Util::get("API_GET_MORE_FOR_CHANEL"),
-            {channelId(), static_cast<long long>(lastId), static_cast<long long>(type),
-             static_cast<long long>(page), listKind});
-    };
-    s.itemKind = itemKindOfChannel(std::move(child));
-    return s;
-}
-
-std::function<NewsKind()> itemKindOfChannel(std::function<std::shared_ptr<ChildrenModel>()> child,
-                                            VideoItems video) {
-    return [child = std::move(child), video] { return newsKindOfChannel(child().get(), video); };
-}
-
-ListRowKind rowKindOfTypes(std::int64_t type, const ListModel& answer) {
-    if (!answer.typeList() || answer.typeList()->empty()) return ListRowKind::Articles;
-    const core::ValueArray& types = *answer.typeList();
-    std::shared_ptr<MenuObject> entry;
-    if (type == 0) {
-        entry = (Util::userLanguageIsUyghurInApp() ? types.back() : types.front()).as<MenuObject>();
-    } else {
-        for (const core::Value& value : types) {
-            auto candidate = value.as<MenuObject>();
-            if (candidate && candidate->propId() == type) entry = candidate;
-        }
-    }
-    return entry && entry->isChannel() ? ListRowKind::Channels : ListRowKind::Articles;
-}
-
-ListEngine::ListEngine(const std::shared_ptr<core::Object>& screen, ListSettings settings)
-    : screen_(screen), settings_(std::move(settings)) {}
+ListEngine::ListEngine(const std::shared_ptr<core::Object>& screen, ListSettings settings,
+                       std::weak_ptr<ListEngineDelegate> delegate)
+    : screen_(screen), settings_(std::move(settings)), delegate_(std::move(delegate)) {}
 
 std::shared_ptr<ListEngine> ListEngine::create(const std::shared_ptr<core::Object>& screen,
-                                               ListSettings settings) {
-    return std::shared_ptr<ListEngine>(new ListEngine(screen, std::move(settings)));
+                                               ListSettings settings,
+                                               std::weak_ptr<ListEngineDelegate> delegate) {
+    return std::shared_ptr<ListEngine>(
+        new ListEngine(screen, std::move(settings), std::move(delegate)));
+}
+
+std::shared_ptr<ListEngineDelegate> ListEngine::delegate() const {
+    static const auto kPlainList = std::make_shared<ListEngineDelegate>();
+    auto delegate = delegate_.lock();
+    return delegate ? delegate : kPlainList;
 }
 
 // --- The screen's life ---
@@ -146,10 +51,9 @@ void ListEngine::viewDidLoad(const ui::ViewPtr& view) {
     readMarks_.load();
     soundArray_.clear();
     const double top = ui::Application::shared().applicationFrame().y();
-    table_ = ui::create<ui::TableView>(
-        settings_.tableFrame ? settings_.tableFrame(*view)
-                             : ui::Rect{0, 0, view->bounds().width(),
-                                        view->bounds().height() - top - kChromeHeight});
+    const ui::Rect aboveTheBars{0, 0, view->bounds().width(),
+                                view->bounds().height() - top - kChromeHeight};
+    table_ = ui::create<ui::TableView>(delegate()->tableFrame(*this, *view).value_or(aboveTheBars));
     auto self = core::sharedFrom(this);
     refreshControl_ = RefreshControl::initWithScrollView(table_, self);
     refreshControl_->setTopEnabled(true);
@@ -159,16 +63,15 @@ void ListEngine::viewDidLoad(const ui::ViewPtr& view) {
     table_->setSeparatorStyle(ui::TableViewSeparatorStyle::None);
     requestSended_ = false;
     view->addSubview(table_);
-    if (!settings_.requiresSignIn || (settings_.currentUserId && settings_.currentUserId() != 0))
-        getList(0);
+    if (!settings_.requiresSignIn || delegate()->currentUserId(*this).value_or(0) != 0) getList(0);
     if (!settings_.hasSpinner) return;
     HUDManager_ = ProgressHUDManager::initWithView(view);
     showHUD();
 }
 
 void ListEngine::viewWillAppear() {
-    if (settings_.currentUserId) {
-        std::int64_t user = settings_.currentUserId();
+    if (const auto signedIn = delegate()->currentUserId(*this)) {
+        const std::int64_t user = *signedIn;
         // Signed out, a list asked for would carry no account and never show.
         const bool shown = !settings_.requiresSignIn || user != 0;
         if (userId_ != user) {
@@ -191,13 +94,8 @@ void ListEngine::viewWillAppear() {
         }
     }
     idleObservation_ = core::NotificationCenter::defaultCenter().addObserver(
-        this, "AudioPlayerStateIdle", nullptr, core::bindWeak(this, [](ListEngine& self) {
-            if (self.settings_.itemEnded) {
-                self.settings_.itemEnded();
-            } else {
-                self.playNext();
-            }
-        }));
+        this, "AudioPlayerStateIdle", nullptr,
+        core::bindWeak(this, [](ListEngine& self) { self.delegate()->itemEnded(self); }));
     AppDelegate::shared()->playback().takePlaylist(screen_.lock(), soundArray_);
     readMarks_.load();
     if (table_) table_->reloadData();
@@ -235,7 +133,7 @@ ServerRequest ListEngine::request(const std::optional<std::string>& address, boo
 
 void ListEngine::getList(std::int64_t type, bool spinner) {
     if (spinner && settings_.spinnerOnEveryFirstPage) showHUD();
-    auto address = settings_.firstPageAddress ? settings_.firstPageAddress(type) : std::nullopt;
+    auto address = delegate()->firstPageAddress(*this, type);
     const std::uint64_t number = ++newestFirstRequest_;
     // An answer or a failure overtaken by a later request concerns a list nobody asks for any
     // more.
@@ -271,7 +169,7 @@ void ListEngine::firstPageFailed(std::optional<int> status) {
 }
 
 void ListEngine::setKinds(const core::ValueArray& items) {
-    const NewsKind kind = settings_.itemKind ? settings_.itemKind() : NewsKind::Article;
+    const NewsKind kind = delegate()->itemKind(*this);
     for (const core::Value& value : items) {
         if (auto item = value.as<NewsModel>()) item->setKind(kind);
     }
@@ -290,7 +188,7 @@ void ListEngine::countLeadingRows() {
     if (!items_.empty()) {
         moreCount_ = kLeadingRows;
     } else {
-        moreCount_ = settings_.headerCell ? 1 : 0;
+        moreCount_ = settings_.headerRow ? 1 : 0;
     }
 }
 
@@ -304,8 +202,7 @@ void ListEngine::firstPageArrived(std::int64_t type, const std::string& body) {
     listModel_ = core::Mapper::recordFromJson<ListModel>(body);
     if (!listModel_) listModel_ = std::make_shared<ListModel>();
     ++listGeneration_;
-    rowKind_ = settings_.rowKindOfAnswer ? settings_.rowKindOfAnswer(type, *listModel_)
-                                         : ListRowKind::Articles;
+    rowKind_ = delegate()->rowKindOfAnswer(*this, type, *listModel_);
     static const core::ValueArray kNone;
     const core::ValueArray& articles =
         listModel_->articleList() ? *listModel_->articleList() : kNone;
@@ -317,7 +214,7 @@ void ListEngine::firstPageArrived(std::int64_t type, const std::string& body) {
     countLeadingRows();
     if (typeCell_) typeCell_->keepChoice();
     if (auto view = view_.lock()) view->bringSubviewToFront(table_);
-    if (settings_.firstPageShown) settings_.firstPageShown(*listModel_);
+    delegate()->firstPageShown(*this, *listModel_);
     reloadData();
     publishPlaylist();
     if (!items_.empty()) setFooterViewForTableView();
@@ -325,7 +222,7 @@ void ListEngine::firstPageArrived(std::int64_t type, const std::string& body) {
 }
 
 void ListEngine::getMore(std::int64_t type) {
-    if (items_.empty() || !settings_.furtherPageAddress) return;
+    if (items_.empty()) return;
     // An advert's id means nothing to the server's paging: the article before it stands in.
     std::size_t last = items_.size() - 1;
     if (items_[last]->isAdver() && last > 0) --last;
@@ -336,7 +233,7 @@ void ListEngine::getMore(std::int64_t type) {
         self.requestSended_ = false;
         if (generation == self.listGeneration_) ServerRequest::showFailure(status);
     };
-    request(settings_.furtherPageAddress(items_[last]->propId(), type, page_), false)
+    request(delegate()->furtherPageAddress(*this, items_[last]->propId(), type, page_), false)
         .onFailure(core::bindWeak(this, failed))
         .send(this, [generation](ListEngine& self, const net::HttpResponse& response) {
             self.requestSended_ = false;
@@ -472,7 +369,7 @@ std::optional<double> ListEngine::heightForRowAtIndexPath(ui::TableView& table,
                                                           const ui::IndexPath& path) {
     switch (path.row) {
         case kHeadlineRow:
-            if (settings_.headerCell) return settings_.headerHeight ? settings_.headerHeight() : 0;
+            if (settings_.headerRow) return delegate()->headerHeight(*this);
             return topArticles() ? rows::screenWidth() / TopCell::kAspect : 0;
         case kDataRow:
             return listModel_ && listModel_->data() && !listModel_->data()->empty()
@@ -486,38 +383,25 @@ std::optional<double> ListEngine::heightForRowAtIndexPath(ui::TableView& table,
     auto item = itemAtRow(path.row);
     if (!item) return 0;
     if (item->isAdver()) return table.bounds().width() / 5;
-    return settings_.itemHeight ? settings_.itemHeight(*item) : rows::kRowHeight;
+    return delegate()->itemHeight(*this, *item).value_or(rows::kRowHeight);
 }
 
 std::shared_ptr<ui::TableViewCell> ListEngine::cellForRowAtIndexPath(ui::TableView& table,
                                                                      const ui::IndexPath& path) {
     switch (path.row) {
-        case kHeadlineRow:
-            if (settings_.headerCell) return settings_.headerCell(table);
-            return settings_.topCell ? settings_.topCell(table) : topCell(table);
+        case kHeadlineRow: {
+            auto delegate = this->delegate();
+            if (settings_.headerRow) return delegate->headerCell(*this, table);
+            auto cell = delegate->topCell(*this, table);
+            return cell ? cell : rows::headlineCell(table, topArticles());
+        }
         case kDataRow:
-            return dataCell(table);
+            return rows::dataCell(table, listModel_.get());
         case kTypeRow:
             return typeCell();
         default:
             return itemCell(table, itemIndexOfRow(path.row));
     }
-}
-
-std::shared_ptr<ui::TableViewCell> ListEngine::topCell(ui::TableView& table) {
-    auto cell =
-        std::dynamic_pointer_cast<TopCell>(table.dequeueReusableCell(TopCell::kReuseIdentifier));
-    if (!cell) cell = ui::create<TopCell>();
-    if (const auto* top = topArticles()) cell->setFrameWithObject(newsAt(*top, 0));
-    return cell;
-}
-
-std::shared_ptr<ui::TableViewCell> ListEngine::dataCell(ui::TableView& table) {
-    bool fresh = false;
-    auto cell = reuse<DataCell>(table, fresh);
-    cell->setData(listModel_ && listModel_->data() ? &*listModel_->data() : nullptr,
-                  table.bounds().width());
-    return cell;
 }
 
 std::shared_ptr<ui::TableViewCell> ListEngine::typeCell() {
@@ -534,63 +418,15 @@ std::shared_ptr<ui::TableViewCell> ListEngine::typeCell() {
 std::shared_ptr<ui::TableViewCell> ListEngine::itemCell(ui::TableView& table, std::int64_t index) {
     auto item = itemAt(index);
     if (!item) return nullptr;
-    const bool uyghur = isUyghurLayout();
-    const bool read = greysReadTitles() && readMarks_.contains(*item);
-    const ui::Color titleColor = read ? ui::Color::gray() : ui::Color::black();
-    auto self = core::sharedFrom(this);
-
-    bool fresh = false;
-    const ListRowClass rowClass =
-        settings_.rowClass ? settings_.rowClass(*item, rowKind_) : rowClassFor(*item, rowKind_);
-    if (rowClass != ListRowClass::Advert && settings_.itemCell)
-        return settings_.itemCell(table, item, index);
-    switch (rowClass) {
-        case ListRowClass::Advert: {
-            auto cell = reuse<AddCell>(table, fresh);
-            rows::loadPicture(cell->addImage(),
-                              rows::uploadAddress(item->thumbnailBig().value_or("")), "");
-            return cell;
-        }
-        case ListRowClass::Video: {
-            auto cell = reuse<TVCell>(table, fresh);
-            show(*cell, item, index, uyghur, titleColor);
-            return cell;
-        }
-        case ListRowClass::Channel: {
-            auto cell = reuse<ChanelCell>(table, fresh);
-            if (fresh) {
-                cell->buttonForFollow()->addTarget(self, &ListEngine::followAction,
-                                                   ui::Control::TouchUpInside);
-            }
-            cell->setValue(item, index);
-            cell->setFrameForCell(*item);
-            if (item->isFollow()) {
-                FollowService::showState(*cell->buttonForFollow(), true,
-                                         settings_.followedTitleKey);
-            }
-            cell->lableForTitle()->setTextColor(titleColor);
-            return cell;
-        }
-        case ListRowClass::Person:
-        case ListRowClass::Company:
-        case ListRowClass::News: {
-            std::shared_ptr<ArticleRow> cell;
-            if (rowClass == ListRowClass::Person) {
-                cell = reuse<PersonCell>(table, fresh);
-            } else if (rowClass == ListRowClass::Company) {
-                cell = reuse<CompanyCell>(table, fresh);
-            } else {
-                cell = reuse<NewsCell>(table, fresh);
-            }
-            if (fresh) {
-                cell->buttonForRadio()->addTarget(self, &ListEngine::radioAction,
-                                                  ui::Control::TouchUpInside);
-            }
-            show(*cell, item, index, uyghur, titleColor);
-            return cell;
-        }
+    auto delegate = this->delegate();
+    const ListRowClass rowClass = delegate->rowClass(*this, *item, rowKind_);
+    if (rowClass != ListRowClass::Advert) {
+        if (auto cell = delegate->itemCell(*this, table, item, index)) return cell;
     }
-    return nullptr;
+    const bool read = greysReadTitles() && readMarks_.contains(*item);
+    const rows::ItemLook look{read ? ui::Color::gray() : ui::Color::black(),
+                              settings_.followedTitleKey};
+    return rows::itemCell(table, rowClass, item, index, look, core::sharedFrom(this));
 }
 
 bool ListEngine::greysReadTitles() const {
@@ -605,23 +441,24 @@ bool ListEngine::tapsMarkRead() const {
 
 void ListEngine::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
     table.deselectRowAtIndexPath(path, false);
-    if (settings_.willSelectRow) settings_.willSelectRow(path.row);
-    if (path.row == 0 && settings_.headerCell) {
+    auto delegate = this->delegate();
+    delegate->willSelectRow(*this, path.row);
+    if (path.row == 0 && settings_.headerRow) {
         if (tapsMarkRead()) readMarks_.write();
         return;
     }
     if (path.row == 0) {
         const auto* top = topArticles();
         if (!top) return;
-        if (settings_.headlineOpens && settings_.didSelectHeadline)
-            settings_.didSelectHeadline(newsAt(*top, 0));
+        if (settings_.headlineOpens)
+            delegate->didSelectHeadline(*this, top->front().as<NewsModel>());
         if (tapsMarkRead()) readMarks_.write();
         return;
     }
     auto item = itemAtRow(path.row);
     if (!item) return;
     if (tapsMarkRead()) readMarks_.markRead(*item);
-    if (settings_.didSelectItem) settings_.didSelectItem(item, rowKind_);
+    delegate->didSelectItem(*this, item, rowKind_);
 }
 
 // --- Playback ---
@@ -689,7 +526,7 @@ void ListEngine::followAction(ui::Button& button) {
     auto item = itemAt(button.tag());
     if (!item) return;
     const bool follow = !settings_.followButtonRemoves && !item->isFollow();
-    if (follow && settings_.currentUserId && settings_.currentUserId() == 0) {
+    if (follow && delegate()->currentUserId(*this) == 0) {
         if (auto view = view_.lock()) {
             ToastView::showAlone(view, Util::get("WARNING_NOT_LOGIN"));
         }

@@ -1,60 +1,33 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "frame/records/ListModel.hpp"
-#include "frame/records/NewsKind.hpp"
 #include "platform/net/HttpRequest.hpp"
 #include "platform/net/ResponseCache.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/TableView.hpp"
+#include "reading/ListEngineDelegate.hpp"
 #include "reading/ReadMarks.hpp"
 #include "views/RefreshControl.hpp"
 
-class ChildrenModel;
-class NewsModel;
 class ProgressHUDManager;
 class ServerRequest;
 class TypeCell;
-
-// What the rows of an answer are: article rows, or the channel rows of a channel type.
-enum class ListRowKind { Articles, Channels };
-
-// The row classes of list items.
-enum class ListRowClass { Advert, Video, Person, Company, News, Channel };
-// The rows of a list that draws every item alike, whatever its kind: adverts, the channel rows of
-// a channel type, and plain article rows.
-ListRowClass rowClassFor(const NewsModel& item, ListRowKind kind);
-// The rows of a channel's items by the channel's flags, asked each time: a video's own row,
-// then a person's channel's rows, then an organisation's, then plain article rows.
-std::function<ListRowClass(const NewsModel& item, ListRowKind kind)> rowClassOfChannel(
-    std::function<std::shared_ptr<ChildrenModel>()> child);
-// The rows of a channel-family answer: channel rows when its type is a channel type. Type 0
-// stands for the button first chosen: the last in Uyghur, the first in Chinese.
-ListRowKind rowKindOfTypes(std::int64_t type, const ListModel& answer);
 
 // What a list does with the read marks: titles of read articles show grey, a tap marks the
 // article read (a headline tap writes the marks through); both, one of them, or neither.
 enum class ReadMarking { GreyTitlesAndTaps, GreyTitlesOnly, TapsOnly, None };
 
-// A list screen's own parameters for the engine. Addresses come back unescaped; nullopt when the
-// template cannot be filled.
+// A list screen's own fixed parameters for the engine; what the screen answers from its state of
+// the moment, it answers as the engine's delegate (ListEngineDelegate).
 struct ListSettings {
-    std::function<std::optional<std::string>(std::int64_t type)> firstPageAddress;
-    std::function<std::optional<std::string>(std::int64_t lastId, std::int64_t type,
-                                             std::int32_t page)>
-        furtherPageAddress;
-    // The kind written on every item received (NewsModel::newsType).
-    std::function<NewsKind()> itemKind;
-    // What rows an answer to a first page of this type shows.
-    std::function<ListRowKind(std::int64_t type, const ListModel& answer)> rowKindOfAnswer;
     // The first page goes as a form POST carrying the stored sign-in cookies.
     bool firstPageSendsStoredCookies = false;
     // The spinner shows for every first page, pull-downs and type presses included, not only the
@@ -70,66 +43,32 @@ struct ListSettings {
     bool stopPlayerBeforeAdvancing = false;
     std::string typeRowIdentifier = "button_cell";
     ui::Font footerFont = ui::Font::named("UKIJ CJK", 14);
-    // The signed-in user's id (0 for nobody); when given, a change reloads the list on appearance.
-    std::function<std::int64_t()> currentUserId;
-    // Selections: the screen pushes what an item opens.
-    std::function<void(const std::shared_ptr<NewsModel>& item, ListRowKind kind)> didSelectItem;
-    std::function<void(const std::shared_ptr<NewsModel>& headline)> didSelectHeadline;
     // The title of a followed channel's button.
     const char* followedTitleKey = "BUTTON_TITLE_FOLLOWED";
 
     // --- What screens other than the home tab's lists change ---
-    // The table's frame in the screen's view; by default it fills the view above the home tab's
-    // segment bar and tab bar.
-    std::function<ui::Rect(const ui::View& view)> tableFrame;
     // The screen has a spinner of its own while its first pages load.
     bool hasSpinner = true;
     ReadMarking readMarking = ReadMarking::GreyTitlesAndTaps;
     double typeButtonFontSize = 13;
-    // In place of rowClassFor.
-    std::function<ListRowClass(const NewsModel& item, ListRowKind kind)> rowClass;
-    // Rows of the screen's own for the items that are no adverts: the cell (index: the item's
-    // place in the list) and its height.
-    std::function<std::shared_ptr<ui::TableViewCell>(
-        ui::TableView& table, const std::shared_ptr<NewsModel>& item, std::int64_t index)>
-        itemCell;
-    std::function<double(const NewsModel& item)> itemHeight;
-    // Row 0 in place of the headline (its height stays the headline's).
-    std::function<std::shared_ptr<ui::TableViewCell>(ui::TableView& table)> topCell;
-    // Runs first on every tap, whatever the row.
-    std::function<void(std::int64_t row)> willSelectRow;
-    // The end of an item reaches this instead of the engine's advance.
-    std::function<void()> itemEnded;
     // A channel row's button cancels the subscription and, once the server agrees, the row goes.
     bool followButtonRemoves = false;
-    // The list is loaded and shown only while somebody is signed in (currentUserId is not 0).
+    // The list is loaded and shown only while somebody is signed in (the delegate's
+    // currentUserId is not 0).
     bool requiresSignIn = false;
-    // Row 0 shows this header in place of the headline, headerHeight() high. The header stays
-    // after a first page without items, as the only row.
-    std::function<std::shared_ptr<ui::TableViewCell>(ui::TableView& table)> headerCell;
-    std::function<double()> headerHeight;
-    // Runs on every first page, before the rows are drawn again.
-    std::function<void(const ListModel& answer)> firstPageShown;
-    // Further pages' items take itemKind too; otherwise they keep the kind of the answer.
+    // Row 0 shows the delegate's header (headerCell, headerHeight) in place of the headline. The
+    // header stays after a first page without items, as the only row.
+    bool headerRow = false;
+    // Further pages' items take the delegate's itemKind too; otherwise they keep the kind of the
+    // answer.
     bool kindOnFurtherPages = true;
 };
-
-// The pages of one channel's articles, as the screens that list a channel by kind ask for them
-// (1 a channel under the directory, 2 the subscriptions, 3 the own channel): the addresses by the
-// channel's id and the kind, the items' kind by the channel's flags. `child` is asked each time,
-// so the channel may change or go.
-ListSettings channelListSettings(std::function<std::shared_ptr<ChildrenModel>()> child,
-                                 long long listKind);
-// The kind of a channel's items (newsKindOfChannel), for ListSettings::itemKind; a plain
-// article while there is no channel.
-std::function<NewsKind()> itemKindOfChannel(std::function<std::shared_ptr<ChildrenModel>()> child,
-                                            VideoItems video = VideoItems::Marked);
 
 // The mechanics that every list screen shares: first and further pages, pull-down refresh, the
 // paging footer and its trigger band, the leading rows (headline, data tiles, type buttons), read
 // marks, a row's sound and the advance after it, following channels, the HUD and the failure
-// toasts. A list screen (ListScreen) owns one, made with its settings when its view loads, and
-// forwards its appearance calls.
+// toasts. A list screen (ListScreen) owns one, made with its settings when its view loads, is its
+// delegate, and forwards its appearance calls.
 class ListEngine : public core::Object,
                    public ui::TableViewDataSource,
                    public ui::TableViewDelegate,
@@ -153,8 +92,10 @@ public:
     static constexpr double kChromeHeight = 5 + 60 + 49;
 
     // screen: the view controller that owns the engine and, while it plays, the playlist.
+    // delegate: held weakly; without one the engine answers itself as a plain list.
     static std::shared_ptr<ListEngine> create(const std::shared_ptr<core::Object>& screen,
-                                              ListSettings settings);
+                                              ListSettings settings,
+                                              std::weak_ptr<ListEngineDelegate> delegate = {});
 
     // --- The screen's life ---
     void viewDidLoad(const ui::ViewPtr& view);
@@ -218,7 +159,11 @@ public:
     void refreshControl(RefreshControl& control, RefreshDirection direction) override;
 
 private:
-    ListEngine(const std::shared_ptr<core::Object>& screen, ListSettings settings);
+    ListEngine(const std::shared_ptr<core::Object>& screen, ListSettings settings,
+               std::weak_ptr<ListEngineDelegate> delegate);
+
+    // The delegate, or the plain list's answers once it has gone.
+    std::shared_ptr<ListEngineDelegate> delegate() const;
 
     // A first or further page's request, not yet sent.
     ServerRequest request(const std::optional<std::string>& address, bool firstPage);
@@ -244,8 +189,6 @@ private:
     void showHUD();
     void hideHUD();
 
-    std::shared_ptr<ui::TableViewCell> topCell(ui::TableView& table);
-    std::shared_ptr<ui::TableViewCell> dataCell(ui::TableView& table);
     std::shared_ptr<ui::TableViewCell> typeCell();
     const core::ValueArray* typeList() const;
     std::shared_ptr<ui::TableViewCell> itemCell(ui::TableView& table, std::int64_t index);
@@ -253,6 +196,7 @@ private:
 
     std::weak_ptr<core::Object> screen_;
     ListSettings settings_;
+    std::weak_ptr<ListEngineDelegate> delegate_;
     std::weak_ptr<ui::View> view_;
     std::shared_ptr<ui::TableView> table_;
     std::shared_ptr<RefreshControl> refreshControl_;

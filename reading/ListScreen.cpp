@@ -2,7 +2,8 @@
 
 void ListScreen::viewDidLoad() {
     BaseViewController::viewDidLoad();
-    engine_ = ListEngine::create(core::sharedFrom(this), settings());
+    auto self = core::sharedFrom(this);
+    engine_ = ListEngine::create(self, settings(), self);
     engine_->viewDidLoad(view());
 }
 

@@ -7,14 +7,12 @@
 #include "platform/net/UrlFormat.hpp"
 #include "platform/ui/Color.hpp"
 #include "platform/ui/NavigationController.hpp"
-#include "reading/WebViewController.hpp"
+#include "reading/ChannelListPolicy.hpp"
+#include "reading/ReadingScreens.hpp"
 #include "views/ViewsHost.hpp"
 
 ListSettings MyChanelViewController::settings() {
-    auto weak = core::weakFrom(this);
-    auto child = channelOf(*this);
-    ListSettings s = channelListSettings(child, kListKind);
-    s.rowKindOfAnswer = rowKindOfTypes;
+    ListSettings s;
     s.firstPageSendsStoredCookies = true;
     s.spinnerOnPullDown = true;
     s.stopPlayerBeforeAdvancing = true;
@@ -23,22 +21,28 @@ ListSettings MyChanelViewController::settings() {
     s.followedTitleKey = "BUTTON_TITLE_ABOLISH";
     s.followButtonRemoves = true;
     s.requiresSignIn = true;
-    // The account signed in; 0 for nobody.
-    s.currentUserId = []() -> std::int64_t {
-        const auto& user = AppDelegate::shared()->userObject();
-        return user ? user->userId() : 0;
-    };
-    // The headline and every row open the article page, channel rows too: the record stands for
-    // the channel's own article.
-    auto open = [weak, child](const std::shared_ptr<NewsModel>& news) {
-        auto self = weak.lock();
-        auto navigation = self ? self->navigationController() : nullptr;
-        if (!navigation || !news) return;
-        navigation->pushViewController(
-            WebViewController::initWithNews(news, child() ? child()->name().value_or("") : ""),
-            true);
-    };
-    s.didSelectHeadline = open;
-    s.didSelectItem = [open](const std::shared_ptr<NewsModel>& item, ListRowKind) { open(item); };
     return s;
+}
+
+ListRowKind MyChanelViewController::rowKindOfAnswer(ListEngine&, std::int64_t type,
+                                                    const ListModel& answer) {
+    return rowKindOfTypes(type, answer);
+}
+
+// The account signed in; 0 for nobody.
+std::optional<std::int64_t> MyChanelViewController::currentUserId(ListEngine&) {
+    const auto& user = AppDelegate::shared()->userObject();
+    return user ? user->userId() : 0;
+}
+
+// The headline and every row open the article page, channel rows too: the record stands for the
+// channel's own article.
+void MyChanelViewController::didSelectHeadline(ListEngine&,
+                                               const std::shared_ptr<NewsModel>& headline) {
+    reading::openArticle(*this, headline, childModel().get());
+}
+
+void MyChanelViewController::didSelectItem(ListEngine& list, const std::shared_ptr<NewsModel>& item,
+                                           ListRowKind) {
+    didSelectHeadline(list, item);
 }

@@ -3,27 +3,24 @@
 #include <cstdint>
 #include <memory>
 
-#include "frame/records/ChildrenModel.hpp"
-#include "reading/ListScreen.hpp"
+#include "reading/ChannelListScreen.hpp"
 
 // The subscriptions page of the home tab: the signed-in user's followed channels (a channel type,
 // each row with a button that cancels the subscription and removes the row) and their articles
 // (any other type). Signed out, it shows no list, only a toast asking to sign in.
-class MyChanelViewController : public ListScreen {
+class MyChanelViewController : public ChannelListScreen {
 public:
-    // Not owned: the top navigation that the tab shell keeps alive holds it.
-    std::shared_ptr<ChildrenModel> childModel() const { return childModel_.lock(); }
-    void setChildModel(const std::shared_ptr<ChildrenModel>& child) { childModel_ = child; }
-    // The child's index among its top channel's children; kept, not otherwise used.
-    std::int64_t tag() const { return tag_; }
-    void setTag(std::int64_t tag) { tag_ = tag; }
+    MyChanelViewController() : ChannelListScreen(kListKind) {}
 
     // The subscriptions' list kind, sent with every list request.
     static constexpr long long kListKind = 2;
 
 private:
     ListSettings settings() override;
-
-    std::weak_ptr<ChildrenModel> childModel_;
-    std::int64_t tag_ = 0;
+    ListRowKind rowKindOfAnswer(ListEngine& list, std::int64_t type,
+                                const ListModel& answer) override;
+    std::optional<std::int64_t> currentUserId(ListEngine& list) override;
+    void didSelectHeadline(ListEngine& list, const std::shared_ptr<NewsModel>& headline) override;
+    void didSelectItem(ListEngine& list, const std::shared_ptr<NewsModel>& item,
+                       ListRowKind kind) override;
 };

@@ -11,43 +11,41 @@
 #include "views/ViewsHost.hpp"
 
 ListSettings MyNewsViewController::settings() {
-    auto weak = core::weakFrom(this);
-    auto child = channelOf(*this);
-    ListSettings s = channelListSettings(child, kListKind);
+    ListSettings s;
     s.firstPageSendsStoredCookies = true;
     s.spinnerOnPullDown = true;
     s.stopPlayerBeforeAdvancing = true;
     s.typeRowIdentifier = "mychanel_button_cell";
     s.footerFont = ViewsHost::appFont(14);
-    s.currentUserId = [] {
-        const auto& user = AppDelegate::shared()->userObject();
-        return user ? user->userId() : std::int64_t{0};
-    };
     s.requiresSignIn = true;
     s.readMarking = ReadMarking::GreyTitlesOnly;
-    // Every article opens as the user's own; only the rows' pages may reload this list after a
-    // removal.
-    auto open = [weak, child](const std::shared_ptr<NewsModel>& news, bool reloadsList) {
-        auto self = weak.lock();
-        if (!self || !news) return;
-        auto navigation = self->navigationController();
-        if (!navigation) return;
-        auto model = child();
-        auto page = WebViewController::initWithNews(news, model ? model->name().value_or("") : "");
-        page->setIsMine(true);
-        page->setHideShare(model && model->propId() == kUnsharedChannel);
-        if (reloadsList) {
-            page->setMyVc([weak] {
-                if (auto list = weak.lock()) list->refreshList();
-            });
-        }
-        navigation->pushViewController(page, true);
-    };
-    s.didSelectHeadline = [open](const std::shared_ptr<NewsModel>& news) { open(news, false); };
-    s.didSelectItem = [open](const std::shared_ptr<NewsModel>& item, ListRowKind) {
-        open(item, true);
-    };
     return s;
+}
+
+std::optional<std::int64_t> MyNewsViewController::currentUserId(ListEngine&) {
+    const auto& user = AppDelegate::shared()->userObject();
+    return user ? user->userId() : std::int64_t{0};
+}
+
+void MyNewsViewController::didSelectHeadline(ListEngine&,
+                                             const std::shared_ptr<NewsModel>& headline) {
+    open(headline, false);
+}
+
+void MyNewsViewController::didSelectItem(ListEngine&, const std::shared_ptr<NewsModel>& item,
+                                         ListRowKind) {
+    open(item, true);
+}
+
+void MyNewsViewController::open(const std::shared_ptr<NewsModel>& news, bool reloadsList) {
+    auto navigation = navigationController();
+    if (!navigation || !news) return;
+    auto model = childModel();
+    auto page = WebViewController::initWithNews(news, model ? model->name().value_or("") : "");
+    page->setIsMine(true);
+    page->setHideShare(model && model->propId() == kUnsharedChannel);
+    if (reloadsList) page->setMyVc(core::bindWeak(this, &MyNewsViewController::refreshList));
+    navigation->pushViewController(page, true);
 }
 
 void MyNewsViewController::refreshList() {

@@ -3,21 +3,15 @@
 #include <cstdint>
 #include <memory>
 
-#include "frame/records/ChildrenModel.hpp"
-#include "reading/ListScreen.hpp"
+#include "reading/ChannelListScreen.hpp"
 
 // The page of the signed-in user's own channel on the home tab: the user's published articles in
 // pages, asked for with the stored sign-in cookies. With nobody signed in the list hides and a
 // toast asks the user to sign in; another user's sign-in reloads it. Articles open as the user's
 // own, so that the article page can edit or remove them and reload this page afterwards.
-class MyNewsViewController : public ListScreen {
+class MyNewsViewController : public ChannelListScreen {
 public:
-    // Not owned: the top navigation that the tab shell keeps alive holds it.
-    std::shared_ptr<ChildrenModel> childModel() const { return childModel_.lock(); }
-    void setChildModel(const std::shared_ptr<ChildrenModel>& child) { childModel_ = child; }
-    // The child's index among its top channel's children; kept, not otherwise used.
-    std::int64_t tag() const { return tag_; }
-    void setTag(std::int64_t tag) { tag_ = tag; }
+    MyNewsViewController() : ChannelListScreen(kListKind) {}
 
     // Asks for the first page of the chosen type again, without the spinner (after a removal).
     void refreshList();
@@ -29,7 +23,11 @@ public:
 
 private:
     ListSettings settings() override;
-
-    std::weak_ptr<ChildrenModel> childModel_;
-    std::int64_t tag_ = 0;
+    std::optional<std::int64_t> currentUserId(ListEngine& list) override;
+    void didSelectHeadline(ListEngine& list, const std::shared_ptr<NewsModel>& headline) override;
+    void didSelectItem(ListEngine& list, const std::shared_ptr<NewsModel>& item,
+                       ListRowKind kind) override;
+    // Every article opens as the user's own; only the rows' pages may reload this list after a
+    // removal.
+    void open(const std::shared_ptr<NewsModel>& news, bool reloadsList);
 };

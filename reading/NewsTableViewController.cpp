@@ -5,42 +5,50 @@
 #include "platform/net/UrlFormat.hpp"
 #include "platform/ui/Color.hpp"
 #include "platform/ui/NavigationController.hpp"
-#include "reading/WebViewController.hpp"
+#include "reading/ChannelListPolicy.hpp"
+#include "reading/ReadingScreens.hpp"
+
+long long NewsTableViewController::channelId() const {
+    auto child = childrenModel();
+    return child ? child->propId() : 0;
+}
 
 ListSettings NewsTableViewController::settings() {
-    auto weak = core::weakFrom(this);
-    auto channelId = [weak]() -> long long {
-        auto self = weak.lock();
-        auto child = self ? self->childrenModel() : nullptr;
-        return child ? child->propId() : 0;
-    };
     ListSettings s;
-    s.firstPageAddress = [channelId](std::int64_t type) {
-        return net::UrlFormat::format(Util::get("API_LIST_CATID_CITYID"),
-                                      {channelId(), static_cast<long long>(type)});
-    };
-    s.furtherPageAddress = [channelId](std::int64_t lastId, std::int64_t type, std::int32_t page) {
-        return net::UrlFormat::format(Util::get("API_GET_MORE"),
-                                      {channelId(), static_cast<long long>(lastId),
-                                       static_cast<long long>(type), static_cast<int>(page)});
-    };
-    auto child = [weak]() -> std::shared_ptr<ChildrenModel> {
-        auto self = weak.lock();
-        return self ? self->childrenModel() : nullptr;
-    };
-    s.itemKind = itemKindOfChannel(child, VideoItems::Plain);
-    s.rowClass = rowClassOfChannel(child);
     s.typeRowIdentifier = "button_cell_" + std::to_string(channelId());
-    auto open = [weak](const std::shared_ptr<NewsModel>& news) {
-        auto self = weak.lock();
-        if (!self || !news) return;
-        auto navigation = self->navigationController();
-        if (!navigation) return;
-        auto child = self->childrenModel();
-        navigation->pushViewController(
-            WebViewController::initWithNews(news, child ? child->name().value_or("") : ""), true);
-    };
-    s.didSelectHeadline = open;
-    s.didSelectItem = [open](const std::shared_ptr<NewsModel>& item, ListRowKind) { open(item); };
     return s;
+}
+
+std::optional<std::string> NewsTableViewController::firstPageAddress(ListEngine&,
+                                                                     std::int64_t type) {
+    return net::UrlFormat::format(Util::get("API_LIST_CATID_CITYID"),
+                                  {channelId(), static_cast<long long>(type)});
+}
+
+std::optional<std::string> NewsTableViewController::furtherPageAddress(ListEngine&,
+                                                                       std::int64_t lastId,
+                                                                       std::int64_t type,
+                                                                       std::int32_t page) {
+    return net::UrlFormat::format(Util::get("API_GET_MORE"),
+                                  {channelId(), static_cast<long long>(lastId),
+                                   static_cast<long long>(type), static_cast<int>(page)});
+}
+
+NewsKind NewsTableViewController::itemKind(ListEngine&) {
+    return newsKindOfChannel(childrenModel().get(), VideoItems::Plain);
+}
+
+ListRowClass NewsTableViewController::rowClass(ListEngine&, const NewsModel& item,
+                                               ListRowKind kind) {
+    return rowClassOfChannel(childrenModel().get(), item, kind);
+}
+
+void NewsTableViewController::didSelectHeadline(ListEngine&,
+                                                const std::shared_ptr<NewsModel>& headline) {
+    reading::openArticle(*this, headline, childrenModel().get());
+}
+
+void NewsTableViewController::didSelectItem(ListEngine& list,
+                                            const std::shared_ptr<NewsModel>& item, ListRowKind) {
+    didSelectHeadline(list, item);
 }

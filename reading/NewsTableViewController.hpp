@@ -19,6 +19,15 @@ public:
 
 private:
     ListSettings settings() override;
+    std::optional<std::string> firstPageAddress(ListEngine& list, std::int64_t type) override;
+    std::optional<std::string> furtherPageAddress(ListEngine& list, std::int64_t lastId,
+                                                  std::int64_t type, std::int32_t page) override;
+    NewsKind itemKind(ListEngine& list) override;
+    ListRowClass rowClass(ListEngine& list, const NewsModel& item, ListRowKind kind) override;
+    void didSelectHeadline(ListEngine& list, const std::shared_ptr<NewsModel>& headline) override;
+    void didSelectItem(ListEngine& list, const std::shared_ptr<NewsModel>& item,
+                       ListRowKind kind) override;
+    long long channelId() const;
 
     std::weak_ptr<ChildrenModel> childrenModel_;
     std::int64_t tag_ = 0;

@@ -10,7 +10,6 @@
 #include "platform/ui/Image.hpp"
 #include "reading/AddCell.hpp"
 #include "reading/RadioCell.hpp"
-#include "reading/ReadingScreens.hpp"
 #include "reading/RowSupport.hpp"
 #include "reading/TopCell.hpp"
 
@@ -24,25 +23,11 @@ const ui::Color kIdleColour = ui::Color::black();
 }  // namespace
 
 ListSettings RadioTableViewController::settings() {
-    auto weak = core::weakFrom(this);
-    ListSettings s = reading::tabListSettings("API_RADIO_LIST", *this);
-    s.tableFrame = reading::tabTableFrame;
+    ListSettings s;
     s.hasSpinner = false;
     s.readMarking = ReadMarking::None;
     s.headlineOpens = false;
     s.typeButtonFontSize = 14;
-    s.topCell = [weak](ui::TableView& table) -> std::shared_ptr<ui::TableViewCell> {
-        auto self = weak.lock();
-        return self ? self->playerBar(table) : nullptr;
-    };
-    s.itemCell = [weak](ui::TableView& table, const std::shared_ptr<NewsModel>& item,
-                        std::int64_t index) -> std::shared_ptr<ui::TableViewCell> {
-        auto self = weak.lock();
-        return self ? self->radioRow(table, item, index) : nullptr;
-    };
-    s.itemHeight = [](const NewsModel&) { return kRowHeight; };
-    s.willSelectRow = core::bindWeak(this, &RadioTableViewController::rowTapped);
-    s.itemEnded = core::bindWeak(this, &RadioTableViewController::playNext);
     return s;
 }
 
@@ -66,7 +51,8 @@ void RadioTableViewController::viewWillDisappear(bool animated) {
 
 // --- Rows ---
 
-std::shared_ptr<ui::TableViewCell> RadioTableViewController::playerBar(ui::TableView& table) {
+std::shared_ptr<ui::TableViewCell> RadioTableViewController::topCell(ListEngine&,
+                                                                     ui::TableView& table) {
     if (playerBar_) return playerBar_;
     playerBar_ = ui::create<ui::TableViewCell>(ui::TableViewCellStyle::Default, "radio_top_cell");
     playerBar_->setClipsToBounds(true);
@@ -92,8 +78,8 @@ std::shared_ptr<ui::TableViewCell> RadioTableViewController::playerBar(ui::Table
     return playerBar_;
 }
 
-std::shared_ptr<ui::TableViewCell> RadioTableViewController::radioRow(
-    ui::TableView& table, const std::shared_ptr<NewsModel>& item, std::int64_t index) {
+std::shared_ptr<ui::TableViewCell> RadioTableViewController::itemCell(
+    ListEngine&, ui::TableView& table, const std::shared_ptr<NewsModel>& item, std::int64_t index) {
     auto cell = std::dynamic_pointer_cast<RadioCell>(
         table.dequeueReusableCell(RadioCell::kReuseIdentifier));
     if (!cell) cell = ui::create<RadioCell>();
@@ -106,6 +92,10 @@ std::shared_ptr<ui::TableViewCell> RadioTableViewController::radioRow(
         selectedCell_ = cell;
     }
     return cell;
+}
+
+std::optional<double> RadioTableViewController::itemHeight(ListEngine&, const NewsModel&) {
+    return kRowHeight;
 }
 
 // --- Looks ---
@@ -154,7 +144,7 @@ bool RadioTableViewController::playsHere() const {
     return playback.ownsPlaylist(this) && play_ && playback.audioButton() == play_;
 }
 
-void RadioTableViewController::rowTapped(std::int64_t row) {
+void RadioTableViewController::willSelectRow(ListEngine&, std::int64_t row) {
     const std::int64_t index = engine()->itemIndexOfRow(row);
     auto item = engine()->itemAt(index);
     if (!item) return;
@@ -267,6 +257,10 @@ void RadioTableViewController::next(std::int64_t row) {
     const std::int64_t index = engine()->itemIndexOfRow(row);
     if (auto item = engine()->itemAt(index))
         AppDelegate::shared()->playback().advanceTo(index, item);
+}
+
+void RadioTableViewController::itemEnded(ListEngine&) {
+    playNext();
 }
 
 void RadioTableViewController::clearCellColor() {

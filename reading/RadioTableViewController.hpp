@@ -5,7 +5,7 @@
 
 #include "platform/core/NotificationCenter.hpp"
 #include "platform/ui/Color.hpp"
-#include "reading/ListScreen.hpp"
+#include "reading/ReadingTab.hpp"
 #include "views/IMButton.hpp"
 
 class RadioCell;
@@ -13,8 +13,10 @@ class RadioCell;
 // The radio tab (Uyghur only): radio programmes in pages under a player bar whose play, previous
 // and next buttons step through the list one programme at a time. A programme that ends does not
 // start the next one; the tab shell's live radio button clears the highlighted row.
-class RadioTableViewController : public ListScreen {
+class RadioTableViewController : public ReadingTab {
 public:
+    RadioTableViewController() : ReadingTab("API_RADIO_LIST") {}
+
     // Seconds before the first programme starts from the play button, before a step to the next
     // or previous one, and before a step onto an advertisement (which is passed over).
     static constexpr double kFirstDelay = 0.5;
@@ -46,11 +48,16 @@ public:
 
 private:
     ListSettings settings() override;
-    std::shared_ptr<ui::TableViewCell> playerBar(ui::TableView& table);
-    std::shared_ptr<ui::TableViewCell> radioRow(ui::TableView& table,
+    // The player bar in place of the headline.
+    std::shared_ptr<ui::TableViewCell> topCell(ListEngine& list, ui::TableView& table) override;
+    // A programme's row.
+    std::shared_ptr<ui::TableViewCell> itemCell(ListEngine& list, ui::TableView& table,
                                                 const std::shared_ptr<NewsModel>& item,
-                                                std::int64_t index);
-    void rowTapped(std::int64_t row);
+                                                std::int64_t index) override;
+    std::optional<double> itemHeight(ListEngine& list, const NewsModel& item) override;
+    // Plays the row's programme.
+    void willSelectRow(ListEngine& list, std::int64_t row) override;
+    void itemEnded(ListEngine& list) override;
     // Whether playback is this tab's, started from its player bar.
     bool playsHere() const;
     bool playerIsPlaying() const;

@@ -7,6 +7,7 @@
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageView.hpp"
+#include "platform/ui/TableView.hpp"
 #include "platform/ui/View.hpp"
 
 class NewsModel;
@@ -39,5 +40,13 @@ ui::ViewPtr separatorLine();
 // Whether the article is the one whose sound plays now.
 bool isPlaying(const NewsModel& news);
 void showPlayImage(ui::Button& button, const char* image);
+
+// A queued cell of the class's identifier, or a new one (fresh).
+template <class T>
+std::shared_ptr<T> reuse(ui::TableView& table, bool& fresh) {
+    auto cell = std::dynamic_pointer_cast<T>(table.dequeueReusableCell(T::kReuseIdentifier));
+    fresh = !cell;
+    return cell ? cell : ui::create<T>();
+}
 
 }  // namespace rows

@@ -9,7 +9,6 @@
 #include "platform/net/UrlFormat.hpp"
 #include "platform/ui/Device.hpp"
 #include "platform/ui/NavigationController.hpp"
-#include "reading/ReadingScreens.hpp"
 #include "reading/WebKitViewController.hpp"
 #include "reading/WebViewController.hpp"
 #include "views/ViewsHost.hpp"
@@ -38,27 +37,36 @@ ui::ViewControllerPtr articlePage(const std::shared_ptr<NewsModel>& news) {
 }  // namespace
 
 ListSettings TVTableViewController::settings() {
-    auto weak = core::weakFrom(this);
-    ListSettings s = reading::tabListSettings("API_TV_LIST", *this);
-    s.itemKind = itemKindOfChannel(channelOf(*this));
-    // Every item is drawn as a video, flagged as one or not.
-    s.rowClass = [](const NewsModel& item, ListRowKind) {
-        return item.isAdver() ? ListRowClass::Advert : ListRowClass::Video;
-    };
-    s.tableFrame = reading::tabTableFrame;
+    ListSettings s;
     s.hasSpinner = false;
     s.stopPlayerBeforeAdvancing = true;
     s.footerFont = ViewsHost::appFont(14);
-    // Whatever the row, the sound stops: a video is about to play, or nothing opens.
-    s.willSelectRow = [](std::int64_t) { AppDelegate::shared()->playback().stop(); };
-    auto open = [weak](const std::shared_ptr<NewsModel>& news) {
-        auto self = weak.lock();
-        auto navigation = self ? self->navigationController() : nullptr;
-        if (navigation && news) navigation->pushViewController(articlePage(news), true);
-    };
-    s.didSelectHeadline = open;
-    s.didSelectItem = [open](const std::shared_ptr<NewsModel>& item, ListRowKind) { open(item); };
     return s;
+}
+
+NewsKind TVTableViewController::itemKind(ListEngine&) {
+    return newsKindOfChannel(childModel().get());
+}
+
+// Every item is drawn as a video, flagged as one or not.
+ListRowClass TVTableViewController::rowClass(ListEngine&, const NewsModel& item, ListRowKind) {
+    return item.isAdver() ? ListRowClass::Advert : ListRowClass::Video;
+}
+
+// Whatever the row, the sound stops: a video is about to play, or nothing opens.
+void TVTableViewController::willSelectRow(ListEngine&, std::int64_t) {
+    AppDelegate::shared()->playback().stop();
+}
+
+void TVTableViewController::didSelectHeadline(ListEngine&,
+                                              const std::shared_ptr<NewsModel>& headline) {
+    auto navigation = navigationController();
+    if (navigation && headline) navigation->pushViewController(articlePage(headline), true);
+}
+
+void TVTableViewController::didSelectItem(ListEngine& list, const std::shared_ptr<NewsModel>& item,
+                                          ListRowKind) {
+    didSelectHeadline(list, item);
 }
 
 void TVTableViewController::viewDidLoad() {

@@ -4,13 +4,15 @@
 #include <memory>
 
 #include "frame/records/ChildrenModel.hpp"
-#include "reading/ListScreen.hpp"
+#include "reading/ReadingTab.hpp"
 
 // The video tab: video items in pages under the headline, data and type rows. A tap stops any
 // sound that plays and opens the item in an article page titled "TV". The shell gives it no
 // channel, so its items keep the kind 0.
-class TVTableViewController : public ListScreen {
+class TVTableViewController : public ReadingTab {
 public:
+    TVTableViewController() : ReadingTab("API_TV_LIST") {}
+
     void viewDidLoad() override;
 
     // Not owned: the top navigation that the tab shell keeps alive holds it.
@@ -22,6 +24,12 @@ public:
 
 private:
     ListSettings settings() override;
+    NewsKind itemKind(ListEngine& list) override;
+    ListRowClass rowClass(ListEngine& list, const NewsModel& item, ListRowKind kind) override;
+    void willSelectRow(ListEngine& list, std::int64_t row) override;
+    void didSelectHeadline(ListEngine& list, const std::shared_ptr<NewsModel>& headline) override;
+    void didSelectItem(ListEngine& list, const std::shared_ptr<NewsModel>& item,
+                       ListRowKind kind) override;
 
     std::weak_ptr<ChildrenModel> childModel_;
     std::int64_t tag_ = 0;

@@ -16,6 +16,7 @@
 #include "reading/MyChanelViewController.hpp"
 #include "reading/MyNewsViewController.hpp"
 #include "reading/NewsCell.hpp"
+#include "reading/PersonCell.hpp"
 #include "tests/reading/ReadingTestSupport.hpp"
 #include "tests/reading/ToastTexts.hpp"
 #include "tests/support/LoopbackServer.hpp"
@@ -547,6 +548,33 @@ TEST_F(ListEngineTest, APullDownWithTheServerDownSaysItFailed) {
         EXPECT_EQ(toastTexts(*ViewsHost::applicationWindow()),
                   std::vector<std::string>{Util::get("content_canTload")});
     }
+}
+
+// The engine holds its screen, its delegate, weakly: an engine still held once its screen has
+// gone answers as a plain list, draws its items as plain article rows, opens nothing and asks
+// the server for nothing.
+TEST_F(ListEngineTest, AnEngineThatOutlivesItsScreenAnswersAsAPlainList) {
+    std::weak_ptr<NewsTableViewController> gone;
+    std::shared_ptr<ListEngine> engine;
+    {
+        // A person's channel, whose rows are the screen's choice.
+        auto screen = newsList(channel(3, true));
+        gone = screen;
+        engine = screen->engine();
+        auto row = engine->cellForRowAtIndexPath(*engine->table(), {0, engine->rowOfItem(0)});
+        ASSERT_NE(std::dynamic_pointer_cast<PersonCell>(row), nullptr);
+    }
+    for (auto& window : windows_) window->resignVisible();
+    windows_.clear();
+    settle();
+    ASSERT_TRUE(gone.expired());
+    auto row = engine->cellForRowAtIndexPath(*engine->table(), {0, engine->rowOfItem(0)});
+    EXPECT_NE(std::dynamic_pointer_cast<NewsCell>(row), nullptr);
+    const std::size_t asked = server_.requestCount("/api/list");
+    engine->didSelectRowAtIndexPath(*engine->table(), {0, engine->rowOfItem(0)});
+    engine->getList(0, false);
+    settle();
+    EXPECT_EQ(server_.requestCount("/api/list"), asked);
 }
 
 }  // namespace list_engine_test
