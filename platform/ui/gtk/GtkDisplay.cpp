@@ -1,5 +1,7 @@
 #include "platform/ui/gtk/GtkDisplay.hpp"
 
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <mutex>
@@ -8,10 +10,31 @@
 
 namespace ui {
 
+namespace {
+
+// GDK's own handler of X errors, which ends the process on any error no trap expects.
+XErrorHandler gdkHandler = nullptr;
+
+// A window can be destroyed from outside (another client, the window manager) at any moment, and
+// what GTK was asking of it by then (a cursor, a paint, a property) fails with an X error that no
+// trap around one call could expect. Such an error says only that the window has gone, which its
+// DestroyNotify says too: it is no reason to end. Every other error goes to GDK's handler.
+int ignoreGoneWindows(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
+    return gdkHandler ? gdkHandler(display, error) : 0;
+}
+
+}  // namespace
+
 bool GtkDisplay::open() {
     static std::once_flag once;
     static bool opened = false;
-    std::call_once(once, [] { opened = gtk_init_check(nullptr, nullptr); });
+    std::call_once(once, [] {
+        opened = gtk_init_check(nullptr, nullptr);
+        if (opened && GDK_IS_X11_DISPLAY(gdk_display_get_default())) {
+            gdkHandler = XSetErrorHandler(&ignoreGoneWindows);
+        }
+    });
     // Every loop that runs GTK's parts sleeps where their events arrive; loops replaced by tests
     // ask again through here.
     if (opened) core::RunLoop::main().waitInGlibContext();
