@@ -89,12 +89,11 @@ public:
         return send(Answer(core::bindWeak(owner, std::forward<F>(onAnswer))));
     }
 
-    // The request as built, unsent and without call-backs, for a caller that reads every answer
-    // itself; nullptr when the address could not be made.
-    net::HttpRequestPtr make();
-
 private:
     ServerRequest() = default;
+    // The request as built, unsent and without call-backs; nullptr when the address could not be
+    // made.
+    net::HttpRequestPtr make();
     void create(std::string url);
 
     net::HttpRequestPtr request_;

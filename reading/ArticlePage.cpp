@@ -170,7 +170,7 @@ void ArticlePage::limitLoadTime() {
 
 void ArticlePage::showLoadFailure() {
     stopSpinner();
-    ToastView::showAlone(ViewsHost::applicationWindow(), Util::get("content_canTload"));
+    ServerRequest::showFailure();
 }
 
 void ArticlePage::createBottomBar() {

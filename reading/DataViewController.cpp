@@ -54,6 +54,5 @@ void DataViewController::requestFailed() {
 void DataViewController::webViewDidFailLoad(ui::WebView& webView, const ui::WebError& error) {
     (void)webView;
     (void)error;
-    auto window = ViewsHost::applicationWindow();
-    ToastView::showAlone(window, Util::get("content_canTload"));
+    ServerRequest::showFailure();
 }

@@ -20,10 +20,6 @@ namespace rows {
 
 namespace {
 
-bool isUyghurLayout() {
-    return Util::get("LANGUAGE") == "ug";
-}
-
 // Fills a video or article row with item (index: its place in the list), laid out for the
 // language.
 template <class Row>
@@ -63,7 +59,7 @@ std::shared_ptr<ui::TableViewCell> itemCell(ui::TableView& table, ListRowClass r
                                             const std::shared_ptr<NewsModel>& item,
                                             std::int64_t index, const ItemLook& look,
                                             const std::shared_ptr<ListEngine>& list) {
-    const bool uyghur = isUyghurLayout();
+    const bool uyghur = Util::userLanguageIsUyghurInApp();
     bool fresh = false;
     switch (rowClass) {
         case ListRowClass::Advert: {

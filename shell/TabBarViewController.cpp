@@ -172,7 +172,7 @@ void TabBarViewController::createTabBar() {
     auto video = ui::create<TVTableViewController>();
     auto publish = ui::create<PublishNewsViewController>();
     auto user = ui::create<UserCenterViewController>();
-    if (Util::get("LANGUAGE") == "ug") {
+    if (Util::userLanguageIsUyghurInApp()) {
         auto radio = ui::create<RadioTableViewController>();
         setViewControllers({user, publish, video, radio, imageVC_});
     } else {

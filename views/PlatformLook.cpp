@@ -20,7 +20,7 @@ void PlatformLook::install() {
     ui::ImageCropView::setAppearance([](ui::ImageCropView& crop) { applyTo(crop); });
     // The Uyghur layout reads centred texts from the right too, whatever their first letters.
     ui::setLayoutDirectionSource([] {
-        return ViewsHost::userLanguage() == "ug" ? ui::WritingDirection::RightToLeft
+        return ViewsHost::userLanguageIsUyghur() ? ui::WritingDirection::RightToLeft
                                                  : ui::WritingDirection::Natural;
     });
 }

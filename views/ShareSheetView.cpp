@@ -40,7 +40,7 @@ void addTap(const ui::ViewPtr& view, const std::shared_ptr<Target>& target,
 // The Uyghur layout centres the sheet's texts, so their direction cannot follow an alignment:
 // a caption such as "QQ ..." still reads from the right.
 ui::WritingDirection textDirection() {
-    return ViewsHost::userLanguage() == "ug" ? ui::WritingDirection::RightToLeft
+    return ViewsHost::userLanguageIsUyghur() ? ui::WritingDirection::RightToLeft
                                              : ui::WritingDirection::Natural;
 }
 

@@ -58,6 +58,10 @@ std::optional<std::string> ViewsHost::userLanguage() {
     return userLanguageSource()();
 }
 
+bool ViewsHost::userLanguageIsUyghur() {
+    return userLanguage() == "ug";
+}
+
 std::shared_ptr<ui::Window> ViewsHost::applicationWindow() {
     return ui::Window::keyWindow();
 }

@@ -35,6 +35,8 @@ public:
     static void setUserLanguageSource(std::function<std::optional<std::string>()> source);
     // The stored user language; nullopt without a source or with nothing stored.
     static std::optional<std::string> userLanguage();
+    // Whether that language is Uyghur, which is written right to left.
+    static bool userLanguageIsUyghur();
 
     // The application's window. The key window stands in for it until the application delegate
     // owns one; nullptr before any window is shown.

@@ -76,10 +76,6 @@ public:
     // The platform's "clear session cookies": forget every cookie received since start-up.
     void clearSessionCookies() { sessionCookies_.clear(); }
 
-    // The cache of reads that name none of their own (GET only, never actions); none by default.
-    const std::shared_ptr<ResponseCache>& defaultCache() const { return defaultCache_; }
-    void setDefaultCache(std::shared_ptr<ResponseCache> cache) { defaultCache_ = std::move(cache); }
-
     // The time-out (the longest silence) of requests that set none: 10 seconds unless changed.
     core::Duration defaultTimeout() const { return defaultTimeout_; }
     void setDefaultTimeout(core::Duration timeout) { defaultTimeout_ = timeout; }
@@ -104,7 +100,6 @@ private:
     bool followLoop(core::RunLoop& loop);
 
     CookieStore sessionCookies_;
-    std::shared_ptr<ResponseCache> defaultCache_;
     core::Duration defaultTimeout_ = std::chrono::seconds(10);
     std::shared_ptr<Engine> engine_;
     std::shared_ptr<const void> lifetime_ = std::make_shared<int>(0);

@@ -72,7 +72,7 @@ void HttpRequest::startAsynchronous(HttpClient& client, core::RunLoop& loop) {
     }
 
     if (!action_) {
-        activeCache_ = cache_ ? cache_ : (method_ == "GET" ? client.defaultCache() : nullptr);
+        activeCache_ = cache_;
     }
 
     HttpClient::Transfer transfer;

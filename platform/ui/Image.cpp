@@ -253,7 +253,7 @@ ImagePtr Image::decodeWithin(std::string_view bytes, double scale, const ImageLi
     }
 
     std::optional<std::uint64_t> pixels = pngPixels(bytes);
-    if (!pixels || *pixels > std::min(limits.framePixels, limits.totalPixels)) {
+    if (!pixels || *pixels > limits.stillPixels()) {
         why = pixels ? ImageDecodeError::TooLarge : ImageDecodeError::Damaged;
         return nullptr;
     }
@@ -291,7 +291,7 @@ ImagePtr Image::fromResourceFile(const std::filesystem::path& file) {
     if (const char* format = formatOf(bytes); format && std::string_view(format) == "png") {
         auto size = pngSize(bytes);
         if (!size || size->first == 0 || size->second == 0 ||
-            size->first * size->second > std::min(limits.framePixels, limits.totalPixels)) {
+            size->first * size->second > limits.stillPixels()) {
             return nullptr;
         }
         return std::make_shared<Image>(Passkey{}, std::move(bytes), static_cast<int>(size->first),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -64,6 +65,9 @@ struct ImageLimits {
     // whole picture again: a file of more is refused as it reaches them. Encoders write about
     // ten; the scans of a file with more are no finer than those of one with a hundred.
     int jpegScans = 100;
+
+    // The most pixels a still picture may have: one frame, within the total.
+    std::uint64_t stillPixels() const { return std::min(framePixels, totalPixels); }
 };
 
 // Why a decode gave nothing.

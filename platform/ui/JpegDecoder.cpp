@@ -209,7 +209,7 @@ void readPixels(Decoding& decoding) {
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) giveUp(decoding, ImageDecodeError::Damaged);
 
     const ImageLimits& limits = *decoding.limits;
-    const std::uint64_t mostPixels = std::min(limits.framePixels, limits.totalPixels);
+    const std::uint64_t mostPixels = limits.stillPixels();
     auto fits = [&](std::uint64_t denominator) {
         const std::uint64_t w = (info.image_width + denominator - 1) / denominator;
         const std::uint64_t h = (info.image_height + denominator - 1) / denominator;

@@ -263,7 +263,6 @@ TEST_F(HttpRequestTest, CookiesGoOnlyToTheirHostAndAnswersHandThemBack) {
 
 TEST_F(HttpRequestTest, ActionsNeverTouchACache) {
     auto cache = std::make_shared<net::ResponseCache>(cacheFolder.path());
-    client.setDefaultCache(cache);
     auto follow = [&] {
         auto r = net::HttpRequest::create(server.baseUrl() + "/api/follow?id=5&lang=ug");
         r->setAction(true);
@@ -276,12 +275,10 @@ TEST_F(HttpRequestTest, ActionsNeverTouchACache) {
     server.setFault("/api/follow", NewsServer::Fault::DropConnection);
     EXPECT_EQ(run(follow()).failures, 1);
 
-    // A plain read with no cache of its own goes through the default cache.
+    // A plain read with no cache of its own is never answered from one.
     ASSERT_EQ(get("/api/data").completions, 1);
     server.setFault("/api/data", NewsServer::Fault::DropConnection);
-    Outcome fallback = get("/api/data");
-    ASSERT_EQ(fallback.completions, 1);
-    EXPECT_TRUE(fallback.response->fromCache);
+    EXPECT_EQ(get("/api/data").failures, 1);
 }
 
 }  // namespace http_request_test
