@@ -1,5 +1,7 @@
-// The varok executable: runs the application headless against a news server and, given a
-// script, drives it the way a person would (see app/README.md and `varok --help`).
+// The varok executable: runs the application against a news server ($VAROK_SERVER, else the
+// sample one started in this process). Where a display is present it shows the application in a
+// desktop window unless a script is given without --window; otherwise it runs headless. A script
+// drives it the way a person would (see app/README.md and `varok --help`).
 #include <unistd.h>
 
 #include <csignal>
