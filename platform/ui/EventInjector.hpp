@@ -14,10 +14,15 @@ namespace ui {
 
 class View;
 
-// What tests use instead of a finger and a keyboard. Points are screen points; gestures go
-// through an EventDispatcher exactly as real input would. Taps take no time; drags and swipes
-// advance the main run loop's clock (a virtual one in tests) between their moves, running what
-// falls due meanwhile. Nothing else runs the loop.
+// A finger and a keyboard's typing, handed to the screens through an EventDispatcher as a touch
+// screen's input is. It carries the desktop window's real input: DesktopWindow turns its mouse
+// presses, drags and releases into touches here, and the text its keys type goes through type()
+// (an input method's text and the editing keys go to the text input itself). It also carries the
+// runner's `type`, its taps and swipes where they do not go through the X server (headless),
+// and the tests' input. Points are screen points.
+// Taps and single touches take no time; drag() and swipe() spend their duration between their
+// moves, advancing the main run loop's clock when it is virtual (running what falls due
+// meanwhile) and running the loop until idle when it is real. Nothing else runs the loop.
 class EventInjector {
 public:
     EventInjector() = default;

@@ -31,7 +31,7 @@ class WebView;
 // draws over a page (floating buttons, sheets, toasts) is seen over it.
 //
 // Input goes to the view that is topmost where it lands. A mouse press, drag and release become
-// one finger's touch through the same path as EventInjector. Where a page is topmost, the press
+// one finger's touch through the window's EventInjector. Where a page is topmost, the press
 // waits undecided until it shows what it is, as a finger's on a phone does: let go where it was
 // pressed, or held still a moment, it is the page's own (its pointer events, from the press on); a
 // drag mostly to the right becomes the finger's touch, so that the navigation's swipe back takes
