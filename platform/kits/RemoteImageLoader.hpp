@@ -76,7 +76,8 @@ public:
 
     // Starts loading url; completion runs on the main loop with each report. A copy in memory is
     // reported before load() returns; everything else later. Downloads go through client, the
-    // shared client when null.
+    // shared client when null; a client given is kept until the download starts, so it must
+    // outlive the load.
     LoadId load(std::string_view url, unsigned options, Completion completion,
                 net::HttpClient* client = nullptr);
     // No report of the load runs after this.
