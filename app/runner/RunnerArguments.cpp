@@ -58,7 +58,7 @@ std::string RunnerArguments::usage() {
     return "usage: varok [--home DIR] [--script FILE|-] [--shots DIR] [--window] [--dumps]\n"
            "Runs the application on the real clock against $VAROK_SERVER, else against the\n"
            "sample news server started on a free loopback port: in a window when a display is\n"
-           "present, headless with a script or without a display.\n"
+           "present, headless with a script (unless --window) or without a display.\n"
            "  --home DIR       keep documents, caches and settings under DIR\n"
            "  --script FILE    run the commands of FILE, one a line (-: standard input); the\n"
            "                   end of the script quits. Without a script the application runs\n"
