@@ -1,26 +1,22 @@
 #include "app/newsserver/AccountForms.hpp"
 
-#include <fstream>
-#include <sstream>
-
+#include "app/newsserver/FixtureFiles.hpp"
 #include "app/newsserver/ListPages.hpp"
+#include "app/newsserver/RequestFields.hpp"
+#include "app/newsserver/ServerAnswers.hpp"
 #include "platform/core/Base64.hpp"
 #include "platform/core/Json.hpp"
 
 namespace fs = std::filesystem;
 
+using FixtureFiles::readJson;
+using RequestFields::blank;
+using RequestFields::lengthOf;
+using RequestFields::textOf;
+using ServerAnswers::envelope;
+using ServerAnswers::Texts;
+
 namespace {
-
-std::string envelope(int code, std::string_view msg) {
-    core::Dictionary d{{"code", code}, {"msg", std::string(msg)}};
-    return core::Json::write(core::Value(std::move(d)));
-}
-
-struct Texts {
-    const char* ug;
-    const char* zh;
-    const char* in(bool zh) const { return zh ? this->zh : ug; }
-};
 
 constexpr Texts kBadData{"سانلىق مەلۇمات خاتا", "数据格式错误"};
 constexpr Texts kNotSignedIn{"ئالدى بىلەن ھېساباتىڭىزغا كىرىڭ", "请先登录"};
@@ -44,32 +40,6 @@ constexpr std::string_view kEditAccount = "/api/user/edit";
 
 constexpr int kSuccess = AccountSessions::kSuccess;
 constexpr int kRefused = AccountSessions::kRefused;
-
-std::string textOf(const core::Dictionary& data, std::string_view key) {
-    const core::Value* value = data.find(key);
-    return value && value->isText() ? *value->asText() : std::string();
-}
-
-bool blank(std::string_view text) {
-    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
-
-// Lengths as the application counts them, in UTF-16 units.
-std::size_t lengthOf(std::string_view text) {
-    std::size_t units = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80) units += (c >= 0xF0) ? 2 : 1;
-    }
-    return units;
-}
-
-std::optional<core::Value> readJson(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return core::Json::parse(text.str());
-}
 
 }  // namespace
 

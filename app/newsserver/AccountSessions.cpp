@@ -1,48 +1,26 @@
 #include "app/newsserver/AccountSessions.hpp"
 
 #include <cstdio>
-#include <fstream>
 #include <random>
-#include <sstream>
 
+#include "app/newsserver/FixtureFiles.hpp"
+#include "app/newsserver/RequestFields.hpp"
+#include "app/newsserver/ServerAnswers.hpp"
 #include "platform/core/Json.hpp"
 
 namespace fs = std::filesystem;
 
+using FixtureFiles::readJson;
+using RequestFields::lengthOf;
+using ServerAnswers::envelope;
+using ServerAnswers::Texts;
+
 namespace {
-
-std::string envelope(int code, std::string_view msg) {
-    core::Dictionary d{{"code", code}, {"msg", std::string(msg)}};
-    return core::Json::write(core::Value(std::move(d)));
-}
-
-std::optional<core::Value> readJson(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    return core::Json::parse(out.str());
-}
 
 std::string textOf(const core::Dictionary& data, std::string_view key) {
     const core::Value* value = data.find(key);
     return value && !value->isNull() ? value->description() : std::string();
 }
-
-// Lengths as the application counts them.
-std::size_t lengthOf(std::string_view text) {
-    std::size_t units = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80) units += (c >= 0xF0) ? 2 : 1;
-    }
-    return units;
-}
-
-struct Texts {
-    const char* ug;
-    const char* zh;
-    const char* in(bool zh) const { return zh ? this->zh : ug; }
-};
 
 constexpr Texts kSent{"دەلىللەش كودى ئەۋەتىلدى", "验证码已发送"};
 constexpr Texts kNoMobile{"يانفون نومۇرى خاتا", "手机号不正确"};
