@@ -14,12 +14,14 @@ using RequestFields::blank;
 using RequestFields::lengthOf;
 using RequestFields::textOf;
 using ServerAnswers::envelope;
+using ServerAnswers::kBadData;
+using ServerAnswers::kDone;
+using ServerAnswers::kNotSignedIn;
+using ServerAnswers::kTooLarge;
 using ServerAnswers::Texts;
 
 namespace {
 
-constexpr Texts kBadData{"سانلىق مەلۇمات خاتا", "数据格式错误"};
-constexpr Texts kNotSignedIn{"ئالدى بىلەن ھېساباتىڭىزغا كىرىڭ", "请先登录"};
 constexpr Texts kMissing{"ئۇچۇر تولۇق ئەمەس", "信息不完整"};
 constexpr Texts kBadPicture{"رەسىمنى ئوقۇغىلى بولمىدى", "图片无法读取"};
 constexpr Texts kNoItem{"بۇ خەۋەر تېپىلمىدى", "找不到该新闻"};
@@ -28,8 +30,6 @@ constexpr Texts kUpdated{"خەۋەر ئۆزگەرتىلدى", "新闻已修改"}
 constexpr Texts kIdentifying{"دەلىللەش ئىلتىماسى يوللاندى", "认证申请已提交"};
 constexpr Texts kEdited{"ھېسابات ئۇچۇرى ساقلاندى", "账号信息已保存"};
 constexpr Texts kBadLength{"ئۇزۇنلۇقى تەلەپكە ئۇيغۇن ئەمەس", "长度不符合要求"};
-constexpr Texts kTooLarge{"يوللانغان مەزمۇن بەك چوڭ", "提交的内容太大"};
-constexpr Texts kRemoved{"مۇۋەپپەقىيەتلىك بولدى", "操作成功"};
 
 constexpr std::string_view kPublish = "/api/news/publish";
 constexpr std::string_view kUpdate = "/api/news/update";
@@ -180,11 +180,11 @@ std::string AccountForms::remove(const Request& request,
                                  const std::optional<AccountSessions::SignedIn>& user) {
     // The sample lists' rows are nobody's and nothing of them is kept: their removal is
     // answered as done.
-    if (!publications_.kept(request.id)) return envelope(kSuccess, kRemoved.in(request.zh));
+    if (!publications_.kept(request.id)) return envelope(kSuccess, kDone.in(request.zh));
     if (!user) return envelope(kRefused, kNotSignedIn.in(request.zh));
     if (publications_.remove(user->userId, request.id) != Publications::Outcome::Done)
         return envelope(kRefused, kNoItem.in(request.zh));
-    return envelope(kSuccess, kRemoved.in(request.zh));
+    return envelope(kSuccess, kDone.in(request.zh));
 }
 
 std::string AccountForms::identify(const Request& request) {

@@ -13,6 +13,8 @@ namespace fs = std::filesystem;
 using FixtureFiles::readJson;
 using RequestFields::lengthOf;
 using ServerAnswers::envelope;
+using ServerAnswers::kBadData;
+using ServerAnswers::kNotSignedIn;
 using ServerAnswers::Texts;
 
 namespace {
@@ -26,7 +28,6 @@ constexpr Texts kSent{"دەلىللەش كودى ئەۋەتىلدى", "验证码
 constexpr Texts kNoMobile{"يانفون نومۇرى خاتا", "手机号不正确"};
 constexpr Texts kTaken{"بۇ نومۇر تىزىملىتىلغان", "该手机号已注册"};
 constexpr Texts kUnknown{"بۇ نومۇر تىزىملىتىلمىغان", "该手机号未注册"};
-constexpr Texts kBadData{"سانلىق مەلۇمات خاتا", "数据格式错误"};
 constexpr Texts kBadCode{"دەلىللەش كودى خاتا", "验证码错误"};
 constexpr Texts kBadPassword{"پارول 6 ~ 20 ھەرپ بولۇشى كېرەك", "密码长度应为6到20位"};
 constexpr Texts kLoginFailed{"نومۇر ياكى پارول خاتا", "手机号或密码错误"};
@@ -35,7 +36,6 @@ constexpr Texts kRegistered{"تىزىملىتىش مۇۋەپپەقىيەتلىك
 constexpr Texts kRecovered{"پارول يېڭىلاندى", "密码已重置"};
 constexpr Texts kChanged{"پارول ئۆزگەرتىلدى، قايتا كىرىڭ", "密码已修改，请重新登录"};
 constexpr Texts kOldWrong{"كونا پارول خاتا", "旧密码错误"};
-constexpr Texts kNotSignedIn{"ئالدى بىلەن ھېساباتىڭىزغا كىرىڭ", "请先登录"};
 
 constexpr std::string_view kLogin = "/api/user/login";
 constexpr std::string_view kSmsRegister = "/api/sms/register";

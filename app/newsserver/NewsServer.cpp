@@ -556,7 +556,7 @@ void serveNormally(const fs::path& fixtures, const std::string& base,
             return;
         }
         case Route::Kind::Action:
-            res.set_content(envelope(99, zh ? "操作成功" : "مۇۋەپپەقىيەتلىك بولدى"), json);
+            res.set_content(envelope(99, ServerAnswers::kDone.in(zh)), json);
             return;
         case Route::Kind::Splash:
         case Route::Kind::TopNavigation: {
@@ -661,7 +661,7 @@ std::string formDecoded(std::string_view text) {
 void answerTooLarge(const httplib::Request& req, httplib::Response& res) {
     res.status = 413;
     const bool zh = req.get_param_value("lang") == "zh";
-    res.set_content(envelope(413, zh ? "提交的内容太大" : "يوللانغان مەزمۇن بەك چوڭ"),
+    res.set_content(envelope(413, ServerAnswers::kTooLarge.in(zh)),
                     "application/json; charset=utf-8");
 }
 
