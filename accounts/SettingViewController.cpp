@@ -104,8 +104,7 @@ std::string SettingViewController::clearedText(bool uyghur) {
 }
 
 void SettingViewController::viewDidLoad() {
-    BaseViewController::viewDidLoad();
-    view()->setBackgroundColor(ui::Color{237 / 255.0, 237 / 255.0, 237 / 255.0, 1});
+    GroupedTableViewController::viewDidLoad();
     createMainUI();
     settingsForiOS7();
 }
@@ -115,27 +114,14 @@ void SettingViewController::createMainUI() {
     createTableView();
 }
 
-void SettingViewController::createTableView() {
-    const double top = contentTop();
-    const ui::Rect bounds = view()->bounds();
-    table_ = ui::create<ui::TableView>(ui::Rect(0, top, bounds.width(), bounds.height() - top));
-    auto self = core::sharedFrom(this);
-    table_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-    table_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-    table_->setSeparatorStyle(ui::TableViewSeparatorStyle::None);
-    table_->setBackgroundColor(ui::Color::clear());
-    table_->setShowsVerticalScrollIndicator(false);
-    view()->addSubview(table_);
-}
-
 void SettingViewController::viewWillAppear(bool animated) {
     // The language, the size label and the cache size may have changed meanwhile.
-    if (table_) table_->reloadData();
-    BaseViewController::viewWillAppear(animated);
+    if (table()) table()->reloadData();
+    GroupedTableViewController::viewWillAppear(animated);
 }
 
 void SettingViewController::viewWillDisappear(bool animated) {
-    BaseViewController::viewWillDisappear(animated);
+    GroupedTableViewController::viewWillDisappear(animated);
     versionCheck_->stop();
     ToastView::hideAlltoast(view());
 }
@@ -152,24 +138,6 @@ std::int64_t SettingViewController::numberOfRowsInSection(ui::TableView&, std::i
 std::optional<double> SettingViewController::heightForRowAtIndexPath(ui::TableView&,
                                                                      const ui::IndexPath&) {
     return kRowHeight;
-}
-
-std::optional<double> SettingViewController::heightForHeaderInSection(ui::TableView&,
-                                                                      std::int64_t) {
-    return kSectionHeaderHeight;
-}
-
-std::optional<double> SettingViewController::heightForFooterInSection(ui::TableView&,
-                                                                      std::int64_t) {
-    return 0.0;
-}
-
-ui::ViewPtr SettingViewController::viewForHeaderInSection(ui::TableView&, std::int64_t) {
-    return ui::create<ui::View>();
-}
-
-ui::ViewPtr SettingViewController::viewForFooterInSection(ui::TableView&, std::int64_t) {
-    return ui::create<ui::View>();
 }
 
 std::shared_ptr<ui::TableViewCell> SettingViewController::cellForRowAtIndexPath(
@@ -251,7 +219,7 @@ void SettingViewController::clearCaches() {
     ToolClearCaches::clearCaches();
     clearData();
     // What the emptied folder left shows at once; the reload after the clearing shows the rest.
-    if (table_) table_->reloadData();
+    if (table()) table()->reloadData();
 }
 
 void SettingViewController::clearData() {
@@ -275,7 +243,7 @@ void SettingViewController::clearData() {
             core::Settings::standard().synchronize();
             WindowProgressHUD::ShowSuccessWithMessage(clearedText(uyghur), kClearedHUDDuration);
             if (auto self = weak.lock()) {
-                if (self->table_) self->table_->reloadData();
+                if (self->table()) self->table()->reloadData();
             }
         });
     });

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/BaseViewController.hpp"
-#include "platform/ui/TableView.hpp"
+#include "accounts/GroupedTableViewController.hpp"
 
 class VersionCheck;
 
@@ -14,12 +13,9 @@ class VersionCheck;
 // SingleSelectionController), the no-image and automatic-download switches, the size of the caches
 // with their clearing, the version check and the about page. Every value is read again each time
 // the screen shows.
-class SettingViewController : public BaseViewController,
-                              public ui::TableViewDataSource,
-                              public ui::TableViewDelegate {
+class SettingViewController : public GroupedTableViewController {
 public:
     static constexpr double kRowHeight = 44;
-    static constexpr double kSectionHeaderHeight = 20;
     // How long the success HUD of the clearing stays, in seconds.
     static constexpr double kClearedHUDDuration = 2.0;
 
@@ -42,7 +38,6 @@ public:
     // The success text of the clearing in the language.
     static std::string clearedText(bool uyghur);
 
-    const std::shared_ptr<ui::TableView>& table() const { return table_; }
     const std::shared_ptr<VersionCheck>& versionCheck() const { return versionCheck_; }
 
     // --- Table ---
@@ -52,12 +47,6 @@ public:
         ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     std::optional<double> heightForRowAtIndexPath(ui::TableView& tableView,
                                                   const ui::IndexPath& indexPath) override;
-    std::optional<double> heightForHeaderInSection(ui::TableView& tableView,
-                                                   std::int64_t section) override;
-    std::optional<double> heightForFooterInSection(ui::TableView& tableView,
-                                                   std::int64_t section) override;
-    ui::ViewPtr viewForHeaderInSection(ui::TableView& tableView, std::int64_t section) override;
-    ui::ViewPtr viewForFooterInSection(ui::TableView& tableView, std::int64_t section) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
 private:
@@ -81,7 +70,6 @@ private:
     static const Entry* entryAt(const ui::IndexPath& path);
 
     void createMainUI();
-    void createTableView();
     void clearData();
     void pushChoices(std::int64_t mode);
     void chooseLanguage();
@@ -89,6 +77,5 @@ private:
     void checkVersionForUser();
     void showAbout();
 
-    std::shared_ptr<ui::TableView> table_;
     std::shared_ptr<VersionCheck> versionCheck_;
 };

@@ -36,8 +36,7 @@ std::string SingleSelectionController::languageCode(const std::string& choice) {
 }
 
 void SingleSelectionController::viewDidLoad() {
-    BaseViewController::viewDidLoad();
-    view()->setBackgroundColor(ui::Color{237 / 255.0, 237 / 255.0, 237 / 255.0, 1});
+    GroupedTableViewController::viewDidLoad();
     settingsForiOS7();
     if (mode_ == kLanguageMode) {
         arrForList_ = {kChineseName, kUyghurName};
@@ -53,19 +52,6 @@ void SingleSelectionController::createMainUI() {
     createTableView();
 }
 
-void SingleSelectionController::createTableView() {
-    const double top = contentTop();
-    const ui::Rect bounds = view()->bounds();
-    table_ = ui::create<ui::TableView>(ui::Rect(0, top, bounds.width(), bounds.height() - top));
-    auto self = core::sharedFrom(this);
-    table_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-    table_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-    table_->setSeparatorStyle(ui::TableViewSeparatorStyle::None);
-    table_->setBackgroundColor(ui::Color::clear());
-    table_->setShowsVerticalScrollIndicator(false);
-    view()->addSubview(table_);
-}
-
 std::int64_t SingleSelectionController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
     return static_cast<std::int64_t>(arrForList_.size());
 }
@@ -73,24 +59,6 @@ std::int64_t SingleSelectionController::numberOfRowsInSection(ui::TableView&, st
 std::optional<double> SingleSelectionController::heightForRowAtIndexPath(ui::TableView&,
                                                                          const ui::IndexPath&) {
     return kRowHeight;
-}
-
-std::optional<double> SingleSelectionController::heightForHeaderInSection(ui::TableView&,
-                                                                          std::int64_t) {
-    return kSectionHeaderHeight;
-}
-
-std::optional<double> SingleSelectionController::heightForFooterInSection(ui::TableView&,
-                                                                          std::int64_t) {
-    return 0.0;
-}
-
-ui::ViewPtr SingleSelectionController::viewForHeaderInSection(ui::TableView&, std::int64_t) {
-    return ui::create<ui::View>();
-}
-
-ui::ViewPtr SingleSelectionController::viewForFooterInSection(ui::TableView&, std::int64_t) {
-    return ui::create<ui::View>();
 }
 
 std::shared_ptr<ui::TableViewCell> SingleSelectionController::cellForRowAtIndexPath(
@@ -151,7 +119,7 @@ void SingleSelectionController::didSelectRowAtIndexPath(ui::TableView& tableView
         }
     }
     // The ticks show what is stored, and a choice that was not kept leaves the list on screen.
-    if (table_) table_->reloadData();
+    if (table()) table()->reloadData();
     if (!stored) {
         SaveFailure::show();
         return;

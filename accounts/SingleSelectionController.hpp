@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/BaseViewController.hpp"
-#include "platform/ui/TableView.hpp"
+#include "accounts/GroupedTableViewController.hpp"
 
 // The list from which the settings choose one value: the application's language or the article
 // font size, the current one ticked. A tap stores the choice and returns to the settings; a
@@ -14,14 +13,11 @@
 // Choosing the other language switches the whole application: the strings table, the push tag,
 // a new tab shell as the window's root (the old screens go with the old root) and the user
 // records read under the new language's keys.
-class SingleSelectionController : public BaseViewController,
-                                  public ui::TableViewDataSource,
-                                  public ui::TableViewDelegate {
+class SingleSelectionController : public GroupedTableViewController {
 public:
     static constexpr std::int64_t kLanguageMode = 0;
     static constexpr std::int64_t kFontSizeMode = 1;
     static constexpr double kRowHeight = 44;
-    static constexpr double kSectionHeaderHeight = 20;
 
     // Set by the opener before the view loads; another value gives an empty list without a
     // title bar.
@@ -34,7 +30,6 @@ public:
     static std::string languageCode(const std::string& choice);
 
     const std::vector<std::string>& arrForList() const { return arrForList_; }
-    const std::shared_ptr<ui::TableView>& table() const { return table_; }
 
     // --- Table ---
     std::int64_t numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
@@ -42,22 +37,14 @@ public:
         ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     std::optional<double> heightForRowAtIndexPath(ui::TableView& tableView,
                                                   const ui::IndexPath& indexPath) override;
-    std::optional<double> heightForHeaderInSection(ui::TableView& tableView,
-                                                   std::int64_t section) override;
-    std::optional<double> heightForFooterInSection(ui::TableView& tableView,
-                                                   std::int64_t section) override;
-    ui::ViewPtr viewForHeaderInSection(ui::TableView& tableView, std::int64_t section) override;
-    ui::ViewPtr viewForFooterInSection(ui::TableView& tableView, std::int64_t section) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
 private:
     void createMainUI();
-    void createTableView();
     // Switches the application to language: the player stops, the strings table and the push
     // tag change, the tab shell is built anew, and a signed-in user is read back.
     static void switchLanguage(const std::string& language);
 
     std::int64_t mode_ = kLanguageMode;
     std::vector<std::string> arrForList_;
-    std::shared_ptr<ui::TableView> table_;
 };

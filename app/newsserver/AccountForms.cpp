@@ -1,29 +1,27 @@
 #include "app/newsserver/AccountForms.hpp"
 
-#include <fstream>
-#include <sstream>
-
+#include "app/newsserver/FixtureFiles.hpp"
 #include "app/newsserver/ListPages.hpp"
+#include "app/newsserver/RequestFields.hpp"
+#include "app/newsserver/ServerAnswers.hpp"
 #include "platform/core/Base64.hpp"
 #include "platform/core/Json.hpp"
 
 namespace fs = std::filesystem;
 
+using FixtureFiles::readJson;
+using RequestFields::blank;
+using RequestFields::lengthOf;
+using RequestFields::textOf;
+using ServerAnswers::envelope;
+using ServerAnswers::kBadData;
+using ServerAnswers::kDone;
+using ServerAnswers::kNotSignedIn;
+using ServerAnswers::kTooLarge;
+using ServerAnswers::Texts;
+
 namespace {
 
-std::string envelope(int code, std::string_view msg) {
-    core::Dictionary d{{"code", code}, {"msg", std::string(msg)}};
-    return core::Json::write(core::Value(std::move(d)));
-}
-
-struct Texts {
-    const char* ug;
-    const char* zh;
-    const char* in(bool zh) const { return zh ? this->zh : ug; }
-};
-
-constexpr Texts kBadData{"سانلىق مەلۇمات خاتا", "数据格式错误"};
-constexpr Texts kNotSignedIn{"ئالدى بىلەن ھېساباتىڭىزغا كىرىڭ", "请先登录"};
 constexpr Texts kMissing{"ئۇچۇر تولۇق ئەمەس", "信息不完整"};
 constexpr Texts kBadPicture{"رەسىمنى ئوقۇغىلى بولمىدى", "图片无法读取"};
 constexpr Texts kNoItem{"بۇ خەۋەر تېپىلمىدى", "找不到该新闻"};
@@ -32,8 +30,6 @@ constexpr Texts kUpdated{"خەۋەر ئۆزگەرتىلدى", "新闻已修改"}
 constexpr Texts kIdentifying{"دەلىللەش ئىلتىماسى يوللاندى", "认证申请已提交"};
 constexpr Texts kEdited{"ھېسابات ئۇچۇرى ساقلاندى", "账号信息已保存"};
 constexpr Texts kBadLength{"ئۇزۇنلۇقى تەلەپكە ئۇيغۇن ئەمەس", "长度不符合要求"};
-constexpr Texts kTooLarge{"يوللانغان مەزمۇن بەك چوڭ", "提交的内容太大"};
-constexpr Texts kRemoved{"مۇۋەپپەقىيەتلىك بولدى", "操作成功"};
 
 constexpr std::string_view kPublish = "/api/news/publish";
 constexpr std::string_view kUpdate = "/api/news/update";
@@ -44,32 +40,6 @@ constexpr std::string_view kEditAccount = "/api/user/edit";
 
 constexpr int kSuccess = AccountSessions::kSuccess;
 constexpr int kRefused = AccountSessions::kRefused;
-
-std::string textOf(const core::Dictionary& data, std::string_view key) {
-    const core::Value* value = data.find(key);
-    return value && value->isText() ? *value->asText() : std::string();
-}
-
-bool blank(std::string_view text) {
-    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
-
-// Lengths as the application counts them, in UTF-16 units.
-std::size_t lengthOf(std::string_view text) {
-    std::size_t units = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80) units += (c >= 0xF0) ? 2 : 1;
-    }
-    return units;
-}
-
-std::optional<core::Value> readJson(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return core::Json::parse(text.str());
-}
 
 }  // namespace
 
@@ -210,11 +180,11 @@ std::string AccountForms::remove(const Request& request,
                                  const std::optional<AccountSessions::SignedIn>& user) {
     // The sample lists' rows are nobody's and nothing of them is kept: their removal is
     // answered as done.
-    if (!publications_.kept(request.id)) return envelope(kSuccess, kRemoved.in(request.zh));
+    if (!publications_.kept(request.id)) return envelope(kSuccess, kDone.in(request.zh));
     if (!user) return envelope(kRefused, kNotSignedIn.in(request.zh));
     if (publications_.remove(user->userId, request.id) != Publications::Outcome::Done)
         return envelope(kRefused, kNoItem.in(request.zh));
-    return envelope(kSuccess, kRemoved.in(request.zh));
+    return envelope(kSuccess, kDone.in(request.zh));
 }
 
 std::string AccountForms::identify(const Request& request) {

@@ -1,54 +1,33 @@
 #include "app/newsserver/AccountSessions.hpp"
 
 #include <cstdio>
-#include <fstream>
 #include <random>
-#include <sstream>
 
+#include "app/newsserver/FixtureFiles.hpp"
+#include "app/newsserver/RequestFields.hpp"
+#include "app/newsserver/ServerAnswers.hpp"
 #include "platform/core/Json.hpp"
 
 namespace fs = std::filesystem;
 
+using FixtureFiles::readJson;
+using RequestFields::lengthOf;
+using ServerAnswers::envelope;
+using ServerAnswers::kBadData;
+using ServerAnswers::kNotSignedIn;
+using ServerAnswers::Texts;
+
 namespace {
-
-std::string envelope(int code, std::string_view msg) {
-    core::Dictionary d{{"code", code}, {"msg", std::string(msg)}};
-    return core::Json::write(core::Value(std::move(d)));
-}
-
-std::optional<core::Value> readJson(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    return core::Json::parse(out.str());
-}
 
 std::string textOf(const core::Dictionary& data, std::string_view key) {
     const core::Value* value = data.find(key);
     return value && !value->isNull() ? value->description() : std::string();
 }
 
-// Lengths as the application counts them.
-std::size_t lengthOf(std::string_view text) {
-    std::size_t units = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80) units += (c >= 0xF0) ? 2 : 1;
-    }
-    return units;
-}
-
-struct Texts {
-    const char* ug;
-    const char* zh;
-    const char* in(bool zh) const { return zh ? this->zh : ug; }
-};
-
 constexpr Texts kSent{"دەلىللەش كودى ئەۋەتىلدى", "验证码已发送"};
 constexpr Texts kNoMobile{"يانفون نومۇرى خاتا", "手机号不正确"};
 constexpr Texts kTaken{"بۇ نومۇر تىزىملىتىلغان", "该手机号已注册"};
 constexpr Texts kUnknown{"بۇ نومۇر تىزىملىتىلمىغان", "该手机号未注册"};
-constexpr Texts kBadData{"سانلىق مەلۇمات خاتا", "数据格式错误"};
 constexpr Texts kBadCode{"دەلىللەش كودى خاتا", "验证码错误"};
 constexpr Texts kBadPassword{"پارول 6 ~ 20 ھەرپ بولۇشى كېرەك", "密码长度应为6到20位"};
 constexpr Texts kLoginFailed{"نومۇر ياكى پارول خاتا", "手机号或密码错误"};
@@ -57,7 +36,6 @@ constexpr Texts kRegistered{"تىزىملىتىش مۇۋەپپەقىيەتلىك
 constexpr Texts kRecovered{"پارول يېڭىلاندى", "密码已重置"};
 constexpr Texts kChanged{"پارول ئۆزگەرتىلدى، قايتا كىرىڭ", "密码已修改，请重新登录"};
 constexpr Texts kOldWrong{"كونا پارول خاتا", "旧密码错误"};
-constexpr Texts kNotSignedIn{"ئالدى بىلەن ھېساباتىڭىزغا كىرىڭ", "请先登录"};
 
 constexpr std::string_view kLogin = "/api/user/login";
 constexpr std::string_view kSmsRegister = "/api/sms/register";

@@ -1,38 +1,17 @@
 #include "app/newsserver/ArticlePages.hpp"
 
-#include <fstream>
-#include <sstream>
-
+#include "app/newsserver/FixtureFiles.hpp"
 #include "app/newsserver/ListPages.hpp"
+#include "app/newsserver/RequestFields.hpp"
 #include "platform/core/Json.hpp"
 
 namespace fs = std::filesystem;
 
+using FixtureFiles::readFile;
+using FixtureFiles::readJson;
+using RequestFields::param;
+
 namespace {
-
-std::optional<std::string> readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-std::optional<core::Value> readJson(const fs::path& file) {
-    auto bytes = readFile(file);
-    return bytes ? core::Json::parse(*bytes) : std::nullopt;
-}
-
-long long param(const std::map<std::string, std::string>& params, const std::string& name,
-                long long fallback) {
-    auto it = params.find(name);
-    if (it == params.end()) return fallback;
-    try {
-        return std::stoll(it->second);
-    } catch (...) {
-        return fallback;
-    }
-}
 
 const core::ValueArray* arrayIn(const core::Value& root, std::string_view key) {
     return root.asDictionary() ? root[key].asArray() : nullptr;

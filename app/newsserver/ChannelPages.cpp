@@ -1,33 +1,18 @@
 #include "app/newsserver/ChannelPages.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
+#include "app/newsserver/FixtureFiles.hpp"
 #include "app/newsserver/ListPages.hpp"
+#include "app/newsserver/RequestFields.hpp"
 #include "platform/core/Json.hpp"
 
 namespace fs = std::filesystem;
 
+using FixtureFiles::readJson;
+using RequestFields::param;
+
 namespace {
-
-std::optional<core::Value> readJson(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return core::Json::parse(bytes.str());
-}
-
-long long param(const std::map<std::string, std::string>& params, const std::string& name) {
-    auto it = params.find(name);
-    if (it == params.end()) return 0;
-    try {
-        return std::stoll(it->second);
-    } catch (...) {
-        return 0;
-    }
-}
 
 // Articles from..to of an account, cycling through the article pool, numbered along the list.
 core::ValueArray articles(const core::ValueArray& pool, long long from, long long to) {

@@ -14,19 +14,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "app/newsserver/ArticlePages.hpp"
 #include "app/newsserver/ChannelPages.hpp"
+#include "app/newsserver/FixtureFiles.hpp"
 #include "app/newsserver/ListPages.hpp"
+#include "app/newsserver/ServerAnswers.hpp"
 #include "app/newsserver/StartupAnswers.hpp"
 #include "app/newsserver/TabLists.hpp"
 #include "platform/core/Json.hpp"
 #include "platform/net/UrlFormat.hpp"
 
 namespace fs = std::filesystem;
+
+using FixtureFiles::readFile;
+using ServerAnswers::envelope;
 
 namespace {
 
@@ -85,17 +88,6 @@ private:
     bool stopping_ = false;
 };
 
-std::optional<std::string> readFile(const fs::path& path) {
-    // A folder opens as a stream too, and reads as nothing.
-    std::error_code error;
-    if (!fs::is_regular_file(path, error)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 std::string etagOf(std::string_view body) {
     std::uint64_t h = 0xcbf29ce484222325ULL;
     for (unsigned char c : body) {
@@ -105,11 +97,6 @@ std::string etagOf(std::string_view body) {
     char text[24];
     std::snprintf(text, sizeof text, "\"%016llx\"", static_cast<unsigned long long>(h));
     return text;
-}
-
-std::string envelope(int code, std::string_view msg) {
-    core::Dictionary d{{"code", code}, {"msg", std::string(msg)}};
-    return core::Json::write(core::Value(std::move(d)));
 }
 
 std::string contentTypeFor(const fs::path& file) {
@@ -569,7 +556,7 @@ void serveNormally(const fs::path& fixtures, const std::string& base,
             return;
         }
         case Route::Kind::Action:
-            res.set_content(envelope(99, zh ? "操作成功" : "مۇۋەپپەقىيەتلىك بولدى"), json);
+            res.set_content(envelope(99, ServerAnswers::kDone.in(zh)), json);
             return;
         case Route::Kind::Splash:
         case Route::Kind::TopNavigation: {
@@ -674,7 +661,7 @@ std::string formDecoded(std::string_view text) {
 void answerTooLarge(const httplib::Request& req, httplib::Response& res) {
     res.status = 413;
     const bool zh = req.get_param_value("lang") == "zh";
-    res.set_content(envelope(413, zh ? "提交的内容太大" : "يوللانغان مەزمۇن بەك چوڭ"),
+    res.set_content(envelope(413, ServerAnswers::kTooLarge.in(zh)),
                     "application/json; charset=utf-8");
 }
 

@@ -1,44 +1,21 @@
 #include "app/newsserver/Publications.hpp"
 
 #include <ctime>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
+#include "app/newsserver/FixtureFiles.hpp"
 #include "app/newsserver/ListPages.hpp"
+#include "app/newsserver/RequestFields.hpp"
 #include "platform/core/Json.hpp"
 
 namespace fs = std::filesystem;
 
+using FixtureFiles::readJson;
+using RequestFields::blank;
+using RequestFields::param;
+using RequestFields::textOf;
+
 namespace {
-
-std::optional<core::Value> readJson(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return core::Json::parse(bytes.str());
-}
-
-std::string textOf(const core::Dictionary& data, std::string_view key) {
-    const core::Value* value = data.find(key);
-    const std::string* text = value ? value->asText() : nullptr;
-    return text ? *text : std::string();
-}
-
-bool blank(std::string_view text) {
-    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
-
-long long param(const std::map<std::string, std::string>& params, const std::string& name) {
-    auto it = params.find(name);
-    if (it == params.end()) return 0;
-    try {
-        return std::stoll(it->second);
-    } catch (...) {
-        return 0;
-    }
-}
 
 // The start of text, at most characters long (whole UTF-8 sequences), for a row's summary.
 std::string summaryOf(std::string_view text) {

@@ -1,32 +1,16 @@
 #include "app/newsserver/TabLists.hpp"
 
-#include <fstream>
-#include <sstream>
-
+#include "app/newsserver/FixtureFiles.hpp"
 #include "app/newsserver/ListPages.hpp"
+#include "app/newsserver/RequestFields.hpp"
 #include "platform/core/Json.hpp"
 
 namespace fs = std::filesystem;
 
+using FixtureFiles::readFile;
+using RequestFields::param;
+
 namespace {
-
-long long param(const std::map<std::string, std::string>& params, const std::string& name) {
-    auto it = params.find(name);
-    if (it == params.end()) return 0;
-    try {
-        return std::stoll(it->second);
-    } catch (...) {
-        return 0;
-    }
-}
-
-std::optional<std::string> readText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 std::string_view listOf(std::string_view path) {
     if (path == "/api/radio/list") return "radio";
@@ -42,7 +26,7 @@ std::optional<std::string> TabLists::answer(const fs::path& languageFolder, std:
                                             const std::string& uploadBase) {
     const std::string_view name = listOf(path);
     if (name.empty()) return std::nullopt;
-    auto text = readText(languageFolder / "tabs.json");
+    auto text = readFile(languageFolder / "tabs.json");
     if (!text) return std::nullopt;
     static constexpr std::string_view kPlaceholder = "${UPLOAD}";
     for (std::size_t at = text->find(kPlaceholder); at != std::string::npos;
