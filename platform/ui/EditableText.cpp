@@ -7,6 +7,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/core/Utf8.hpp"
 #include "platform/ui/FontConfig.hpp"
 #include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/LayoutDirection.hpp"
@@ -87,6 +88,20 @@ std::string EditableText::selectedText() const {
     return text_.substr(start, end - start);
 }
 
+TextRange EditableText::selectionRange() const {
+    auto [start, end] = selection();
+    const std::string_view text = text_;
+    return {core::utf8::utf16Length(text.substr(0, start)),
+            core::utf8::utf16Length(text.substr(start, end - start))};
+}
+
+void EditableText::replace(std::size_t start, std::size_t end, std::string_view replacement) {
+    std::string changed = text_;
+    changed.replace(start, end - start, replacement);
+    setText(std::move(changed));
+    setCaret(start + replacement.size());
+}
+
 void EditableText::select(std::size_t anchor, std::size_t caret) {
     auto boundary = [this](std::size_t index) {
         index = std::min(index, text_.size());
@@ -103,6 +118,22 @@ void EditableText::select(std::size_t anchor, std::size_t caret) {
     caret_ = newCaret;
     // What shows depends on the caret only while pre-edit text stands at it.
     if (!preedit_.empty()) invalidate();
+}
+
+void EditableText::move(EditingKey key, bool extendSelection) {
+    if (hasSelection() && !extendSelection &&
+        (key == EditingKey::Left || key == EditingKey::Right)) {
+        auto [start, end] = selection();
+        // Where each end shows, as the box the style wraps in places the lines.
+        setCaret(start);
+        const double startX = caretRect(style_.width).x();
+        setCaret(end);
+        const double endX = caretRect(style_.width).x();
+        setCaret((key == EditingKey::Left) == (startX <= endX) ? start : end);
+        return;
+    }
+    const std::size_t caret = moved(key);
+    select(extendSelection ? anchor_ : caret, caret);
 }
 
 void EditableText::setPreedit(std::string preedit, std::size_t cursor) {

@@ -61,6 +61,14 @@ public:
 
     // Where the caret goes for a key, from where it is now; the selection is the caller's.
     std::size_t moved(EditingKey key) const;
+    // Moves the caret for an arrow, Home or End key. extendSelection keeps the selection's other
+    // end where it is; without it, Left or Right on a selection ends it at that side, its start
+    // or its end by the direction the text shows.
+    void move(EditingKey key, bool extendSelection);
+    // Replaces the bytes from start to end with replacement, the caret after it.
+    void replace(std::size_t start, std::size_t end, std::string_view replacement);
+    // The selection in UTF-16 units, the units a delegate is told a change's range in.
+    TextRange selectionRange() const;
     // The boundaries on either side of position, as the caret steps over characters.
     std::size_t previousBoundary(std::size_t position) const;
     std::size_t nextBoundary(std::size_t position) const;

@@ -4,10 +4,8 @@
 #include <utility>
 
 #include "platform/core/Utf8.hpp"
-#include "platform/ui/Application.hpp"
 #include "platform/ui/Event.hpp"
 #include "platform/ui/GraphicsContext.hpp"
-#include "platform/ui/Keyboard.hpp"
 #include "platform/ui/TextMeasurer.hpp"
 #include "platform/ui/ViewDump.hpp"
 
@@ -52,10 +50,7 @@ TextField::TextField(Rect frame) : Control(frame) {
     setContentVerticalAlignment(VerticalAlignment::Top);
 }
 
-TextField::~TextField() {
-    // A field that goes away while editing takes its keyboard with it.
-    if (editing_) Keyboard::hide();
-}
+TextField::~TextField() = default;
 
 void TextField::setText(std::string text) {
     editor_.setText(std::move(text));
@@ -195,41 +190,32 @@ void TextField::layoutSubviews() {
 }
 
 bool TextField::becomeFirstResponder() {
-    if (editing_ && isFirstResponder()) return true;
-    if (!canBecomeFirstResponder() || !window()) return false;
-    // The delegate may drop its last reference to us; stay alive until the end.
-    std::shared_ptr<core::Object> self = weak_from_this().lock();
-    if (auto delegate = delegate_.lock()) {
-        if (!delegate->textFieldShouldBeginEditing(*this)) return false;
-    }
-    Keyboard::Handoff handoff;
-    if (!Control::becomeFirstResponder()) return false;
-    editing_ = true;
-    editor_.setCaret(editor_.text().size());
-    caretMoved();
+    return startEditing([this] { return Control::becomeFirstResponder(); });
+}
+
+bool TextField::resignFirstResponder() {
+    return stopEditing([this] { Control::resignFirstResponder(); });
+}
+
+bool TextField::shouldBeginEditing() {
+    auto delegate = delegate_.lock();
+    return !delegate || delegate->textFieldShouldBeginEditing(*this);
+}
+
+void TextField::didBeginEditing() {
     setNeedsLayout();
     setNeedsDisplay();
     if (auto delegate = delegate_.lock()) delegate->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(EditingDidBegin);
-    if (editing_) Keyboard::show();
-    return true;
 }
 
-bool TextField::resignFirstResponder() {
-    std::shared_ptr<core::Object> self = weak_from_this().lock();
-    Control::resignFirstResponder();
-    if (!editing_) return true;
-    editing_ = false;
-    setNeedsFrames(false);
+void TextField::didEndEditing() {
     scroll_ = 0;
-    editor_.setPreedit({}, 0);
     editor_.setCaret(editor_.text().size());
     setNeedsLayout();
     setNeedsDisplay();
     if (auto delegate = delegate_.lock()) delegate->textFieldDidEndEditing(*this);
     sendActionsForControlEvents(EditingDidEnd);
-    Keyboard::hide();
-    return true;
 }
 
 void TextField::endTracking(const Touch& touch, const Event& event) {
@@ -242,10 +228,7 @@ void TextField::endTracking(const Touch& touch, const Event& event) {
     }
     if (!becomeFirstResponder()) return;
     const Rect area = textArea();
-    updateEditorStyle();
-    editor_.setPreedit({}, 0);
-    editor_.setCaret(editor_.indexAt({at.x - area.x() + scroll_, at.y - area.y()}, area.width()));
-    caretMoved();
+    placeCaretAt({at.x - area.x() + scroll_, at.y - area.y()}, area.width());
 }
 
 void TextField::clear() {
@@ -255,32 +238,15 @@ void TextField::clear() {
     replaceSelection("");
 }
 
-bool TextField::delegateAllows(TextRange range, std::string_view replacement) {
-    std::shared_ptr<core::Object> self = weak_from_this().lock();
-    if (auto delegate = delegate_.lock()) {
-        if (!delegate->textFieldShouldChangeCharacters(*this, range, replacement)) return false;
-    }
-    return true;
+bool TextField::shouldChangeText(TextRange range, std::string_view replacement) {
+    auto delegate = delegate_.lock();
+    return !delegate || delegate->textFieldShouldChangeCharacters(*this, range, replacement);
 }
 
-bool TextField::replaceSelection(std::string_view replacement) {
-    std::shared_ptr<core::Object> self = weak_from_this().lock();
-    auto [start, end] = editor_.selection();
-    const std::string_view text = editor_.text();
-    TextRange range{core::utf8::utf16Length(text.substr(0, start)),
-                    core::utf8::utf16Length(text.substr(start, end - start))};
-    if (!delegateAllows(range, replacement)) return false;
-    // The delegate may have set the text meanwhile; the range then no longer holds.
-    if (end > editor_.text().size()) return false;
-    std::string changed = editor_.text();
-    changed.replace(start, end - start, replacement);
-    editor_.setText(std::move(changed));
-    editor_.setCaret(start + replacement.size());
-    caretMoved();
+void TextField::textDidChange() {
     setNeedsLayout();
     setNeedsDisplay();
     sendActionsForControlEvents(EditingChanged);
-    return true;
 }
 
 void TextField::insertText(std::string_view text) {
@@ -294,100 +260,17 @@ void TextField::insertText(std::string_view text) {
         if (endsOnExit) resignFirstResponder();
         return;
     }
-    editor_.setPreedit({}, 0);
-    if (text.empty()) return;
     // One line only: line breaks in pasted text become spaces.
     std::string line(text);
     std::replace(line.begin(), line.end(), '\n', ' ');
-    replaceSelection(line);
+    EditableTextInput::insertText(line);
 }
 
-void TextField::deleteBackward() {
-    if (!editor_.hasSelection()) {
-        if (editor_.caret() == 0) return;
-        editor_.select(editor_.caret(), editor_.previousBoundary(editor_.caret()));
-    }
-    replaceSelection("");
-}
-
-void TextField::pressEditingKey(EditingKey key, bool extendSelection) {
-    std::shared_ptr<core::Object> self = weak_from_this().lock();
-    updateEditorStyle();
-    switch (key) {
-        case EditingKey::DeleteBackward:
-            deleteBackward();
-            return;
-        case EditingKey::DeleteForward:
-            if (!editor_.hasSelection()) {
-                if (editor_.caret() >= editor_.text().size()) return;
-                editor_.select(editor_.caret(), editor_.nextBoundary(editor_.caret()));
-            }
-            replaceSelection("");
-            return;
-        case EditingKey::SelectAll:
-            editor_.select(0, editor_.text().size());
-            caretMoved();
-            return;
-        case EditingKey::Copy:
-        case EditingKey::Cut:
-            // A secure field's text stays in it.
-            if (!editor_.hasSelection() || secureTextEntry_) return;
-            Application::shared().setPasteboardString(editor_.selectedText());
-            if (key == EditingKey::Cut) replaceSelection("");
-            return;
-        case EditingKey::Paste:
-            Application::shared().requestPasteboardString(core::bindWeak(
-                this, [](TextField& field, const std::optional<std::string>& text) {
-                    if (text && !text->empty() && field.isEditing()) field.insertText(*text);
-                }));
-            return;
-        case EditingKey::Left:
-        case EditingKey::Right:
-        case EditingKey::Up:
-        case EditingKey::Down:
-        case EditingKey::Home:
-        case EditingKey::End:
-            break;
-    }
-    std::size_t caret = editor_.caret();
-    if (editor_.hasSelection() && !extendSelection &&
-        (key == EditingKey::Left || key == EditingKey::Right)) {
-        // An arrow ends a selection at its side: its start or end by the direction shown.
-        auto [start, end] = editor_.selection();
-        editor_.setCaret(start);
-        const double startX = editor_.caretRect(0).x();
-        editor_.setCaret(end);
-        const double endX = editor_.caretRect(0).x();
-        const bool startIsLeft = startX <= endX;
-        caret = (key == EditingKey::Left) == startIsLeft ? start : end;
-        editor_.setCaret(caret);
-        caretMoved();
-        return;
-    }
-    caret = editor_.moved(key);
-    editor_.select(extendSelection ? editor_.anchor() : caret, caret);
-    caretMoved();
-}
-
-void TextField::setMarkedText(std::string_view text, std::size_t cursor) {
-    if (!editing_ || secureTextEntry_) return;
-    updateEditorStyle();
-    if (!text.empty() && editor_.hasSelection()) {
-        // Composing replaces the selection, as typing would.
-        if (!replaceSelection("")) return;
-    }
-    editor_.setPreedit(std::string(text), cursor);
-    caretMoved();
-    setNeedsDisplay();
-}
-
-std::optional<Rect> TextField::caretRect() const {
-    if (!editing_) return std::nullopt;
+Rect TextField::editorBox() const {
     const Rect area = textArea();
     updateEditorStyle();
-    Rect caret = editor_.caretRect(area.width());
-    const double top = textTop(area, editor_.lineHeight());
-    return Rect{area.x() + caret.x() - scroll_, top + caret.y(), caret.width(), caret.height()};
+    const double line = editor_.lineHeight();
+    return {area.x() - scroll_, textTop(area, line), area.width(), line};
 }
 
 double TextField::textTop(Rect area, double line) const {
@@ -419,40 +302,22 @@ void TextField::updateEditorStyle() const {
     editor_.setStyle(style);
 }
 
-bool TextField::isCaretOn() const {
-    if (!editing_) return false;
-    const core::Duration since = core::RunLoop::main().now() - caretSince_;
-    if (since >= core::seconds(kCaretBlinksForSeconds)) return true;
-    return (since / core::seconds(kCaretBlinkSeconds)) % 2 == 0;
-}
-
 void TextField::frameDue() {
-    if (isCaretOn() != caretDrawnOn_) setNeedsDisplay();
-    // Done blinking: the caret stays, and the display's frames are no longer needed.
-    if (!editing_ || core::RunLoop::main().now() - caretSince_ >=
-                         core::seconds(kCaretBlinksForSeconds)) {
-        setNeedsFrames(false);
-    }
+    caretFrameDue();
 }
 
-void TextField::caretMoved() {
-    if (editing_) {
-        // Steady while the person types; it blinks, on the display's frames, once they stop.
-        caretSince_ = core::RunLoop::main().now();
-        setNeedsFrames(true);
-        updateEditorStyle();
-        const Rect area = textArea();
-        const double width = area.width();
-        const Rect caret = editor_.caretRect(width);
-        // Keep the caret in view, and no more of the field empty than must be.
-        if (caret.x() - scroll_ < 0) scroll_ = caret.x();
-        if (caret.maxX() - scroll_ > width) scroll_ = caret.maxX() - width;
-        const Rect extent = editor_.textBounds(width);
-        const double leftmost = std::min(0.0, extent.x() - caret.width());
-        const double rightmost = std::max(width, extent.maxX() + caret.width());
-        scroll_ = std::clamp(scroll_, leftmost, std::max(leftmost, rightmost - width));
-    }
-    setNeedsDisplay();
+void TextField::keepCaretInView() {
+    updateEditorStyle();
+    const Rect area = textArea();
+    const double width = area.width();
+    const Rect caret = editor_.caretRect(width);
+    // Keep the caret in view, and no more of the field empty than must be.
+    if (caret.x() - scroll_ < 0) scroll_ = caret.x();
+    if (caret.maxX() - scroll_ > width) scroll_ = caret.maxX() - width;
+    const Rect extent = editor_.textBounds(width);
+    const double leftmost = std::min(0.0, extent.x() - caret.width());
+    const double rightmost = std::max(width, extent.maxX() + caret.width());
+    scroll_ = std::clamp(scroll_, leftmost, std::max(leftmost, rightmost - width));
 }
 
 void TextField::draw(GraphicsContext& context, Rect) {
@@ -511,12 +376,7 @@ void TextField::draw(GraphicsContext& context, Rect) {
         context.save();
         // The caret may stand just outside the text's area, at its edge.
         context.clipToRect(Rect(area.x() - 2, b.y(), area.width() + 4, b.height()));
-        EditableText::Drawing drawing;
-        drawing.color = textColor_;
-        caretDrawnOn_ = isCaretOn();
-        drawing.caretShown = caretDrawnOn_ && isFirstResponder();
-        drawing.selectionShown = true;
-        editor_.draw(context, {area.x() - scroll_, top}, area.width(), drawing);
+        drawEditor(context, textColor_);
         context.restore();
         return;
     }

@@ -4,10 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/RunLoop.hpp"
 #include "platform/ui/Color.hpp"
 #include "platform/ui/Control.hpp"
-#include "platform/ui/EditableText.hpp"
+#include "platform/ui/EditableTextInput.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/KeyInput.hpp"
 
@@ -51,7 +50,7 @@ public:
 // on past the field's edges, scrolled sideways to keep the caret in view, where a field not being
 // edited ends what does not fit with an ellipsis. A click places the caret at the character
 // clicked; one on the clear button empties the field.
-class TextField : public Control, public KeyInput {
+class TextField : public Control, public EditableTextInput {
 public:
     enum class BorderStyle { None = 0, Line = 1, Bezel = 2, RoundedRect = 3 };
     // When the clear button and the side views show.
@@ -99,8 +98,6 @@ public:
     std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
 
-    bool isEditing() const { return editing_; }
-
     // Where the parts of the field go within bounds; subclasses move them. The text rectangle is
     // what lies between the side views (and the clear button) shown now, less the border's inset.
     virtual Rect borderRectForBounds(Rect bounds) const { return bounds; }
@@ -116,25 +113,12 @@ public:
     bool isLeftViewShown() const;
     bool isRightViewShown() const;
 
-    // KeyInput.
-    bool hasText() const override { return !editor_.text().empty(); }
+    // The return key asks the delegate, and ends editing when the field has an end-on-exit
+    // action; line breaks in pasted text become spaces.
     void insertText(std::string_view text) override;
-    void deleteBackward() override;
-    void pressEditingKey(EditingKey key, bool extendSelection) override;
-    void setMarkedText(std::string_view text, std::size_t cursor) override;
-    std::optional<Rect> caretRect() const override;
 
-    // The caret and the selection's other end, byte offsets into the text.
-    std::size_t caretPosition() const { return editor_.caret(); }
-    std::size_t selectionAnchor() const { return editor_.anchor(); }
-    // Whether the caret is drawn now: it blinks on the run loop's clock, steady while the
-    // person types and again a while after they stop.
-    bool isCaretOn() const;
+    // How far the text is scrolled sideways to keep the caret in view.
     double textScroll() const { return scroll_; }
-    // How long the caret shows, and then how long it is gone, while nobody types; and how long
-    // it blinks before it stays.
-    static constexpr double kCaretBlinkSeconds = 0.5;
-    static constexpr double kCaretBlinksForSeconds = 10;
 
     bool canBecomeFirstResponder() const override { return isEnabled(); }
     bool becomeFirstResponder() override;
@@ -151,22 +135,24 @@ protected:
     void endTracking(const Touch& touch, const Event& event) override;
 
 private:
-    // Whether the delegate lets typing replace range with replacement.
-    bool delegateAllows(TextRange range, std::string_view replacement);
+    // EditableTextInput.
+    View& inputView() override { return *this; }
+    bool shouldBeginEditing() override;
+    bool shouldChangeText(TextRange range, std::string_view replacement) override;
+    void didBeginEditing() override;
+    void textDidChange() override;
+    void didEndEditing() override;
+    void updateEditorStyle() const override;
+    Rect editorBox() const override;
+    void keepCaretInView() override;
+
     bool shows(ViewMode mode) const;
-    // Replaces the selection with replacement, as typing does: asks the delegate first.
-    bool replaceSelection(std::string_view replacement);
-    // Where the text is drawn now, and the editor set up for it.
+    // Where the text is drawn now.
     Rect textArea() const;
     // The top of a line of text line high in area, as the content's vertical alignment puts it.
     double textTop(Rect area, double line) const;
-    void updateEditorStyle() const;
-    // After the caret moved or the text changed: the caret shows steadily for a while, and the
-    // text scrolls to keep it in view.
-    void caretMoved();
     void clear();
 
-    mutable EditableText editor_;
     std::string placeholder_;
     Font font_ = Font::systemFont(17);
     Color textColor_ = Color::black();
@@ -183,9 +169,6 @@ private:
     ViewPtr rightView_;
     ViewMode rightViewMode_ = ViewMode::Never;
     std::weak_ptr<TextFieldDelegate> delegate_;
-    bool editing_ = false;
-    core::TimePoint caretSince_{};  // when the caret last moved
-    bool caretDrawnOn_ = false;
     double scroll_ = 0;
 };
 

@@ -4,12 +4,8 @@
 
 #include <algorithm>
 
-#include "platform/core/Utf8.hpp"
-#include "platform/ui/Application.hpp"
 #include "platform/ui/Event.hpp"
 #include "platform/ui/GraphicsContext.hpp"
-#include "platform/ui/Keyboard.hpp"
-#include "platform/ui/TextField.hpp"
 #include "platform/ui/ViewDump.hpp"
 
 namespace ui {
@@ -25,10 +21,7 @@ void TextView::init() {
     setClipsToBounds(false);
 }
 
-TextView::~TextView() {
-    // A text view that goes away while editing takes its keyboard with it.
-    if (editing_) Keyboard::hide();
-}
+TextView::~TextView() = default;
 
 void TextView::setText(std::string text) {
     editor_.setText(std::move(text));
@@ -66,35 +59,35 @@ void TextView::setTextContainerInset(EdgeInsets insets) {
 }
 
 bool TextView::becomeFirstResponder() {
-    if (editing_ && isFirstResponder()) return true;
-    if (!canBecomeFirstResponder() || !window()) return false;
-    // The delegate may drop its last reference to us; stay alive until the end.
-    std::shared_ptr<core::Object> self = weak_from_this().lock();
-    if (auto delegate = delegate_.lock()) {
-        if (!delegate->textViewShouldBeginEditing(*this)) return false;
-    }
-    Keyboard::Handoff handoff;
-    if (!View::becomeFirstResponder()) return false;
-    editing_ = true;
-    editor_.setCaret(editor_.text().size());
-    caretMoved();
-    if (auto delegate = delegate_.lock()) delegate->textViewDidBeginEditing(*this);
-    if (editing_) Keyboard::show();
-    return true;
+    return startEditing([this] { return ScrollView::becomeFirstResponder(); });
 }
 
 bool TextView::resignFirstResponder() {
-    std::shared_ptr<core::Object> self = weak_from_this().lock();
-    View::resignFirstResponder();
-    if (!editing_) return true;
-    editing_ = false;
-    setNeedsFrames(false);
-    editor_.setPreedit({}, 0);
+    return stopEditing([this] { ScrollView::resignFirstResponder(); });
+}
+
+bool TextView::shouldBeginEditing() {
+    auto delegate = delegate_.lock();
+    return !delegate || delegate->textViewShouldBeginEditing(*this);
+}
+
+void TextView::didBeginEditing() {
+    if (auto delegate = delegate_.lock()) delegate->textViewDidBeginEditing(*this);
+}
+
+void TextView::didEndEditing() {
     updateContentSize();
     setNeedsDisplay();
     if (auto delegate = delegate_.lock()) delegate->textViewDidEndEditing(*this);
-    Keyboard::hide();
-    return true;
+}
+
+bool TextView::shouldChangeText(TextRange range, std::string_view replacement) {
+    auto delegate = delegate_.lock();
+    return !delegate || delegate->textViewShouldChangeText(*this, range, replacement);
+}
+
+void TextView::textDidChange() {
+    if (auto delegate = delegate_.lock()) delegate->textViewDidChange(*this);
 }
 
 void TextView::touchesEnded(const std::vector<Touch>& touches, const Event& event) {
@@ -103,10 +96,7 @@ void TextView::touchesEnded(const std::vector<Touch>& touches, const Event& even
         if (bounds().contains(at)) {
             if (!becomeFirstResponder()) return;
             const Rect box = textBox();
-            updateEditorStyle();
-            editor_.setPreedit({}, 0);
-            editor_.setCaret(editor_.indexAt({at.x - box.x(), at.y - box.y()}, box.width()));
-            caretMoved();
+            placeCaretAt({at.x - box.x(), at.y - box.y()}, box.width());
             return;
         }
     }
@@ -123,6 +113,11 @@ Rect TextView::textBox() const {
     const Rect b = bounds();
     return {in.left, in.top, std::max(0.0, b.width() - in.left - in.right),
             std::max(0.0, b.height() - in.top - in.bottom)};
+}
+
+Rect TextView::editorBox() const {
+    updateEditorStyle();
+    return textBox();
 }
 
 void TextView::updateEditorStyle() const {
@@ -151,160 +146,26 @@ void TextView::updateContentSize() {
     }
 }
 
-bool TextView::isCaretOn() const {
-    if (!editing_) return false;
-    const core::Duration since = core::RunLoop::main().now() - caretSince_;
-    if (since >= core::seconds(TextField::kCaretBlinksForSeconds)) return true;
-    return (since / core::seconds(TextField::kCaretBlinkSeconds)) % 2 == 0;
-}
-
 void TextView::frameDue() {
-    if (isCaretOn() != caretDrawnOn_) setNeedsDisplay();
-    if (!editing_ || core::RunLoop::main().now() - caretSince_ >=
-                         core::seconds(TextField::kCaretBlinksForSeconds)) {
-        setNeedsFrames(false);
-    }
+    caretFrameDue();
 }
 
-void TextView::caretMoved() {
-    if (editing_) {
-        caretSince_ = core::RunLoop::main().now();
-        setNeedsFrames(true);
-        updateContentSize();
-        if (std::optional<Rect> caret = caretRect()) {
-            const EdgeInsets& in = textContainerInset_;
-            // The line with the caret, and the inset below it, in view.
-            scrollRectToVisible({caret->x(), caret->y() - in.top, caret->width(),
-                                 caret->height() + in.top + in.bottom},
-                                false);
-        }
+void TextView::keepCaretInView() {
+    updateContentSize();
+    if (std::optional<Rect> caret = caretRect()) {
+        const EdgeInsets& in = textContainerInset_;
+        // The line with the caret, and the inset below it, in view.
+        scrollRectToVisible({caret->x(), caret->y() - in.top, caret->width(),
+                             caret->height() + in.top + in.bottom},
+                            false);
     }
-    setNeedsDisplay();
-}
-
-bool TextView::replaceSelection(std::string_view replacement) {
-    std::shared_ptr<core::Object> self = weak_from_this().lock();
-    auto [start, end] = editor_.selection();
-    const std::string_view text = editor_.text();
-    TextRange range{core::utf8::utf16Length(text.substr(0, start)),
-                    core::utf8::utf16Length(text.substr(start, end - start))};
-    if (auto delegate = delegate_.lock()) {
-        if (!delegate->textViewShouldChangeText(*this, range, replacement)) return false;
-    }
-    if (end > editor_.text().size()) return false;
-    std::string changed = editor_.text();
-    changed.replace(start, end - start, replacement);
-    editor_.setText(std::move(changed));
-    editor_.setCaret(start + replacement.size());
-    caretMoved();
-    if (auto delegate = delegate_.lock()) delegate->textViewDidChange(*this);
-    return true;
-}
-
-void TextView::insertText(std::string_view text) {
-    editor_.setPreedit({}, 0);
-    if (text.empty()) {
-        caretMoved();
-        return;
-    }
-    replaceSelection(text);
-}
-
-void TextView::deleteBackward() {
-    if (!editor_.hasSelection()) {
-        if (editor_.caret() == 0) return;
-        updateEditorStyle();
-        editor_.select(editor_.caret(), editor_.previousBoundary(editor_.caret()));
-    }
-    replaceSelection("");
-}
-
-void TextView::pressEditingKey(EditingKey key, bool extendSelection) {
-    std::shared_ptr<core::Object> self = weak_from_this().lock();
-    updateEditorStyle();
-    switch (key) {
-        case EditingKey::DeleteBackward:
-            deleteBackward();
-            return;
-        case EditingKey::DeleteForward:
-            if (!editor_.hasSelection()) {
-                if (editor_.caret() >= editor_.text().size()) return;
-                editor_.select(editor_.caret(), editor_.nextBoundary(editor_.caret()));
-            }
-            replaceSelection("");
-            return;
-        case EditingKey::SelectAll:
-            editor_.select(0, editor_.text().size());
-            caretMoved();
-            return;
-        case EditingKey::Copy:
-        case EditingKey::Cut:
-            if (!editor_.hasSelection()) return;
-            Application::shared().setPasteboardString(editor_.selectedText());
-            if (key == EditingKey::Cut) replaceSelection("");
-            return;
-        case EditingKey::Paste:
-            Application::shared().requestPasteboardString(core::bindWeak(
-                this, [](TextView& view, const std::optional<std::string>& text) {
-                    if (text && !text->empty() && view.isEditing()) view.insertText(*text);
-                }));
-            return;
-        case EditingKey::Left:
-        case EditingKey::Right:
-        case EditingKey::Up:
-        case EditingKey::Down:
-        case EditingKey::Home:
-        case EditingKey::End:
-            break;
-    }
-    const double width = textBox().width();
-    if (editor_.hasSelection() && !extendSelection &&
-        (key == EditingKey::Left || key == EditingKey::Right)) {
-        // An arrow ends a selection at its side: its start or end by the direction shown.
-        auto [start, end] = editor_.selection();
-        editor_.setCaret(start);
-        const double startX = editor_.caretRect(width).x();
-        editor_.setCaret(end);
-        const double endX = editor_.caretRect(width).x();
-        editor_.setCaret((key == EditingKey::Left) == (startX <= endX) ? start : end);
-        caretMoved();
-        return;
-    }
-    const std::size_t caret = editor_.moved(key);
-    editor_.select(extendSelection ? editor_.anchor() : caret, caret);
-    caretMoved();
-}
-
-void TextView::setMarkedText(std::string_view text, std::size_t cursor) {
-    if (!editing_) return;
-    updateEditorStyle();
-    if (!text.empty() && editor_.hasSelection() && !replaceSelection("")) return;
-    editor_.setPreedit(std::string(text), cursor);
-    caretMoved();
-}
-
-std::optional<Rect> TextView::caretRect() const {
-    if (!editing_) return std::nullopt;
-    const Rect box = textBox();
-    updateEditorStyle();
-    const Rect caret = editor_.caretRect(box.width());
-    return Rect{box.x() + caret.x(), box.y() + caret.y(), caret.width(), caret.height()};
 }
 
 void TextView::draw(GraphicsContext& context, Rect) {
     if (editor_.text().empty() && editor_.preedit().empty() && !editing_) return;
-    const Rect box = textBox();
-    if (box.width() <= 0) return;
-    updateEditorStyle();
-    EditableText::Drawing drawing;
-    drawing.color = textColor_;
-    caretDrawnOn_ = isCaretOn();
-    drawing.caretShown = caretDrawnOn_ && isFirstResponder();
-    drawing.selectionShown = editing_;
+    if (textBox().width() <= 0) return;
     // Only the lines in view: a long text is drawn a screenful at a time.
-    const Rect shown = bounds();
-    drawing.visible = {shown.x() - box.x(), shown.y() - box.y(), shown.width(), shown.height()};
-    editor_.draw(context, box.origin, box.width(), drawing);
+    drawEditor(context, textColor_, bounds());
 }
 
 void TextView::dumpAttributes(std::vector<std::string>& out) const {

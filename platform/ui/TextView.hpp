@@ -4,9 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/RunLoop.hpp"
 #include "platform/ui/Color.hpp"
-#include "platform/ui/EditableText.hpp"
+#include "platform/ui/EditableTextInput.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/KeyInput.hpp"
 #include "platform/ui/ScrollView.hpp"
@@ -45,7 +44,7 @@ public:
 // editing it shows a blinking caret, the selection and an input method's pre-edit text, and
 // scrolls to keep the caret in view as the text changes and the caret moves. A click places the
 // caret at the character clicked.
-class TextView : public ScrollView, public KeyInput {
+class TextView : public ScrollView, public EditableTextInput {
 public:
     explicit TextView(Rect frame = {});
     ~TextView() override;
@@ -73,21 +72,6 @@ public:
     std::shared_ptr<TextViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { delegate_ = std::move(delegate); }
 
-    bool isEditing() const { return editing_; }
-
-    // KeyInput.
-    bool hasText() const override { return !editor_.text().empty(); }
-    void insertText(std::string_view text) override;
-    void deleteBackward() override;
-    void pressEditingKey(EditingKey key, bool extendSelection) override;
-    void setMarkedText(std::string_view text, std::size_t cursor) override;
-    std::optional<Rect> caretRect() const override;
-
-    std::size_t caretPosition() const { return editor_.caret(); }
-    std::size_t selectionAnchor() const { return editor_.anchor(); }
-    // Whether the caret is drawn now; it blinks as a text field's does.
-    bool isCaretOn() const;
-
     bool canBecomeFirstResponder() const override { return editable_; }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
@@ -99,18 +83,22 @@ public:
     void dumpAttributes(std::vector<std::string>& out) const override;
 
 private:
-    // Replaces the selection with replacement, as typing does: asks the delegate first.
-    bool replaceSelection(std::string_view replacement);
+    // EditableTextInput.
+    View& inputView() override { return *this; }
+    bool shouldBeginEditing() override;
+    bool shouldChangeText(TextRange range, std::string_view replacement) override;
+    void didBeginEditing() override;
+    void textDidChange() override;
+    void didEndEditing() override;
+    void updateEditorStyle() const override;
+    Rect editorBox() const override;
+    void keepCaretInView() override;
+
     // The box the text is laid out in, in the content's coordinates.
     Rect textBox() const;
-    void updateEditorStyle() const;
     // The content's height follows the text.
     void updateContentSize();
-    // After the caret moved or the text changed: the caret shows steadily for a while, and the
-    // view scrolls to keep it in view.
-    void caretMoved();
 
-    mutable EditableText editor_;
     Font font_ = Font::systemFont(12);
     Color textColor_ = Color::black();
     TextAlignment textAlignment_ = TextAlignment::Left;
@@ -119,9 +107,6 @@ private:
     KeyboardType keyboardType_ = KeyboardType::Default;
     ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
     std::weak_ptr<TextViewDelegate> delegate_;
-    bool editing_ = false;
-    core::TimePoint caretSince_{};
-    bool caretDrawnOn_ = false;
 };
 
 }  // namespace ui

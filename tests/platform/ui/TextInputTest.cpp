@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -247,6 +248,34 @@ TEST_F(TextInputTest, TextViewTypesLineBreaksAndReportsChanges) {
     view->setEditable(false);
     EXPECT_FALSE(view->isFirstResponder());
     EXPECT_FALSE(view->becomeFirstResponder());
+}
+
+// An input method that commits nothing drops what it was composing: the input shows without it
+// at once, and a field scrolled to make room for it scrolls back.
+TEST_F(TextInputTest, AnEmptyCommitDropsThePreeditAndRedraws) {
+    auto field = addField(Rect(10, 40, 80, 30));
+    field->setText("abcdefghijkl");
+    auto view = create<TextView>(Rect(10, 100, 200, 100));
+    window_->addSubview(view);
+    view->setText("abc");
+    for (View* input : std::initializer_list<View*>{field.get(), view.get()}) {
+        auto& keys = dynamic_cast<KeyInput&>(*input);
+        ASSERT_TRUE(input->becomeFirstResponder());
+        const bool isField = input == field.get();
+        const double scrolled = field->textScroll();
+        keys.setMarkedText("mnopqrstuv", 10);
+        if (isField) {
+            ASSERT_GT(field->textScroll(), scrolled);
+        }
+        input->clearNeedsDisplay();
+        keys.insertText("");
+        EXPECT_TRUE(input->needsDisplay()) << (isField ? "field" : "view");
+        if (isField) {
+            EXPECT_EQ(field->textScroll(), scrolled);
+        }
+    }
+    EXPECT_EQ(field->text(), "abcdefghijkl");
+    EXPECT_EQ(view->text(), "abc");
 }
 
 // A field that moves its parts the way the application's configured fields do.
