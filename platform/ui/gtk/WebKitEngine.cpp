@@ -402,14 +402,15 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
         holdLoad();
     }
 
-    // WEBKIT_LOAD_STARTED: whether the load that started is the one we asked for. It is then the
-    // load WebKit runs; a navigation the page started itself is made so by its caller.
+    // WEBKIT_LOAD_STARTED: whether the load that started is the one we asked for. Either way it
+    // is the load WebKit runs now; a navigation the page started itself is a navigation of its own.
     bool loadStarted() {
         const bool ours = state == LoadState::Asked;
         ownDecisionDue = false;
         damagedBeforeCommit = false;
         enter(LoadState::Started);
-        if (ours) loadNavigation = navigation;
+        if (!ours) ++navigation;
+        loadNavigation = navigation;
         return ours;
     }
 
@@ -450,8 +451,8 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
         if (!committed()) enter(LoadState::Idle);
         return ++navigation;
     }
-    // The page's life was cut short under the load (its process ended, or it received too much):
-    // no decision WebKit still owes is ours any more.
+    // The page's life was cut short under the load (its web process ended, it received more than
+    // a page may, or the network process ended): no decision WebKit still owes is ours any more.
     std::uint64_t lifeCut() {
         ownDecisionDue = false;
         return loadStopped();
@@ -805,8 +806,7 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
             impl->acceptedURL.clear();
             impl->lastURL = url;
             impl->lastHTML.reset();
-            std::uint64_t navigation = ++impl->navigation;
-            impl->loadNavigation = navigation;
+            const std::uint64_t navigation = impl->navigation;
             impl->holdLoad();
             impl->post([navigation, url](Impl& self) {
                 if (navigation == self.navigation) self.client.engineDidStartPageLoad(url);
