@@ -163,34 +163,83 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
     // The navigation of the main-frame load WebKit runs now: its events are dropped once a
     // newer navigation replaced or stopped it.
     std::uint64_t loadNavigation = 0;
-    // The next navigation decision is our own load's, already agreed to.
-    bool ownNavigation = false;
-    // Our own load has not started yet: the next load to start is ours, not the page's.
-    bool ownLoadStarting = false;
-    // The web process ended; the page is reloaded when it is shown again.
-    bool processEnded = false;
-    bool buttonDown = false;  // the pointer's button, as the page was told
-    // The page being loaded replaced the one before in the widget: what the widget draws from
-    // now on is this page's.
-    bool committed = false;
-    // Counts the commits, so that what was asked of one page is told from what was asked of the
-    // next.
-    std::uint64_t commits = 0;
-    // A picture of the committed page with something on it has been shown: a blank one is what a
-    // page shows before any of it is drawn, and the reader still waits.
-    bool painted = false;
-    // The widget's pictures show the committed page: it has drawn something of it. Until then
-    // WebKit may hold the page's paints back (it waits for enough text, or for its pictures, to
-    // count the page as worth showing), and the widget shows a blank.
-    bool widgetShowsPage = false;
-    // The committed page's document has arrived and been read to its end.
-    bool documentLoaded = false;
-    // A picture of the widget is due on the loop's next turn.
-    bool drawQueued = false;
+
+    // A page's load, as WebKit tells it:
+    //   Idle               nothing loads: none was asked for yet, or it stopped before its commit
+    //   Asked              we asked for a load (loadURL, loadHTML, a window the page would open)
+    //                      that has not started: the next load to start is ours
+    //   Started            a load started; the widget still holds the page before
+    //   Committed          the new page replaced the one before in the widget
+    //   Finished           its load finished
+    //   Failed             the load failed before its commit: the view keeps what it showed
+    //   FailedAfterCommit  the load failed after its commit: the page committed stays drawable
+    //
+    // Only the transitions below move it, each named for the event that moves it:
+    //   any ── loadAsked ──> Asked
+    //   Asked ── loadStarted ──> Started               WEBKIT_LOAD_STARTED of our load
+    //   any ── loadStarted ──> Started                 a navigation the page started itself
+    //   Started ── loadCommitted ──> Committed         WEBKIT_LOAD_COMMITTED
+    //   Committed ── loadFinished ──> Finished         WEBKIT_LOAD_FINISHED
+    //   Asked ── loadFailed ──> Failed                 refused before it started (a port no
+    //                                                  browser may use); a cancel there is the
+    //                                                  load ours replaced, and changes nothing
+    //   Started ── loadFailed ──> Failed               load-failed
+    //   Committed, Finished ── loadFailed ──> FailedAfterCommit
+    //   not committed ── loadStopped, lifeCut ──> Idle  stopLoading; the web process ended, the
+    //                                                  page grew too large, the network went
+    // A stop leaves a committed page as it is: the picture is still the page's. What WebKit says
+    // later of a load replaced or stopped carries an old navigation and is dropped. A commit held
+    // back (holdCommitForTesting) may come after LOAD_FINISHED or load-failed (Failed ──
+    // loadCommitted ──> FailedAfterCommit). The document being read is no state of its own, for
+    // WebKit may answer after LOAD_FINISHED (Commit::documentLoaded).
+    enum class LoadState { Idle, Asked, Started, Committed, Finished, Failed, FailedAfterCommit };
+    LoadState state = LoadState::Idle;
+    // WebKit owes its decision on the navigation of the load we asked for, which is agreed to
+    // when it comes: the view is never asked about its own load. Settled by the decision, by the
+    // next load to start or by the end of the page's life; a stop or a refusal leaves it, for
+    // WebKit may still ask after them.
+    bool ownDecisionDue = false;
     // The widget drew after the load started and before we heard it was committed. WebKit can
     // hand the new page's first paint over before the commit itself, and a page that then waits
     // on its pictures paints nothing more: the commit takes the picture that paint was due.
     bool damagedBeforeCommit = false;
+
+    // The page the latest commit put in the widget, and how far it shows.
+    struct Commit {
+        // Counts the commits, so that what was asked of one page is told from what was asked of
+        // the next.
+        std::uint64_t number = 0;
+        // The widget's pictures show the page: it has drawn something of it. Until then WebKit
+        // may hold the page's paints back (it waits for enough text, or for its pictures, to
+        // count the page as worth showing), and the widget shows a blank.
+        bool widgetShowsPage = false;
+        // A picture of the page with something on it has been shown: a blank one is what a page
+        // shows before any of it is drawn, and the reader still waits.
+        bool painted = false;
+        // The page's document has arrived and been read to its end.
+        bool documentLoaded = false;
+    };
+    Commit commit;
+
+    // What cut the page's life short. Such a page is never handed to the next engine: something
+    // of it may still be under way in WebKit.
+    struct LifeCut {
+        // The web process ended; the page is reloaded when it is shown again.
+        bool processEnded = false;
+        // The page passed the bound and was stopped; the end of its process is no loss to report.
+        bool stoppedForSize = false;
+        // A load of the page was in flight when the network process ended.
+        bool networkLost = false;
+        bool any() const { return processEnded || stoppedForSize || networkLost; }
+    };
+    LifeCut cut;
+    // A load finished here, and the page's process has not ended since: there is a page to
+    // picture even while no commit is the widget's.
+    bool hasPage = false;
+
+    bool buttonDown = false;  // the pointer's button, as the page was told
+    // A picture of the widget is due on the loop's next turn.
+    bool drawQueued = false;
     // Tests hold WebKit's word of the commit back, to order the page's first paint before it.
     bool holdCommits = false;
     bool commitHeld = false;
@@ -198,9 +247,7 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
     std::optional<std::string> lastHTML;
     // The address of the page's navigation the view accepted last, until it starts.
     std::string acceptedURL;
-    bool failed = false;
     unsigned httpStatus = 0;
-    bool hasPage = false;
     bool snapshotInFlight = false;
     bool snapshotAgain = false;
     // What the loop counts as pending on our behalf.
@@ -216,16 +263,12 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
     std::uint64_t grown = 0;
     std::uint64_t memoryAtLastLook = 0;
     core::Timer receiveWatch;
-    // The page passed the bound and was stopped; the end of its process is no loss to report.
-    bool stoppedForSize = false;
     // The page's messages and navigations posted to the loop and not yet heard there.
     std::size_t messagesWaiting = 0;
     std::size_t navigationsWaiting = 0;
     bool droppingPosts = false;  // said so in the log already
     // The page's navigations whose decisions wait for the view's answer.
     int decisionsAwaited = 0;
-    // A load of the page was in flight when the network process ended.
-    bool networkLost = false;
 
     explicit Impl(Client& c) : client(c) { process().add(*this); }
 
@@ -267,8 +310,7 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
         // A page may serve the next engine unless something of it is still under way in WebKit:
         // a navigation waiting for our answer, a button held down, a process that ended, a load
         // cut off by the end of the network process or stopped for its size.
-        if (!processEnded && !networkLost && !stoppedForSize && decisionsAwaited == 0 &&
-            !buttonDown && !loopAlive.expired()) {
+        if (!cut.any() && decisionsAwaited == 0 && !buttonDown && !loopAlive.expired()) {
             process().recycle(std::move(page));
         } else {
             page = Page();
@@ -340,12 +382,80 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
         process().makeSpareWhenQuiet(*loop, size, scale);
     }
 
-    void beginOwnNavigation() {
+    // The load's only way from one state to the next; the transitions below choose the state.
+    void enter(LoadState next) { state = next; }
+
+    // The widget draws the page being loaded, or the last one loaded: not the page before.
+    bool committed() const {
+        return state == LoadState::Committed || state == LoadState::Finished ||
+               state == LoadState::FailedAfterCommit;
+    }
+    bool failed() const {
+        return state == LoadState::Failed || state == LoadState::FailedAfterCommit;
+    }
+
+    // We asked WebKit for a load: the next load to start is ours, not the page's.
+    void loadAsked() {
         ++navigation;
-        committed = false;
-        ownNavigation = true;
-        ownLoadStarting = true;
+        ownDecisionDue = true;
+        enter(LoadState::Asked);
         holdLoad();
+    }
+
+    // WEBKIT_LOAD_STARTED: whether the load that started is the one we asked for. Either way it
+    // is the load WebKit runs now; a navigation the page started itself is a navigation of its own.
+    bool loadStarted() {
+        const bool ours = state == LoadState::Asked;
+        ownDecisionDue = false;
+        damagedBeforeCommit = false;
+        enter(LoadState::Started);
+        if (!ours) ++navigation;
+        loadNavigation = navigation;
+        return ours;
+    }
+
+    // WEBKIT_LOAD_COMMITTED, once delivered: the page being loaded replaced the one before in the
+    // widget.
+    void loadCommitted() {
+        if (loadNavigation != navigation) return;
+        enter(state == LoadState::Failed ? LoadState::FailedAfterCommit : LoadState::Committed);
+        commit = Commit{commit.number + 1};
+        awaitDocument();
+        if (damagedBeforeCommit) {
+            damagedBeforeCommit = false;
+            queuePicture();
+        }
+    }
+
+    // WEBKIT_LOAD_FINISHED: whether to tell of it. A load that failed was told as failed.
+    bool loadFinished() {
+        if (failed()) return false;
+        if (state == LoadState::Committed) enter(LoadState::Finished);
+        return true;
+    }
+
+    // load-failed. WebKit refuses some loads before they start (a port no browser may use): the
+    // failure is then our own load's, which never started, and the load WebKit runs. While ours
+    // has not started, a load cancelled is the one ours replaced.
+    void loadFailed(bool cancelled) {
+        if (state == LoadState::Asked) {
+            if (cancelled) return;
+            loadNavigation = navigation;
+        }
+        enter(committed() ? LoadState::FailedAfterCommit : LoadState::Failed);
+    }
+
+    // stopLoading: what WebKit says of the load from now on is dropped, and a load that has not
+    // reached the widget is no more. Returns the navigation that stands now.
+    std::uint64_t loadStopped() {
+        if (!committed()) enter(LoadState::Idle);
+        return ++navigation;
+    }
+    // The page's life was cut short under the load (its web process ended, it received more than
+    // a page may, or the network process ended): no decision WebKit still owes is ours any more.
+    std::uint64_t lifeCut() {
+        ownDecisionDue = false;
+        return loadStopped();
     }
 
     // Loads url, or html at the base address url when there is html.
@@ -356,7 +466,7 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
         } else {
             lastHTML.reset();
         }
-        beginOwnNavigation();
+        loadAsked();
         if (html) {
             webkit_web_view_load_html(view, html->c_str(), url.c_str());
         } else {
@@ -381,7 +491,7 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
     // before its pictures), on the loop's next turn, however often it draws meanwhile.
     static gboolean onDamage(GtkWidget*, GdkEvent*, gpointer data) {
         auto* impl = static_cast<Impl*>(data);
-        if (!impl->committed) impl->damagedBeforeCommit = true;
+        if (!impl->committed()) impl->damagedBeforeCommit = true;
         impl->queuePicture();
         return FALSE;
     }
@@ -399,29 +509,29 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
     // process, so it follows every paint. Before the page being loaded is committed, the widget
     // still holds the page before, which the latest snapshot already shows.
     void takeWidgetPicture() {
-        if (!committed) return;
+        if (!committed()) return;
         cairo_surface_t* surface =
             cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth(), pixelHeight());
         cairo_t* cr = cairo_create(surface);
         gtk_widget_draw(GTK_WIDGET(view), cr);
         cairo_destroy(cr);
         const bool blank = isBlank(surface);
-        if (!widgetShowsPage && blank) {
+        if (!commit.widgetShowsPage && blank) {
             // Held back: WebKit's own picture of the document (onDocumentRead) shows it.
             cairo_surface_destroy(surface);
             return;
         }
-        widgetShowsPage = true;
-        show(Image::fromSurface(surface, scale), blank, commits);
+        commit.widgetShowsPage = true;
+        show(Image::fromSurface(surface, scale), blank, commit.number);
     }
 
     // A picture of the page taken under commit: the latest, and the first of the committed page
     // with something on it tells the client the page shows.
-    void show(ImagePtr picture, bool blank, std::uint64_t commit) {
+    void show(ImagePtr picture, bool blank, std::uint64_t takenUnder) {
         if (picture) latest = std::move(picture);
-        const bool first = !blank && !painted && committed && commit == commits;
+        const bool first = !blank && !commit.painted && committed() && takenUnder == commit.number;
         if (first) {
-            painted = true;
+            commit.painted = true;
             client.engineDidPaintPage();
         }
         if (!detached) client.engineSnapshotChanged();
@@ -435,7 +545,7 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
             "if (document.readyState !== 'loading') return true;"
             "return new Promise(done => document.addEventListener("
             "'DOMContentLoaded', () => done(true), {once: true}));";
-        auto* call = new Call{weak_from_this(), {}, commits};
+        auto* call = new Call{weak_from_this(), {}, commit.number};
         webkit_web_view_call_async_javascript_function(view, kDocumentRead, -1, nullptr, "varok",
                                                        nullptr, cancellable.get(),
                                                        &Impl::onDocumentRead, call);
@@ -452,9 +562,12 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
         g_object_unref(value);
         auto impl = call->impl.lock();
         if (!impl) return;
-        impl->post([commit = call->commit](Impl& self) {
-            if (commit != self.commits || !self.committed || self.documentLoaded) return;
-            self.documentLoaded = true;
+        impl->post([askedUnder = call->commit](Impl& self) {
+            if (askedUnder != self.commit.number || !self.committed() ||
+                self.commit.documentLoaded) {
+                return;
+            }
+            self.commit.documentLoaded = true;
             self.client.engineDidLoadDocument();
             if (!self.detached) self.requestSnapshot();
         });
@@ -480,7 +593,7 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
     }
 
     void requestSnapshot() {
-        if (!hasPage && !committed) return;
+        if (!hasPage && !committed()) return;
         if (snapshotInFlight) {
             snapshotAgain = true;
             return;
@@ -489,7 +602,7 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
         snapshotAgain = false;
         hold();
         // Where the page is scrolled to, then what it shows there.
-        auto* call = new Call{weak_from_this(), {}, commits};
+        auto* call = new Call{weak_from_this(), {}, commit.number};
         webkit_web_view_evaluate_javascript(view, "[window.scrollX, window.scrollY]", -1, nullptr,
                                             nullptr, cancellable.get(), &Impl::onScrollRead, call);
     }
@@ -522,7 +635,7 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
 
     // A stream of sound or pictures plays as long as it plays: it is not what a page receives.
     bool receiving() const {
-        if (stoppedForSize) return false;
+        if (cut.stoppedForSize) return false;
         return std::any_of(openResources.begin(), openResources.end(), [](WebKitWebResource* r) {
             WebKitURIResponse* response = webkit_web_resource_get_response(r);
             const gchar* type = response ? webkit_uri_response_get_mime_type(response) : nullptr;
@@ -564,14 +677,12 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
         received = 0;
         grown = 0;
         receiveWatch.stop();
-        stoppedForSize = true;
-        std::uint64_t ended = ++navigation;
-        ownNavigation = false;
-        ownLoadStarting = false;
+        cut.stoppedForSize = true;
+        const std::uint64_t stopped = lifeCut();
         webkit_web_view_stop_loading(view);
         process().watchForRunawayLoads(*loop);
-        post([ended](Impl& self) {
-            if (ended != self.navigation) return;
+        post([stopped](Impl& self) {
+            if (stopped != self.navigation) return;
             self.releaseLoad();
             self.client.engineDidFailLoad(
                 WebError{WebError::kTooLarge, "the page received more than a page may"});
@@ -609,8 +720,8 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
             }
             return TRUE;
         }
-        if (!newWindow && impl->ownNavigation) {
-            impl->ownNavigation = false;
+        if (!newWindow && impl->ownDecisionDue) {
+            impl->ownDecisionDue = false;
             webkit_policy_decision_use(decision);
             return TRUE;
         }
@@ -647,21 +758,6 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
         return TRUE;
     }
 
-    // The page being loaded replaced the one before in the widget.
-    void commit() {
-        if (loadNavigation != navigation) return;
-        committed = true;
-        ++commits;
-        painted = false;
-        widgetShowsPage = false;
-        documentLoaded = false;
-        awaitDocument();
-        if (damagedBeforeCommit) {
-            damagedBeforeCommit = false;
-            queuePicture();
-        }
-    }
-
     // A script opens a window (WebKit lets it only from a person's click): as with a link to a
     // new window, this view shows what it would open, if the view agrees, and no window is made.
     static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
@@ -693,24 +789,16 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
                 impl->commitHeld = true;
                 return;
             }
-            impl->commit();
+            impl->loadCommitted();
             return;
         }
         if (event == WEBKIT_LOAD_STARTED) {
             impl->received = 0;
             impl->grown = 0;
-            impl->stoppedForSize = false;
+            impl->cut.stoppedForSize = false;
             impl->commitHeld = false;
-            impl->ownNavigation = false;
-            impl->failed = false;
             impl->httpStatus = 0;
-            impl->committed = false;
-            impl->damagedBeforeCommit = false;
-            if (impl->ownLoadStarting) {
-                impl->ownLoadStarting = false;
-                impl->loadNavigation = impl->navigation;
-                return;
-            }
+            if (impl->loadStarted()) return;
             // The page's own navigation, which the view agreed to, now loads the page itself.
             // WebKit still names the page before; the navigation accepted last is the one.
             const gchar* uri = webkit_web_view_get_uri(impl->view);
@@ -718,15 +806,14 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
             impl->acceptedURL.clear();
             impl->lastURL = url;
             impl->lastHTML.reset();
-            std::uint64_t navigation = ++impl->navigation;
-            impl->loadNavigation = navigation;
+            const std::uint64_t navigation = impl->navigation;
             impl->holdLoad();
             impl->post([navigation, url](Impl& self) {
                 if (navigation == self.navigation) self.client.engineDidStartPageLoad(url);
             });
             return;
         }
-        if (event != WEBKIT_LOAD_FINISHED || impl->failed) return;
+        if (event != WEBKIT_LOAD_FINISHED || !impl->loadFinished()) return;
         std::uint64_t navigation = impl->loadNavigation;
         impl->post([navigation](Impl& self) {
             if (navigation != self.navigation) return;
@@ -740,14 +827,8 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
     static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error,
                                  gpointer data) {
         auto* impl = static_cast<Impl*>(data);
-        impl->failed = true;
-        // WebKit refuses some loads before they start (a port no browser may use): the failure is
-        // then our own load's, which never started.
-        if (impl->ownLoadStarting &&
-            !g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
-            impl->ownLoadStarting = false;
-            impl->loadNavigation = impl->navigation;
-        }
+        impl->loadFailed(
+            g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED));
         if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_TRANSPORT) &&
             impl->loadNavigation == impl->navigation && process().networkProcessEndedUnder()) {
             // Said as the end of the network process, by networkEnded().
@@ -787,11 +868,9 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
                                gpointer data) {
         auto* impl = static_cast<Impl*>(data);
         impl->hasPage = false;
-        impl->ownNavigation = false;
-        impl->ownLoadStarting = false;
         impl->forgetResources();
-        std::uint64_t navigation = ++impl->navigation;
-        if (impl->stoppedForSize) {
+        const std::uint64_t navigation = impl->lifeCut();
+        if (impl->cut.stoppedForSize) {
             // Ended for this page's own runaway loads: it failed already, and is not loaded again.
             impl->post([](Impl& self) {
                 process().dropSpares();
@@ -800,7 +879,7 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
             });
             return;
         }
-        impl->processEnded = true;
+        impl->cut.processEnded = true;
         WebError failure{WebError::kProcessEnded, reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
                                                       ? "the page used more memory than it may"
                                                       : "the page's process ended"};
@@ -820,13 +899,11 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
 
     void networkEnded() {
         if (!loadHeld) return;
-        networkLost = true;
-        std::uint64_t ended = ++navigation;
-        ownNavigation = false;
-        ownLoadStarting = false;
+        cut.networkLost = true;
+        const std::uint64_t lost = lifeCut();
         webkit_web_view_stop_loading(view);
-        post([ended](Impl& self) {
-            if (ended != self.navigation) return;
+        post([lost](Impl& self) {
+            if (lost != self.navigation) return;
             self.releaseLoad();
             self.client.engineDidFailLoad(
                 WebError{WebError::kProcessEnded, "the pages' network process ended"});
@@ -835,8 +912,8 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
 
     // A page whose process ended is loaded again, as it was last asked for.
     void reloadIfEnded() {
-        if (!processEnded || (lastURL.empty() && !lastHTML)) return;
-        processEnded = false;
+        if (!cut.processEnded || (lastURL.empty() && !lastHTML)) return;
+        cut.processEnded = false;
         const std::optional<std::string> html = lastHTML;
         load(lastURL, html ? &*html : nullptr);
     }
@@ -962,20 +1039,19 @@ WebKitEngine::~WebKitEngine() {
 }
 
 void WebKitEngine::loadURL(const std::string& url) {
-    impl_->processEnded = false;
-    impl_->stoppedForSize = false;
+    impl_->cut.processEnded = false;
+    impl_->cut.stoppedForSize = false;
     impl_->load(url, nullptr);
 }
 
 void WebKitEngine::loadHTML(const std::string& html, const std::string& baseURL) {
-    impl_->processEnded = false;
-    impl_->stoppedForSize = false;
+    impl_->cut.processEnded = false;
+    impl_->cut.stoppedForSize = false;
     impl_->load(baseURL, &html);
 }
 
 void WebKitEngine::stopLoading() {
-    ++impl_->navigation;
-    impl_->ownLoadStarting = false;
+    impl_->loadStopped();
     impl_->releaseLoad();
     webkit_web_view_stop_loading(impl_->view);
 }
@@ -996,7 +1072,7 @@ void WebKitEngine::holdCommitForTesting(bool hold) {
     impl_->holdCommits = hold;
     if (hold || !impl_->commitHeld) return;
     impl_->commitHeld = false;
-    impl_->commit();
+    impl_->loadCommitted();
 }
 
 bool WebKitEngine::commitHeldForTesting() const {
