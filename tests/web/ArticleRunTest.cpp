@@ -6,13 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/newsserver/NewsServer.hpp"
-#include "platform/ui/gtk/GtkDisplay.hpp"
 #include "tests/support/TestSupport.hpp"
 #include "tests/web/VarokProcess.hpp"
 #include "tests/web/WebTestSupport.hpp"
@@ -58,8 +55,9 @@ bool articleTextShown(const webtest::WindowPixels& pixels) {
            pixels.darkIn(0, kPageTop + 90, kWidth, kPageTop + 200) > 300;
 }
 
-TEST(ArticleRunTest, AnArticlesTextShowsAtOnceWhileItsPicturesAreStillOnTheirWay) {
-    ASSERT_TRUE(ui::GtkDisplay::open()) << "no display: run under xvfb-run";
+using ArticleRunTest = webtest::VarokRunTest;
+
+TEST_F(ArticleRunTest, AnArticlesTextShowsAtOnceWhileItsPicturesAreStillOnTheirWay) {
     NewsServer server;
     ASSERT_TRUE(server.start());
     webtest::holdPictures(server);
@@ -82,13 +80,9 @@ TEST(ArticleRunTest, AnArticlesTextShowsAtOnceWhileItsPicturesAreStillOnTheirWay
     };
     for (const Session& run : sessions) {
         SCOPED_TRACE(run.language);
-        testsupport::TemporaryFolder folder;
-        webtest::VarokProcess varok({.arguments = {"--window", "--home", folder.path() / "home"},
-                                     .server = server.baseUrl(),
-                                     .typedScript = true},
-                                    folder.path() / "varok.log");
-        ASSERT_TRUE(varok.waitForWindow()) << varok.output();
-        const unsigned long window = webtest::windowOf(varok.pid());
+        webtest::VarokProcess varok({.server = server.baseUrl(), .typedScript = true});
+        const unsigned long window = varok.waitForWindow();
+        ASSERT_NE(window, 0u) << varok.output();
         ASSERT_TRUE(varok.run("wait \"" + run.languageButton + "\" 60")) << varok.output();
         ASSERT_TRUE(varok.run("tap \"" + run.languageButton + "\"")) << varok.output();
         for (const Opening& opening : run.openings) {
@@ -98,19 +92,14 @@ TEST(ArticleRunTest, AnArticlesTextShowsAtOnceWhileItsPicturesAreStillOnTheirWay
             }
             ASSERT_TRUE(varok.run("wait \"" + opening.row + "\" 60")) << varok.output();
             ASSERT_TRUE(varok.run("tap \"" + opening.row + "\"")) << varok.output();
-            const auto clicked = std::chrono::steady_clock::now();
-            bool shown = false;
-            std::optional<webtest::WindowPixels> pixels;
-            while (!shown && std::chrono::steady_clock::now() - clicked < kTextLimit) {
-                pixels = webtest::pixelsOf(window);
-                shown = pixels && articlePageShown(*pixels) && articleTextShown(*pixels);
-                if (!shown) std::this_thread::sleep_for(50ms);
-            }
+            const auto textShown = [](const webtest::WindowPixels& pixels) {
+                return articlePageShown(pixels) && articleTextShown(pixels);
+            };
+            const auto pixels = webtest::pixelsOnceShown(window, textShown, kTextLimit);
+            const bool shown = pixels && textShown(*pixels);
             if (!shown && pixels) {
-                const auto file =
-                    std::filesystem::temp_directory_path() /
-                    ("article-run-" + std::string(run.language) + "-" + opening.name + ".png");
-                pixels->save(file);
+                const auto file = pixels->saveForReport("article-run-" + std::string(run.language) +
+                                                        "-" + opening.name);
                 ADD_FAILURE() << "no text " << kTextLimit.count()
                               << " s after the click; the window"
                               << " showed " << file << "\n"
@@ -118,8 +107,7 @@ TEST(ArticleRunTest, AnArticlesTextShowsAtOnceWhileItsPicturesAreStillOnTheirWay
             }
             EXPECT_TRUE(shown);
         }
-        varok.run("quit");
-        varok.waitForEnd(20s);
+        varok.quit();
     }
     server.stop();
 }

@@ -14,18 +14,14 @@
 #include <string>
 
 #include "frame/Util.hpp"
-#include "platform/net/HttpClient.hpp"
-#include "platform/ui/Application.hpp"
-#include "platform/ui/Device.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/Window.hpp"
-#include "platform/ui/gtk/DesktopWindow.hpp"
-#include "platform/ui/gtk/PointerDevice.hpp"
 #include "platform/ui/gtk/WebKitEngine.hpp"
 #include "reading/WebViewController.hpp"
 #include "tests/reading/ToastTexts.hpp"
 #include "tests/web/WebTestSupport.hpp"
+#include "tests/web/WindowTest.hpp"
 #include "views/ShareSheetView.hpp"
 #include "views/ToastView.hpp"
 
@@ -66,113 +62,41 @@ void typeKey(KeySym keysym) {
     XSync(display, False);
 }
 
-class ArticleWindowTest : public webtest::WebEngineTest {
+class ArticleWindowTest : public webtest::WindowTest {
 protected:
     void SetUp() override {
-        WebEngineTest::SetUp();
-        ui::Device::setCurrent({.screenSize = {375, 667}, .scale = 2, .systemVersion = "8.0"});
+        WindowTest::SetUp();
         Util::initUserLanguage("zh-Hans");
-        auto root = ui::create<ui::ViewController>();
-        navigation_ = ui::create<ui::NavigationController>(root);
+        navigation_ = ui::create<ui::NavigationController>(ui::create<ui::ViewController>());
         navigation_->setNavigationBarHidden(true);
-        window_ = ui::create<ui::Window>(Rect(0, 0, 375, 667));
-        window_->setRootViewController(navigation_);
-        window_->makeKeyAndVisible();
-        host_ = std::make_unique<ui::DesktopWindow>();
-        host_->installDesktopServices(ui::Application::shared());
-        host_->present();
-        pointer_ = std::make_unique<ui::PointerDevice>(*host_);
+        show(navigation_);
     }
 
     void TearDown() override {
         ShareSheetView::hide();
-        pointer_.reset();
-        host_.reset();
-        window_->resignVisible();
-        window_.reset();
-        net::HttpClient::resetSharedForTesting();
+        WindowTest::TearDown();
     }
 
     // Pushes the classic article page and waits until its text shows in the window.
     std::shared_ptr<WebViewController> openArticle() {
         auto page = WebViewController::initWithNews(webtest::article(100000), "back");
         navigation_->pushViewController(page, false);
-        auto web = page->pageWebView();
-        EXPECT_TRUE(waitFor([&] {
-            ui::ImagePtr picture = web->engine()->snapshot();
-            return picture && !web->isLoading() &&
-                   webtest::pixelsNear(*picture, ui::Color::black(), 0, 0, 375, 150, 0.4) > 40;
-        }));
+        EXPECT_TRUE(waitForText(*page->pageWebView()));
         settle();
         return page;
     }
 
-    // Clicks at location through the X server, then lets the screens answer it and the window
-    // draw what they did.
-    void click(Point location) {
-        ASSERT_TRUE(pointer_->press(location));
-        ASSERT_TRUE(pointer_->release(location));
-        settle();
-    }
-
-    // Runs the loop and its animations to their end, then lets the window draw what they did
-    // (as after each turn of the running application's loop).
-    void settle() {
-        env_.loop().runUntilIdle();
-        env_.loop().advance(core::seconds(1));
-        host_->viewTreeMayHaveChanged();
-        ASSERT_TRUE(waitFor([&] { return !host_->redrawQueued(); }, false));
-        while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-    }
-
-    // How much of rect is dark (no channel above 0.45), as the X server holds it.
-    double seenDark(Rect rect) {
-        GdkPixbuf* pixels = gdk_pixbuf_get_from_window(
-            gtk_widget_get_window(host_->window()), static_cast<int>(rect.x()),
-            static_cast<int>(rect.y()), static_cast<int>(rect.width()),
-            static_cast<int>(rect.height()));
-        if (!pixels) return 0;
-        const int channels = gdk_pixbuf_get_n_channels(pixels);
-        const int stride = gdk_pixbuf_get_rowstride(pixels);
-        const guchar* data = gdk_pixbuf_get_pixels(pixels);
-        const int width = gdk_pixbuf_get_width(pixels);
-        const int height = gdk_pixbuf_get_height(pixels);
-        int dark = 0;
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const guchar* p = data + y * stride + x * channels;
-                if (std::max({p[0], p[1], p[2]}) <= 0.45 * 255) ++dark;
-            }
-        }
-        g_object_unref(pixels);
-        return static_cast<double>(dark) / (width * height);
-    }
+    // How much of rect is dark, as the X server holds it.
+    double seenDark(Rect rect) { return shareSeen(rect, isDark); }
 
     // How much of rect, as the X server holds it, is within 0.15 of colour in every channel.
     double seenNear(Rect rect, ui::Color colour) {
-        GdkPixbuf* pixels = gdk_pixbuf_get_from_window(
-            gtk_widget_get_window(host_->window()), static_cast<int>(rect.x()),
-            static_cast<int>(rect.y()), static_cast<int>(rect.width()),
-            static_cast<int>(rect.height()));
-        if (!pixels) return 0;
-        const int channels = gdk_pixbuf_get_n_channels(pixels);
-        const int stride = gdk_pixbuf_get_rowstride(pixels);
-        const guchar* data = gdk_pixbuf_get_pixels(pixels);
-        const int width = gdk_pixbuf_get_width(pixels);
-        const int height = gdk_pixbuf_get_height(pixels);
-        const auto near = [](guchar channel, double wanted) {
+        const auto near = [](int channel, double wanted) {
             return std::abs(channel / 255.0 - wanted) <= 0.15;
         };
-        int matching = 0;
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const guchar* p = data + y * stride + x * channels;
-                if (near(p[0], colour.red) && near(p[1], colour.green) && near(p[2], colour.blue))
-                    ++matching;
-            }
-        }
-        g_object_unref(pixels);
-        return static_cast<double>(matching) / (width * height);
+        return shareSeen(rect, [&](const Pixel& p) {
+            return near(p[0], colour.red) && near(p[1], colour.green) && near(p[2], colour.blue);
+        });
     }
 
     // Runs the loop as the application does, the window noting after each turn what changed
@@ -205,9 +129,6 @@ protected:
     }
 
     std::shared_ptr<ui::NavigationController> navigation_;
-    std::shared_ptr<ui::Window> window_;
-    std::unique_ptr<ui::DesktopWindow> host_;
-    std::unique_ptr<ui::PointerDevice> pointer_;
 };
 
 // The floating share button, the menu's entries and the dim cover lie over the page: each answers
@@ -267,9 +188,7 @@ TEST_F(ArticleWindowTest, APageWhoseProcessEndsSaysSoOverIt) {
     }));
     // Faded in, and still up.
     env_.loop().advance(core::seconds(ToastView::kFadeInDuration));
-    host_->viewTreeMayHaveChanged();
-    ASSERT_TRUE(waitFor([&] { return !host_->redrawQueued(); }, false));
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    ASSERT_NO_FATAL_FAILURE(redraw());
     auto toast = findView<ToastView>(window_);
     ASSERT_TRUE(toast);
     const Rect frame = toast->convertRectTo(toast->bounds(), nullptr);

@@ -20,7 +20,7 @@
 #include "platform/ui/Window.hpp"
 #include "platform/ui/gtk/WebKitEngine.hpp"
 #include "tests/support/TestSupport.hpp"
-#include "tests/web/WebTestSupport.hpp"
+#include "tests/web/WindowTest.hpp"
 
 // Last: Xlib defines macros (None, Status) that the view layer's own names would collide with.
 #include <X11/XKBlib.h>
@@ -57,11 +57,10 @@ private:
     }
 };
 
-class DesktopWindowTest : public webtest::WebEngineTest {
+class DesktopWindowTest : public webtest::WindowTest {
 protected:
     void SetUp() override {
-        WebEngineTest::SetUp();
-        window_ = ui::create<ui::Window>(Rect(0, 0, 375, 667));
+        WindowTest::SetUp();
         window_->setBackgroundColor(ui::Color::whiteColor());
         window_->makeKeyAndVisible();
     }
@@ -85,9 +84,6 @@ protected:
         gtk_widget_event(host_->drawingArea(), event);
         gdk_event_free(event);
     }
-
-    std::shared_ptr<ui::Window> window_;
-    std::unique_ptr<ui::DesktopWindow> host_ = std::make_unique<ui::DesktopWindow>();
 };
 
 TEST_F(DesktopWindowTest, PressDragAndReleaseAreOneFingersTouch) {

@@ -10,13 +10,11 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/newsserver/NewsServer.hpp"
 #include "platform/core/AtomicFile.hpp"
 #include "platform/ui/Image.hpp"
-#include "platform/ui/gtk/GtkDisplay.hpp"
 #include "tests/support/TestSupport.hpp"
 #include "tests/web/VarokProcess.hpp"
 
@@ -63,21 +61,19 @@ Counts countColours(const webtest::WindowPixels& pixels, int left, int top, int 
 webtest::WindowPixels pixelsOnceShown(unsigned long window,
                                       const std::function<bool(const Counts&)>& shown, int left = 0,
                                       int right = 375) {
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    std::optional<webtest::WindowPixels> pixels;
-    do {
-        pixels = webtest::pixelsOf(window);
-        if (pixels &&
-            shown(countColours(*pixels, left, kPictureTop + 4, right, kPictureBottom - 4))) {
-            break;
-        }
-        std::this_thread::sleep_for(50ms);
-    } while (std::chrono::steady_clock::now() < end);
-    return pixels.value_or(webtest::WindowPixels{});
+    return webtest::pixelsOnceShown(
+               window,
+               [&](const webtest::WindowPixels& pixels) {
+                   return shown(
+                       countColours(pixels, left, kPictureTop + 4, right, kPictureBottom - 4));
+               },
+               20s)
+        .value_or(webtest::WindowPixels{});
 }
 
-TEST(PictureCropRunTest, ASquareMovedToTheLeftOfAWidePictureSendsThatPart) {
-    ASSERT_TRUE(ui::GtkDisplay::open()) << "no display: run under xvfb-run";
+using PictureCropRunTest = webtest::VarokRunTest;
+
+TEST_F(PictureCropRunTest, ASquareMovedToTheLeftOfAWidePictureSendsThatPart) {
     NewsServer server;
     ASSERT_TRUE(server.start());
     testsupport::TemporaryFolder pictures;
@@ -147,13 +143,9 @@ TEST(PictureCropRunTest, ASquareMovedToTheLeftOfAWidePictureSendsThatPart) {
     };
     for (const Session& session : sessions) {
         SCOPED_TRACE(session.language);
-        testsupport::TemporaryFolder folder;
-        webtest::VarokProcess varok({.arguments = {"--window", "--home", folder.path() / "home"},
-                                     .server = server.baseUrl(),
-                                     .typedScript = true},
-                                    folder.path() / "varok.log");
-        ASSERT_TRUE(varok.waitForWindow()) << varok.output();
-        const unsigned long window = webtest::windowOf(varok.pid());
+        webtest::VarokProcess varok({.server = server.baseUrl(), .typedScript = true});
+        const unsigned long window = varok.waitForWindow();
+        ASSERT_NE(window, 0u) << varok.output();
         for (const std::string& command : session.toTheForm) {
             ASSERT_TRUE(varok.run(command)) << command << "\n" << varok.output();
         }
@@ -184,10 +176,9 @@ TEST(PictureCropRunTest, ASquareMovedToTheLeftOfAWidePictureSendsThatPart) {
         EXPECT_GT(left.brightRed, 100 * 100) << "the square over the red third";
         EXPECT_EQ(moved.brightBlue, 0) << "and the blue darkened";
         if (HasFailure()) {
-            const auto file = std::filesystem::temp_directory_path() /
-                              ("picture-crop-run-" + std::string(session.language) + ".png");
-            seen.save(file);
-            ADD_FAILURE() << "the window showed " << file;
+            ADD_FAILURE() << "the window showed "
+                          << seen.saveForReport("picture-crop-run-" +
+                                                std::string(session.language));
         }
 
         ASSERT_TRUE(varok.run("tap \"" + session.use + "\"")) << varok.output();
@@ -207,8 +198,7 @@ TEST(PictureCropRunTest, ASquareMovedToTheLeftOfAWidePictureSendsThatPart) {
             EXPECT_GT(c.red, 0.9) << at;
             EXPECT_LT(c.blue, 0.1) << at;
         }
-        varok.run("quit");
-        varok.waitForEnd(20s);
+        varok.quit();
         EXPECT_EQ(varok.output().find("Gtk-CRITICAL"), std::string::npos) << varok.output();
     }
     server.stop();

@@ -12,8 +12,7 @@
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/TableViewCell.hpp"
 #include "platform/ui/Window.hpp"
-#include "platform/ui/gtk/DesktopWindow.hpp"
-#include "tests/web/WebTestSupport.hpp"
+#include "tests/web/WindowTest.hpp"
 
 namespace pointer_device_test {
 
@@ -32,24 +31,13 @@ public:
     }
 };
 
-class PointerDeviceTest : public webtest::WebEngineTest {
+class PointerDeviceTest : public webtest::WindowTest {
 protected:
     void SetUp() override {
-        WebEngineTest::SetUp();
-        ASSERT_TRUE(ui::PointerDevice::available()) << "the X server has no XTest";
-        window_ = ui::create<ui::Window>(Rect(0, 0, 375, 667));
+        WindowTest::SetUp();
         window_->setBackgroundColor(ui::Color::whiteColor());
         window_->makeKeyAndVisible();
     }
-    // Shows the window and waits until the X server shows it too: a click before that lands on
-    // the desktop behind.
-    void show() {
-        host_->present();
-        ASSERT_TRUE(waitFor([&] { return host_->drawCount() > 0; }, false));
-    }
-
-    std::shared_ptr<ui::Window> window_;
-    std::unique_ptr<ui::DesktopWindow> host_ = std::make_unique<ui::DesktopWindow>();
 };
 
 TEST_F(PointerDeviceTest, AClickReachesTheControlUnderThePointer) {
@@ -57,8 +45,8 @@ TEST_F(PointerDeviceTest, AClickReachesTheControlUnderThePointer) {
     button->setTitle("Send", ui::Control::Normal);
     int taps = 0;
     button->addAction([&](ui::Control&) { ++taps; }, ui::Control::TouchUpInside);
-    show();
-    ui::PointerDevice mouse(*host_);
+    ASSERT_NO_FATAL_FAILURE(present());
+    ui::PointerDevice& mouse = *pointer_;
     struct Case {
         Point at;
         bool reaches;  // the window
@@ -89,8 +77,8 @@ TEST_F(PointerDeviceTest, ADragScrollsATable) {
     table->setRowHeight(44);
     table->setDataSource(rows);
     table->reloadData();
-    show();
-    ui::PointerDevice mouse(*host_);
+    ASSERT_NO_FATAL_FAILURE(present());
+    ui::PointerDevice& mouse = *pointer_;
     // Up by 300 points in ten steps, 30 ms apart on the loop's clock as a hand moves.
     ASSERT_TRUE(
         mouse.drag({187, 500}, {187, 200}, 10, [&] { env_.loop().advance(core::seconds(0.03)); }));

@@ -16,15 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Application.hpp"
-#include "platform/ui/Device.hpp"
 #include "platform/ui/TextMeasurer.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/Window.hpp"
-#include "platform/ui/gtk/DesktopWindow.hpp"
-#include "platform/ui/gtk/KeyboardDevice.hpp"
-#include "platform/ui/gtk/PointerDevice.hpp"
-#include "tests/web/WebTestSupport.hpp"
+#include "tests/web/WindowTest.hpp"
 #include "views/IMTextField.hpp"
 #include "views/IMTextView.hpp"
 
@@ -64,45 +59,17 @@ public:
     std::shared_ptr<IMTextView> body_;
 };
 
-class TypingWindowTest : public webtest::WebEngineTest {
+class TypingWindowTest : public webtest::WindowTest {
 protected:
     void SetUp() override {
-        WebEngineTest::SetUp();
-        ASSERT_TRUE(ui::PointerDevice::available()) << "the X server has no XTest";
-        ui::Device::setCurrent({.screenSize = {375, 667}, .scale = 2, .systemVersion = "8.0"});
+        WindowTest::SetUp();
         form_ = ui::create<Form>();
-        window_ = ui::create<ui::Window>(Rect(0, 0, 375, 667));
-        window_->setRootViewController(form_);
-        window_->makeKeyAndVisible();
-        host_ = std::make_unique<ui::DesktopWindow>();
-        host_->installDesktopServices(ui::Application::shared());
-        // GTK's own input method, whatever the desktop running the tests uses: its dead keys
-        // and code entry need no daemon.
-        gtk_im_multicontext_set_context_id(GTK_IM_MULTICONTEXT(host_->inputMethod()),
-                                           "gtk-im-context-simple");
-        host_->present();
-        ASSERT_TRUE(waitFor([&] { return host_->drawCount() > 0; }, false));
-        pointer_ = std::make_unique<ui::PointerDevice>(*host_);
-        keyboard_ = std::make_unique<ui::KeyboardDevice>(*host_);
-    }
-
-    void TearDown() override {
-        keyboard_.reset();
-        pointer_.reset();
-        host_.reset();
-        window_->resignVisible();
-        window_.reset();
-    }
-
-    void click(Point location) {
-        ASSERT_TRUE(pointer_->press(location));
-        ASSERT_TRUE(pointer_->release(location));
-        settle();
-    }
-
-    void press(unsigned keyval, unsigned modifiers = 0) {
-        ASSERT_TRUE(keyboard_->press(keyval, modifiers)) << gdk_keyval_name(keyval);
-        settle();
+        show(form_, [](ui::DesktopWindow& host) {
+            // GTK's own input method, whatever the desktop running the tests uses: its dead keys
+            // and code entry need no daemon.
+            gtk_im_multicontext_set_context_id(GTK_IM_MULTICONTEXT(host.inputMethod()),
+                                               "gtk-im-context-simple");
+        });
     }
 
     // Types text key by key, each character by its own key value.
@@ -121,63 +88,21 @@ protected:
         press(GDK_KEY_space);
     }
 
-    // Runs the loop to rest, then lets the window draw what it did. A second is two of the
-    // caret's half periods, so it shows as it did after the last key.
-    void settle() {
-        env_.loop().runUntilIdle();
-        env_.loop().advance(core::seconds(1));
-        host_->viewTreeMayHaveChanged();
-        ASSERT_TRUE(waitFor([&] { return !host_->redrawQueued(); }, false));
-        while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-    }
-
     // Lets half the caret's period pass, and the display's next frames draw what it changed.
     void halfBlink() {
-        const int drawn = host_->drawCount();
         env_.loop().advance(core::seconds(ui::TextField::kCaretBlinkSeconds));
-        host_->viewTreeMayHaveChanged();
         // A caret that has stopped blinking draws nothing new: a few frames' time is enough.
-        const gint64 until = g_get_monotonic_time() + 300 * 1000;
-        while (host_->drawCount() == drawn && g_get_monotonic_time() < until) {
-            if (!gtk_main_iteration_do(FALSE)) g_usleep(2000);
-        }
-        while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-    }
-
-    std::vector<std::array<int, 3>> seen(Rect rect) {
-        std::vector<std::array<int, 3>> pixels;
-        GdkPixbuf* image = gdk_pixbuf_get_from_window(
-            gtk_widget_get_window(host_->window()), static_cast<int>(rect.x()),
-            static_cast<int>(rect.y()), static_cast<int>(rect.width()),
-            static_cast<int>(rect.height()));
-        if (!image) return pixels;
-        const int channels = gdk_pixbuf_get_n_channels(image);
-        const int stride = gdk_pixbuf_get_rowstride(image);
-        const guchar* data = gdk_pixbuf_get_pixels(image);
-        for (int y = 0; y < gdk_pixbuf_get_height(image); ++y) {
-            for (int x = 0; x < gdk_pixbuf_get_width(image); ++x) {
-                const guchar* p = data + y * stride + x * channels;
-                pixels.push_back({p[0], p[1], p[2]});
-            }
-        }
-        g_object_unref(image);
-        return pixels;
+        drawFrames(std::chrono::milliseconds(300));
     }
 
     // Pixels of the caret's blue in rect.
-    int caretPixels(Rect rect) {
-        int count = 0;
-        for (const auto& p : seen(rect)) {
-            if (p[0] < 60 && p[1] > 80 && p[1] < 170 && p[2] > 200) ++count;
-        }
-        return count;
+    static bool isCaret(const Pixel& p) {
+        return p[0] < 60 && p[1] > 80 && p[1] < 170 && p[2] > 200;
     }
-    int darkPixels(Rect rect) {
-        int count = 0;
-        for (const auto& p : seen(rect)) {
-            if (std::max({p[0], p[1], p[2]}) < 110) ++count;
-        }
-        return count;
+    int caretPixels(Rect rect) { return countSeen(rect, isCaret); }
+    // Pixels of text in rect: each channel below 110.
+    int textPixels(Rect rect) {
+        return countSeen(rect, [](const Pixel& p) { return std::max({p[0], p[1], p[2]}) < 110; });
     }
     // Where the caret shows in rect, blinking: its pixels in whichever half of the period shows
     // them.
@@ -193,8 +118,7 @@ protected:
         int left = -1;
         int right = -1;
         for (std::size_t i = 0; i < pixels.size(); ++i) {
-            const auto& p = pixels[i];
-            if (p[0] < 60 && p[1] > 80 && p[1] < 170 && p[2] > 200) {
+            if (isCaret(pixels[i])) {
                 const int x = static_cast<int>(rect.x()) + static_cast<int>(i) % width;
                 if (left < 0 || x < left) left = x;
                 right = std::max(right, x);
@@ -204,10 +128,6 @@ protected:
     }
 
     std::shared_ptr<Form> form_;
-    std::shared_ptr<ui::Window> window_;
-    std::unique_ptr<ui::DesktopWindow> host_;
-    std::unique_ptr<ui::PointerDevice> pointer_;
-    std::unique_ptr<ui::KeyboardDevice> keyboard_;
 };
 
 // GTK's input method types what one key cannot: a dead key and a letter make one accented
@@ -231,12 +151,12 @@ TEST_F(TypingWindowTest, TheInputMethodsDeadKeysAndCodeEntryTypeIntoFieldsAndThe
         press(GDK_KEY_e);
         EXPECT_EQ(target.text(), "\u00e9");
         // 你, then ئ (U+0626): the code shows while typed, and the text has it only once ended.
-        const int before = darkPixels(target.frame);
+        const int before = textPixels(target.frame);
         press(GDK_KEY_u, GDK_CONTROL_MASK | GDK_SHIFT_MASK);
         press(GDK_KEY_4);
         press(GDK_KEY_f);
         EXPECT_EQ(target.text(), "\u00e9");
-        EXPECT_GT(darkPixels(target.frame), before + 30) << "the code being typed is not shown";
+        EXPECT_GT(textPixels(target.frame), before + 30) << "the code being typed is not shown";
         press(GDK_KEY_6);
         press(GDK_KEY_0);
         press(GDK_KEY_space);
@@ -286,7 +206,7 @@ TEST_F(TypingWindowTest, TheFocusedFieldAloneShowsACaretWithTheTextTypedLastBesi
     EXPECT_EQ(form_->chinese_->text().size(), 40u * 3);
     auto [left, right] = caretColumns(kChineseField);
     ASSERT_GT(left, 0) << "no caret in the field";
-    EXPECT_GT(darkPixels(Rect(left - 30, kChineseField.y(), 28, kChineseField.height())), 20);
+    EXPECT_GT(textPixels(Rect(left - 30, kChineseField.y(), 28, kChineseField.height())), 20);
 
     // The Uyghur field runs right to left: its text typed last is left of the caret's right.
     click(kUyghurField.center());
@@ -294,7 +214,7 @@ TEST_F(TypingWindowTest, TheFocusedFieldAloneShowsACaretWithTheTextTypedLastBesi
     for (int i = 0; i < 50; ++i) typeCode(i % 2 ? "634" : "633");
     std::tie(left, right) = caretColumns(kUyghurField);
     ASSERT_GT(left, 0) << "no caret in the Uyghur field";
-    EXPECT_GT(darkPixels(Rect(right + 2, kUyghurField.y(), 28, kUyghurField.height())), 20);
+    EXPECT_GT(textPixels(Rect(right + 2, kUyghurField.y(), 28, kUyghurField.height())), 20);
 
     // Twenty lines into the body, four lines high: the last line shows, with the caret.
     click(kBody.center());
@@ -305,7 +225,7 @@ TEST_F(TypingWindowTest, TheFocusedFieldAloneShowsACaretWithTheTextTypedLastBesi
     EXPECT_GT(form_->body_->contentOffset().y, 0);
     std::tie(left, right) = caretColumns(kBody);
     ASSERT_GT(left, 0) << "no caret in the body";
-    EXPECT_GT(darkPixels(Rect(left - 40, kBody.y(), 38, kBody.height())), 20);
+    EXPECT_GT(textPixels(Rect(left - 40, kBody.y(), 38, kBody.height())), 20);
     EXPECT_EQ(caretSeenIn(kUyghurField), 0);
 
     // A click in the middle of four characters of equal width puts the caret between them.

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/ui/gtk/GtkDisplay.hpp"
 #include "tests/support/TestSupport.hpp"
 
 extern char** environ;
@@ -24,6 +25,8 @@ namespace {
 // How long varok may take to show its window: the web engine's processes start first, slowly in
 // the sanitised build. A guard against a fault, not a timing.
 constexpr auto kShowLimit = std::chrono::seconds(60);
+// How long it may take to end once told to: likewise a guard against a run that goes on.
+constexpr auto kEndLimit = std::chrono::seconds(20);
 
 Display* display() {
     return GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
@@ -93,13 +96,15 @@ int WindowPixels::whiteIn(int left, int top, int right, int bottom) const {
                    [](const std::uint8_t* p) { return p[0] >= 250 && p[1] >= 250 && p[2] >= 250; });
 }
 
-bool WindowPixels::save(const std::filesystem::path& file) const {
+std::filesystem::path WindowPixels::saveForReport(const std::string& name) const {
+    const auto file = std::filesystem::temp_directory_path() / (name + ".png");
     GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(rgb.data(), GDK_COLORSPACE_RGB, FALSE, 8, width,
                                                  height, width * 3, nullptr, nullptr);
-    if (!pixbuf) return false;
-    const bool saved = gdk_pixbuf_save(pixbuf, file.c_str(), "png", nullptr, nullptr);
-    g_object_unref(pixbuf);
-    return saved;
+    if (pixbuf) {
+        gdk_pixbuf_save(pixbuf, file.c_str(), "png", nullptr, nullptr);
+        g_object_unref(pixbuf);
+    }
+    return file;
 }
 
 std::optional<WindowPixels> pixelsOf(unsigned long window) {
@@ -130,8 +135,26 @@ std::optional<WindowPixels> pixelsOf(unsigned long window) {
     return pixels;
 }
 
-VarokProcess::VarokProcess(const Options& options, const std::filesystem::path& log) : log_(log) {
-    std::vector<std::string> args = {VAROK_EXECUTABLE};
+std::optional<WindowPixels> pixelsOnceShown(unsigned long window,
+                                            const std::function<bool(const WindowPixels&)>& shown,
+                                            std::chrono::steady_clock::duration limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    std::optional<WindowPixels> pixels;
+    do {
+        pixels = pixelsOf(window);
+        if (pixels && shown(*pixels)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < end);
+    return pixels;
+}
+
+void VarokRunTest::SetUp() {
+    ASSERT_TRUE(ui::GtkDisplay::open()) << "no display: run under xvfb-run";
+}
+
+VarokProcess::VarokProcess(const Options& options) : log_(folder_.path() / "varok.log") {
+    std::vector<std::string> args = {VAROK_EXECUTABLE, "--window", "--home",
+                                     folder_.path() / "home"};
     args.insert(args.end(), options.arguments.begin(), options.arguments.end());
     if (options.typedScript) {
         args.push_back("--script");
@@ -156,7 +179,7 @@ VarokProcess::VarokProcess(const Options& options, const std::filesystem::path& 
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], STDIN_FILENO);
         input_ = pipeEnds[1];
     }
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log_.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
@@ -171,14 +194,14 @@ VarokProcess::~VarokProcess() {
     ::waitpid(pid_, nullptr, 0);
 }
 
-bool VarokProcess::waitForWindow() {
+unsigned long VarokProcess::waitForWindow() {
     const auto limit = std::chrono::steady_clock::now() + kShowLimit;
     while (std::chrono::steady_clock::now() < limit) {
-        if (ended()) return false;
-        if (windowOf(pid_)) return true;
+        if (ended()) return 0;
+        if (const unsigned long window = windowOf(pid_)) return window;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return false;
+    return 0;
 }
 
 std::optional<int> VarokProcess::waitForEnd(std::chrono::steady_clock::duration limit) {
@@ -207,6 +230,11 @@ bool VarokProcess::run(const std::string& command, std::chrono::steady_clock::du
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+}
+
+std::optional<int> VarokProcess::quit() {
+    run("quit");
+    return waitForEnd(kEndLimit);
 }
 
 bool VarokProcess::ended() {

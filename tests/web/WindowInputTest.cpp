@@ -17,19 +17,14 @@
 
 #include "frame/SwipeNavigationController.hpp"
 #include "frame/Util.hpp"
-#include "platform/net/HttpClient.hpp"
 #include "platform/ui/AlertView.hpp"
-#include "platform/ui/Application.hpp"
-#include "platform/ui/Device.hpp"
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/TableViewCell.hpp"
 #include "platform/ui/Window.hpp"
-#include "platform/ui/gtk/DesktopWindow.hpp"
-#include "platform/ui/gtk/KeyboardDevice.hpp"
-#include "platform/ui/gtk/PointerDevice.hpp"
 #include "reading/ImageContentViewController.hpp"
 #include "reading/WebViewController.hpp"
 #include "tests/web/WebTestSupport.hpp"
+#include "tests/web/WindowTest.hpp"
 #include "views/Escapable.hpp"
 #include "views/ShareSheetView.hpp"
 
@@ -73,37 +68,23 @@ private:
     std::shared_ptr<ui::TableView> table_;
 };
 
-class WindowInputTest : public webtest::WebEngineTest {
+class WindowInputTest : public webtest::WindowTest {
 protected:
     void SetUp() override {
-        WebEngineTest::SetUp();
-        ASSERT_TRUE(ui::PointerDevice::available()) << "the X server has no XTest";
-        ui::Device::setCurrent({.screenSize = {375, 667}, .scale = 2, .systemVersion = "8.0"});
+        WindowTest::SetUp();
         Util::initUserLanguage("zh-Hans");
         list_ = ui::create<ListScreen>();
         navigation_ = ui::create<SwipeNavigationController>(list_);
-        window_ = ui::create<ui::Window>(Rect(0, 0, 375, 667));
-        window_->setRootViewController(navigation_);
-        window_->makeKeyAndVisible();
-        host_ = std::make_unique<ui::DesktopWindow>();
-        host_->installDesktopServices(ui::Application::shared());
-        // As the application wires them.
-        host_->setKeyCommands({.close = [] { return Escapable::closeTopmost(); },
-                               .back = [this] { return navigation_->pressTopPageBackButton(); }});
-        host_->present();
-        ASSERT_TRUE(waitFor([&] { return host_->drawCount() > 0; }, false));
-        pointer_ = std::make_unique<ui::PointerDevice>(*host_);
-        keyboard_ = std::make_unique<ui::KeyboardDevice>(*host_);
+        show(navigation_, [this](ui::DesktopWindow& host) {
+            // As the application wires them.
+            host.setKeyCommands({.close = [] { return Escapable::closeTopmost(); },
+                                 .back = [this] { return navigation_->pressTopPageBackButton(); }});
+        });
     }
 
     void TearDown() override {
         ShareSheetView::hide();
-        keyboard_.reset();
-        pointer_.reset();
-        host_.reset();
-        window_->resignVisible();
-        window_.reset();
-        net::HttpClient::resetSharedForTesting();
+        WindowTest::TearDown();
     }
 
     // Pushes the classic article page as a row's tap does and waits until its text shows in the
@@ -112,12 +93,7 @@ protected:
         auto page = WebViewController::initWithNews(webtest::article(100000), "back");
         navigation_->pushViewController(page, true);
         env_.loop().advance(core::seconds(SwipeNavigationController::kSlideDuration));
-        auto web = page->pageWebView();
-        EXPECT_TRUE(waitFor([&] {
-            ui::ImagePtr picture = web->engine()->snapshot();
-            return picture && !web->isLoading() &&
-                   webtest::pixelsNear(*picture, ui::Color::black(), 0, 0, 375, 150, 0.4) > 40;
-        }));
+        EXPECT_TRUE(waitForText(*page->pageWebView()));
         settle();
         return page;
     }
@@ -128,52 +104,11 @@ protected:
         ASSERT_EQ(navigation_->viewControllers().size(), 1u);
     }
 
-    void click(Point location) {
-        ASSERT_TRUE(pointer_->press(location));
-        ASSERT_TRUE(pointer_->release(location));
-        settle();
-    }
-
     // Drags as a hand does, a step every 30 ms on the loop's clock.
     void drag(Point from, Point to) {
         ASSERT_TRUE(
             pointer_->drag(from, to, 10, [&] { env_.loop().advance(core::seconds(0.03)); }));
         settle();
-    }
-
-    void press(unsigned keyval, unsigned modifiers = 0) {
-        ASSERT_TRUE(keyboard_->press(keyval, modifiers));
-        settle();
-    }
-
-    // Runs the loop and its animations to their end, then lets the window draw what they did.
-    void settle() {
-        env_.loop().runUntilIdle();
-        env_.loop().advance(core::seconds(1));
-        host_->viewTreeMayHaveChanged();
-        ASSERT_TRUE(waitFor([&] { return !host_->redrawQueued(); }, false));
-        while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-    }
-
-    // The window's pixels in rect, as the X server holds them, each as (r, g, b) in 0..255.
-    std::vector<std::array<int, 3>> seen(Rect rect) {
-        std::vector<std::array<int, 3>> pixels;
-        GdkPixbuf* image = gdk_pixbuf_get_from_window(
-            gtk_widget_get_window(host_->window()), static_cast<int>(rect.x()),
-            static_cast<int>(rect.y()), static_cast<int>(rect.width()),
-            static_cast<int>(rect.height()));
-        if (!image) return pixels;
-        const int channels = gdk_pixbuf_get_n_channels(image);
-        const int stride = gdk_pixbuf_get_rowstride(image);
-        const guchar* data = gdk_pixbuf_get_pixels(image);
-        for (int y = 0; y < gdk_pixbuf_get_height(image); ++y) {
-            for (int x = 0; x < gdk_pixbuf_get_width(image); ++x) {
-                const guchar* p = data + y * stride + x * channels;
-                pixels.push_back({p[0], p[1], p[2]});
-            }
-        }
-        g_object_unref(image);
-        return pixels;
     }
 
     // How bright rect is on the whole, 0 (black) to 1 (white).
@@ -182,14 +117,6 @@ protected:
         const auto pixels = seen(rect);
         for (const auto& p : pixels) sum += (p[0] + p[1] + p[2]) / (3 * 255.0);
         return pixels.empty() ? 0 : sum / pixels.size();
-    }
-
-    // How many of rect's pixels are dark (no channel above 0.45).
-    int darkPixels(Rect rect) {
-        const auto pixels = seen(rect);
-        return static_cast<int>(std::count_if(pixels.begin(), pixels.end(), [](const auto& p) {
-            return std::max({p[0], p[1], p[2]}) <= 0.45 * 255;
-        }));
     }
 
     // The list's row the window shows at location, by its colour; -1 where no row shows.
@@ -206,10 +133,6 @@ protected:
 
     std::shared_ptr<ListScreen> list_;
     std::shared_ptr<SwipeNavigationController> navigation_;
-    std::shared_ptr<ui::Window> window_;
-    std::unique_ptr<ui::DesktopWindow> host_;
-    std::unique_ptr<ui::PointerDevice> pointer_;
-    std::unique_ptr<ui::KeyboardDevice> keyboard_;
 };
 
 // Where the probe looks at the list: the right of a row, clear of any page's floating buttons.

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/gtk/GtkDisplay.hpp"
 #include "tests/support/TestSupport.hpp"
 #include "tests/web/VarokProcess.hpp"
 
@@ -61,8 +60,9 @@ void endFromOutside(pid_t pid, Ending ending, int signal) {
     XSync(display, False);
 }
 
-TEST(WindowedRunTest, ARunEndsAtOnceThroughItsExitPathWhateverEndsItFromOutside) {
-    ASSERT_TRUE(ui::GtkDisplay::open()) << "no display: run under xvfb-run";
+using WindowedRunTest = webtest::VarokRunTest;
+
+TEST_F(WindowedRunTest, ARunEndsAtOnceThroughItsExitPathWhateverEndsItFromOutside) {
     struct Case {
         const char* name;
         Ending ending;
@@ -81,15 +81,15 @@ TEST(WindowedRunTest, ARunEndsAtOnceThroughItsExitPathWhateverEndsItFromOutside)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::TemporaryFolder folder;
-        std::vector<std::string> arguments = {"--window", "--home", (folder.path() / "home")};
+        std::vector<std::string> arguments;
         if (c.script) {
             testsupport::writeFile(folder.path() / "long.walk", c.script);
             arguments.push_back("--script");
             arguments.push_back(folder.path() / "long.walk");
         }
-        webtest::VarokProcess varok({.arguments = arguments}, folder.path() / "varok.log");
+        webtest::VarokProcess varok({.arguments = arguments});
         ASSERT_GT(varok.pid(), 0);
-        ASSERT_TRUE(varok.waitForWindow()) << varok.output();
+        ASSERT_NE(varok.waitForWindow(), 0u) << varok.output();
         endFromOutside(varok.pid(), c.ending, c.signal);
         std::optional<int> status = varok.waitForEnd(kEndLimit);
         ASSERT_TRUE(status) << "still running after it was ended\n" << varok.output();
