@@ -8,20 +8,24 @@
 
 #include "platform/core/RunLoop.hpp"
 
+// Xlib's hook on the errors it reads; its header defines min and max as macros.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+
 namespace ui {
 
 namespace {
 
-// GDK's own handler of X errors, which ends the process on any error no trap expects.
-XErrorHandler gdkHandler = nullptr;
-
 // A window can be destroyed from outside (another client, the window manager) at any moment, and
 // what GTK was asking of it by then (a cursor, a paint, a property) fails with an X error that no
 // trap around one call could expect. Such an error says only that the window has gone, which its
-// DestroyNotify says too: it is no reason to end. Every other error goes to GDK's handler.
-int ignoreGoneWindows(Display* display, XErrorEvent* error) {
-    if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
-    return gdkHandler ? gdkHandler(display, error) : 0;
+// DestroyNotify says too: it is no reason to end. It is dropped as Xlib reads it, before any error
+// handler sees it: GDK puts its own handler in place whenever one of its traps is open (it opens
+// them around many of its own calls), and that handler ends the process on an error of a request
+// made outside the trap. Every other error goes on to GDK's handler as before.
+Bool dropGoneWindowError(Display*, XErrorEvent*, xError*) {
+    return False;
 }
 
 }  // namespace
@@ -32,7 +36,9 @@ bool GtkDisplay::open() {
     std::call_once(once, [] {
         opened = gtk_init_check(nullptr, nullptr);
         if (opened && GDK_IS_X11_DISPLAY(gdk_display_get_default())) {
-            gdkHandler = XSetErrorHandler(&ignoreGoneWindows);
+            Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+            XESetWireToError(x, BadWindow, &dropGoneWindowError);
+            XESetWireToError(x, BadDrawable, &dropGoneWindowError);
         }
     });
     // Every loop that runs GTK's parts sleeps where their events arrive; loops replaced by tests
