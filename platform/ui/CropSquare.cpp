@@ -31,8 +31,8 @@ Rect CropSquare::moved(Rect square, Point delta, Size picture) {
 }
 
 Rect CropSquare::resized(Rect square, Corner corner, Point point, Size picture) {
-    const bool right = corner == Corner::TopRight || corner == Corner::BottomRight;
-    const bool bottom = corner == Corner::BottomLeft || corner == Corner::BottomRight;
+    const bool right = onRight(corner);
+    const bool bottom = atBottom(corner);
     // The corner that stays, held inside the picture.
     const double stayX = std::clamp(right ? square.x() : square.maxX(), 0.0, picture.width);
     const double stayY = std::clamp(bottom ? square.y() : square.maxY(), 0.0, picture.height);

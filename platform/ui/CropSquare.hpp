@@ -15,6 +15,17 @@ public:
     static constexpr double kSmallestShare = 1.0 / 8;
 
     enum class Corner { TopLeft, TopRight, BottomLeft, BottomRight };
+    static constexpr bool onRight(Corner c) {
+        return c == Corner::TopRight || c == Corner::BottomRight;
+    }
+    static constexpr bool atBottom(Corner c) {
+        return c == Corner::BottomLeft || c == Corner::BottomRight;
+    }
+    // Where corner of square is.
+    static Point cornerOf(Rect square, Corner corner) {
+        return {onRight(corner) ? square.maxX() : square.x(),
+                atBottom(corner) ? square.maxY() : square.y()};
+    }
 
     // The largest square, at the picture's centre.
     static Rect starting(Size picture);

@@ -192,12 +192,9 @@ void ImageCropView::placeOverlay() {
     const double thickness = kHandleThickness;
     for (int i = 0; i < 4; ++i) {
         const auto corner = static_cast<CropSquare::Corner>(i);
-        const bool right =
-            corner == CropSquare::Corner::TopRight || corner == CropSquare::Corner::BottomRight;
-        const bool bottom =
-            corner == CropSquare::Corner::BottomLeft || corner == CropSquare::Corner::BottomRight;
-        const double x = right ? square.maxX() : square.x();
-        const double y = bottom ? square.maxY() : square.y();
+        const bool right = CropSquare::onRight(corner);
+        const bool bottom = CropSquare::atBottom(corner);
+        const auto [x, y] = CropSquare::cornerOf(square, corner);
         handles_[i][0]->setFrame(
             Rect(right ? x - length : x, bottom ? y - thickness : y, length, thickness));
         handles_[i][1]->setFrame(
@@ -233,11 +230,7 @@ void ImageCropView::touchesBegan(const std::vector<Touch>& touches, const Event&
     bool onCorner = false;
     for (int i = 0; i < 4; ++i) {
         const auto corner = static_cast<CropSquare::Corner>(i);
-        const bool right =
-            corner == CropSquare::Corner::TopRight || corner == CropSquare::Corner::BottomRight;
-        const bool bottom =
-            corner == CropSquare::Corner::BottomLeft || corner == CropSquare::Corner::BottomRight;
-        const Point at{right ? square.maxX() : square.x(), bottom ? square.maxY() : square.y()};
+        const Point at = CropSquare::cornerOf(square, corner);
         const double reach = std::max(std::abs(location.x - at.x), std::abs(location.y - at.y));
         const double toMiddle = std::hypot(location.x - middle.x, location.y - middle.y);
         const double toCorner = std::hypot(location.x - at.x, location.y - at.y);
