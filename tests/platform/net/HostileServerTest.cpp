@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/RequestOutcome.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/net/HttpRequest.hpp"
 #include "platform/net/ResponseCache.hpp"
@@ -154,25 +155,13 @@ void serveGzipZeros(httplib::Response& res, std::size_t size) {
         });
 }
 
-struct Outcome {
-    int completions = 0;
-    int failures = 0;
-    std::optional<net::HttpResponse> response;
-    std::optional<net::HttpError> error;
-};
+using Outcome = testsupport::RequestOutcome;
 
 class HostileServerTest : public ::testing::Test {
 protected:
     Outcome run(const net::HttpRequestPtr& r) {
         Outcome outcome;
-        r->setCompletion([&](const net::HttpResponse& response) {
-            ++outcome.completions;
-            outcome.response = response;
-        });
-        r->setFailure([&](const net::HttpError& error) {
-            ++outcome.failures;
-            outcome.error = error;
-        });
+        outcome.recordFrom(*r);
         r->startAsynchronous(client);
         loop->runUntilIdle();
         return outcome;
@@ -360,14 +349,7 @@ TEST_F(HostileServerTest, TheTimeOutIsASilenceNotATotal) {
             r->setPostBody(std::string(cases[i].upload, 'x'));
         }
         Outcome& outcome = outcomes[i];
-        r->setCompletion([&outcome](const net::HttpResponse& response) {
-            ++outcome.completions;
-            outcome.response = response;
-        });
-        r->setFailure([&outcome](const net::HttpError& error) {
-            ++outcome.failures;
-            outcome.error = error;
-        });
+        outcome.recordFrom(*r);
         r->startAsynchronous(client);
         requests.push_back(r);
     }

@@ -1,3 +1,4 @@
+#include "tests/support/RequestOutcome.hpp"
 #include "platform/net/HttpRequest.hpp"
 
 #include <gtest/gtest.h>
@@ -14,12 +15,7 @@ namespace http_request_test {
 
 using namespace std::chrono_literals;
 
-struct Outcome {
-    int completions = 0;
-    int failures = 0;
-    std::optional<net::HttpResponse> response;
-    std::optional<net::HttpError> error;
-};
+using Outcome = testsupport::RequestOutcome;
 
 class HttpRequestTest : public ::testing::Test {
 protected:
@@ -27,27 +23,13 @@ protected:
 
     net::HttpRequestPtr request(const std::string& path, Outcome& outcome) {
         auto r = net::HttpRequest::create(server.baseUrl() + path);
-        r->setCompletion([&outcome](const net::HttpResponse& response) {
-            ++outcome.completions;
-            outcome.response = response;
-        });
-        r->setFailure([&outcome](const net::HttpError& error) {
-            ++outcome.failures;
-            outcome.error = error;
-        });
+        outcome.recordFrom(*r);
         return r;
     }
 
     Outcome run(const net::HttpRequestPtr& r) {
         Outcome outcome;
-        r->setCompletion([&](const net::HttpResponse& response) {
-            ++outcome.completions;
-            outcome.response = response;
-        });
-        r->setFailure([&](const net::HttpError& error) {
-            ++outcome.failures;
-            outcome.error = error;
-        });
+        outcome.recordFrom(*r);
         r->startAsynchronous(client);
         loop->runUntilIdle();
         return outcome;
