@@ -382,14 +382,6 @@ struct DesktopWindow::Signals {
         host->paintTrapped_ = true;
         gdk_x11_display_error_trap_push(gtk_widget_get_display(host->window_.get()));
     }
-    // The same holds for what GTK asks of the X server while it handles an event (a crossing
-    // sets the pointer's cursor on the window): every event is handled under a trap too.
-    static void handleEvent(GdkEvent* event, gpointer) {
-        GdkDisplay* display = gdk_display_get_default();
-        gdk_x11_display_error_trap_push(display);
-        gtk_main_do_event(event);
-        gdk_x11_display_error_trap_pop_ignored(display);
-    }
     static void afterPaint(GdkFrameClock*, gpointer self) {
         auto* host = static_cast<DesktopWindow*>(self);
         if (!std::exchange(host->paintTrapped_, false)) return;
@@ -457,11 +449,6 @@ DesktopWindow::~DesktopWindow() {
     core::RunLoop::main().setTurnObserver(nullptr);
     if (paintClock_) g_signal_handlers_disconnect_by_data(paintClock_.get(), this);
     if (paintTrapped_) Signals::afterPaint(nullptr, this);
-    if (handlesEvents_) {
-        // GTK's own handling again, as GTK installs it.
-        gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr,
-                              nullptr);
-    }
     if (tick_) gtk_widget_remove_tick_callback(drawing_, tick_);
     if (inputMethod_) {
         g_signal_handlers_disconnect_by_data(inputMethod_.get(), this);
@@ -535,8 +522,6 @@ void DesktopWindow::present() {
         paintClock_ = GObjectPtr<GdkFrameClock>(GDK_FRAME_CLOCK(g_object_ref(clock)));
         g_signal_connect(clock, "before-paint", G_CALLBACK(&Signals::beforePaint), this);
         g_signal_connect(clock, "after-paint", G_CALLBACK(&Signals::afterPaint), this);
-        gdk_event_handler_set(&Signals::handleEvent, nullptr, nullptr);
-        handlesEvents_ = true;
     }
     gtk_widget_grab_focus(drawing_);
     if (inputMethod_) {

@@ -175,7 +175,6 @@ private:
     GObjectPtr<GtkWidget> heldDrawing_;
     GObjectPtr<GdkFrameClock> paintClock_;  // the window's, whose paints trap X errors
     bool paintTrapped_ = false;             // a paint's trap is up
-    bool handlesEvents_ = false;            // GTK's events are handled under a trap of ours
     EventInjector injector_;
     bool pressed_ = false;
     int drawCount_ = 0;
