@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LikelyPages.hpp"
 #include "app/newsserver/NewsServer.hpp"
 #include "app/runner/Runner.hpp"
 #include "app/runner/RunnerArguments.hpp"
@@ -128,7 +129,7 @@ int main(int argc, char** argv) {
         window->setKeyCommands({.close = &Escapable::closeTopmost, .back = &goBack});
         window->present();
         // The first article a reader opens should not wait for WebKit to start.
-        ui::WebKitEngine::prepareWhenIdle();
+        ui::WebKitEngine::prepareWhenIdle(likelyPages());
     }
     if (window && arguments.script) {
         // A walk clicks the window as a person's mouse does, so that what lies over the screens

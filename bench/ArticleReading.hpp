@@ -52,9 +52,7 @@ public:
         }
         core::RunLoop::resetMainForTesting();
         core::RunLoop::main().waitInGlibContext();
-        ui::Device device;
-        device.screenSize = {320, 480};
-        ui::Device::setCurrent(device);
+        useDevice();
         if (!server_.start()) return false;
         Util::initUserLanguage("ug");
         ui::WebView::setEngineFactory(ui::WebKitEngine::factory());
@@ -91,6 +89,13 @@ public:
             g_usleep(1000);
         }
         return false;
+    }
+
+    // The phone the list is shown on, a small one.
+    static void useDevice() {
+        ui::Device device;
+        device.screenSize = {320, 480};
+        ui::Device::setCurrent(device);
     }
 
     ~Reading() {

@@ -1,5 +1,9 @@
 #include "reading/ArticlePage.hpp"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "accounts/PublishNewsViewController.hpp"
 #include "frame/AppDelegate.hpp"
 #include "frame/AudioPlayer.hpp"
@@ -131,10 +135,23 @@ void ArticlePage::viewDidLoad() {
 }
 
 ui::Rect ArticlePage::webViewFrame() {
+    return webViewFrameIn(view()->bounds());
+}
+
+ui::Rect ArticlePage::webViewFrameIn(ui::Rect bounds) {
     const double top = ui::Application::shared().applicationFrame().y();
-    const ui::Rect bounds = view()->bounds();
     return ui::Rect(0, top + kNavBarHeight, bounds.width(),
                     bounds.height() - kNavBarHeight - kBottomBarHeight - top);
+}
+
+std::string ArticlePage::samplePage() {
+    const std::optional<std::filesystem::path> path =
+        core::Bundle::main()->pathForResource("web/sample-page", "html");
+    if (!path) return {};
+    std::ifstream in(*path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 void ArticlePage::makeSpinner() {

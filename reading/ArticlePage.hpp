@@ -56,6 +56,13 @@ public:
 
     ~ArticlePage() override;
 
+    // The web view's frame in a page of bounds.
+    static ui::Rect webViewFrameIn(ui::Rect bounds);
+    // A small page like the articles the server renders, which loads nothing (the resource
+    // web/sample-page.html): for the web engine to show once ahead of the first article. Empty
+    // when the resource is missing.
+    static std::string samplePage();
+
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     // The article shown; a push hand-over replaces it with the record it fetched.

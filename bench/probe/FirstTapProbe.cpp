@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/LikelyPages.hpp"
 #include "bench/ArticleReading.hpp"
 #include "platform/ui/gtk/DesktopWindow.hpp"
 #include "platform/ui/gtk/WebKitEngine.hpp"
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
     setenv("VAROK_HOME", home.c_str(), 1);
 
     if (!ui::WebKitEngine::available()) return 3;
-    ui::WebKitEngine::prepareWhenIdle();
+    articlebench::Reading::useDevice();
+    ui::WebKitEngine::prepareWhenIdle(likelyPages());
     int status = 1;
     articlebench::Reading reading;
     if (reading.start()) {

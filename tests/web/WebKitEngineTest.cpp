@@ -386,6 +386,36 @@ TEST_F(WebEngineTest, AnEnginePreparedWhileIdleHasTheFirstPagesViewReady) {
     EXPECT_EQ(run(*web, "document.title"), "bilingual");
 }
 
+// With a sample of the pages to come, the view made ahead shows it once, at the size the pages
+// will have, and is then made blank: the first page takes that view and nothing of the sample
+// reaches it, neither its document, its history, its window's name nor its picture.
+TEST_F(WebEngineTest, AViewPreparedWithASampleShowsItOnceAndComesBlankToTheFirstPage) {
+    const std::string picture = "/uploadfile/thumbs/0.png";
+    const std::size_t requested = server_->requestCount(picture);
+    ui::WebKitEngine::prepareWhenIdle(
+        {.size = {200, 150},
+         .sampleDocument = "<title>sample</title><body style='margin:0;background:rgb(0,160,0)'>"
+                           "<img src='" +
+                           server_->baseUrl() + picture +
+                           "'><script>window.name = 'sample'</script></body>"});
+    ASSERT_TRUE(waitFor([] { return ui::WebKitEngine::sparePagesForTesting() > 0; }));
+    EXPECT_GT(server_->requestCount(picture), requested) << "the sample was shown";
+    EXPECT_EQ(ui::WebKitEngine::pagesBeingMadeBlankForTesting(), 0u);
+
+    const int made = ui::WebKitEngine::viewsMadeForTesting();
+    auto web = makeView<ui::ScriptWebView>(Rect(0, 0, 200, 150));
+    EXPECT_EQ(ui::WebKitEngine::viewsMadeForTesting(), made);
+    ASSERT_TRUE(loadHTML(*web, kBilingualPage));
+    EXPECT_EQ(run(*web, "document.title"), "bilingual");
+    EXPECT_EQ(run(*web, "window.name"), "");
+    EXPECT_EQ(run(*web, "String(history.length)"), "1");
+    ASSERT_TRUE(waitFor([&] { return web->engine()->snapshot() != nullptr; }));
+    const ui::ImagePtr shot = web->engine()->snapshot();
+    EXPECT_EQ(shot->size(), (ui::Size{200, 150}));
+    EXPECT_GT(pixelsNear(*shot, kRed, 0, 0, 200, 150), 100);
+    EXPECT_EQ(pixelsNear(*shot, Color::rgb255(0, 160, 0), 0, 0, 200, 150, 0.05), 0);
+}
+
 TEST_F(WebEngineTest, FailedLoadsReachTheFailureCallBack) {
     struct Case {
         const char* name;

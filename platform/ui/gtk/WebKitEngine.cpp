@@ -153,7 +153,7 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
     Size size{1, 1};
     // Pixels a point: the page is drawn zoomed by it into a widget that much larger, so that it
     // lays out at the view's width in points and its snapshots are as sharp as the screen.
-    double scale = std::max(1.0, std::round(Device::current().scale));
+    double scale = WebKitProcess::pageScale();
     // The engine is gone; a task already running finishes without calling the client.
     bool detached = false;
     Point scroll;
@@ -541,14 +541,8 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
     // whose pictures are slow may not count as worth painting before they come, and its text
     // shows all the same. Asked in a world of our own, which the page's scripts cannot reach.
     void awaitDocument() {
-        static constexpr const char* kDocumentRead =
-            "if (document.readyState !== 'loading') return true;"
-            "return new Promise(done => document.addEventListener("
-            "'DOMContentLoaded', () => done(true), {once: true}));";
         auto* call = new Call{weak_from_this(), {}, commit.number};
-        webkit_web_view_call_async_javascript_function(view, kDocumentRead, -1, nullptr, "varok",
-                                                       nullptr, cancellable.get(),
-                                                       &Impl::onDocumentRead, call);
+        WebKitProcess::awaitDocument(view, cancellable.get(), &Impl::onDocumentRead, call);
     }
 
     static void onDocumentRead(GObject* source, GAsyncResult* result, gpointer data) {
@@ -997,8 +991,12 @@ int WebKitEngine::runningNetworkProcessForTesting() {
     return WebKitProcess::findNetworkProcess();
 }
 
-void WebKitEngine::prepareWhenIdle() {
-    if (available()) process().prepareWhenIdle();
+void WebKitEngine::prepareWhenIdle(LikelyPages likely) {
+    if (!available()) return;
+    const Size size = likely.size.width > 0 && likely.size.height > 0
+                          ? likely.size
+                          : Device::current().screenSize;
+    process().prepareWhenIdle(size, WebKitProcess::pageScale(), std::move(likely.sampleDocument));
 }
 
 int WebKitEngine::viewsMadeForTesting() {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/ui/WebEngine.hpp"
 
@@ -54,10 +55,22 @@ public:
     void scrollTo(Point position) override;
     ImagePtr snapshot() const override;
 
+    // What the application's pages will most likely be, for the engine to make ready ahead.
+    struct LikelyPages {
+        // The size of their views, in points: the first page's view is made that large, at the
+        // device's scale. Empty: the device's screen.
+        Size size;
+        // A small document like theirs (their fonts, both directions of text, a picture, a
+        // script), which the first page's view shows once before it is made blank, so that the
+        // first page a reader opens finds done what WebKit does only once in a run: fonts matched
+        // and loaded, text shaped, a picture decoded, a script run, a document read and pictured.
+        // It should load nothing from the network. Empty: the view goes straight to blank.
+        std::string sampleDocument;
+    };
     // Makes WebKit's context, its processes and the first page's view ahead, a step at a time
     // whenever the main loop and the window are idle, so that the first page a reader opens does
     // not wait for them. Main thread; does nothing while it is under way, or without a display.
-    static void prepareWhenIdle();
+    static void prepareWhenIdle(LikelyPages likely = {});
 
     // What each of WebKit's processes (the pages' and the network's) may use, in megabytes,
     // before it is ended; set before the first page is made. 1024 unless set.

@@ -1,5 +1,6 @@
 #include "platform/ui/gtk/WebKitProcess.hpp"
 
+#include <cairo.h>
 #include <dirent.h>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/core/ProcessState.hpp"
+#include "platform/ui/Device.hpp"
 #include "platform/ui/gtk/TcpReceiveMeter.hpp"
 
 namespace ui::webkit {
@@ -173,6 +175,8 @@ Page::~Page() {
 struct WebKitProcess::Recycling {
     std::uint64_t id = 0;
     Page page;
+    // The page shows the sample of the pages to come; it is made blank once that is pictured.
+    bool showingSample = false;
     GObjectPtr<GCancellable> cancellable = adoptGObject(g_cancellable_new());
     guint timeout = 0;
 
@@ -314,9 +318,26 @@ void WebKitProcess::makeSpareWhenQuiet(core::RunLoop& loop, Size size, double sc
     });
 }
 
-void WebKitProcess::prepareWhenIdle() {
+double WebKitProcess::pageScale() {
+    return std::max(1.0, std::round(Device::current().scale));
+}
+
+void WebKitProcess::awaitDocument(WebKitWebView* view, GCancellable* cancellable,
+                                  GAsyncReadyCallback done, gpointer data) {
+    static constexpr const char* kDocumentRead =
+        "if (document.readyState !== 'loading') return true;"
+        "return new Promise(done => document.addEventListener("
+        "'DOMContentLoaded', () => done(true), {once: true}));";
+    webkit_web_view_call_async_javascript_function(view, kDocumentRead, -1, nullptr, "varok",
+                                                   nullptr, cancellable, done, data);
+}
+
+void WebKitProcess::prepareWhenIdle(Size size, double scale, std::string sampleDocument) {
     if (state_.preparing) return;
     state_.preparing = true;
+    state_.spareSize = size;
+    state_.spareScale = scale;
+    state_.sampleDocument = std::move(sampleDocument);
     // One step a turn of GLib's loop at low priority, which comes only when the window has no
     // events or drawing to do and our loop no task due: a step holds the thread for a few hundred
     // milliseconds (the first up to a second and a half on a busy machine), and a tap meanwhile
@@ -338,13 +359,11 @@ void WebKitProcess::prepareWhenIdle() {
                     // (seconds on a busy machine).
                     self.keeper();
                     return G_SOURCE_CONTINUE;
-                default: {
-                    State& state = self.state_;
-                    if (!self.spareComing() && state.loadsInFlight == 0) {
-                        state.spares.push_back(self.makePage(state.spareSize, state.spareScale));
+                default:
+                    if (!self.spareComing() && self.state_.loadsInFlight == 0) {
+                        self.makeFirstSpare();
                     }
                     return G_SOURCE_REMOVE;
-                }
             }
         },
         this, nullptr);
@@ -393,6 +412,13 @@ void WebKitProcess::onRecyclingStorage(GObject* source, GAsyncResult* result, gp
 
 void WebKitProcess::onRecyclingLoad(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     auto* recycling = static_cast<Recycling*>(data);
+    if (recycling->showingSample) {
+        if (event != WEBKIT_LOAD_FINISHED || webkit_web_view_is_loading(view)) return;
+        // Read and pictured as a reader's page is, before the page is made blank.
+        recycling->showingSample = false;
+        awaitDocument(view, recycling->cancellable.get(), &onSampleRead, recycling);
+        return;
+    }
     // What the page before still reports of its own load is not the blank page's end.
     const gchar* uri = webkit_web_view_get_uri(view);
     if (event != WEBKIT_LOAD_FINISHED || webkit_web_view_is_loading(view) || !uri ||
@@ -424,10 +450,56 @@ void WebKitProcess::onRecyclingProcessEnded(WebKitWebView*, WebKitWebProcessTerm
     endRecyclingSoon(static_cast<Recycling*>(data)->id);
 }
 
-void WebKitProcess::recycle(Page&& page) {
+// Whether the recycling a call on its sample was made for is still there when the call ends: a
+// cancelled call's is gone already. Frees error.
+static bool recyclingOutlived(GError* error) {
+    const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    g_clear_error(&error);
+    return !cancelled;
+}
+
+void WebKitProcess::onSampleRead(GObject* source, GAsyncResult* result, gpointer data) {
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source),
+                                                                            result, &error);
+    if (value) g_object_unref(value);
+    if (!recyclingOutlived(error)) return;
+    auto* recycling = static_cast<Recycling*>(data);
+    webkit_web_view_get_snapshot(WEBKIT_WEB_VIEW(source), WEBKIT_SNAPSHOT_REGION_VISIBLE,
+                                 WEBKIT_SNAPSHOT_OPTIONS_NONE, recycling->cancellable.get(),
+                                 &onSamplePictured, recycling);
+}
+
+void WebKitProcess::onSamplePictured(GObject* source, GAsyncResult* result, gpointer data) {
+    GError* error = nullptr;
+    cairo_surface_t* picture =
+        webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    if (picture) cairo_surface_destroy(picture);
+    if (!recyclingOutlived(error)) return;
+    // The blank page has the whole time of its own.
+    auto* recycling = static_cast<Recycling*>(data);
+    armRecyclingLimit(*recycling);
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(source), "about:blank");
+}
+
+// A page not blank within the limit is destroyed.
+void WebKitProcess::armRecyclingLimit(Recycling& recycling) {
+    if (recycling.timeout) g_source_remove(recycling.timeout);
+    recycling.timeout = g_timeout_add_seconds(
+        kRecyclingLimit,
+        [](gpointer data) -> gboolean {
+            auto* late = static_cast<Recycling*>(data);
+            late->timeout = 0;
+            shared().endRecycling(late->id, false);
+            return G_SOURCE_REMOVE;
+        },
+        &recycling);
+}
+
+WebKitProcess::Recycling* WebKitProcess::beginRecycling(Page&& page) {
     if (state_.spares.size() + state_.recycling.size() >= kKeptPages) {
         Page destroyed(std::move(page));
-        return;
+        return nullptr;
     }
     auto recycling = std::make_unique<Recycling>();
     recycling->id = ++state_.lastRecycling;
@@ -437,17 +509,33 @@ void WebKitProcess::recycle(Page&& page) {
     g_signal_connect(view, "load-failed", G_CALLBACK(&onRecyclingFailed), recycling.get());
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(&onRecyclingProcessEnded),
                      recycling.get());
-    recycling->timeout = g_timeout_add_seconds(
-        kRecyclingLimit,
-        [](gpointer data) -> gboolean {
-            auto* late = static_cast<Recycling*>(data);
-            late->timeout = 0;
-            shared().endRecycling(late->id, false);
-            return G_SOURCE_REMOVE;
-        },
-        recycling.get());
+    armRecyclingLimit(*recycling);
     state_.recycling.push_back(std::move(recycling));
-    webkit_web_view_load_uri(view, "about:blank");
+    return state_.recycling.back().get();
+}
+
+void WebKitProcess::recycle(Page&& page) {
+    if (Recycling* recycling = beginRecycling(std::move(page))) {
+        webkit_web_view_load_uri(recycling->page.view.get(), "about:blank");
+    }
+}
+
+// The first page a reader opens would otherwise pay for what WebKit does only once in a run, a
+// good part of its wait: the page's view is laid out at the size it will have, and the web
+// process matches and loads the fonts, shapes the text, decodes a picture, runs a script, and
+// has a document read and pictured, all on the sample, before the view is made blank. A sample
+// that fails to load leaves no spare: the first page makes its view.
+void WebKitProcess::makeFirstSpare() {
+    Page page = makePage(state_.spareSize, state_.spareScale);
+    if (state_.sampleDocument.empty()) {
+        state_.spares.push_back(std::move(page));
+        return;
+    }
+    if (Recycling* recycling = beginRecycling(std::move(page))) {
+        recycling->showingSample = true;
+        webkit_web_view_load_html(recycling->page.view.get(), state_.sampleDocument.c_str(),
+                                  nullptr);
+    }
 }
 
 // WebKit's network process is shared by every page, and WebKit says nothing when it ends (a crash,

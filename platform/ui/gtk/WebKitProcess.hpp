@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 
 #include "platform/core/RunLoop.hpp"
 #include "platform/ui/GObjectPtr.hpp"
@@ -69,8 +70,16 @@ public:
     // A spare of size and scale is made a moment from now on loop, unless one is there, on its
     // way, or a page loads by then.
     void makeSpareWhenQuiet(core::RunLoop& loop, Size size, double scale);
-    // Makes the context, the kept page and a spare step by step while GLib's loop is idle.
-    void prepareWhenIdle();
+    // Makes the context, the kept page and a spare step by step while GLib's loop is idle: the
+    // spare of size points at scale, shown sampleDocument first unless it is empty.
+    void prepareWhenIdle(Size size, double scale, std::string sampleDocument);
+    // Pixels a point of every page on this device.
+    static double pageScale();
+    // Asks view, in a world of our own that the page's scripts cannot reach, for the moment its
+    // document has been read (true), and calls done with data then, as
+    // webkit_web_view_call_async_javascript_function does.
+    static void awaitDocument(WebKitWebView* view, GCancellable* cancellable,
+                              GAsyncReadyCallback done, gpointer data);
 
     // A page's load started or ended: no spare is made while pages load.
     void loadStarted() { ++state_.loadsInFlight; }
@@ -110,6 +119,14 @@ public:
 
 private:
     struct Recycling;
+    // Begins making page blank (or showing it a sample first): nullptr, with the page destroyed,
+    // when enough pages are kept already.
+    Recycling* beginRecycling(Page&& page);
+    // The first spare, made while the application is idle.
+    void makeFirstSpare();
+    static void armRecyclingLimit(Recycling& recycling);
+    static void onSampleRead(GObject* source, GAsyncResult* result, gpointer data);
+    static void onSamplePictured(GObject* source, GAsyncResult* result, gpointer data);
     // What goes back to its start between tests; WebKit's context, the kept page, the engines
     // and the watch stay for the process's life.
     struct State {
@@ -122,6 +139,8 @@ private:
         std::uint64_t lastRecycling = 0;
         Size spareSize{320, 480};
         double spareScale = 1;
+        // What the first spare shows before it is made blank; empty for nothing.
+        std::string sampleDocument;
         int loadsInFlight = 0;
         // The loop the next spare is due on, while it is due.
         std::weak_ptr<const void> spareDueOn;
