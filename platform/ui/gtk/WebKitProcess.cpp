@@ -476,6 +476,9 @@ void WebKitProcess::onSamplePictured(GObject* source, GAsyncResult* result, gpoi
         webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
     if (picture) cairo_surface_destroy(picture);
     if (!recyclingOutlived(error)) return;
+    // WebKit has started its network process by now: it is looked for while the application is
+    // idle rather than on the first page's load.
+    shared().watchNetworkProcess();
     // The blank page has the whole time of its own.
     auto* recycling = static_cast<Recycling*>(data);
     armRecyclingLimit(*recycling);
