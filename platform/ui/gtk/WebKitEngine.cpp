@@ -996,7 +996,7 @@ void WebKitEngine::prepareWhenIdle(LikelyPages likely) {
     const Size size = likely.size.width > 0 && likely.size.height > 0
                           ? likely.size
                           : Device::current().screenSize;
-    process().prepareWhenIdle(size, WebKitProcess::pageScale(), std::move(likely.sampleDocument));
+    process().prepareWhenIdle(size, std::move(likely.sampleDocument));
 }
 
 int WebKitEngine::viewsMadeForTesting() {

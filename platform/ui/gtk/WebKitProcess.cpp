@@ -332,11 +332,11 @@ void WebKitProcess::awaitDocument(WebKitWebView* view, GCancellable* cancellable
                                                    nullptr, cancellable, done, data);
 }
 
-void WebKitProcess::prepareWhenIdle(Size size, double scale, std::string sampleDocument) {
+void WebKitProcess::prepareWhenIdle(Size size, std::string sampleDocument) {
     if (state_.preparing) return;
     state_.preparing = true;
     state_.spareSize = size;
-    state_.spareScale = scale;
+    state_.spareScale = pageScale();
     state_.sampleDocument = std::move(sampleDocument);
     // One step a turn of GLib's loop at low priority, which comes only when the window has no
     // events or drawing to do and our loop no task due: a step holds the thread for a few hundred

@@ -71,8 +71,8 @@ public:
     // way, or a page loads by then.
     void makeSpareWhenQuiet(core::RunLoop& loop, Size size, double scale);
     // Makes the context, the kept page and a spare step by step while GLib's loop is idle: the
-    // spare of size points at scale, shown sampleDocument first unless it is empty.
-    void prepareWhenIdle(Size size, double scale, std::string sampleDocument);
+    // spare of size points at the pages' scale, shown sampleDocument first unless it is empty.
+    void prepareWhenIdle(Size size, std::string sampleDocument);
     // Pixels a point of every page on this device.
     static double pageScale();
     // Asks view, in a world of our own that the page's scripts cannot reach, for the moment its
