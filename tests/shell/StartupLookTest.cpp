@@ -90,7 +90,7 @@ TEST_F(StartupLookTest, PicturesOfTheSheetTheSplashAndTheRetryAlert) {
         Util::initUserLanguage(language);
         drawAlways(std::string(language) == "ug" ? 1 : 50);
         server_.clearFaults();
-        server_.setFault("/api/topnav", NewsServer::Fault::Delay, std::chrono::milliseconds(100));
+        answerLate("/api/topnav", std::chrono::milliseconds(100));
         app()->setAD();
         settle();
         settle();

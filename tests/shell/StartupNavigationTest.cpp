@@ -222,7 +222,7 @@ TEST_F(StartupNavigationTest, OnlyTheNewestRequestsAnswerLaunchesTheShell) {
         return original(ad);
     });
     // Both are on their way together; the first is cancelled and never calls back.
-    server_.setFault("/api/topnav", Fault::Delay, std::chrono::milliseconds(100));
+    answerLate("/api/topnav", std::chrono::milliseconds(100));
     app()->loadDataForInfo(false);
     app()->loadDataForInfo(false);
     settle();

@@ -69,7 +69,7 @@ class StartupPushStateTest : public StartupPushTest,
 TEST_P(StartupPushStateTest, TheRecordCarriesTheStateItArrivedIn) {
     const StateCase& c = GetParam();
     storeLanguage("ug");
-    server_.setFault("/api/ad", NewsServer::Fault::Delay, std::chrono::milliseconds(50));
+    answerLate("/api/ad", std::chrono::milliseconds(50));
     launch();
     ui::Application& application = ui::Application::shared();
     kits::PushService& push = kits::PushService::shared();

@@ -119,7 +119,7 @@ TEST_P(StartupLaterTest, LoadsTheStoredLanguageAndTheUserRecordsInOnePass) {
                      core::Dictionary{{"userName", "13899912345"}, {"mediaName", "b"}});
     }
     // Whatever the splash will answer, the records are in place before it does.
-    server_.setFault("/api/ad", NewsServer::Fault::Delay, std::chrono::milliseconds(100));
+    answerLate("/api/ad", std::chrono::milliseconds(100));
     launch();
 
     EXPECT_FALSE(sheetOnScreen());

@@ -89,6 +89,13 @@ protected:
 
     static std::shared_ptr<AppDelegate> app() { return AppDelegate::shared(); }
 
+    // An answer held back a moment that must still come: the time-out is raised for it, since on
+    // a busy machine the short one above can pass before even a slightly late answer arrives.
+    void answerLate(const std::string& path, std::chrono::milliseconds delay) {
+        AppDelegate::setRequestTimeoutForTesting(10);
+        server_.setFault(path, NewsServer::Fault::Delay, delay);
+    }
+
     static void storeLanguage(const char* language) {
         core::Settings::standard().set("userlanguage", std::string(language));
     }
