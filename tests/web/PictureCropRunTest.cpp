@@ -103,7 +103,9 @@ TEST_F(PictureCropRunTest, ASquareMovedToTheLeftOfAWidePictureSendsThatPart) {
           "tap \"请输入密码\"",
           "type \"secret1\\n\"",
           "tap \"登录\"",
-          "wait 3",
+          // Signed in once the user centre offers verification; a fixed wait ran out on a
+          // busy machine, and the form's taps then met the sign-in's progress.
+          "wait \"立即认证\" 30",
           "tap \"发布\"",
           "wait \"请输入新闻标题\" 10",
           "tap \"请输入新闻标题\"",
@@ -128,7 +130,7 @@ TEST_F(PictureCropRunTest, ASquareMovedToTheLeftOfAWidePictureSendsThatPart) {
           "tap \"پارولنى كىرگۈزۈڭ\"",
           "type \"secret1\\n\"",
           "tap \"كىرىش\"",
-          "wait 3",
+          "wait \"دەرھال دەلىللەش\" 30",
           "tap \"يوللاش\"",
           "wait \"خەۋەر ماۋزۇسىنى كىرگۈزۈڭ\" 10",
           "tap \"خەۋەر ماۋزۇسىنى كىرگۈزۈڭ\"",
