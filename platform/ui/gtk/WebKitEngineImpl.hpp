@@ -22,9 +22,10 @@
 
 namespace ui {
 
-// One page of the web engine: its load's life (WebKitEngine.cpp) and the pictures it shows
-// (WebKitEnginePictures.cpp), beside what it receives (PageByteBound) and the input handed to it
-// (PageInput). For the engine's own files alone.
+// One page of the web engine: its load's life (WebKitEngine.cpp), its scripts
+// (WebKitEngineScripts.cpp) and the pictures it shows (WebKitEnginePictures.cpp), beside what it
+// receives (PageByteBound) and the input handed to it (PageInput). For the engine's own files
+// alone.
 struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Impl>,
                                   webkit::PageOwner,
                                   webkit::PageByteBound::Owner {
@@ -41,6 +42,12 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
         std::uint64_t commit = 0;
     };
     using LoadState = webkit::LoadState;
+
+    // What a page may have waiting on the loop for us: its script messages and the navigations it
+    // starts (the bridge's signals among them). A page can post far faster than the loop hears it;
+    // what it posts beyond these is dropped, with one line in the log for each burst.
+    static constexpr std::size_t kMostMessagesWaiting = 256;
+    static constexpr std::size_t kMostNavigationsWaiting = 256;
 
     Client& client;
     core::RunLoop* loop = &core::RunLoop::main();
@@ -158,9 +165,6 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
         });
     }
 
-    // Whether one more of the page's posts may wait on the loop, counted in waiting if so.
-    bool mayWait(std::size_t& waiting, std::size_t most);
-    void heard(std::size_t& waiting);
     // Once this page's load is over or the page is gone, the next page's view is made ahead.
     void scheduleSpare();
 
@@ -198,7 +202,6 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
     // Loads url, or html at the base address url when there is html.
     void load(const std::string& url, const std::string* html);
     void applySize();
-    void evaluate(const std::string& script, ScriptCompletion completion);
 
     // The page received more than a page may: it stops at once and fails, loading or shown.
     void tooLarge() override;
@@ -228,7 +231,14 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
                                gpointer data);
     static void onResourceStarted(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest*,
                                   gpointer data);
+
+    // --- The page's scripts (WebKitEngineScripts.cpp)
+
+    void evaluate(const std::string& script, ScriptCompletion completion);
     static void onScriptDone(GObject* source, GAsyncResult* result, gpointer data);
+    // Whether one more of the page's posts may wait on the loop, counted in waiting if so.
+    bool mayWait(std::size_t& waiting, std::size_t most);
+    void heard(std::size_t& waiting);
     static void onMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data);
 
     // --- The pictures the page shows (WebKitEnginePictures.cpp)
