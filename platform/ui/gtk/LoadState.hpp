@@ -24,6 +24,8 @@ namespace ui::webkit {
 //                                                  browser may use); a cancel there is the
 //                                                  load ours replaced, and changes nothing
 //   Started ── loadFailed ──> Failed               load-failed
+//   Idle ── loadFailed ──> Failed                  load-failed of a load stopped before its
+//                                                  commit, which WebKit tells after the stop
 //   Committed, Finished ── loadFailed ──> FailedAfterCommit
 //   not committed ── loadStopped, lifeCut ──> Idle  stopLoading; the web process ended, the
 //                                                  page grew too large, the network went
@@ -33,5 +35,12 @@ namespace ui::webkit {
 // loadCommitted ──> FailedAfterCommit). The document being read is no state of its own, for
 // WebKit may answer after LOAD_FINISHED (Commit::documentLoaded).
 enum class LoadState { Idle, Asked, Started, Committed, Finished, Failed, FailedAfterCommit };
+
+// Whether the drawing above has a move from one state to the other.
+bool loadMoveAllowed(LoadState from, LoadState to);
+// Ends the process, naming both states, when the move is not drawn above; does nothing in an
+// optimised build (NDEBUG), where the drawing is trusted.
+void checkLoadMove(LoadState from, LoadState to);
+const char* nameOf(LoadState state);
 
 }  // namespace ui::webkit

@@ -137,6 +137,7 @@ void WebKitEngine::Impl::scheduleSpare() {
 }
 
 void WebKitEngine::Impl::enter(LoadState next) {
+    webkit::checkLoadMove(state, next);
     state = next;
 }
 
