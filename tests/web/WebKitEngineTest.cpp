@@ -5,13 +5,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include <chrono>
-#include <iostream>
-#include <sstream>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ using ui::Color;
 using ui::Rect;
 using webtest::pixelsNear;
 using webtest::WebEngineTest;
+
+GtkWidget* engineWidget(ui::WebView& web) {
+    return static_cast<ui::WebKitEngine*>(web.engine())->widget();
+}
 
 constexpr Color kWhite = Color::rgb(1, 1, 1);
 constexpr Color kRed = Color::rgb255(200, 0, 0);
@@ -320,8 +325,7 @@ TEST_F(WebEngineTest, PagesOpenedAndClosedInTurnReuseTheirViews) {
             EXPECT_EQ(run(*web, "document.title"), title);
         }
         // A reader back on the list a moment: the page that went is made blank meanwhile.
-        ASSERT_TRUE(
-            waitFor([] { return ui::WebKitEngine::pagesBeingMadeBlankForTesting() == 0; }));
+        ASSERT_TRUE(waitFor([] { return ui::WebKitEngine::pagesBeingMadeBlankForTesting() == 0; }));
     }
     // The first page's view, which every page after it took again.
     EXPECT_EQ(ui::WebKitEngine::viewsMadeForTesting() - before, 1);
@@ -598,6 +602,100 @@ TEST_F(WebEngineTest, AFirstPaintBeforeTheCommitIsPicturedAtTheCommit) {
         EXPECT_TRUE(web->isLoading()) << "its picture is still on its way";
     }
     slow.stop();
+}
+
+// A page whose pictures are still on their way is said to show once something of it is pictured,
+// and not before. WebKit may hold the widget's paints back until the pictures come, so the page
+// is pictured once its document is read, blank or not; a blank picture is what a page shows
+// before any of it is drawn, never its first paint.
+TEST_F(WebEngineTest, APageWaitingForItsPicturesIsSaidToShowOnceItsTextIsPictured) {
+    NewsServer slow;
+    ASSERT_TRUE(slow.start());
+    webtest::holdPictures(slow);
+    const std::string picture = "<img src='" + slow.baseUrl() + "/uploadfile/thumbs/1.png'>";
+    struct Case {
+        const char* name;
+        std::string page;
+        const char* later;  // run once the document's own picture is there; "" for nothing
+    };
+    const Case cases[] = {
+        {"a few words beside the picture",
+         "<body style='margin:0;font-size:40px'><p>few words</p>" + picture + "</body>", ""},
+        {"a page blank until a script writes its text",
+         "<body style='margin:0;font-size:40px'>" + picture + "</body>",
+         "document.body.insertAdjacentHTML('afterbegin', '<p>text at last</p>'); 1"},
+    };
+    const auto textIn = [](const ui::Image& image) {
+        return pixelsNear(image, Color::rgb(0, 0, 0), 0, 0, 320, 150, 0.4) > 40;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto web = makeView();
+        recorder_->painted = 0;
+        recorder_->firstPaint = nullptr;
+        web->loadHTMLString(c.page, slow.baseUrl() + "/");
+        // The load stays open while its picture waits: the loop's due tasks run meanwhile.
+        ASSERT_TRUE(webtest::runDueTasksUntil(env_.loop(), [&] { return web->documentLoaded(); }));
+        if (*c.later) {
+            ASSERT_TRUE(webtest::runDueTasksUntil(
+                env_.loop(), [&] { return web->engine()->snapshot() != nullptr; }));
+            EXPECT_FALSE(textIn(*web->engine()->snapshot()));
+            EXPECT_EQ(recorder_->painted, 0) << "a blank picture taken as the first paint";
+            web->engine()->evaluate(c.later, nullptr);
+        }
+        ASSERT_TRUE(webtest::runDueTasksUntil(env_.loop(), [&] { return recorder_->painted > 0; }));
+        EXPECT_EQ(recorder_->painted, 1);
+        ASSERT_TRUE(recorder_->firstPaint);
+        EXPECT_TRUE(textIn(*recorder_->firstPaint));
+        EXPECT_TRUE(web->isLoading()) << "its picture is still on its way";
+    }
+    slow.stop();
+}
+
+// A load asked for while another runs replaces it: the view reports the one replaced as
+// cancelled, and WebKit's word of that cancel is not the new load's failure.
+TEST_F(WebEngineTest, ALoadReplacingAnotherIsNotFailedByTheCancelOfTheOneItReplaces) {
+    struct Case {
+        const char* name;
+        std::function<void(ui::WebView&)> replace;
+    };
+    const Case cases[] = {
+        {"by an address",
+         [&](ui::WebView& web) { web.loadRequest(server_->baseUrl() + "/news/share?lang=zh"); }},
+        {"by a document given whole",
+         [&](ui::WebView& web) {
+             web.loadHTMLString("<title>next</title><p>next</p>", server_->baseUrl() + "/");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_->setFault("/news/page", NewsServer::Fault::Delay, std::chrono::seconds(5));
+        auto web = makeView();
+        // WebKit's word that the first load started, which reaches the engine first.
+        int started = 0;
+        const gulong counting =
+            g_signal_connect(engineWidget(*web), "load-changed",
+                             G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer count) {
+                                 if (event == WEBKIT_LOAD_STARTED) ++*static_cast<int*>(count);
+                             }),
+                             &started);
+        const std::size_t requested = server_->requestCount("/news/page");
+        web->loadRequest(server_->baseUrl() + "/news/page");
+        ASSERT_TRUE(waitFor(
+            [&] { return started > 0 && server_->requestCount("/news/page") > requested; }, false));
+        g_signal_handler_disconnect(engineWidget(*web), counting);
+        const int failed = recorder_->failed;
+        const int finished = recorder_->finished;
+        c.replace(*web);
+        EXPECT_EQ(recorder_->failed, failed + 1);
+        EXPECT_EQ(recorder_->lastError.code, ui::WebError::kCancelled);
+        ASSERT_TRUE(waitFor(
+            [&] { return recorder_->finished > finished || recorder_->failed > failed + 1; }));
+        EXPECT_EQ(recorder_->finished, finished + 1) << ::testing::PrintToString(recorder_->log);
+        EXPECT_EQ(recorder_->failed, failed + 1) << ::testing::PrintToString(recorder_->log);
+        EXPECT_FALSE(web->isLoading());
+        server_->clearFaults();
+    }
 }
 
 // The renderer draws a web view from its engine's snapshot, in its place and clipped to it.
