@@ -198,6 +198,32 @@ TEST_F(WebEngineTest, APageMessagesTheHandlerRegisteredUnderItsName) {
     EXPECT_EQ(audio->bodies.size(), 2u);
 }
 
+// What of the page's posts has reached us from WebKit, counted as WebKit hands each over (before
+// any handler of ours, as the posts come in through GLib, whether the loop runs its tasks or not).
+struct PostsArrived {
+    gpointer instance;  // the page's view, or its script messages
+    bool navigations;   // decisions on navigations, rather than script messages
+    int count = 0;
+
+    static gboolean hook(GSignalInvocationHint*, guint, const GValue* values, gpointer data) {
+        auto* posts = static_cast<PostsArrived*>(data);
+        if (g_value_get_object(&values[0]) != posts->instance) return TRUE;
+        if (posts->navigations) {
+            // The flood's own navigations only.
+            if (static_cast<WebKitPolicyDecisionType>(g_value_get_enum(&values[2])) ==
+                WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+                return TRUE;
+            }
+            auto* decision = WEBKIT_NAVIGATION_POLICY_DECISION(g_value_get_object(&values[1]));
+            const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(
+                webkit_navigation_policy_decision_get_navigation_action(decision)));
+            if (!uri || !g_str_has_prefix(uri, "jsbridge://PostNotificationWithId-")) return TRUE;
+        }
+        ++posts->count;
+        return TRUE;
+    }
+};
+
 // A page that posts far faster than the loop hears it, by messages or by navigations of frames
 // (as a bridge signals): what waits on the loop stays bounded, the rest is dropped with one line
 // in the log, and the page is heard again once the loop has caught up.
@@ -206,17 +232,19 @@ TEST_F(WebEngineTest, APageFloodingTheLoopIsHeardOnlyAsFarAsItsQueueHolds) {
         const char* name;
         const char* flood;  // posts 900 times
         const char* once;   // posts once more
+        bool navigations;
     };
     const Case cases[] = {
         {"messages",
          "for (let i = 0; i < 900; ++i) window.webkit.messageHandlers.audio.postMessage('x' + i); "
          "1",
-         "window.webkit.messageHandlers.audio.postMessage('again'); 1"},
+         "window.webkit.messageHandlers.audio.postMessage('again'); 1", false},
         {"frame navigations",
          "for (let i = 0; i < 900; ++i) { const f = document.createElement('iframe'); "
          "f.src = 'jsbridge://PostNotificationWithId-' + i; document.body.appendChild(f); } 1",
          "{ const f = document.createElement('iframe'); f.src = 'jsbridge://again'; "
-         "document.body.appendChild(f); } 1"},
+         "document.body.appendChild(f); } 1",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,16 +260,27 @@ TEST_F(WebEngineTest, APageFloodingTheLoopIsHeardOnlyAsFarAsItsQueueHolds) {
                                      return entry.find("jsbridge://") != std::string::npos;
                                  });
         };
+        auto* view = WEBKIT_WEB_VIEW(static_cast<ui::WebKitEngine*>(web->engine())->widget());
+        PostsArrived posts{
+            c.navigations ? static_cast<gpointer>(view)
+                          : static_cast<gpointer>(webkit_web_view_get_user_content_manager(view)),
+            c.navigations};
+        const guint signal = c.navigations ? g_signal_lookup("decide-policy", WEBKIT_TYPE_WEB_VIEW)
+                                           : g_signal_lookup("script-message-received",
+                                                             WEBKIT_TYPE_USER_CONTENT_MANAGER);
+        const gulong hook =
+            g_signal_add_emission_hook(signal, 0, &PostsArrived::hook, &posts, nullptr);
         std::ostringstream log;
         auto* saved = std::clog.rdbuf(log.rdbuf());
         bool flooded = false;
         web->engine()->evaluate(c.flood, [&](const auto&, const auto&) { flooded = true; });
-        // WebKit hears the page while the loop runs nothing of its own, as a busy loop would, long
-        // enough for all its posts to arrive (the sanitised web process posts slower): those that
-        // come once the loop runs again find room, as they should.
-        const auto until = std::chrono::steady_clock::now() +
-                           std::chrono::seconds(testsupport::kSanitizedBuild ? 15 : 3);
-        waitFor([&] { return std::chrono::steady_clock::now() >= until; }, false);
+        // WebKit hands the page's posts over while the loop runs nothing of its own, as a busy
+        // loop would, until all of them have come: within four minutes, however loaded the machine.
+        for (int wait = 0; wait < 12 && posts.count < 900; ++wait) {
+            waitFor([&] { return posts.count >= 900; }, false);
+        }
+        g_signal_remove_emission_hook(signal, hook);
+        EXPECT_EQ(posts.count, 900);
         EXPECT_TRUE(waitFor([&] { return flooded; }));
         std::clog.rdbuf(saved);
         EXPECT_GT(heard(), 0u);
