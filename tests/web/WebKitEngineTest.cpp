@@ -5,13 +5,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include <chrono>
-#include <iostream>
-#include <sstream>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ using ui::Color;
 using ui::Rect;
 using webtest::pixelsNear;
 using webtest::WebEngineTest;
+
+GtkWidget* engineWidget(ui::WebView& web) {
+    return static_cast<ui::WebKitEngine*>(web.engine())->widget();
+}
 
 constexpr Color kWhite = Color::rgb(1, 1, 1);
 constexpr Color kRed = Color::rgb255(200, 0, 0);
@@ -193,6 +198,32 @@ TEST_F(WebEngineTest, APageMessagesTheHandlerRegisteredUnderItsName) {
     EXPECT_EQ(audio->bodies.size(), 2u);
 }
 
+// What of the page's posts has reached us from WebKit, counted as WebKit hands each over (before
+// any handler of ours, as the posts come in through GLib, whether the loop runs its tasks or not).
+struct PostsArrived {
+    gpointer instance;  // the page's view, or its script messages
+    bool navigations;   // decisions on navigations, rather than script messages
+    int count = 0;
+
+    static gboolean hook(GSignalInvocationHint*, guint, const GValue* values, gpointer data) {
+        auto* posts = static_cast<PostsArrived*>(data);
+        if (g_value_get_object(&values[0]) != posts->instance) return TRUE;
+        if (posts->navigations) {
+            // The flood's own navigations only.
+            if (static_cast<WebKitPolicyDecisionType>(g_value_get_enum(&values[2])) ==
+                WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+                return TRUE;
+            }
+            auto* decision = WEBKIT_NAVIGATION_POLICY_DECISION(g_value_get_object(&values[1]));
+            const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(
+                webkit_navigation_policy_decision_get_navigation_action(decision)));
+            if (!uri || !g_str_has_prefix(uri, "jsbridge://PostNotificationWithId-")) return TRUE;
+        }
+        ++posts->count;
+        return TRUE;
+    }
+};
+
 // A page that posts far faster than the loop hears it, by messages or by navigations of frames
 // (as a bridge signals): what waits on the loop stays bounded, the rest is dropped with one line
 // in the log, and the page is heard again once the loop has caught up.
@@ -201,17 +232,19 @@ TEST_F(WebEngineTest, APageFloodingTheLoopIsHeardOnlyAsFarAsItsQueueHolds) {
         const char* name;
         const char* flood;  // posts 900 times
         const char* once;   // posts once more
+        bool navigations;
     };
     const Case cases[] = {
         {"messages",
          "for (let i = 0; i < 900; ++i) window.webkit.messageHandlers.audio.postMessage('x' + i); "
          "1",
-         "window.webkit.messageHandlers.audio.postMessage('again'); 1"},
+         "window.webkit.messageHandlers.audio.postMessage('again'); 1", false},
         {"frame navigations",
          "for (let i = 0; i < 900; ++i) { const f = document.createElement('iframe'); "
          "f.src = 'jsbridge://PostNotificationWithId-' + i; document.body.appendChild(f); } 1",
          "{ const f = document.createElement('iframe'); f.src = 'jsbridge://again'; "
-         "document.body.appendChild(f); } 1"},
+         "document.body.appendChild(f); } 1",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,16 +260,27 @@ TEST_F(WebEngineTest, APageFloodingTheLoopIsHeardOnlyAsFarAsItsQueueHolds) {
                                      return entry.find("jsbridge://") != std::string::npos;
                                  });
         };
+        auto* view = WEBKIT_WEB_VIEW(static_cast<ui::WebKitEngine*>(web->engine())->widget());
+        PostsArrived posts{
+            c.navigations ? static_cast<gpointer>(view)
+                          : static_cast<gpointer>(webkit_web_view_get_user_content_manager(view)),
+            c.navigations};
+        const guint signal = c.navigations ? g_signal_lookup("decide-policy", WEBKIT_TYPE_WEB_VIEW)
+                                           : g_signal_lookup("script-message-received",
+                                                             WEBKIT_TYPE_USER_CONTENT_MANAGER);
+        const gulong hook =
+            g_signal_add_emission_hook(signal, 0, &PostsArrived::hook, &posts, nullptr);
         std::ostringstream log;
         auto* saved = std::clog.rdbuf(log.rdbuf());
         bool flooded = false;
         web->engine()->evaluate(c.flood, [&](const auto&, const auto&) { flooded = true; });
-        // WebKit hears the page while the loop runs nothing of its own, as a busy loop would, long
-        // enough for all its posts to arrive (the sanitised web process posts slower): those that
-        // come once the loop runs again find room, as they should.
-        const auto until = std::chrono::steady_clock::now() +
-                           std::chrono::seconds(testsupport::kSanitizedBuild ? 15 : 3);
-        waitFor([&] { return std::chrono::steady_clock::now() >= until; }, false);
+        // WebKit hands the page's posts over while the loop runs nothing of its own, as a busy
+        // loop would, until all of them have come: within four minutes, however loaded the machine.
+        for (int wait = 0; wait < 12 && posts.count < 900; ++wait) {
+            waitFor([&] { return posts.count >= 900; }, false);
+        }
+        g_signal_remove_emission_hook(signal, hook);
+        EXPECT_EQ(posts.count, 900);
         EXPECT_TRUE(waitFor([&] { return flooded; }));
         std::clog.rdbuf(saved);
         EXPECT_GT(heard(), 0u);
@@ -320,8 +364,7 @@ TEST_F(WebEngineTest, PagesOpenedAndClosedInTurnReuseTheirViews) {
             EXPECT_EQ(run(*web, "document.title"), title);
         }
         // A reader back on the list a moment: the page that went is made blank meanwhile.
-        ASSERT_TRUE(
-            waitFor([] { return ui::WebKitEngine::pagesBeingMadeBlankForTesting() == 0; }));
+        ASSERT_TRUE(waitFor([] { return ui::WebKitEngine::pagesBeingMadeBlankForTesting() == 0; }));
     }
     // The first page's view, which every page after it took again.
     EXPECT_EQ(ui::WebKitEngine::viewsMadeForTesting() - before, 1);
@@ -598,6 +641,100 @@ TEST_F(WebEngineTest, AFirstPaintBeforeTheCommitIsPicturedAtTheCommit) {
         EXPECT_TRUE(web->isLoading()) << "its picture is still on its way";
     }
     slow.stop();
+}
+
+// A page whose pictures are still on their way is said to show once something of it is pictured,
+// and not before. WebKit may hold the widget's paints back until the pictures come, so the page
+// is pictured once its document is read, blank or not; a blank picture is what a page shows
+// before any of it is drawn, never its first paint.
+TEST_F(WebEngineTest, APageWaitingForItsPicturesIsSaidToShowOnceItsTextIsPictured) {
+    NewsServer slow;
+    ASSERT_TRUE(slow.start());
+    webtest::holdPictures(slow);
+    const std::string picture = "<img src='" + slow.baseUrl() + "/uploadfile/thumbs/1.png'>";
+    struct Case {
+        const char* name;
+        std::string page;
+        const char* later;  // run once the document's own picture is there; "" for nothing
+    };
+    const Case cases[] = {
+        {"a few words beside the picture",
+         "<body style='margin:0;font-size:40px'><p>few words</p>" + picture + "</body>", ""},
+        {"a page blank until a script writes its text",
+         "<body style='margin:0;font-size:40px'>" + picture + "</body>",
+         "document.body.insertAdjacentHTML('afterbegin', '<p>text at last</p>'); 1"},
+    };
+    const auto textIn = [](const ui::Image& image) {
+        return pixelsNear(image, Color::rgb(0, 0, 0), 0, 0, 320, 150, 0.4) > 40;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto web = makeView();
+        recorder_->painted = 0;
+        recorder_->firstPaint = nullptr;
+        web->loadHTMLString(c.page, slow.baseUrl() + "/");
+        // The load stays open while its picture waits: the loop's due tasks run meanwhile.
+        ASSERT_TRUE(webtest::runDueTasksUntil(env_.loop(), [&] { return web->documentLoaded(); }));
+        if (*c.later) {
+            ASSERT_TRUE(webtest::runDueTasksUntil(
+                env_.loop(), [&] { return web->engine()->snapshot() != nullptr; }));
+            EXPECT_FALSE(textIn(*web->engine()->snapshot()));
+            EXPECT_EQ(recorder_->painted, 0) << "a blank picture taken as the first paint";
+            web->engine()->evaluate(c.later, nullptr);
+        }
+        ASSERT_TRUE(webtest::runDueTasksUntil(env_.loop(), [&] { return recorder_->painted > 0; }));
+        EXPECT_EQ(recorder_->painted, 1);
+        ASSERT_TRUE(recorder_->firstPaint);
+        EXPECT_TRUE(textIn(*recorder_->firstPaint));
+        EXPECT_TRUE(web->isLoading()) << "its picture is still on its way";
+    }
+    slow.stop();
+}
+
+// A load asked for while another runs replaces it: the view reports the one replaced as
+// cancelled, and WebKit's word of that cancel is not the new load's failure.
+TEST_F(WebEngineTest, ALoadReplacingAnotherIsNotFailedByTheCancelOfTheOneItReplaces) {
+    struct Case {
+        const char* name;
+        std::function<void(ui::WebView&)> replace;
+    };
+    const Case cases[] = {
+        {"by an address",
+         [&](ui::WebView& web) { web.loadRequest(server_->baseUrl() + "/news/share?lang=zh"); }},
+        {"by a document given whole",
+         [&](ui::WebView& web) {
+             web.loadHTMLString("<title>next</title><p>next</p>", server_->baseUrl() + "/");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_->setFault("/news/page", NewsServer::Fault::Delay, std::chrono::seconds(5));
+        auto web = makeView();
+        // WebKit's word that the first load started, which reaches the engine first.
+        int started = 0;
+        const gulong counting =
+            g_signal_connect(engineWidget(*web), "load-changed",
+                             G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer count) {
+                                 if (event == WEBKIT_LOAD_STARTED) ++*static_cast<int*>(count);
+                             }),
+                             &started);
+        const std::size_t requested = server_->requestCount("/news/page");
+        web->loadRequest(server_->baseUrl() + "/news/page");
+        ASSERT_TRUE(waitFor(
+            [&] { return started > 0 && server_->requestCount("/news/page") > requested; }, false));
+        g_signal_handler_disconnect(engineWidget(*web), counting);
+        const int failed = recorder_->failed;
+        const int finished = recorder_->finished;
+        c.replace(*web);
+        EXPECT_EQ(recorder_->failed, failed + 1);
+        EXPECT_EQ(recorder_->lastError.code, ui::WebError::kCancelled);
+        ASSERT_TRUE(waitFor(
+            [&] { return recorder_->finished > finished || recorder_->failed > failed + 1; }));
+        EXPECT_EQ(recorder_->finished, finished + 1) << ::testing::PrintToString(recorder_->log);
+        EXPECT_EQ(recorder_->failed, failed + 1) << ::testing::PrintToString(recorder_->log);
+        EXPECT_FALSE(web->isLoading());
+        server_->clearFaults();
+    }
 }
 
 // The renderer draws a web view from its engine's snapshot, in its place and clipped to it.

@@ -17,6 +17,10 @@ bool Recorder::webViewShouldStartLoad(ui::WebView&, const std::string& url,
     return go;
 }
 
+void Recorder::webViewDidPaintPage(ui::WebView& w) {
+    if (painted++ == 0 && w.engine()) firstPaint = w.engine()->snapshot();
+}
+
 const char* typeName(ui::WebNavigationType type) {
     switch (type) {
         case ui::WebNavigationType::LinkClicked:

@@ -24,6 +24,9 @@ public:
     int finished = 0;
     int failed = 0;
     ui::WebError lastError;
+    // How often the page being loaded was said to show, and its picture when it was first said.
+    int painted = 0;
+    ui::ImagePtr firstPaint;
 
     bool webViewShouldStartLoad(ui::WebView&, const std::string& url,
                                 ui::WebNavigationType type) override;
@@ -32,6 +35,7 @@ public:
         ++finished;
         log.push_back("finish " + w.url());
     }
+    void webViewDidPaintPage(ui::WebView& w) override;
     void webViewDidFailLoad(ui::WebView& w, const ui::WebError& e) override {
         ++failed;
         lastError = e;
