@@ -166,7 +166,8 @@ void LoginViewController::answered(const net::HttpResponse& response) {
     }
     // A session that cannot be kept is no sign-in: nobody is signed in, and the form says so.
     if (!AccountSession::signIn(*answer->asDictionary(), response.cookies)) {
-        failed();
+        hideHUD();
+        showToast(Util::get("content_canTsave"));
         return;
     }
     goBackAfter(kReturnDelay);

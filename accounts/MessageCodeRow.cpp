@@ -103,7 +103,7 @@ void MessageCodeRow::getMessage() {
     std::weak_ptr<MessageCodeRow> weak = core::sharedFrom(this);
     ServerRequest::escaped(addressFor(Util::get(addressKey_), mobile))
         .action()
-        .onFailure(core::bindWeak(this, &MessageCodeRow::failed))
+        .onFailure(core::bindWeak(this, [](MessageCodeRow& self) { self.failed(); }))
         .send([weak](const net::HttpResponse& response) {
             // Every answer replaces the archive, whatever its code and whether the form is still
             // there: it carries the session that the form's post needs, and without it the code
@@ -114,7 +114,7 @@ void MessageCodeRow::getMessage() {
             if (archived) {
                 self->answered(response);
             } else {
-                self->failed();
+                self->failed("content_canTsave");
             }
         });
 }
@@ -133,8 +133,8 @@ void MessageCodeRow::answered(const net::HttpResponse& response) {
     setState(State::Ready);
 }
 
-void MessageCodeRow::failed() {
-    if (auto form = form_.lock()) form->showToast(Util::get("content_canTload"));
+void MessageCodeRow::failed(const char* textKey) {
+    if (auto form = form_.lock()) form->showToast(Util::get(textKey));
     setState(State::Ready);
 }
 

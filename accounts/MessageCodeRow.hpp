@@ -46,7 +46,8 @@ private:
     void setState(State state);
     void tick();
     void answered(const net::HttpResponse& response);
-    void failed();
+    // Says so with the strings table's text of textKey, and the row may be tapped again.
+    void failed(const char* textKey = "content_canTload");
 
     std::weak_ptr<FormViewController> form_;
     std::string addressKey_;

@@ -177,7 +177,7 @@ void PublishNewsViewController::getNews() {
             .onFailure(core::bindWeak(this,
                                       [](PublishNewsViewController& self) {
                                           self.fetch_.reset();
-                                          ServerRequest::showFailure();
+                                          self.fetchFailed(std::nullopt);
                                       }))
             .send(this, &PublishNewsViewController::newsArrived);
 }
@@ -185,10 +185,20 @@ void PublishNewsViewController::getNews() {
 void PublishNewsViewController::newsArrived(const net::HttpResponse& response) {
     fetch_.reset();
     auto answer = core::Json::parse(response.body);
-    // Without a record the rows stay as they are.
-    if (!answer || !answer->asDictionary()) return;
-    news_ = core::Mapper::recordFromValue<NewsModel>(*answer);
-    if (!news_) return;
+    // A record has no code: one that carries a code other than success is the server's refusal
+    // (an item it no longer knows, a sign-in it no longer takes), in its own words.
+    const core::Value* code =
+        answer && answer->asDictionary() ? answer->asDictionary()->find("code") : nullptr;
+    if (code && code->toInteger() != kServerSuccessCode) {
+        fetchFailed(answer);
+        return;
+    }
+    if (answer && answer->asDictionary()) news_ = core::Mapper::recordFromValue<NewsModel>(*answer);
+    if (!news_) {
+        // A new item starts empty anyway; an item to edit without its record did not come.
+        if (propId_ != 0) fetchFailed(std::nullopt);
+        return;
+    }
     if (industries_.empty()) industries_ = core::recordsOf<BaseModel>(news_->industries());
     createMainView();
     const auto& thumbnail = news_->thumbnail();
@@ -196,6 +206,17 @@ void PublishNewsViewController::newsArrived(const net::HttpResponse& response) {
         imageAttachment_->loadPicture(Util::get("UPLOAD_FILE") + "/" + *thumbnail);
     }
     if (table()) table()->reloadData();
+}
+
+void PublishNewsViewController::fetchFailed(const std::optional<core::Value>& answer) {
+    // Over the window, so that it is still read on the screen the form goes back to.
+    showWindowToast(failureText(answer));
+    if (propId_ == 0) return;
+    // Empty rows would look like an empty item, and sending them would empty it: the item to
+    // edit is not shown without its record, and the form goes.
+    endEditing();
+    if (table()) table()->setHidden(true);
+    goBackAfter(kReturnDelay);
 }
 
 void PublishNewsViewController::rowSelected(std::int64_t row) {

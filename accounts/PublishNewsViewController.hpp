@@ -38,8 +38,8 @@ public:
     void init() override;
     void viewDidLoad() override;
 
-    // Fetches the item (an empty record for a new one) and fills the rows from it; a failure
-    // leaves the rows as they are and says so.
+    // Fetches the item (an empty record for a new one) and fills the rows from it. A failure, or
+    // a refusal, says so; an item to edit then hides its rows and the form goes back.
     void getNews();
     void sendAction();
     // The industry chooser's answer: replaces the chosen industries.
@@ -67,6 +67,8 @@ protected:
 
 private:
     void newsArrived(const net::HttpResponse& response);
+    // answer: the server's refusal, when it gave one.
+    void fetchFailed(const std::optional<core::Value>& answer);
     void createMainView();
     void createViewForTitle();
     void createViewForSource();

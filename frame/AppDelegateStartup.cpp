@@ -78,6 +78,8 @@ void AppDelegate::showTheActionSheet() {
     auto sheet = ActionSheetView::initWithDelegate(
         std::weak_ptr<ActionSheetViewDelegate>(core::sharedFrom(this)), kUyghurButton,
         kChineseButton);
+    // Uyghur is a language like Chinese, not a way out: the sheet waits for one of the two.
+    sheet->setCancelRowIsAChoice(true);
     sheet->show();
 }
 

@@ -6,5 +6,5 @@
 #include "views/ViewsHost.hpp"
 
 void SaveFailure::show() {
-    ToastView::showAlone(ViewsHost::applicationWindow(), Util::get("content_canTload"));
+    ToastView::showAlone(ViewsHost::applicationWindow(), Util::get("content_canTsave"));
 }

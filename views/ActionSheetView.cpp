@@ -291,7 +291,10 @@ void ActionSheetView::dismissWithCancelButton(ui::Button& button) {
 }
 
 bool ActionSheetView::performEscape() {
-    if (phase_ == Phase::Dismissing || phase_ == Phase::Gone || !cancelButton_) return false;
+    if (phase_ == Phase::Dismissing || phase_ == Phase::Gone || !cancelButton_ ||
+        cancelRowIsAChoice_) {
+        return false;
+    }
     dismissWithCancelButton(*cancelButton_);
     return true;
 }

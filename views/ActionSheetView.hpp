@@ -95,8 +95,13 @@ public:
     void dismissWithCancelButton(ui::Button& button);
     void dismissAnimated(bool animated, std::int64_t index);
     void dismissCompletionWithButtonAtIndex(std::int64_t index);
-    // As a tap on the cancel row; false once a dismissal has begun.
+    // As a tap on the cancel row; false once a dismissal has begun, and on a sheet whose cancel
+    // row is a choice.
     bool performEscape() override;
+    // Whether the cancel row is one of the choices rather than a way out: a sheet whose rows are
+    // all choices has to be answered, and Escape closes nothing on it.
+    bool cancelRowIsAChoice() const { return cancelRowIsAChoice_; }
+    void setCancelRowIsAChoice(bool choice) { cancelRowIsAChoice_ = choice; }
 
     std::int64_t numberOfButtons() const { return static_cast<std::int64_t>(buttons_.size()) + 1; }
     std::int64_t cancelButtonIndex() const { return static_cast<std::int64_t>(buttons_.size()); }
@@ -180,5 +185,6 @@ private:
     std::weak_ptr<ui::Window> window_;
     // The key under which the rows' highlight actions are registered; null while not watching.
     std::shared_ptr<int> rowWatch_;
+    bool cancelRowIsAChoice_ = false;
     Phase phase_ = Phase::Made;
 };

@@ -156,12 +156,12 @@ TEST_F(LoginViewControllerTest, EveryFaultEndsInTheLoadFailureToastWithNothingSt
 }
 
 // A session that cannot be written (a full disk, a home that cannot be written) is no sign-in:
-// the form says so with the failure toast and stays, nobody is signed in, and a restart agrees.
+// the form says that it could not be saved and stays, nobody is signed in, and a restart agrees.
 TEST_F(LoginViewControllerTest, ASessionThatCannotBeKeptIsNoSignIn) {
     {
         testsupport::UnwritableSettings unwritable;
         auto login = signInWith("13899912345", "secret1");
-        EXPECT_EQ(toast(), Util::get("content_canTload"));
+        EXPECT_EQ(toast(), Util::get("content_canTsave"));
         EXPECT_TRUE(nothingStored());
         advance(LoginViewController::kReturnDelay + SwipeNavigationController::kSlideDuration + 1);
         EXPECT_EQ(top(), login);

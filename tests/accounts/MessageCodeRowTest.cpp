@@ -105,8 +105,9 @@ TEST_F(MessageCodeRowTest, WhatEachAnswerLeavesOnTheButtonAndInTheArchive) {
         {"not JSON", "13812345678", NewsServer::Fault::NotJson, "", true, true},
         {"no answer", "13812345678", NewsServer::Fault::DropConnection,
          Util::get("content_canTload"), true, false},
-        // A code whose session cannot be kept cannot be used: no countdown, the failure toast.
-        {"not kept", "13812345678", NewsServer::Fault::None, Util::get("content_canTload"), true,
+        // A code whose session cannot be kept cannot be used: no countdown, and the form says that
+        // it could not be saved.
+        {"not kept", "13812345678", NewsServer::Fault::None, Util::get("content_canTsave"), true,
          false, true},
     };
     for (const Case& c : cases) {

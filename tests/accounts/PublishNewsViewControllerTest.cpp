@@ -330,17 +330,17 @@ TEST_F(PublishNewsViewControllerTest, APicturePickedBeforeTheItemsRecordIsKeptAn
         SCOPED_TRACE(pictureHeld ? "the thumbnail held" : "the record held");
         kits::RemoteImageLoader::shared().clearMemory();
         kits::RemoteImageLoader::shared().clearDisk();
+        const std::size_t thumbnailsBefore = server_.requestCount(thumbnail);
         std::shared_ptr<PublishNewsViewController> form;
         ui::ImagePtr picked;
         if (!pictureHeld) {
-            server_.setFault("/api/news/edit", NewsServer::Fault::DropConnection);
+            // The record, with its thumbnail, is there before the pick and comes again after.
             form = open(58210, 12);
             settle();
-            ASSERT_FALSE(form->imageAttachment()->image()) << "no record yet";
+            ASSERT_TRUE(form->imageAttachment()->image()) << "the item's thumbnail";
             attach(*form->imageAttachment(), photo());
             picked = form->imageAttachment()->image();
             ASSERT_TRUE(picked);
-            server_.clearFaults();
             form->getNews();
             settle();
         } else {
@@ -366,8 +366,9 @@ TEST_F(PublishNewsViewControllerTest, APicturePickedBeforeTheItemsRecordIsKeptAn
             form->setPropId(58210);
             form->setCatId(12);
             navigation_->pushViewController(form, false);
-            ASSERT_TRUE(runUntil([&] { return server_.requestCount(thumbnail) == 1; }))
-                << "the thumbnail is on its way";
+            ASSERT_TRUE(runUntil([&] {
+                return server_.requestCount(thumbnail) == thumbnailsBefore + 1;
+            })) << "the thumbnail is on its way";
             auto attachment = form->imageAttachment();
             attachment->pressButtonForImg();
             ASSERT_TRUE(attachment->sheet());
@@ -386,7 +387,7 @@ TEST_F(PublishNewsViewControllerTest, APicturePickedBeforeTheItemsRecordIsKeptAn
             ASSERT_TRUE(attachment->hasPick());
             // The thumbnail comes now.
             settle();
-            EXPECT_EQ(server_.requestCount(thumbnail), 1u);
+            EXPECT_EQ(server_.requestCount(thumbnail), thumbnailsBefore + 1);
         }
         auto attachment = form->imageAttachment();
         ASSERT_EQ(form->fieldWithTag(PublishNewsViewController::kTitleTag)->text(), title)
@@ -416,24 +417,85 @@ TEST_F(PublishNewsViewControllerTest, APicturePickedBeforeTheItemsRecordIsKeptAn
     }
 }
 
-// An item that cannot be fetched leaves the rows empty and says so, instead of filling them from
-// an error page or saying nothing.
-TEST_F(PublishNewsViewControllerTest, AnEditThatCannotBeFetchedKeepsItsRowsAndSaysSo) {
+// An item whose record does not come is never shown as an empty item, which a send would then
+// empty: the form says why (the server's own words for an item it does not know), hides its rows
+// and goes back. A new item starts empty anyway: its form stays, and says that the load failed.
+TEST_F(PublishNewsViewControllerTest, AnEditThatCannotBeFetchedSaysSoAndGoesBack) {
     signIn();
-    for (NewsServer::Fault fault :
-         {NewsServer::Fault::ServerError, NewsServer::Fault::DropConnection,
-          NewsServer::Fault::CutShort}) {
-        SCOPED_TRACE(static_cast<int>(fault));
-        server_.setFault("/api/news/edit", fault);
-        auto form = open(58210, 12);
+    struct Case {
+        const char* name;
+        std::int64_t propId;
+        NewsServer::Fault fault;
+        std::string toast;
+        bool goesBack;
+    };
+    const Case cases[] = {
+        {"500", 58210, NewsServer::Fault::ServerError, Util::get("content_canTload"), true},
+        {"no answer", 58210, NewsServer::Fault::DropConnection, Util::get("content_canTload"),
+         true},
+        {"cut short", 58210, NewsServer::Fault::CutShort, Util::get("content_canTload"), true},
+        {"not JSON", 58210, NewsServer::Fault::NotJson, Util::get("content_canTload"), true},
+        {"an id the server does not know", 987654321, NewsServer::Fault::None, "بۇ خەۋەر تېپىلمىدى",
+         true},
+        {"a new item, 500", 0, NewsServer::Fault::ServerError, Util::get("content_canTload"),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.setFault("/api/news/edit", c.fault);
+        auto form = open(c.propId, 12);
         settle();
-        EXPECT_EQ(toast(), Util::get("content_canTload"));
-        EXPECT_EQ(form->fieldWithTag(PublishNewsViewController::kTitleTag)->text(), "");
-        EXPECT_EQ(form->getTypeString(), std::nullopt);
-        navigation_->popViewController(false);
+        EXPECT_EQ(toast(), c.toast);
+        EXPECT_EQ(form->table()->isHidden(), c.goesBack) << "the rows";
+        EXPECT_EQ(top(), form) << "the reason is read on the form first";
+        advance(PublishNewsViewController::kReturnDelay +
+                SwipeNavigationController::kSlideDuration);
+        EXPECT_EQ(top() == root_, c.goesBack);
+        // Over the window: still read on the screen the form went back to.
+        EXPECT_EQ(toast(), c.toast);
+        EXPECT_FALSE(server_.forms().lastReceived("/api/news/update"));
+        if (!c.goesBack) navigation_->popViewController(false);
         settle();
         advance(5);
+        server_.clearFaults();
     }
+}
+
+// An item's record may come after the person has started to write (a slow answer): it fills
+// only what they left empty, and the industries only while none is chosen.
+TEST_F(PublishNewsViewControllerTest, ALateRecordFillsOnlyWhatThePersonLeftEmpty) {
+    signIn();
+    // The answer cannot be handled before the loop runs, whatever the server's delay.
+    server_.setFault("/api/news/edit", NewsServer::Fault::Delay, std::chrono::milliseconds(200));
+    auto form = ui::create<PublishNewsViewController>();
+    form->setPropId(58210);
+    form->setCatId(12);
+    navigation_->pushViewController(form, false);
+    window_->layoutIfNeeded();
+    enter(*form, PublishNewsViewController::kTitleTag, "مېنىڭ ماۋزۇيۇم");
+    form->contentView()->becomeFirstResponder();
+    form->contentView()->setText("مېنىڭ مەزمۇنۇم");
+    form->endEditing();
+    form->saveValue({industry(3, "مائارىپ")}, 0);
+    ASSERT_FALSE(form->fetchedNews()) << "the record is still on its way";
+
+    settle();
+    ASSERT_TRUE(form->fetchedNews());
+    EXPECT_EQ(form->fieldWithTag(PublishNewsViewController::kTitleTag)->text(), "مېنىڭ ماۋزۇيۇم");
+    EXPECT_EQ(form->fieldWithTag(PublishNewsViewController::kSourceTag)->text(), "تەڭرىتاغ تورى");
+    EXPECT_EQ(form->contentView()->text(), "مېنىڭ مەزمۇنۇم");
+    EXPECT_EQ(form->getTypeString(), "مائارىپ");
+
+    send(*form);
+    settle();
+    auto received = server_.forms().lastReceived("/api/news/update");
+    ASSERT_TRUE(received);
+    const core::Value sent(received->data);
+    EXPECT_EQ(sent["title"].description(), "مېنىڭ ماۋزۇيۇم");
+    EXPECT_EQ(sent["source"].description(), "تەڭرىتاغ تورى");
+    EXPECT_EQ(sent["content"].description(), "مېنىڭ مەزمۇنۇم");
+    ASSERT_TRUE(sent["industries"].asArray());
+    EXPECT_EQ(sent["industries"].asArray()->size(), 1u);
 }
 
 TEST_F(PublishNewsViewControllerTest, EntriesOutliveThePickerTheChooserAndALateRecord) {

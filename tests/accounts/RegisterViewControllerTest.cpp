@@ -165,4 +165,39 @@ TEST_F(RegisterViewControllerTest, ARegistrationWithTheServersCodeCreatesTheAcco
     EXPECT_EQ(top(), root_);
 }
 
+// A password holds at most 20 characters: 20 typed are registered as they are, and of 21 typed the
+// field keeps the first 20, which are registered; no length check refuses either.
+TEST_F(RegisterViewControllerTest, APasswordOfTwentyCharactersIsTheLongestRegistered) {
+    const std::string twenty = "abcdefghij0123456789";
+    struct Case {
+        const char* name;
+        std::string mobile;
+        std::string typed;
+    };
+    const Case cases[] = {
+        {"20 typed", "13812345601", twenty},
+        {"21 typed", "13812345602", twenty + "k"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto asking = push<RegisterViewController>(Util::get("LOGIN"));
+        enter(*asking, RegisterViewController::kMobileTag, c.mobile);
+        press(*asking->messageRow()->button());
+        settle();
+        const auto code = server_.accounts().smsCode(c.mobile);
+        ASSERT_TRUE(code);
+        navigation_->popViewController(false);
+        settle();
+
+        auto form = fill(
+            {c.mobile, *code, c.typed, c.typed, "يېڭى قانال", "قانالنىڭ تونۇشتۇرۇشى", true, 1});
+        EXPECT_EQ(form->fieldWithTag(RegisterViewController::kPasswordTag)->text(), twenty);
+        send(*form);
+        EXPECT_EQ(toast(), "تىزىملىتىش مۇۋەپپەقىيەتلىك بولدى");
+        EXPECT_TRUE(server_.accounts().passwordIs(c.mobile, twenty));
+        advance(RegisterViewController::kReturnDelay + SwipeNavigationController::kSlideDuration);
+        ASSERT_EQ(top(), root_);
+    }
+}
+
 }  // namespace register_view_controller_test

@@ -206,8 +206,8 @@ TEST_F(SettingViewControllerTest, TheLanguageListTicksTheCurrentLanguageAndKeeps
 }
 
 // On a full disk or in a home that cannot be written, a switch flipped or a value chosen does not
-// take: the window says so with the failure toast, the screen shows what is stored, and a restart
-// finds the same.
+// take: the window says that it could not be saved (not that something failed to load), the
+// screen shows what is stored, and a restart finds the same.
 TEST_F(SettingViewControllerTest, AChangeThatCannotBeKeptIsSaidAndTheScreenShowsWhatIsStored) {
     struct Case {
         const char* what;
@@ -258,7 +258,7 @@ TEST_F(SettingViewControllerTest, AChangeThatCannotBeKeptIsSaidAndTheScreenShows
                 EXPECT_EQ(row->smallSwitch()->isOn(), on) << "the switch goes back";
             }
             EXPECT_EQ(stored(), before);
-            EXPECT_EQ(toast(), Util::get("content_canTload"));
+            EXPECT_EQ(toast(), Util::get("content_canTsave"));
         }
         core::Settings::resetStandardForTesting();
         EXPECT_EQ(stored(), before) << "after a restart";

@@ -203,7 +203,7 @@ TEST_F(UserCenterViewControllerTest, ASignOutThatCannotBeKeptEndsTheSessionAndIs
         EXPECT_TRUE(root_->buttonForLogin());
         EXPECT_FALSE(AppDelegate::shared()->userObject());
         EXPECT_FALSE(core::Settings::standard().contains("cookies"));
-        EXPECT_EQ(toast(), Util::get("content_canTload"));
+        EXPECT_EQ(toast(), Util::get("content_canTsave"));
     }
 }
 

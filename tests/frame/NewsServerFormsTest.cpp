@@ -361,6 +361,44 @@ TEST_F(NewsServerFormsTest, OnlyItsAuthorMayChangeAnItem) {
     EXPECT_EQ(listed(), "<not listed>");
 }
 
+// An item is published or changed only with at least one industry, as the form checks before it
+// sends: an item without one is refused in the server's words, and nothing of it is kept.
+TEST_F(NewsServerFormsTest, AnItemWithoutIndustriesIsRefused) {
+    const std::string me = signIn("13899912345", "secret1");
+    const std::vector<core::Value> started = ownChannel("zh", me);
+    struct Case {
+        const char* name;
+        std::optional<core::Value> industries;
+    };
+    const Case cases[] = {
+        {"none given", std::nullopt},
+        {"an empty list", core::Value(core::ValueArray{})},
+        {"not a list", core::Value("旅游")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::Dictionary item{
+            {"title", "没有类别的新闻"}, {"source", "天山网"}, {"content", "正文"}};
+        if (c.industries) item.set("industries", *c.industries);
+        const std::string form = formOf(item);
+        EXPECT_EQ(envelopeOf(send("/api/news/publish?lang=zh", &form, me).body),
+                  std::make_pair(std::int64_t{1}, std::string("信息不完整")));
+        EXPECT_FALSE(server.forms().lastReceived("/api/news/publish"));
+        EXPECT_EQ(envelopeOf(send("/api/news/update?id=58210&catid=12&lang=zh", &form, me).body),
+                  std::make_pair(std::int64_t{1}, std::string("信息不完整")));
+        EXPECT_FALSE(server.forms().lastReceived("/api/news/update"));
+        EXPECT_EQ(titlesOf(ownChannel("zh", me)), titlesOf(started));
+    }
+    // With one industry the same item is taken.
+    const std::string complete = formOf(
+        {{"title", "没有类别的新闻"},
+         {"source", "天山网"},
+         {"content", "正文"},
+         {"industries", core::ValueArray{core::Dictionary{{"propId", 1}, {"propName", "旅游"}}}}});
+    EXPECT_EQ(envelopeOf(send("/api/news/publish?lang=zh", &complete, me).body).first, 99);
+    EXPECT_EQ(titlesOf(ownChannel("zh", me)).front(), "没有类别的新闻");
+}
+
 // However much is published, the server keeps a bounded amount: an item past its own bound is
 // refused, and the oldest items (of anyone) make room for new ones.
 TEST_F(NewsServerFormsTest, WhatIsPublishedStaysWithinBounds) {

@@ -328,7 +328,7 @@ TEST_F(ArticlePageTest, AFavouriteThatCannotBeKeptIsSaidAndTheStarShowsWhatIsSto
             page->actionForFavorite(*button);
             EXPECT_EQ(button->image(ui::Control::Normal), star);
             EXPECT_EQ(toastTexts(*ViewsHost::applicationWindow()),
-                      std::vector<std::string>{Util::get("content_canTload")});
+                      std::vector<std::string>{Util::get("content_canTsave")});
             EXPECT_EQ(FavouritesStore::contains(7), c.favourite);
         }
         core::Settings::resetStandardForTesting();
@@ -360,7 +360,7 @@ TEST_F(ArticlePageTest, AFontSizeThatCannotBeKeptIsNotTaken) {
         EXPECT_EQ(count(page->pageWebView()->evaluatedScripts(), "font24px();"), 0u);
         EXPECT_LE(page->pageWebView()->evaluatedScripts().size(), scripts + 1);
         EXPECT_EQ(toastTexts(*ViewsHost::applicationWindow()),
-                  std::vector<std::string>{Util::get("content_canTload")});
+                  std::vector<std::string>{Util::get("content_canTsave")});
     }
     core::Settings::resetStandardForTesting();
     EXPECT_EQ(ArticlePage::getIndex(), 1) << "after a restart";

@@ -216,7 +216,7 @@ TEST_F(CollectionViewControllerTest, ARemovalThatCannotBeKeptLeavesTheRowAndIsSa
         EXPECT_EQ(table.numberOfRowsInSection(0), 3);
         EXPECT_EQ(AppDelegate::shared()->itemArray(), playlist);
         EXPECT_EQ(toastTexts(*ViewsHost::applicationWindow()),
-                  std::vector<std::string>{Util::get("content_canTload")});
+                  std::vector<std::string>{Util::get("content_canTsave")});
     }
     core::Settings::resetStandardForTesting();
     EXPECT_EQ(idsOf(FavouritesStore::load()), (std::vector<std::int64_t>{3, 2, 1}));

@@ -12,6 +12,7 @@
 #include "platform/net/ResponseCache.hpp"
 #include "platform/ui/EventInjector.hpp"
 #include "tests/shell/StartupTestSupport.hpp"
+#include "views/Escapable.hpp"
 
 namespace startup_test {
 
@@ -87,6 +88,30 @@ TEST_P(StartupSheetTest, EachButtonStoresItsLanguageThenTheSplashStarts) {
     advance(0.3);
     for (const auto& image : launchImagesOnScreen()) EXPECT_NE(image, firstImages[0]);
     EXPECT_EQ(firstImages[0]->superview(), nullptr);
+}
+
+// The sheet has no way out but its two languages: Escape chooses neither, the sheet stays and
+// nothing is stored or asked of the server, and each button still chooses its language.
+TEST_P(StartupSheetTest, EscapeChoosesNoLanguage) {
+    const SheetCase& c = GetParam();
+    launch();
+    advance(0.5);
+    auto sheet = sheetOnScreen();
+    ASSERT_TRUE(sheet);
+    advance(ActionSheetView::kSlideDuration);
+    EXPECT_FALSE(Escapable::closeTopmost());
+    settle();
+    advance(1);
+    EXPECT_EQ(sheetOnScreen(), sheet);
+    EXPECT_FALSE(core::Settings::standard().contains("userlanguage"));
+    EXPECT_EQ(server_.requestCount("/api/ad"), 0u);
+
+    app()->window()->layoutIfNeeded();
+    ui::EventInjector input;
+    EXPECT_TRUE(input.tap(c.chinese ? *sheet->destructiveButton() : *sheet->cancelButton()));
+    settle();
+    EXPECT_EQ(core::Settings::standard().text("userlanguage"), c.language);
+    EXPECT_EQ(server_.requestCount("/api/ad"), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

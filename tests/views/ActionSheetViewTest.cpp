@@ -145,6 +145,38 @@ TEST_F(ActionSheetViewTest, RowsReportInOrderAndTheSheetGoesAway) {
     }
 }
 
+// Escape closes a sheet as its cancel row does, unless that row is one of the sheet's choices:
+// a sheet whose rows are all choices waits for one of them, whatever the keys say.
+TEST_F(ActionSheetViewTest, EscapeTapsTheCancelRowOnlyWhereItIsAWayOut) {
+    ui::EventInjector input;
+    for (bool choice : {false, true}) {
+        SCOPED_TRACE(choice ? "the cancel row a choice" : "the cancel row a way out");
+        auto sheet = languageSheet();
+        sheet->setCancelRowIsAChoice(choice);
+        sheet->show();
+        advance(ActionSheetView::kSlideDuration);
+        delegate->calls.clear();
+        EXPECT_EQ(Escapable::closeTopmost(), !choice);
+        advance(ActionSheetView::kSlideDuration);
+        if (!choice) {
+            EXPECT_EQ(delegate->calls,
+                      (std::vector<std::string>{"cancel", "willDismiss 1", "didDismiss 1"}));
+            EXPECT_FALSE(ActionSheetView::sheetWindow());
+            continue;
+        }
+        EXPECT_TRUE(delegate->calls.empty());
+        ASSERT_TRUE(ActionSheetView::sheetWindow());
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_EQ(sheet->frame(), Rect(10, 547, 355, 110)) << "still in its place";
+        // Its rows still choose.
+        ASSERT_TRUE(input.tap(*sheet->cancelButton()));
+        advance(ActionSheetView::kSlideDuration);
+        EXPECT_EQ(delegate->calls,
+                  (std::vector<std::string>{"cancel", "willDismiss 1", "didDismiss 1"}));
+        EXPECT_FALSE(ActionSheetView::sheetWindow());
+    }
+}
+
 TEST_F(ActionSheetViewTest, ABlockRowRunsItsBlockInsteadOfTheClickedCallBack) {
     auto sheet = ActionSheetView::initWithDelegate(delegate, "Cancel", std::nullopt, {"A"});
     int runs = 0;

@@ -1,7 +1,8 @@
 // The window as a desktop reader uses it, driven through the X server (XTest's pointer and
 // keyboard) and read back from the window's pixels: a drag over an article's page goes back or
 // scrolls it by its direction, the keys close what lies over the screens, go back, scroll what is
-// under the pointer, and type into a page's field once it is clicked.
+// under the pointer, and type into a page's field once it is clicked; BackSpace outside a field
+// leaves the screen and its entries as they are.
 
 #include <gdk/gdk.h>
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/LoginViewController.hpp"
 #include "frame/SwipeNavigationController.hpp"
 #include "frame/Util.hpp"
 #include "platform/ui/AlertView.hpp"
@@ -144,9 +146,9 @@ int rowAtProbe(double offset) {
 }
 
 // After a click on a field inside the page the keys typed go to that page and show in the
-// window; BackSpace deletes there. After a click on the page's text, BackSpace goes back as the
-// back button does.
-TEST_F(WindowInputTest, KeysTypedAfterAClickOnAPagesFieldShowThereAndBackSpaceOutsideItGoesBack) {
+// window; BackSpace deletes there. After a click on the page's text, BackSpace does nothing: the
+// page stays, and so does what was typed in its field.
+TEST_F(WindowInputTest, KeysTypedAfterAClickOnAPagesFieldShowThereAndBackSpaceOutsideItStays) {
     auto page = openArticle();
     ASSERT_FALSE(HasFailure());
     auto web = page->pageWebView();
@@ -185,8 +187,62 @@ TEST_F(WindowInputTest, KeysTypedAfterAClickOnAPagesFieldShowThereAndBackSpaceOu
     ASSERT_TRUE(webtest::runDueTasksUntil(
         env_.loop(), [&] { return evaluate(*web, "document.activeElement.id") != "f"; }));
     press(GDK_KEY_BackSpace);
-    EXPECT_EQ(navigation_->viewControllers().size(), 1u);
-    EXPECT_EQ(rowSeenAt(kListProbe), rowAtProbe(0));
+    EXPECT_EQ(navigation_->viewControllers().size(), 2u);
+    EXPECT_EQ(evaluate(*web, "document.getElementById('f').value"), "WM M");
+    EXPECT_EQ(rowSeenAt(kListProbe), -1) << "the list is not seen";
+}
+
+// A form pushed over the screens, with what was typed in its fields and the keys outside them
+// (as after its button was pressed): BackSpace leaves the form and its entries as they are;
+// Escape has nothing over the form to close; Alt+Left goes back as the back button does.
+TEST_F(WindowInputTest, BackSpaceOutsideAFieldKeepsTheFormAndWhatWasTypedInIt) {
+    struct Case {
+        const char* name;
+        unsigned keyval;
+        unsigned modifiers;
+        bool goesBack;
+    };
+    const Case cases[] = {
+        {"BackSpace", GDK_KEY_BackSpace, 0, false},
+        {"Escape", GDK_KEY_Escape, 0, false},
+        {"Alt+Left", GDK_KEY_Left, GDK_MOD1_MASK, true},
+    };
+    const std::pair<std::int64_t, std::string> entries[] = {
+        {LoginViewController::kMobileTag, "13899912345"},
+        {LoginViewController::kPasswordTag, "secret1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = ui::create<LoginViewController>();
+        form->setStringForTitle(Util::get("ME"));
+        navigation_->pushViewController(form, true);
+        settle();
+        for (const auto& [tag, text] : entries) {
+            const auto field = form->fieldWithTag(tag);
+            ASSERT_TRUE(field);
+            click(field->convertRectTo(field->bounds(), nullptr).center());
+            ASSERT_TRUE(field->isFirstResponder());
+            for (char ch : text) press(gdk_unicode_to_keyval(static_cast<gunichar>(ch)));
+        }
+        form->endEditing();
+        ASSERT_FALSE(ui::Window::keyWindow()->firstResponder());
+        ASSERT_EQ(form->storedText(LoginViewController::kPasswordTag), "secret1");
+
+        press(c.keyval, c.modifiers);
+        EXPECT_EQ(navigation_->viewControllers().size(), c.goesBack ? 1u : 2u);
+        if (c.goesBack) {
+            EXPECT_EQ(rowSeenAt(kListProbe), rowAtProbe(0)) << "the list is seen again";
+            continue;
+        }
+        EXPECT_EQ(navigation_->topViewController(), form);
+        EXPECT_EQ(rowSeenAt(kListProbe), -1) << "the form is still seen";
+        for (const auto& [tag, text] : entries) {
+            EXPECT_EQ(form->fieldWithTag(tag)->text(), text) << tag;
+            EXPECT_EQ(form->storedText(tag), text) << tag;
+        }
+        navigation_->popViewController(false);
+        settle();
+    }
 }
 
 // A drag that starts over the page goes where its direction says: mostly to the right it is the
@@ -293,9 +349,9 @@ TEST_F(WindowInputTest, ADragOverThePageGoesBackOrScrollsItByItsDirection) {
     }
 }
 
-// Escape closes what stands topmost over the screens; Alt+Left and BackSpace go back as the
-// back button does, where a click could reach it.
-TEST_F(WindowInputTest, EscapeClosesWhatIsTopmostAndTheBackKeysGoBack) {
+// Escape closes what stands topmost over the screens; Alt+Left goes back as the back button does,
+// where a click could reach it; BackSpace is no way back.
+TEST_F(WindowInputTest, EscapeClosesWhatIsTopmostAndAltLeftGoesBack) {
     struct Case {
         const char* name;
         std::function<void(WebViewController&)> open;  // over the article, if anything
@@ -337,7 +393,7 @@ TEST_F(WindowInputTest, EscapeClosesWhatIsTopmostAndTheBackKeysGoBack) {
          GDK_KEY_Escape, 0, 2, false},
         {"Escape, nothing over the page", nullptr, GDK_KEY_Escape, 0, 2, false},
         {"Alt+Left", nullptr, GDK_KEY_Left, GDK_MOD1_MASK, 1, false},
-        {"BackSpace", nullptr, GDK_KEY_BackSpace, 0, 1, false},
+        {"BackSpace", nullptr, GDK_KEY_BackSpace, 0, 2, false},
         {"Alt+Left, share sheet over the back button",
          [&](WebViewController& page) {
              const auto share = page.shareButton();

@@ -790,10 +790,6 @@ bool DesktopWindow::handleKey(unsigned keyval, unsigned modifiers, Point pointer
     ViewPtr responder = key ? key->firstResponder() : nullptr;
     auto* input = dynamic_cast<KeyInput*>(responder.get());
     const bool typing = input != nullptr;
-    if (keyval == GDK_KEY_BackSpace && modifiers == 0 && !typing) {
-        if (keyCommands_.back) keyCommands_.back();
-        return true;
-    }
     if (typing) {
         if (keyval == GDK_KEY_Tab || keyval == GDK_KEY_ISO_Left_Tab || keyval == GDK_KEY_KP_Tab) {
             if (!(modifiers & ~GDK_SHIFT_MASK)) {
@@ -838,17 +834,16 @@ void DesktopWindow::backSpaceInPage(const std::shared_ptr<WebView>& page) {
         self.pageAnswerLimit_.stop();
         self.pendingKeys_.pop_front();
         auto page = weakPage.lock();
+        // Outside a field it does nothing, as anywhere: BackSpace is no way back, since a
+        // person who meant to delete would lose the screen and what they typed on it.
         if (inField && *inField && page && self.isShown(*page)) {
             webKitOf(*page)->sendKey(GDK_KEY_BackSpace, true);
             webKitOf(*page)->sendKey(GDK_KEY_BackSpace, false);
-        } else if (inField && !*inField && self.keyCommands_.back) {
-            self.keyCommands_.back();
         }
         self.handleKeys();
     };
     // The keys after it wait for the answer, so that they reach the page in the order typed. A
-    // page that does not answer in time keeps its key: it is dropped rather than taken as a
-    // wish to leave the page.
+    // page that does not answer in time loses the key.
     pageAnswerLimit_.startOnce(core::seconds(kPageAnswerSeconds),
                                core::bindWeak(anchor_.weak(), [answered](DesktopWindow& self) {
                                    answered(self, std::nullopt);

@@ -41,13 +41,14 @@ class WebView;
 // GTK's input method first (the desktop's own, or GTK's simple one with its dead keys and code
 // entry): what it commits is typed at the caret, what it is composing shows there, and its
 // candidate window is placed at the caret; the keys it leaves edit (the arrows, Delete, Ctrl+A,
-// Ctrl+C, Ctrl+X, Ctrl+V with the desktop's clipboard) or move between the fields (Tab); Escape, Alt+Left and BackSpace where it deletes nothing ask the
-// application (KeyCommands), and the keys that scroll scroll what lies under the pointer. Input
-// runs as tasks of the main run loop; after a turn of the loop that ran tasks, the window redraws
-// if a view said that what it draws changed (View::setNeedsDisplay: a page's new picture among
-// them), and on every frame of the display while an animation runs or a view on screen asks for
-// frames (a sequence of pictures, a spinner); never on a timer of its own. Closing the window,
-// or its being destroyed from outside, exits the application with status 0.
+// Ctrl+C, Ctrl+X, Ctrl+V with the desktop's clipboard) or move between the fields (Tab); Escape and
+// Alt+Left ask the application (KeyCommands), BackSpace where it deletes nothing does nothing, and
+// the keys that scroll scroll what lies under the pointer. Input runs as tasks of the main run
+// loop; after a turn of the loop that ran tasks, the window redraws if a view said that what it
+// draws changed (View::setNeedsDisplay: a page's new picture among them), and on every frame of
+// the display while an animation runs or a view on screen asks for frames (a sequence of
+// pictures, a spinner); never on a timer of its own. Closing the window, or its being destroyed
+// from outside, exits the application with status 0.
 class DesktopWindow {
 public:
     // Whether a display can be opened. Main thread.
@@ -111,7 +112,7 @@ public:
     struct KeyCommands {
         // Escape: closes what is topmost over the screens (a sheet, a menu, an alert, a viewer).
         std::function<bool()> close;
-        // Alt+Left, and BackSpace outside a text field: back, as the top page's back button goes.
+        // Alt+Left: back, as the top page's back button goes.
         std::function<bool()> back;
     };
     void setKeyCommands(KeyCommands commands) { keyCommands_ = std::move(commands); }
@@ -150,7 +151,7 @@ private:
     void handleKeys();
     // Handles one key; false when it waits for the page's answer, which handles it later.
     bool handleKey(unsigned keyval, unsigned modifiers, Point pointer);
-    // BackSpace over a page that has the keys: deletes in the page's field, else goes back.
+    // BackSpace over a page that has the keys: deletes in the page's field, else nothing.
     void backSpaceInPage(const std::shared_ptr<WebView>& page);
     // Scrolls the page or the scroll view under location for a key that scrolls; false when the
     // key is none of those or nothing there scrolls.
