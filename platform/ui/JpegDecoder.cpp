@@ -242,8 +242,10 @@ void readPixels(Decoding& decoding) {
             default:
                 break;
         }
-        const auto [w, h] = box.scaledSize(static_cast<int>(info.image_width),
-                                           static_cast<int>(info.image_height));
+        const std::pair<int, int> wanted = box.scaledSize(static_cast<int>(info.image_width),
+                                                          static_cast<int>(info.image_height));
+        const int w = wanted.first;
+        const int h = wanted.second;
         auto covers = [&](unsigned n) {
             return (std::uint64_t{info.image_width} * n + 7) / 8 >= static_cast<std::uint64_t>(w) &&
                    (std::uint64_t{info.image_height} * n + 7) / 8 >= static_cast<std::uint64_t>(h);
