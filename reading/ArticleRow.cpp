@@ -27,7 +27,9 @@ void ArticleRow::init() {
     remove_->setImage(ui::Image::named("REMOVE_ACTION"), ui::Control::Normal);
     remove_->setHidden(true);
     remove_->setFrame({8, 17, 40, 40});
-    picture_ = ui::create<ui::ImageView>();
+    // The picture's size from the start: its picture is asked for before the row is laid out,
+    // and is decoded at the size it is shown.
+    picture_ = ui::create<ui::ImageView>(ui::Rect{0, 0, 100, 70});
     title_ = ui::create<ui::Label>();
     title_->setFont(rows::font(look_.titleSize));
     title_->setTextColor(ui::Color::black());

@@ -9,7 +9,9 @@
 
 void ChanelCell::init() {
     ui::TableViewCell::init();
-    picture_ = ui::create<ui::ImageView>();
+    // The picture's size from the start: its picture is asked for before the row is laid out,
+    // and is decoded at the size it is shown.
+    picture_ = ui::create<ui::ImageView>(ui::Rect{0, 0, 100, 70});
     title_ = ui::create<ui::Label>();
     title_->setFont(rows::font(12));
     title_->setTextColor(ui::Color::black());

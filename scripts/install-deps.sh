@@ -10,7 +10,7 @@ packages=(
   libsimdjson-dev nlohmann-json3-dev
   libcurl4-openssl-dev libcpp-httplib-dev zlib1g-dev libpsl-dev
   libglib2.0-dev libpango1.0-dev libcairo2-dev libharfbuzz-dev libfontconfig-dev
-  libgdk-pixbuf-2.0-dev libgif-dev libjpeg62-turbo-dev
+  libgdk-pixbuf-2.0-dev libgif-dev libjpeg62-turbo-dev libpng-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-ukij-uyghur fonts-wqy-zenhei

@@ -31,7 +31,8 @@ void ImageViewBindings::setImage(const std::shared_ptr<ui::ImageView>& view, std
                                }
                                if (result.image) target->setImage(result.image);
                                if (completion) completion(result);
-                           });
+                           },
+                           nullptr, view->decodeSize());
     // A copy from memory has already been shown and may have ended the binding's load.
     if (auto it = views_.find(key); it != views_.end() && it->second.generation == generation) {
         it->second.load = id;

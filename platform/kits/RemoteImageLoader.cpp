@@ -16,14 +16,14 @@ namespace {
 // Decodes an image's bytes within the limits, off the main loop; error says why when it gives
 // nothing. False when the decode was given up because the loop is going: nothing is known of the
 // bytes then.
-bool decodeImage(std::string_view bytes, const std::stop_token& stop, ui::ImagePtr& image,
-                 std::string& error) {
+bool decodeImage(std::string_view bytes, ui::DecodeSize shown, const std::stop_token& stop,
+                 ui::ImagePtr& image, std::string& error) {
     if (bytes.size() > RemoteImageLoader::kMostImageBytes) {
         error = "the image is too large";
         return true;
     }
     ui::ImageDecodeError why = ui::ImageDecodeError::None;
-    image = ui::Image::decode(bytes, 1, ui::ImageLimits{}, &why, stop);
+    image = ui::Image::decode(bytes, 1, ui::ImageLimits{}, shown, &why, stop);
     if (why == ui::ImageDecodeError::Stopped) return false;
     if (!image) {
         error = why == ui::ImageDecodeError::TooLarge ? "the image is too large"
@@ -74,20 +74,33 @@ void RemoteImageLoader::resetSharedForTesting() {
     sharedInstance().reset();
 }
 
+std::string RemoteImageLoader::keyOf(std::string_view url, ui::DecodeSize shown) {
+    // The size goes first: it holds no space, so no address can make another's key.
+    std::string key = shown.isWhole() ? std::string("whole")
+                                      : std::to_string(shown.width) + "x" +
+                                            std::to_string(shown.height);
+    key += ' ';
+    key += url;
+    return key;
+}
+
 RemoteImageLoader::LoadId RemoteImageLoader::load(std::string_view url, unsigned options,
-                                                  Completion completion, net::HttpClient* client) {
+                                                  Completion completion, net::HttpClient* client,
+                                                  ui::DecodeSize shown) {
     const LoadId id = nextId_++;
     std::string address(url);
+    if (shown.isWhole()) shown = {};
+    const std::string key = keyOf(address, shown);
     // Only addresses that loaded are in memory: the cheapest answer comes first.
-    if (const ImageMemoryCache::Entry* entry = memory_.use(address)) {
+    if (const ImageMemoryCache::Entry* entry = memory_.use(key)) {
         RemoteImageResult result{address, entry->image, {}, RemoteImageSource::Memory};
         if (options & kRemoteImageRefreshCached) {
             const ImageValidators validators = entry->validators;
             bool created = false;
-            Operation& operation = operationFor(address, client, created);
+            Operation& operation = operationFor(key, address, shown, client, created);
             operation.waiters.push_back(Waiter{id, options, completion, true});
-            urlOfLoad_[id] = address;
-            if (created) startDownload(address, operation, &validators);
+            keyOfLoad_[id] = key;
+            if (created) startDownload(key, operation, &validators);
         }
         if (completion) completion(result);
         return id;
@@ -101,21 +114,21 @@ RemoteImageLoader::LoadId RemoteImageLoader::load(std::string_view url, unsigned
         return id;
     }
     bool created = false;
-    Operation& operation = operationFor(address, client, created);
+    Operation& operation = operationFor(key, address, shown, client, created);
     operation.waiters.push_back(Waiter{id, options, std::move(completion), false});
-    urlOfLoad_[id] = address;
-    if (created) readDisk(address);
+    keyOfLoad_[id] = key;
+    if (created) readDisk(key, operation);
     return id;
 }
 
 void RemoteImageLoader::cancel(LoadId id) {
     posted_.erase(id);
     reporting_.erase(id);
-    auto found = urlOfLoad_.find(id);
-    if (found == urlOfLoad_.end()) return;
-    const std::string url = found->second;
-    urlOfLoad_.erase(found);
-    auto it = operations_.find(url);
+    auto found = keyOfLoad_.find(id);
+    if (found == keyOfLoad_.end()) return;
+    const std::string key = found->second;
+    keyOfLoad_.erase(found);
+    auto it = operations_.find(key);
     if (it == operations_.end()) return;
     auto& waiters = it->second.waiters;
     std::erase_if(waiters, [id](const Waiter& w) { return w.id == id; });
@@ -126,7 +139,7 @@ void RemoteImageLoader::cancel(LoadId id) {
 }
 
 bool RemoteImageLoader::isPending(LoadId id) const {
-    return urlOfLoad_.count(id) != 0 || posted_.count(id) != 0;
+    return keyOfLoad_.count(id) != 0 || posted_.count(id) != 0;
 }
 
 void RemoteImageLoader::setImage(const std::shared_ptr<ui::ImageView>& view, std::string_view url,
@@ -144,28 +157,34 @@ bool RemoteImageLoader::hasFailed(std::string_view url) const {
 }
 
 std::size_t RemoteImageLoader::pendingCount() const {
-    return urlOfLoad_.size() + posted_.size();
+    return keyOfLoad_.size() + posted_.size();
 }
 
-RemoteImageLoader::Operation& RemoteImageLoader::operationFor(const std::string& url,
+RemoteImageLoader::Operation& RemoteImageLoader::operationFor(const std::string& key,
+                                                              const std::string& url,
+                                                              ui::DecodeSize shown,
                                                               net::HttpClient* client,
                                                               bool& created) {
-    auto [it, inserted] = operations_.try_emplace(url);
+    auto [it, inserted] = operations_.try_emplace(key);
     created = inserted;
-    if (inserted) it->second.client = client;
+    if (inserted) {
+        it->second.url = url;
+        it->second.shown = shown;
+        it->second.client = client;
+    }
     return it->second;
 }
 
-void RemoteImageLoader::readDisk(const std::string& url) {
+void RemoteImageLoader::readDisk(const std::string& key, const Operation& operation) {
     core::RunLoop* loop = &core::RunLoop::main();
     loop->runStoppableInBackground(
-        [this, alive = std::weak_ptr<const void>(lifetime_), disk = disk_, loop,
-         url](std::stop_token stop) {
+        [this, alive = std::weak_ptr<const void>(lifetime_), disk = disk_, loop, key,
+         url = operation.url, shown = operation.shown](std::stop_token stop) {
             ui::ImagePtr image;
             ImageValidators validators;
             if (auto entry = disk->lookup(url)) {
                 std::string error;
-                if (!decodeImage(entry->body, stop, image, error)) return;
+                if (!decodeImage(entry->body, shown, stop, image, error)) return;
                 if (image) {
                     validators = std::move(entry->validators);
                 } else {
@@ -174,24 +193,25 @@ void RemoteImageLoader::readDisk(const std::string& url) {
                     disk->remove(url);
                 }
             }
-            loop->post([this, alive, url, image = std::move(image),
+            loop->post([this, alive, key, image = std::move(image),
                         validators = std::move(validators)]() mutable {
                 if (alive.expired()) return;
-                diskRead(url, std::move(image), std::move(validators));
+                diskRead(key, std::move(image), std::move(validators));
             });
         });
 }
 
-void RemoteImageLoader::diskRead(const std::string& url, ui::ImagePtr image,
+void RemoteImageLoader::diskRead(const std::string& key, ui::ImagePtr image,
                                  ImageValidators validators) {
-    if (image) memory_.put(url, image, validators);
-    auto it = operations_.find(url);
+    if (image) memory_.put(key, image, validators);
+    auto it = operations_.find(key);
     if (it == operations_.end()) return;
     Operation& operation = it->second;
     if (!image) {
-        startDownload(url, operation, nullptr);
+        startDownload(key, operation, nullptr);
         return;
     }
+    const std::string url = operation.url;
     Reports reports;
     std::vector<Waiter> refreshing;
     for (Waiter& waiter : operation.waiters) {
@@ -203,20 +223,21 @@ void RemoteImageLoader::diskRead(const std::string& url, ui::ImagePtr image,
             waiter.reported = true;
             refreshing.push_back(std::move(waiter));
         } else {
-            urlOfLoad_.erase(waiter.id);
+            keyOfLoad_.erase(waiter.id);
         }
     }
     operation.waiters = std::move(refreshing);
     if (operation.waiters.empty()) {
         operations_.erase(it);
     } else {
-        startDownload(url, operation, &validators);
+        startDownload(key, operation, &validators);
     }
     run(reports);
 }
 
-void RemoteImageLoader::startDownload(const std::string& url, Operation& operation,
+void RemoteImageLoader::startDownload(const std::string& key, Operation& operation,
                                       const ImageValidators* validators) {
+    const std::string url = operation.url;
     auto request = net::HttpRequest::create(url);
     // The loader keeps the bytes in its own disk cache, read and written off the main loop; no
     // response cache may see them as well.
@@ -232,33 +253,36 @@ void RemoteImageLoader::startDownload(const std::string& url, Operation& operati
         }
     }
     std::weak_ptr<const void> alive = lifetime_;
-    request->setCompletion([this, alive, url](const net::HttpResponse& response) {
+    request->setCompletion([this, alive, key](const net::HttpResponse& response) {
         if (alive.expired()) return;
-        answered(url, response);
+        answered(key, response);
     });
-    request->setFailure([this, alive, url](const net::HttpError& error) {
+    request->setFailure([this, alive, key, url](const net::HttpError& error) {
         if (alive.expired()) return;
         // No answer says more about the network than about the address: not remembered.
-        finish(url, failure(url, error.message.empty() ? "no answer" : error.message));
+        finish(key, failure(url, error.message.empty() ? "no answer" : error.message));
     });
     operation.request = request;
     request->startAsynchronous(operation.client ? *operation.client : net::HttpClient::shared(),
                                core::RunLoop::main());
 }
 
-void RemoteImageLoader::answered(const std::string& url, const net::HttpResponse& response) {
-    if (!operations_.count(url)) return;
+void RemoteImageLoader::answered(const std::string& key, const net::HttpResponse& response) {
+    auto it = operations_.find(key);
+    if (it == operations_.end()) return;
+    const std::string url = it->second.url;
+    const ui::DecodeSize shown = it->second.shown;
     if (response.status == 304) {
         RemoteImageResult result = failure(url, "the server's copy is unchanged but ours is gone");
-        if (const ImageMemoryCache::Entry* entry = memory_.use(url)) {
+        if (const ImageMemoryCache::Entry* entry = memory_.use(key)) {
             result = RemoteImageResult{url, entry->image, {}, RemoteImageSource::Memory};
         }
-        finish(url, result, true);
+        finish(key, result, true);
         return;
     }
     if (response.status < 200 || response.status >= 300) {
         failed_.insert(url);
-        finish(url, failure(url, "status " + std::to_string(response.status)));
+        finish(key, failure(url, "status " + std::to_string(response.status)));
         return;
     }
     ImageDiskCache::Entry entry{
@@ -267,44 +291,45 @@ void RemoteImageLoader::answered(const std::string& url, const net::HttpResponse
         std::string(response.header("content-type"))};
     core::RunLoop* loop = &core::RunLoop::main();
     loop->runStoppableInBackground([this, alive = std::weak_ptr<const void>(lifetime_),
-                                    disk = disk_, loop, url,
+                                    disk = disk_, loop, key, url, shown,
                                     entry = std::move(entry)](std::stop_token stop) mutable {
         std::string error;
         ui::ImagePtr image;
-        if (!decodeImage(entry.body, stop, image, error)) return;
+        if (!decodeImage(entry.body, shown, stop, image, error)) return;
         // Only what decodes within the limits is kept, so a refused image is refused once.
         if (image) {
             disk->store(url, entry);
         } else {
             disk->remove(url);
         }
-        loop->post([this, alive, url, image = std::move(image),
+        loop->post([this, alive, key, url, image = std::move(image),
                     validators = std::move(entry.validators), error = std::move(error)]() mutable {
             if (alive.expired()) return;
-            decoded(url, std::move(image), std::move(validators), std::move(error));
+            decoded(key, url, std::move(image), std::move(validators), std::move(error));
         });
     });
 }
 
-void RemoteImageLoader::decoded(const std::string& url, ui::ImagePtr image,
-                                ImageValidators validators, std::string error) {
+void RemoteImageLoader::decoded(const std::string& key, const std::string& url,
+                                ui::ImagePtr image, ImageValidators validators,
+                                std::string error) {
     if (!image) {
         failed_.insert(url);
-        finish(url, failure(url, std::move(error)));
+        finish(key, failure(url, std::move(error)));
         return;
     }
-    memory_.put(url, image, std::move(validators));
+    memory_.put(key, image, std::move(validators));
     failed_.erase(url);
-    finish(url, RemoteImageResult{url, std::move(image), {}, RemoteImageSource::Network});
+    finish(key, RemoteImageResult{url, std::move(image), {}, RemoteImageSource::Network});
 }
 
-void RemoteImageLoader::finish(const std::string& url, const RemoteImageResult& result,
+void RemoteImageLoader::finish(const std::string& key, const RemoteImageResult& result,
                                bool unchanged) {
-    auto it = operations_.find(url);
+    auto it = operations_.find(key);
     if (it == operations_.end()) return;
     Reports reports;
     for (Waiter& waiter : it->second.waiters) {
-        urlOfLoad_.erase(waiter.id);
+        keyOfLoad_.erase(waiter.id);
         if (unchanged && waiter.reported) continue;
         reports.push_back({waiter.id, std::move(waiter.completion), result});
     }

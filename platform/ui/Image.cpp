@@ -23,8 +23,10 @@
 #include "platform/core/Bundle.hpp"
 #include "platform/ui/Device.hpp"
 #include "platform/ui/GifDecoder.hpp"
+#include "platform/ui/ImageShrinker.hpp"
 #include "platform/ui/JpegDecoder.hpp"
 #include "platform/ui/JpegEncoder.hpp"
+#include "platform/ui/PngDecoder.hpp"
 #include "platform/ui/GraphicsContext.hpp"
 
 namespace ui {
@@ -159,7 +161,35 @@ std::string lowercase(std::string_view text) {
     return out;
 }
 
+// A still picture decoded larger than shown, shrunk to the size shown; the same image otherwise.
+// The point size stays: the scale shrinks with the width.
+ImagePtr shrunkToShown(ImagePtr image, DecodeSize shown) {
+    if (!image || shown.isWhole() || image->isAnimated()) return image;
+    const int width = image->pixelWidth();
+    const int height = image->pixelHeight();
+    const auto [w, h] = shown.scaledSize(width, height);
+    if (w >= width && h >= height) return image;
+    cairo_surface_t* shrunk = ImageShrinker::shrink(image->surface(), w, h);
+    if (!shrunk) return nullptr;
+    return Image::fromSurface(shrunk, image->scale() * w / width, image->orientation());
+}
+
 }  // namespace
+
+std::pair<int, int> DecodeSize::scaledSize(int fromWidth, int fromHeight) const {
+    if (isWhole() || fromWidth <= 0 || fromHeight <= 0) return {fromWidth, fromHeight};
+    const double w = fromWidth;
+    const double h = fromHeight;
+    double k = std::max(width / w, height / h);
+    const double most = 4.0 * width * height;
+    if (k * k * w * h > most) k = std::sqrt(most / (w * h));
+    if (k >= 1) return {fromWidth, fromHeight};
+    // A hair under a whole pixel is that pixel: the box's side is met, not passed by one.
+    auto side = [&](double length) {
+        return std::max(1, static_cast<int>(std::ceil(length * k - 1e-6)));
+    };
+    return {std::min(fromWidth, side(w)), std::min(fromHeight, side(h))};
+}
 
 void Image::SurfaceRelease::operator()(cairo_surface_t* surface) const {
     cairo_surface_destroy(surface);
@@ -215,11 +245,16 @@ ImagePtr Image::decode(std::string_view bytes, double scale) {
 
 ImagePtr Image::decode(std::string_view bytes, double scale, const ImageLimits& limits,
                        ImageDecodeError* error, std::stop_token stop) {
-    return decodeWithin(bytes, scale, limits, false, error, stop);
+    return decodeWithin(bytes, scale, limits, false, {}, error, stop);
+}
+
+ImagePtr Image::decode(std::string_view bytes, double scale, const ImageLimits& limits,
+                       DecodeSize shown, ImageDecodeError* error, std::stop_token stop) {
+    return decodeWithin(bytes, scale, limits, false, shown, error, stop);
 }
 
 ImagePtr Image::decodeWithin(std::string_view bytes, double scale, const ImageLimits& limits,
-                             bool scaleDown, ImageDecodeError* error,
+                             bool scaleDown, DecodeSize shown, ImageDecodeError* error,
                              const std::stop_token& stop) {
     ImageDecodeError unused = ImageDecodeError::None;
     ImageDecodeError& why = error ? *error : unused;
@@ -238,7 +273,11 @@ ImagePtr Image::decodeWithin(std::string_view bytes, double scale, const ImageLi
             why = gif.error;
             return nullptr;
         }
-        if (gif.frames.size() == 1) return gif.frames.front();
+        if (gif.frames.size() == 1) {
+            ImagePtr still = shrunkToShown(gif.frames.front(), shown);
+            if (!still) why = ImageDecodeError::Damaged;
+            return still;
+        }
         auto image = std::make_shared<Image>(Passkey{},
                                              cairo_surface_reference(gif.frames.front()->surface()),
                                              scale, ImageOrientation::Up);
@@ -247,7 +286,8 @@ ImagePtr Image::decodeWithin(std::string_view bytes, double scale, const ImageLi
         return image;
     }
     if (std::string_view(format) == "jpeg") {
-        JpegDecoder::Result jpeg = JpegDecoder::decode(bytes, scale, limits, scaleDown, stop);
+        JpegDecoder::Result jpeg =
+            JpegDecoder::decode(bytes, scale, limits, scaleDown, stop, shown);
         why = jpeg.error;
         return jpeg.image;
     }
@@ -259,7 +299,22 @@ ImagePtr Image::decodeWithin(std::string_view bytes, double scale, const ImageLi
     }
     // PNGs go straight into a drawing surface: a general loader fills a buffer of its own and
     // converts it again, which costs twice the decoding of the launch image.
-    ImagePtr image = fromSurface(surfaceFromPng(bytes, stop), scale, ImageOrientation::Up);
+    // One larger than shown is read a row at a time into the size shown; one whose rows come in
+    // passes (interlaced) is shrunk as soon as it is decoded whole. Either way no view or cache
+    // holds it whole.
+    if (auto size = pngSize(bytes); size && !shown.isWhole()) {
+        const auto [w, h] = shown.scaledSize(static_cast<int>(size->first),
+                                             static_cast<int>(size->second));
+        if (static_cast<std::uint64_t>(w) < size->first ||
+            static_cast<std::uint64_t>(h) < size->second) {
+            if (cairo_surface_t* shrunk = PngDecoder::decodeShrunk(bytes, w, h, stop)) {
+                return fromSurface(shrunk, scale * w / static_cast<double>(size->first),
+                                   ImageOrientation::Up);
+            }
+        }
+    }
+    ImagePtr image = shrunkToShown(
+        fromSurface(surfaceFromPng(bytes, stop), scale, ImageOrientation::Up), shown);
     if (!image) why = stop.stop_requested() ? ImageDecodeError::Stopped : ImageDecodeError::Damaged;
     return image;
 }
@@ -316,7 +371,7 @@ ImagePtr Image::fromFileScaledToFit(const std::filesystem::path& file, ImageDeco
         why = ImageDecodeError::Damaged;
         return nullptr;
     }
-    return decodeWithin(bytes, scaleFromFileName(file), ImageLimits{}, true, &why, stop);
+    return decodeWithin(bytes, scaleFromFileName(file), ImageLimits{}, true, {}, &why, stop);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Color.hpp"
@@ -70,6 +71,23 @@ struct ImageLimits {
     std::uint64_t stillPixels() const { return std::min(framePixels, totalPixels); }
 };
 
+// The pixels a picture is shown over, so that it is decoded at that size rather than its own: a
+// picture of 4,096 x 4,096 pixels holds 64 MB, and a list's thumbnail needs some 200 x 140.
+// Nothing (0 by 0) asks for the picture's own size.
+struct DecodeSize {
+    int width = 0;
+    int height = 0;
+
+    bool isWhole() const { return width <= 0 || height <= 0; }
+    bool operator==(const DecodeSize&) const = default;
+    // The size a picture of width by height pixels is decoded at: scaled down as a whole, never
+    // up, to the smallest size that still covers the box, so a view that fills the box (cropped
+    // or stretched) has a pixel of the picture for each of its own. A picture far wider or
+    // taller than the box would cover it only at nearly its own size; it is held to four times
+    // the box's pixels, a little soft in that one direction rather than the size of a poster.
+    std::pair<int, int> scaledSize(int width, int height) const;
+};
+
 // Why a decode gave nothing.
 enum class ImageDecodeError {
     None,
@@ -98,6 +116,13 @@ public:
     static ImagePtr decode(std::string_view bytes, double scale = 1);
     static ImagePtr decode(std::string_view bytes, double scale, const ImageLimits& limits,
                            ImageDecodeError* error = nullptr, std::stop_token stop = {});
+    // As above, a still picture larger than shown decoded at the size it is shown
+    // (DecodeSize::scaledSize): a JPEG by libjpeg at that size directly, a PNG or a GIF shrunk
+    // right after it is decoded. The image keeps its size in points, with fewer pixels to a point;
+    // an animation keeps its own size (its frames are bounded by ImageLimits already).
+    static ImagePtr decode(std::string_view bytes, double scale, const ImageLimits& limits,
+                           DecodeSize shown, ImageDecodeError* error = nullptr,
+                           std::stop_token stop = {});
     // Reads and decodes a file; the scale comes from an "@2x" or "@3x" before the extension.
     static ImagePtr fromFile(const std::filesystem::path& file);
     // Reads a picture the user chose, as fromFile, except that a JPEG over the frame limit (a
@@ -184,7 +209,7 @@ public:
 
 private:
     static ImagePtr decodeWithin(std::string_view bytes, double scale, const ImageLimits& limits,
-                                 bool scaleDown, ImageDecodeError* error,
+                                 bool scaleDown, DecodeSize shown, ImageDecodeError* error,
                                  const std::stop_token& stop);
     // A bundle's picture file: a PNG is kept as its bytes until it is first drawn or read, as
     // screens ask for pictures they may be gone before showing (the launch picture of a start

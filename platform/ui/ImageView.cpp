@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/ui/Device.hpp"
 #include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/ViewDump.hpp"
 
@@ -117,6 +118,24 @@ ImagePtr ImageView::displayedImage() const {
     const ImagePtr& image = shownImage();
     if (!image || !image->isAnimated()) return image;
     return image->images()[currentFrameIndex()];
+}
+
+DecodeSize ImageView::decodeSize() const {
+    switch (contentMode()) {
+        case ContentMode::ScaleToFill:
+        case ContentMode::ScaleAspectFit:
+        case ContentMode::ScaleAspectFill:
+            break;
+        default:
+            return {};
+    }
+    const Device& device = Device::current();
+    Size points = bounds().size;
+    if (!(points.width > 0) || !(points.height > 0)) points = device.screenSize;
+    auto pixels = [&](double length) {
+        return static_cast<int>(std::ceil(std::min(length * device.scale, 65536.0)));
+    };
+    return {pixels(points.width), pixels(points.height)};
 }
 
 Size ImageView::sizeThatFits(Size) const {

@@ -45,6 +45,11 @@ public:
     // The index of that frame (0 for a still image).
     std::size_t currentFrameIndex() const;
 
+    // The pixels the view shows a picture over, for decoding one no larger than that: its bounds
+    // at the device's scale (the screen's, before the view has a size). The content modes that
+    // draw a picture at its own size ask for its own size.
+    DecodeSize decodeSize() const;
+
     // The image's size; nothing without one.
     Size sizeThatFits(Size size) const override;
     // Where the image goes within bounds for the content mode.

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/ui/ImageShrinker.hpp"
+
 namespace ui {
 
 namespace {
@@ -52,6 +54,9 @@ struct Decoding {
     const ImageLimits* limits = nullptr;
     const std::stop_token* stop = nullptr;
     bool scaleDown = false;
+    DecodeSize shown;
+    int wantedWidth = 0;  // the size shown, when smaller than what libjpeg gives
+    int wantedHeight = 0;
     bool created = false;
     bool reading = true;  // still absorbing scans, before rows are given out
     int scan = 0;         // the scan and its rows read when the monitor was last called
@@ -221,8 +226,38 @@ void readPixels(Decoding& decoding) {
         if (!decoding.scaleDown || denominator == 8) giveUp(decoding, ImageDecodeError::TooLarge);
         denominator *= 2;
     }
-    info.scale_num = 1;
-    info.scale_denom = denominator;
+    // libjpeg decodes at any eighth of the size directly: the smallest that still covers the size
+    // shown, which is then shrunk to it. The shown size is as seen, the stored bitmap may be
+    // turned a quarter.
+    unsigned eighths = 8 / denominator;
+    if (!decoding.shown.isWhole()) {
+        DecodeSize box = decoding.shown;
+        switch (orientationFromMarkers(info)) {
+            case ImageOrientation::Left:
+            case ImageOrientation::Right:
+            case ImageOrientation::LeftMirrored:
+            case ImageOrientation::RightMirrored:
+                std::swap(box.width, box.height);
+                break;
+            default:
+                break;
+        }
+        const std::pair<int, int> wanted = box.scaledSize(static_cast<int>(info.image_width),
+                                                          static_cast<int>(info.image_height));
+        const int w = wanted.first;
+        const int h = wanted.second;
+        auto covers = [&](unsigned n) {
+            return (std::uint64_t{info.image_width} * n + 7) / 8 >= static_cast<std::uint64_t>(w) &&
+                   (std::uint64_t{info.image_height} * n + 7) / 8 >= static_cast<std::uint64_t>(h);
+        };
+        unsigned n = 1;
+        while (n < eighths && !covers(n)) ++n;
+        eighths = n;
+        decoding.wantedWidth = w;
+        decoding.wantedHeight = h;
+    }
+    info.scale_num = eighths;
+    info.scale_denom = 8;
 
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : kCairoOrder;
@@ -293,12 +328,13 @@ bool run(Decoding& decoding) {
 
 JpegDecoder::Result JpegDecoder::decode(std::string_view bytes, double scale,
                                         const ImageLimits& limits, bool scaleDown,
-                                        std::stop_token stop) {
+                                        std::stop_token stop, DecodeSize shown) {
     Decoding decoding;
     decoding.bytes = bytes;
     decoding.limits = &limits;
     decoding.stop = &stop;
     decoding.scaleDown = scaleDown;
+    decoding.shown = shown;
     decoding.info.err = jpeg_std_error(&decoding.errors);
     decoding.errors.error_exit = failed;
     decoding.errors.emit_message = ignoreMessage;
@@ -308,8 +344,24 @@ JpegDecoder::Result JpegDecoder::decode(std::string_view bytes, double scale,
 
     if (!run(decoding)) return {nullptr, decoding.error};
     const ImageOrientation orientation = orientationFromMarkers(decoding.info);
+    const int fullWidth = static_cast<int>(decoding.info.image_width);
     jpeg_destroy_decompress(&decoding.info);
-    ImagePtr image = Image::fromSurface(decoding.surface, scale, orientation);
+    cairo_surface_t* surface = decoding.surface;
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    if (decoding.wantedWidth > 0 &&
+        (decoding.wantedWidth < width || decoding.wantedHeight < height)) {
+        cairo_surface_t* shrunk = ImageShrinker::shrink(
+            surface, std::min(width, decoding.wantedWidth), std::min(height, decoding.wantedHeight));
+        cairo_surface_destroy(surface);
+        if (!shrunk) return {nullptr, ImageDecodeError::Damaged};
+        surface = shrunk;
+    }
+    // A picture decoded at the size shown keeps its size in points, with fewer pixels to a point.
+    if (!shown.isWhole()) {
+        scale *= cairo_image_surface_get_width(surface) / static_cast<double>(fullWidth);
+    }
+    ImagePtr image = Image::fromSurface(surface, scale, orientation);
     if (!image) return {nullptr, ImageDecodeError::Damaged};
     return {std::move(image), ImageDecodeError::None};
 }

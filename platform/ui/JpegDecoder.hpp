@@ -23,9 +23,11 @@ public:
 
     // With scaleDown, a picture over the frame limit is decoded at a half, a quarter or an eighth
     // of its size instead, the first that fits; libjpeg decodes at those sizes directly, so the
-    // full-size bitmap is never made.
+    // full-size bitmap is never made. A picture larger than shown is decoded at the eighths of its
+    // size nearest above the shown size and shrunk to it (DecodeSize::scaledSize), keeping its
+    // size in points.
     static Result decode(std::string_view bytes, double scale, const ImageLimits& limits,
-                         bool scaleDown, std::stop_token stop);
+                         bool scaleDown, std::stop_token stop, DecodeSize shown = {});
 };
 
 }  // namespace ui

@@ -169,4 +169,27 @@ TEST_F(ToolClearCachesTest, CountsAndClearsTheImageCache) {
     EXPECT_EQ(ToolClearCaches::sumCacheFileSize(), 0.0f);
 }
 
+// The answers kept by the client's download cache and by the shared URL cache (on disk and in
+// its memory) go with the rest: a cleared cache shows what the server has now.
+TEST_F(ToolClearCachesTest, ClearingEmptiesTheDownloadCacheAndTheUrlCache) {
+    net::HttpResponse answer;
+    answer.status = 200;
+    answer.body = R"({"code":0,"data":[]})";
+    const std::string key = net::ResponseCache::keyFor("GET", "http://127.0.0.1/api/list", "");
+    auto downloads = net::ResponseCache::sharedDownloadCache();
+    auto urls = net::ResponseCache::installSharedUrlCache();
+    for (const auto& cache : {downloads, urls}) {
+        ASSERT_TRUE(cache->store(key, answer));
+        ASSERT_TRUE(cache->lookup(key));
+    }
+    EXPECT_GT(ToolClearCaches::sumCacheFileSize(), 0.0f);
+
+    ToolClearCaches::clearCaches();
+    EXPECT_FALSE(net::ResponseCache::sharedDownloadCache()->lookup(key)) << "download cache";
+    EXPECT_FALSE(downloads->lookup(key)) << "download cache";
+    EXPECT_FALSE(urls->lookup(key)) << "URL cache";
+    EXPECT_EQ(urls->memoryUsage(), 0u);
+    EXPECT_EQ(ToolClearCaches::sumCacheFileSize(), 0.0f);
+}
+
 }  // namespace tool_clear_caches_test

@@ -2,8 +2,10 @@
 // and the answers that hold no advertisement; each ends the splash once.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 
+#include "platform/ui/Device.hpp"
 #include "platform/ui/EventInjector.hpp"
 #include "tests/shell/StartupTestSupport.hpp"
 
@@ -38,10 +40,12 @@ TEST_P(StartupDrawTest, TheAdvertisementWhoseRangeHoldsTheNumberIsShown) {
     EXPECT_EQ(image->tag(), c.shown);
     ASSERT_EQ(app()->arrForAD().size(), 3u);
     EXPECT_EQ(app()->arrForAD()[static_cast<std::size_t>(c.shown)]->thumbnailBig(), c.picture);
-    // The screen's nearest picture, over the whole screen.
+    // The screen's nearest picture, over the whole screen, decoded at the screen's pixels.
     ASSERT_TRUE(image->image());
-    EXPECT_EQ(image->image()->pixelWidth(), 640);
-    EXPECT_EQ(image->image()->pixelHeight(), 960);
+    EXPECT_EQ(image->image()->size(), ui::Size(640, 960));
+    const double scale = ui::Device::current().scale;
+    EXPECT_EQ(image->image()->pixelWidth(), std::lround(startuptest::kScreenWidth * scale));
+    EXPECT_EQ(image->image()->pixelHeight(), std::lround(startuptest::kScreenHeight * scale));
     EXPECT_EQ(image->frame(),
               ui::Rect(0, 0, startuptest::kScreenWidth, startuptest::kScreenHeight));
     EXPECT_EQ(image->superview(), app()->window());

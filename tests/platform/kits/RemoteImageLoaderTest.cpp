@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cairo.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include "platform/core/RunLoop.hpp"
 #include "platform/kits/ImageDiskCache.hpp"
 #include "platform/net/HttpClient.hpp"
+#include "platform/ui/Device.hpp"
 #include "tests/platform/ui/ImageFixtures.hpp"
 #include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
@@ -478,6 +481,57 @@ TEST_F(RemoteImageLoaderTest, ImagesOverTheLimitsKeepThePlaceholderAndAreNotKept
         EXPECT_FALSE(again.all[0].succeeded());
         EXPECT_EQ(server->requestCount(path), 1u);
     }
+}
+
+// A picture of 4,096 x 4,096 pixels (64 MB decoded) as every picture of a list: each view holds
+// it at the size it shows it, and the memory cache keeps it by address and size.
+TEST_F(RemoteImageLoaderTest, AViewsPictureIsDecodedAtTheSizeItShowsIt) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4096, 4096);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0.2, 0.4, 0.8);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    testsupport::writeFile(fixtures.path() / "uploadfile/big/4096.jpg",
+                           *ui::Image::fromSurface(surface, 1)->jpegData(0.8));
+    const std::string url = server->baseUrl() + "/uploadfile/big/4096.jpg";
+    makeLoader();
+    ASSERT_EQ(ui::Device::current().scale, 2);
+
+    struct Case {
+        const char* name;
+        ui::Rect frame;
+        ui::ContentMode mode;
+        int pixels;  // each way
+    };
+    const Case cases[] = {
+        {"a list's thumbnail", {0, 0, 100, 70}, ui::ContentMode::ScaleToFill, 200},
+        {"a picture across the screen", {0, 0, 375, 250}, ui::ContentMode::ScaleAspectFill, 750},
+        {"a view not laid out yet: the screen", {}, ui::ContentMode::ScaleAspectFit, 1334},
+        {"a view that draws it at its own size", {0, 0, 100, 70}, ui::ContentMode::Center, 4096},
+    };
+    std::vector<std::shared_ptr<ui::ImageView>> views;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = std::make_shared<ui::ImageView>(c.frame);
+        view->setContentMode(c.mode);
+        views.push_back(view);
+        loader->setImage(view, url, placeholder);
+        loop->runUntilIdle();
+        ASSERT_TRUE(view->image());
+        ASSERT_NE(view->image(), placeholder);
+        EXPECT_EQ(view->image()->pixelWidth(), c.pixels);
+        EXPECT_EQ(view->image()->pixelHeight(), c.pixels);
+        EXPECT_EQ(view->image()->size(), (ui::Size{4096, 4096})) << "the same size in points";
+        // Another view of that size is answered from memory with the same pixels (the whole
+        // picture is over the memory cache's bound, and is not kept).
+        if (c.pixels == 4096) continue;
+        auto twin = std::make_shared<ui::ImageView>(c.frame);
+        twin->setContentMode(c.mode);
+        loader->setImage(twin, url, placeholder);
+        EXPECT_EQ(twin->image(), view->image());
+    }
+    EXPECT_EQ(served(0) + server->requestCount("/uploadfile/big/4096.jpg"), 1u)
+        << "one download; each size decoded from the disk's copy";
 }
 
 TEST_F(RemoteImageLoaderTest, AGifWithAFrameOutsideItsCanvasLoads) {

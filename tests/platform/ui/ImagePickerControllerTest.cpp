@@ -133,6 +133,13 @@ TEST_F(ImagePickerControllerTest, TheSquareChosenInTheEditingStepIsWhatIsUsed) {
          Then::Use,
          {260, 60, 40, 40},
          ui::Color::rgb(0, 0, 1)},
+        // The corners' reach overlaps the middle of a square this small: a press nearer the
+        // middle than a corner moves it all the same.
+        {"made small, then pressed at its middle and moved",
+         {{{150, 50}, {290, 50}}, {{200, 0}, {260, 60}}, {{280, 80}, {80, 50}}},
+         Then::Use,
+         {60, 30, 40, 40},
+         ui::Color::redColor()},
         {"moved, then cancelled", {{{150, 50}, {0, 50}}}, Then::Cancel, {0, 0, 100, 100}, {}},
     };
     ui::EventInjector input;

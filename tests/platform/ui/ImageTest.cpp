@@ -1,5 +1,6 @@
 #include "platform/ui/Image.hpp"
 
+#include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
@@ -258,6 +259,29 @@ TEST(ImageTest, FixOrientationReturnsAnUprightImageItself) {
 
 }  // namespace orientation
 
+// The sampling factors (horizontal times 16 plus vertical) of a JPEG's components, from its frame
+// header; empty when it has none.
+std::vector<int> samplingFactors(const std::string& jpeg) {
+    for (std::size_t at = 2; at + 4 <= jpeg.size();) {
+        if (static_cast<unsigned char>(jpeg[at]) != 0xFF) return {};
+        const auto marker = static_cast<unsigned char>(jpeg[at + 1]);
+        const std::size_t length = static_cast<unsigned char>(jpeg[at + 2]) << 8 |
+                                   static_cast<unsigned char>(jpeg[at + 3]);
+        // A frame header: SOF0 to SOF15 but DHT (C4), JPG (C8) and DAC (CC).
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+            marker != 0xCC) {
+            const std::size_t count = static_cast<unsigned char>(jpeg[at + 9]);
+            std::vector<int> factors;
+            for (std::size_t i = 0; i < count && at + 12 + 3 * i <= jpeg.size(); ++i) {
+                factors.push_back(static_cast<unsigned char>(jpeg[at + 11 + 3 * i]));
+            }
+            return factors;
+        }
+        at += 2 + length;
+    }
+    return {};
+}
+
 TEST(ImageTest, JpegDataIsUprightAndItsQualityTradesSizeForFidelity) {
     // 32 x 16 stored, red left and blue right, shown turned clockwise: 16 x 32 seen, red on top.
     std::vector<Color> pixels;
@@ -271,6 +295,9 @@ TEST(ImageTest, JpegDataIsUprightAndItsQualityTradesSizeForFidelity) {
     ASSERT_TRUE(best && least);
     EXPECT_LT(least->size(), best->size());
     for (const std::string* jpeg : {&*best, &*least}) {
+        // Colour at full resolution (4:4:4): a red caption on white keeps its edges at every
+        // quality.
+        EXPECT_EQ(samplingFactors(*jpeg), (std::vector<int>{0x11, 0x11, 0x11}));
         ImagePtr decoded = Image::decode(*jpeg);
         ASSERT_TRUE(decoded);
         EXPECT_EQ(decoded->orientation(), ImageOrientation::Up);
@@ -377,6 +404,73 @@ TEST(ImageTest, AChosenPhotoOverTheLimitIsScaledDownAsItLoads) {
     // Pictures from elsewhere keep their bound.
     EXPECT_FALSE(Image::decode(camera, 1, {}, &error));
     EXPECT_EQ(error, ImageDecodeError::TooLarge);
+}
+
+// A picture of width by height pixels, its left half red and its right half blue.
+ImagePtr halvesPicture(int width, int height) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_rectangle(cr, 0, 0, width / 2, height);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_rectangle(cr, width / 2, 0, width - width / 2, height);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    return Image::fromSurface(surface, 1);
+}
+
+// A picture shown smaller than it is holds the pixels it is shown with, not its own: 4,096 x
+// 4,096 pixels are 64 MB, a list's thumbnail of them 160 kB.
+TEST(ImageTest, APictureIsDecodedAtTheSizeItIsShown) {
+    const std::string jpeg4096 = *halvesPicture(4096, 4096)->jpegData(0.8);
+    const std::string png4096 = *halvesPicture(4096, 4096)->pngData();
+    const std::string jpegPhoto = *halvesPicture(4000, 3000)->jpegData(0.8);
+    const std::string pngWide = *halvesPicture(3000, 1000)->pngData();
+    const std::string jpegSmall = *halvesPicture(640, 480)->jpegData(0.8);
+    struct Case {
+        const char* name;
+        const std::string& bytes;
+        ui::DecodeSize shown;
+        int width;  // decoded
+        int height;
+    };
+    const Case cases[] = {
+        {"JPEG 4096 in a list's thumbnail", jpeg4096, {200, 140}, 200, 200},
+        {"PNG 4096 in a list's thumbnail", png4096, {200, 140}, 200, 200},
+        {"JPEG 4096 across the screen", jpeg4096, {750, 500}, 750, 750},
+        {"PNG 4096 across the screen", png4096, {750, 500}, 750, 750},
+        {"JPEG 4000 x 3000 covers the box's taller side", jpegPhoto, {750, 1334}, 1779, 1334},
+        {"PNG 3000 x 1000 in a half-width cell", pngWide, {360, 240}, 720, 240},
+        {"JPEG smaller than shown, as it is", jpegSmall, {750, 1334}, 640, 480},
+        {"JPEG 4096 with no size shown, as it is", jpeg4096, {}, 4096, 4096},
+        {"PNG 4096 with no size shown, as it is", png4096, {}, 4096, 4096},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageDecodeError error = ImageDecodeError::Damaged;
+        ImagePtr image = Image::decode(c.bytes, 1, ImageLimits{}, c.shown, &error);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(error, ImageDecodeError::None);
+        EXPECT_EQ(image->pixelWidth(), c.width);
+        EXPECT_EQ(image->pixelHeight(), c.height);
+        // The same picture in points, with fewer pixels to a point.
+        const ui::Size size = image->size();
+        const ui::Size own = Image::decode(c.bytes)->size();
+        EXPECT_NEAR(size.width, own.width, own.width / 1000);
+        EXPECT_NEAR(size.height, own.height, own.height / 200);
+        // The halves stay where they were, shrunk rather than sampled.
+        const Color left = image->pixel(c.width / 4, c.height / 2);
+        const Color right = image->pixel(c.width * 3 / 4, c.height / 2);
+        EXPECT_GT(left.red, 0.9);
+        EXPECT_LT(left.blue, 0.1);
+        EXPECT_GT(right.blue, 0.9);
+        EXPECT_LT(right.red, 0.1);
+    }
+    // A picture far wider than its box is held to four times the box's pixels, still as wide.
+    const auto [w, h] = ui::DecodeSize{100, 100}.scaledSize(16000, 500);
+    EXPECT_LE(static_cast<long>(w) * h, 4 * 100 * 100 + w + h);
+    EXPECT_NEAR(static_cast<double>(w) / h, 32, 1);
 }
 
 TEST(ImageTest, JpegKeepsItsStoredBitmapAndTakesTheExifOrientation) {
