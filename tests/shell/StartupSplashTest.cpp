@@ -42,7 +42,7 @@ TEST_P(StartupDrawTest, TheAdvertisementWhoseRangeHoldsTheNumberIsShown) {
     EXPECT_EQ(app()->arrForAD()[static_cast<std::size_t>(c.shown)]->thumbnailBig(), c.picture);
     // The screen's nearest picture, over the whole screen, decoded at the screen's pixels.
     ASSERT_TRUE(image->image());
-    EXPECT_EQ(image->image()->size(), ui::Size(640, 960));
+    EXPECT_EQ(image->image()->size(), (ui::Size{640, 960}));
     const double scale = ui::Device::current().scale;
     EXPECT_EQ(image->image()->pixelWidth(), std::lround(startuptest::kScreenWidth * scale));
     EXPECT_EQ(image->image()->pixelHeight(), std::lround(startuptest::kScreenHeight * scale));
