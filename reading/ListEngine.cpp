@@ -110,6 +110,7 @@ void ListEngine::dropList() {
     soundArray_.clear();
     moreCount_ = 0;
     requestSended_ = false;
+    pagingWaitsForGesture_ = false;
     if (!table_) return;
     table_->setTableFooterView(nullptr);
     table_->reloadData();
@@ -202,6 +203,7 @@ void ListEngine::firstPageArrived(std::int64_t type, const std::string& body) {
     listModel_ = core::Mapper::recordFromJson<ListModel>(body);
     if (!listModel_) listModel_ = std::make_shared<ListModel>();
     ++listGeneration_;
+    pagingWaitsForGesture_ = false;
     rowKind_ = delegate()->rowKindOfAnswer(*this, type, *listModel_);
     static const core::ValueArray kNone;
     const core::ValueArray& articles =
@@ -229,9 +231,10 @@ void ListEngine::getMore(std::int64_t type) {
     const std::uint64_t generation = listGeneration_;
     requestSended_ = true;
     auto failed = [generation](ListEngine& self, std::optional<int> status) {
-        // Cleared, so that the next scroll into the band asks again.
         self.requestSended_ = false;
-        if (generation == self.listGeneration_) ServerRequest::showFailure(status);
+        if (generation != self.listGeneration_) return;
+        self.pagingWaitsForGesture_ = true;
+        ServerRequest::showFailure(status);
     };
     request(delegate()->furtherPageAddress(*this, items_[last]->propId(), type, page_), false)
         .onFailure(core::bindWeak(this, failed))
@@ -317,10 +320,22 @@ void ListEngine::scrollViewDidScroll(ui::ScrollView& scrollView) {
     const double d = scrollView.contentSize().height -
                      (scrollView.contentOffset().y + scrollView.bounds().height() -
                       scrollView.contentInset().bottom);
-    if (d < kTriggerLow || d >= kTriggerHigh || requestSended_) return;
+    if (d < kTriggerLow || d >= kTriggerHigh) {
+        // Scrolled out of the band without a finger (the wheel, the keys): coming back into it
+        // is a new gesture. A drag's own bounce or glide past the end is not.
+        if (!scrollView.isDragging() && !scrollView.isDecelerating())
+            pagingWaitsForGesture_ = false;
+        return;
+    }
+    if (requestSended_ || pagingWaitsForGesture_) return;
     if (!footerLable_ || footerLable_->text() == Util::get("LABLE_TEXT_ALLLOADED")) return;
     // The rows shown continue, whatever type was pressed since: its own rows have not come.
     getMore(typeCell_ ? typeCell_->shownType() : 0);
+}
+
+void ListEngine::scrollViewWillBeginDragging(ui::ScrollView& scrollView) {
+    (void)scrollView;
+    pagingWaitsForGesture_ = false;
 }
 
 void ListEngine::refreshControl(RefreshControl& control, RefreshDirection direction) {

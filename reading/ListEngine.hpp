@@ -156,6 +156,7 @@ public:
                                                   const ui::IndexPath& path) override;
     void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
     void refreshControl(RefreshControl& control, RefreshDirection direction) override;
 
 private:
@@ -208,6 +209,10 @@ private:
     int moreCount_ = 0;
     std::int32_t page_ = 1;
     bool requestSended_ = false;
+    // A further page that failed is asked for again only by a new gesture (a drag that begins,
+    // or the list scrolled out of the band and back without a finger); every movement of the
+    // drag that met the failure would otherwise ask again, as often as the server can refuse.
+    bool pagingWaitsForGesture_ = false;
     std::vector<std::string> soundArray_;
     std::shared_ptr<ui::Label> footerLable_;
     std::shared_ptr<TypeCell> typeCell_;

@@ -18,14 +18,6 @@ std::string lowered(std::string_view text) {
     return out;
 }
 
-bool allDigits(const std::string& text) {
-    if (text.empty()) return false;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-    }
-    return true;
-}
-
 // The host of "jsbridge://host..." as written; nullopt for another scheme.
 std::optional<std::string> bridgeHost(const std::string& url) {
     std::size_t colon = url.find(':');
@@ -94,9 +86,10 @@ std::string ScriptBridge::scriptStringLiteral(const std::string& text) {
 
 std::optional<std::string> ScriptBridge::fetchScript(const std::string& id) {
     if (id.empty() || id.size() > kMaxIdLength) return std::nullopt;
-    // The page numbers its notifications; anything else it sends is only ever a string to it.
-    const std::string argument = allDigits(id) ? id : scriptStringLiteral(id);
-    return "jsBridge.popNotificationObject(" + argument + ")";
+    // As the page wrote it: a number in the script would be rounded past 2^53 (a 40-digit id
+    // reaches the page as 1.2345678901234568e+39), and the page's store keys its notifications by
+    // their text either way.
+    return "jsBridge.popNotificationObject(" + scriptStringLiteral(id) + ")";
 }
 
 template <class Entry>

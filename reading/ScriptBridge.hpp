@@ -31,8 +31,8 @@ public:
 // The application delivers notifications with jsBridge.trigger, queued per web view until the
 // page is ready. The bridge is the web view's delegate and passes every other call on.
 //
-// Nothing the page sends ends up as script: an id is put into the fetching script only as digits
-// or as a string literal, and names only as string literals. On a view with an engine, scripts
+// Nothing the page sends ends up as script: an id is put into the fetching script only as a
+// string literal, whatever it is made of, and so are names. On a view with an engine, scripts
 // answer later, so fetches and readiness checks complete on a later turn of the loop. A page can
 // post far faster than its fetches answer: at most kMaxFetchesInFlight fetches of one view run at
 // once, kMaxFetchesWaiting more wait their turn, and the page's posts beyond those are dropped,

@@ -8,10 +8,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
-# tests/ubsan.supp: the one report from the system's web engine (see there).
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$PWD/tests/ubsan.supp
-export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+# The sanitizer flavour's programs carry their sanitizers' settings and suppressions themselves
+# (tests/SanitizerDefaults.cpp): nothing to set here.
 
 for flavour in release asan; do
   echo "== $flavour build"

@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <malloc.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -135,6 +137,26 @@ int socketOf(int localPort, int remotePort) {
     return -1;
 }
 
+// Ends a connection whose answer is out. A socket closed with bytes unread resets the connection,
+// which can take the answer with it before the client has read it (a client refused while it
+// still sends a body), so the end goes out first and what the client still sends is read and
+// dropped, while it keeps coming and up to the largest body, before the connection ends.
+void endAfterAnswer(int fd) {
+    ::shutdown(fd, SHUT_WR);
+    std::size_t dropped = 0;
+    char buffer[1 << 16];
+    const auto wait =
+        std::chrono::duration_cast<std::chrono::milliseconds>(NewsServer::kReadTimeout);
+    while (dropped <= NewsServer::kLargestBody) {
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, static_cast<int>(wait.count())) <= 0) break;
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n <= 0) break;
+        dropped += static_cast<std::size_t>(n);
+    }
+    ::shutdown(fd, SHUT_RD);
+}
+
 constexpr std::pair<std::string_view, NewsServer::Fault> kFaultNames[] = {
     {"none", NewsServer::Fault::None},
     {"delay", NewsServer::Fault::Delay},
@@ -259,6 +281,27 @@ DeclaredLength declaredLength(const httplib::Request& req) {
         length.value = value;
     }
     return length;
+}
+
+// Why a request is answered before any of its body is read, when it is: a length that cannot be
+// read leaves no way to tell where the body ends and the next request begins, nor does a body
+// without any length (the library drops an empty Content-Length, and would read such a body
+// until the client closes or its time-out), and a length past what the server takes would only
+// be read to be thrown away. The connection is closed after the answer.
+enum class Refusal { None, BadLength, NoLength, TooLarge };
+
+Refusal refusalOf(const httplib::Request& req) {
+    const DeclaredLength length = declaredLength(req);
+    if (!length.readable) return Refusal::BadLength;
+    if (length.value)
+        return *length.value > NewsServer::kLargestBody ? Refusal::TooLarge : Refusal::None;
+    // The methods whose body the library reads.
+    static constexpr std::string_view kWithBody[] = {"POST", "PUT", "PATCH", "DELETE", "PRI"};
+    const bool mayHaveBody =
+        std::find(std::begin(kWithBody), std::end(kWithBody), req.method) != std::end(kWithBody);
+    const bool chunked =
+        strcasecmp(req.get_header_value("Transfer-Encoding").c_str(), "chunked") == 0;
+    return mayHaveBody && !chunked ? Refusal::NoLength : Refusal::None;
 }
 
 }  // namespace
@@ -701,21 +744,26 @@ void NewsServer::install() {
     http.set_keep_alive_timeout(2);
     http.set_keep_alive_max_count(1000);
 
-    // A length that cannot be read leaves no way to tell where the body ends and the next
-    // request begins: refused at once, before any of the body is read, and the connection is
-    // closed after the answer.
+    // Refused at once, before any of the body is read (refusalOf says why).
     http.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
-        if (declaredLength(req).readable) return Http::HandlerResponse::Unhandled;
-        res.status = 400;
+        const Refusal refusal = refusalOf(req);
+        if (refusal == Refusal::None) return Http::HandlerResponse::Unhandled;
+        if (refusal == Refusal::TooLarge) {
+            answerTooLarge(req, res);
+        } else {
+            res.status = 400;
+            res.set_content(envelope(400, refusal == Refusal::BadLength ? "bad Content-Length"
+                                                                        : "no Content-Length"),
+                            "application/json");
+        }
         res.set_header("Connection", "close");
-        res.set_content(envelope(400, "bad Content-Length"), "application/json");
         return Http::HandlerResponse::Handled;
     });
     // Called once the answer has been written: only then may the connection end.
     http.set_logger([this](const httplib::Request& req, const httplib::Response&) {
-        if (declaredLength(req).readable) return;
+        if (refusalOf(req) == Refusal::None) return;
         int fd = socketOf(req.local_port > 0 ? req.local_port : port_, req.remote_port);
-        if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+        if (fd >= 0) endAfterAnswer(fd);
     });
 
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
@@ -791,10 +839,10 @@ void NewsServer::install() {
         std::size_t received = 0;
         {
             httplib::Request full = req;
-            // Nothing is served at an unknown address: its body is read past, not kept.
+            // Nothing is served at an unknown address: its body is read past, not kept. The body
+            // grows with what arrives rather than taking its declared length at once: a client
+            // that declares much and sends little holds no more than it sent.
             const bool keep = routeFor(req.path) || isFilePath(req.path);
-            if (auto length = declaredLength(req).value; keep && length && *length <= kLargestBody)
-                full.body.reserve(static_cast<std::size_t>(*length));
             bool tooLarge = false;
             const bool whole = read([&](const char* data, std::size_t length) {
                 received += length;

@@ -1,17 +1,23 @@
 #include "platform/net/HttpClient.hpp"
 
 #include <curl/curl.h>
+#include <linux/tcp.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <charconv>
 #include <chrono>
+#include <cstddef>
 #include <limits>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/core/ProcessState.hpp"
@@ -88,6 +94,66 @@ std::optional<std::uint64_t> parseLength(std::string_view text) {
     return value;
 }
 
+// The sockets libcurl has open on one multi handle: libcurl tells a transfer which connection it
+// goes over only by its addresses, so the engine opens and closes the sockets for libcurl and
+// keeps them here, where a transfer finds its own by its ports.
+class OpenSockets {
+public:
+    static curl_socket_t open(void* self, curlsocktype, curl_sockaddr* address) noexcept {
+        const int fd =
+            ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+        if (fd < 0) return CURL_SOCKET_BAD;
+        try {
+            static_cast<OpenSockets*>(self)->open_.insert(fd);
+        } catch (...) {
+            ::close(fd);
+            return CURL_SOCKET_BAD;
+        }
+        return fd;
+    }
+    static int close(void* self, curl_socket_t fd) noexcept {
+        static_cast<OpenSockets*>(self)->open_.erase(fd);
+        return ::close(fd);
+    }
+
+    // The socket whose own port is localPort and whose peer's is peerPort, if it is one of ours.
+    std::optional<curl_socket_t> find(int localPort, int peerPort) const {
+        auto portOf = [](const sockaddr_storage& a) -> int {
+            if (a.ss_family == AF_INET)
+                return ntohs(reinterpret_cast<const sockaddr_in&>(a).sin_port);
+            if (a.ss_family == AF_INET6)
+                return ntohs(reinterpret_cast<const sockaddr_in6&>(a).sin6_port);
+            return -1;
+        };
+        for (curl_socket_t fd : open_) {
+            sockaddr_storage local{}, peer{};
+            socklen_t localSize = sizeof local, peerSize = sizeof peer;
+            if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 ||
+                ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) {
+                continue;
+            }
+            if (portOf(local) == localPort && portOf(peer) == peerPort) return fd;
+        }
+        return std::nullopt;
+    }
+    bool isOpen(curl_socket_t fd) const { return open_.contains(fd); }
+
+private:
+    std::unordered_set<curl_socket_t> open_;
+};
+
+// What the kernel has counted on a TCP socket: every byte received, headers and all, and every
+// byte sent that the peer has taken. nullopt for another kind of socket.
+std::optional<std::uint64_t> bytesMoved(curl_socket_t fd) {
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
+        size < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received) {
+        return std::nullopt;
+    }
+    return info.tcpi_bytes_received + info.tcpi_bytes_acked;
+}
+
 struct Active {
     HttpClient::TransferId id = 0;
     const HttpClient* owner = nullptr;
@@ -100,10 +166,15 @@ struct Active {
 
     // The attempt ends at deadline however steadily it moves (the total time-out), and once
     // nothing has been received or sent for the time-out since lastMoved; moved is what libcurl
-    // counted received and sent by then.
+    // counted received and sent by then. libcurl counts bodies only, and hears of headers a whole
+    // line at a time: the connection's socket (once the connection is made) tells of every byte,
+    // socketMoved being its count at the last look.
     std::chrono::steady_clock::time_point deadline;
     std::chrono::steady_clock::time_point lastMoved;
     curl_off_t moved = 0;
+    const OpenSockets* sockets = nullptr;
+    std::optional<curl_socket_t> socket;
+    std::uint64_t socketMoved = 0;
     // What the current attempt has learnt of the answer being received; each answer on the way
     // (a redirect, "100 Continue") starts a header block of its own.
     int blockStatus = 0;
@@ -126,6 +197,7 @@ struct Active {
         deadline = now + transfer.totalTimeout;
         lastMoved = now;
         moved = 0;
+        socket.reset();
         blockStatus = 0;
         blockUrl.clear();
         blockLength.reset();
@@ -151,8 +223,8 @@ struct Active {
         }
     }
 
-    // libcurl reports its counts between its reads and writes; they leave out the headers,
-    // which receiveHeader counts as movement itself.
+    // libcurl reports its counts after each of its reads and writes, headers included; the
+    // counts leave the headers out, which the socket's count has.
     static int onProgress(void* self, curl_off_t, curl_off_t received, curl_off_t,
                           curl_off_t sent) noexcept {
         auto* active = static_cast<Active*>(self);
@@ -160,11 +232,33 @@ struct Active {
             active->moved = received + sent;
             active->lastMoved = std::chrono::steady_clock::now();
         }
+        active->lookAtSocket();
         return 0;
     }
 
+    // Called once the connection is made or taken from the cache, before the request goes.
+    static int onConnected(void* self, char*, char*, int peerPort, int localPort) noexcept {
+        auto* active = static_cast<Active*>(self);
+        active->socket =
+            active->sockets ? active->sockets->find(localPort, peerPort) : std::nullopt;
+        if (active->socket) active->socketMoved = bytesMoved(*active->socket).value_or(0);
+        return CURL_PREREQFUNC_OK;
+    }
+
+    void lookAtSocket() {
+        // A socket closed meanwhile may have had its number given to another connection.
+        if (!socket || !sockets->isOpen(*socket)) return;
+        const std::optional<std::uint64_t> bytes = bytesMoved(*socket);
+        if (!bytes || *bytes == socketMoved) return;
+        socketMoved = *bytes;
+        lastMoved = std::chrono::steady_clock::now();
+    }
+
     // Whether the attempt has gone with nothing received or sent for its time-out by now.
-    bool silentSince(std::chrono::steady_clock::time_point now) const {
+    bool silentSince(std::chrono::steady_clock::time_point now) {
+        if (now - lastMoved < transfer.timeout) return false;
+        // Bytes libcurl has not read yet still moved.
+        lookAtSocket();
         return now - lastMoved >= transfer.timeout;
     }
 
@@ -254,8 +348,9 @@ struct Active {
         return received >= 0 && static_cast<std::uint64_t>(received) == *blockLength;
     }
 
-    void configure(CURL* reused) {
+    void configure(CURL* reused, OpenSockets& openSockets) {
         easy = reused ? reused : curl_easy_init();
+        sockets = &openSockets;
         curl_easy_setopt(easy, CURLOPT_URL, transfer.url.c_str());
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -277,6 +372,12 @@ struct Active {
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Active::onProgress);
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+        curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &OpenSockets::open);
+        curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &openSockets);
+        curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &OpenSockets::close);
+        curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, &openSockets);
+        curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Active::onConnected);
+        curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
         // The first silence counts from the moment the transfer goes to libcurl.
         lastMoved = std::chrono::steady_clock::now();
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Active::onBody);
@@ -529,7 +630,7 @@ private:
                 reused = idleHandles_.back();
                 idleHandles_.pop_back();
             }
-            active.configure(reused);
+            active.configure(reused, sockets_);
             curl_multi_add_handle(multi_, active.easy);
         }
     }
@@ -555,6 +656,8 @@ private:
         active.easy = nullptr;
     }
 
+    // Kept until the destructor has cleaned the multi handle up, which closes its connections.
+    OpenSockets sockets_;
     CURLM* multi_ = nullptr;
     core::RunLoop* loop_;
     std::weak_ptr<const void> loopAlive_;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
@@ -422,9 +423,10 @@ TEST_F(NewsServerRoutesTest, ManifestsOfferTheVersionChosenAndImagesAreServed) {
     EXPECT_EQ(get(server.baseUrl() + "/images/missing.png").first, 404);
 }
 
-// A length the server cannot read leaves it no way to tell where the body ends: the request is
-// refused at once, long before the read time-out, and the connection ends with the answer.
-TEST_F(NewsServerRoutesTest, AnUnreadableContentLengthIsRefusedAtOnce) {
+// A length the server cannot read, or none, leaves it no way to tell where the body ends, and a
+// length past the largest body would only be read to be dropped: the request is refused at once,
+// long before the read time-out, and the connection ends with the answer.
+TEST_F(NewsServerRoutesTest, ALengthTheServerCannotTakeIsRefusedAtOnce) {
     struct Case {
         const char* what;
         std::string request;
@@ -448,6 +450,14 @@ TEST_F(NewsServerRoutesTest, AnUnreadableContentLengthIsRefusedAtOnce) {
         {"on a GET",
          "GET /api/data?lang=zh HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: -1\r\n\r\n",
          "HTTP/1.1 400"},
+        {"empty", post("Content-Length:\r\n", "a=b"), "HTTP/1.1 400"},
+        {"blank", post("Content-Length:   \r\n", "a=b"), "HTTP/1.1 400"},
+        {"none", post("", "a=b"), "HTTP/1.1 400"},
+        {"the largest 64-bit number", post("Content-Length: 18446744073709551615\r\n", "a=b"),
+         "HTTP/1.1 413"},
+        {"one past the largest body",
+         post("Content-Length: " + std::to_string(NewsServer::kLargestBody + 1) + "\r\n", "a=b"),
+         "HTTP/1.1 413"},
         // What a sound length gets, for comparison.
         {"sound", post("Content-Length: 3\r\nConnection: close\r\n", "a=b"), "HTTP/1.1 200"},
         {"sound, twice the same",
@@ -460,12 +470,56 @@ TEST_F(NewsServerRoutesTest, AnUnreadableContentLengthIsRefusedAtOnce) {
         SCOPED_TRACE(c.what);
         RawConnection connection(server.port());
         ASSERT_TRUE(connection.send(c.request));
-        // A second is far less than the read time-out a wait for the body would take.
-        ASSERT_LT(std::chrono::seconds(1), NewsServer::kReadTimeout);
-        auto answer = connection.receiveUntilClosed(std::chrono::seconds(1));
-        ASSERT_TRUE(answer) << "no answer and no end within a second";
+        // Far less than the read time-out a wait for the body would take at the least.
+        auto answer = connection.receiveUntilClosed(
+            std::chrono::duration_cast<std::chrono::milliseconds>(NewsServer::kReadTimeout / 2));
+        ASSERT_TRUE(answer) << "no answer and no end within half the read time-out";
         EXPECT_TRUE(answer->starts_with(c.status)) << *answer;
     }
+}
+
+// What the server holds of an upload is what has arrived, not what the upload declares: uploads
+// that declare the largest body and send a little of it hold the server's memory by the little.
+TEST_F(NewsServerRoutesTest, AnUploadHoldsWhatHasArrivedNotWhatItDeclares) {
+    constexpr int kUploads = 16;
+    auto virtualSize = [] {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.starts_with("VmSize:")) return std::stoull(line.substr(7)) * 1024;
+        }
+        return 0ull;
+    };
+    auto upload = [&](std::size_t declared, std::size_t sent) {
+        auto connection = std::make_unique<RawConnection>(server.port());
+        EXPECT_TRUE(connection->send(
+            "POST /api/news/publish?lang=zh HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+            "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+            std::to_string(declared) + "\r\n\r\ndata=" + std::string(sent - 5, 'x')));
+        return connection;
+    };
+    // As many uploads of a few bytes first, waiting together, so that the server's workers and
+    // their allocators are there before the measure.
+    {
+        std::vector<std::unique_ptr<RawConnection>> small;
+        for (int i = 0; i < kUploads; ++i) small.push_back(upload(64, 32));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    const auto before = virtualSize();
+    std::vector<std::unique_ptr<RawConnection>> large;
+    for (int i = 0; i < kUploads; ++i) large.push_back(upload(NewsServer::kLargestBody, 1024));
+    // Reserving what each declares would take the whole of it at once (half a gigabyte).
+    const auto declared = kUploads * NewsServer::kLargestBody;
+    unsigned long long grown = 0;
+    const auto until = std::chrono::steady_clock::now() + NewsServer::kReadTimeout / 2;
+    while (std::chrono::steady_clock::now() < until && grown < declared / 4) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto now = virtualSize();
+        grown = std::max(grown, now > before ? now - before : 0);
+    }
+    EXPECT_LT(grown, declared / 4);
 }
 
 // A client may send anything to any address: the server keeps the requests of its own addresses

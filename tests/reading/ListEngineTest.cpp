@@ -411,18 +411,82 @@ TEST_F(ListEngineTest, EveryFaultToastsAndTheListRecovers) {
         settle();
         EXPECT_EQ(engine->items().size(), 10u);
 
-        // A further page that fails can be asked for again.
+        // A further page that fails can be asked for again, by a new drag.
         server_.setFault("/api/list/more", c.fault);
         scrollTo(*engine, 0);
         settle();
         EXPECT_FALSE(engine->requestSended());
         server_.clearFaults();
-        scrollTo(*engine, 0);
+        engine->table()->beginDragging();
+        engine->table()->dragTo({0, -1});
+        engine->table()->endDragging({0, 0});
         settle();
         EXPECT_EQ(engine->items().size(), c.keepsRows ? 20u : 10u);
         // Each failure replaces the toasts shown before.
         EXPECT_EQ(toasts(), c.keepsRows ? 1u : 0u);
     }
+}
+
+// A further page that fails is asked for once per gesture: the drag that met the failure moves
+// on through the band without asking again, a new drag asks again, and so does the wheel once it
+// has scrolled out of the band and back (its turns within the band do not).
+TEST_F(ListEngineTest, AFurtherPageThatFailsIsAskedForOncePerGesture) {
+    auto engine = newsList(channel(3))->engine();
+    auto& table = *engine->table();
+    server_.setFault("/api/list/more", NewsServer::Fault::ServerError);
+    const auto asked = [&] { return server_.requestCount("/api/list/more"); };
+    // Each movement in the band goes to the server and back before the next one.
+    const auto dragThroughTheBand = [&](double from) {
+        scrollTo(*engine, from);
+        table.beginDragging();
+        for (double d = from - 5; d > ListEngine::kTriggerLow; d -= 5) {
+            table.dragTo({0, d - from});
+            settle();
+        }
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::size_t asked;
+    };
+    const Step steps[] = {
+        {"a drag into the band and on through it", [&] { dragThroughTheBand(80); }, 1},
+        {"the same drag's release",
+         [&] {
+             table.endDragging({0, 0});
+         },
+         1},
+        {"a new drag within the band", [&] { dragThroughTheBand(40); }, 2},
+        {"the wheel within the band",
+         [&] {
+             table.endDragging({0, 0});
+             for (double d : {30, 10, 0, 20}) {
+                 scrollTo(*engine, d);
+                 settle();
+             }
+         },
+         2},
+        {"the wheel out of the band and back",
+         [&] {
+             scrollTo(*engine, 200);
+             scrollTo(*engine, 10);
+         },
+         3},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        settle();
+        EXPECT_EQ(asked(), step.asked);
+        EXPECT_FALSE(engine->requestSended());
+    }
+
+    // The server answering again, the next gesture continues the list.
+    server_.clearFaults();
+    scrollTo(*engine, 200);
+    scrollTo(*engine, 10);
+    settle();
+    EXPECT_EQ(engine->items().size(), 2 * ListEngine::kPageSize);
 }
 
 // The finger pulls the list down and lets go; the answer comes at once, while the list still

@@ -104,7 +104,7 @@ TEST_F(ScriptBridgeTest, CommandsAreReadFromTheHostAndNeverLoaded) {
         const char* heard;   // what the delegate hears, "" for nothing
         bool logged;
     } cases[] = {
-        {"jsbridge://PostNotificationWithId-12", "jsBridge.popNotificationObject(12)",
+        {"jsbridge://PostNotificationWithId-12", "jsBridge.popNotificationObject('12')",
          R"(notification article {"message":"playTV"})", false},
         {"JSBRIDGE://PostNotificationWithId-a-b", "jsBridge.popNotificationObject('a-b')",
          R"(notification article {"message":"playTV"})", false},
@@ -137,10 +137,16 @@ TEST_F(ScriptBridgeTest, CommandsAreReadFromTheHostAndNeverLoaded) {
 
 TEST_F(ScriptBridgeTest, PageIdsAndNamesGoIntoScriptsOnlyAsLiterals) {
     struct Case {
-        const char* id;
-        const char* script;
+        std::string id;
+        std::string script;
     } fetches[] = {
-        {"12", "jsBridge.popNotificationObject(12)"},
+        // Numbers too, as written: past 2^53 a number literal would not be the page's id.
+        {"12", "jsBridge.popNotificationObject('12')"},
+        {"007", "jsBridge.popNotificationObject('007')"},
+        {"9007199254740993", "jsBridge.popNotificationObject('9007199254740993')"},
+        {"1234567890123456789012345678901234567890",
+         "jsBridge.popNotificationObject('1234567890123456789012345678901234567890')"},
+        {std::string(64, '9'), "jsBridge.popNotificationObject('" + std::string(64, '9') + "')"},
         {"1);alert(1);(", R"(jsBridge.popNotificationObject('1);alert(1);('))"},
         {"x');alert(1);('", R"(jsBridge.popNotificationObject('x\');alert(1);(\''))"},
         {"a\\'b\n</script>", R"(jsBridge.popNotificationObject('a\\\'b\n\x3c/script>'))"},
@@ -336,7 +342,7 @@ TEST_F(ScriptBridgeTest, AFloodOfCommandsIsLoggedOncePerKindAndKeptBounded) {
 
     EXPECT_EQ(delegate_->log.size(), 5000u);
     EXPECT_LE(view->evaluatedScripts().size(), 2 * ui::WebView::kScriptsKept);
-    EXPECT_EQ(view->evaluatedScripts().back(), "jsBridge.popNotificationObject(4999)");
+    EXPECT_EQ(view->evaluatedScripts().back(), "jsBridge.popNotificationObject('4999')");
     EXPECT_EQ(ScriptBridge::fetchScript(longText), std::nullopt);
 }
 

@@ -250,6 +250,61 @@ TEST_F(RefreshControlTest, OnePullRefreshesOnceHoweverSoonItsAnswerComes) {
     }
 }
 
+// A refresh that ends while a finger is on the list leaves that finger's pull spent: letting go
+// beyond the threshold engages nothing, and only a new drag can engage the header again.
+TEST_F(RefreshControlTest, TheEndOfADragDoesNotLetTheHeaderEngageAgainOnlyANewDragDoes) {
+    struct Case {
+        const char* what;
+        bool autoRefresh;
+        // From rest to a refresh that ends with the finger still down beyond the threshold.
+        std::function<void()> endWithTheFingerDown;
+    };
+    const Case cases[] = {
+        {"engaged by the pull itself, answered at once", true,
+         [this] {
+             delegate->engaged = [](RefreshControl& engaged) {
+                 engaged.finishRefreshingDirection(RefreshDirectionTop);
+             };
+             pullTo(-100);
+             ASSERT_EQ(delegate->directions.size(), 1u);
+             scroll->dragTo({0, 300});
+         }},
+        {"engaged on release, answered during the next drag", false,
+         [this] {
+             pullTo(-100);
+             release();
+             ASSERT_EQ(control->refreshingDirection(), RefreshingDirectionTop);
+             scroll->beginDragging();
+             scroll->dragTo({0, 100});
+             control->finishRefreshingDirection(RefreshDirectionTop);
+             scroll->dragTo({0, 200});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        delegate = std::make_shared<RecordingDelegate>();
+        SetUp();
+        control->setTopEnabled(true);
+        control->setAutoRefreshTop(c.autoRefresh);
+        c.endWithTheFingerDown();
+        ASSERT_EQ(control->refreshingDirection(), RefreshingDirectionNone);
+        ASSERT_EQ(delegate->directions.size(), 1u);
+        ASSERT_TRUE(scroll->isDragging());
+        ASSERT_LT(scroll->contentOffset().y, -65);
+
+        release();
+        loop->advance(core::seconds(2));
+        EXPECT_EQ(delegate->directions.size(), 1u) << "the drag's end engaged again";
+        EXPECT_EQ(scroll->contentOffset().y, 0);
+
+        delegate->engaged = nullptr;
+        pullTo(-100);
+        release();
+        EXPECT_EQ(delegate->directions.size(), 2u) << "a new drag engages";
+        TearDown();
+    }
+}
+
 TEST_F(RefreshControlTest, InsetsSizeTheViewsAndSetTheThresholds) {
     struct Case {
         float inset;

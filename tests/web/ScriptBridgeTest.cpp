@@ -107,6 +107,39 @@ TEST_F(ScriptBridgeEngineTest, NotificationsQueuedBeforeThePageIsReadyArriveOnIt
     EXPECT_EQ(evaluate("jsBridge.received[0].name"), "early");
 }
 
+// A page may number its notifications past what a script's numbers hold: each is fetched by the
+// id it was announced under, and the page's own numbering still works beside them.
+TEST_F(ScriptBridgeEngineTest, AnIdOfAnyLengthFetchesItsOwnNotification) {
+    openArticle("zh");
+    // The page's store is its own; a page that numbers its notifications its own way keeps them
+    // by the text it announces.
+    evaluate(
+        "window.kept = {};"
+        "var own = jsBridge.popNotificationObject;"
+        "jsBridge.popNotificationObject = function (id) {"
+        "  if (!(id in window.kept)) return own.call(jsBridge, id);"
+        "  var found = window.kept[id]; delete window.kept[id]; return JSON.stringify(found);"
+        "}; 1");
+    const std::string ids[] = {"9007199254740993", "1234567890123456789012345678901234567890",
+                               std::string(64, '7')};
+    for (const std::string& id : ids) {
+        SCOPED_TRACE(id);
+        delegate_->received.clear();
+        evaluate("window.kept['" + id + "'] = {name: 'article', userInfo: {id: '" + id + "'}}; 1");
+        bridge_->webViewShouldStartLoad(*view_, "jsbridge://PostNotificationWithId-" + id,
+                                        ui::WebNavigationType::Other);
+        ASSERT_TRUE(waitFor([&] { return !delegate_->received.empty(); }));
+        EXPECT_EQ(delegate_->received[0].name, "article");
+        ASSERT_TRUE(delegate_->received[0].userInfo);
+        EXPECT_EQ(core::Json::write(*delegate_->received[0].userInfo), R"({"id":")" + id + "\"}");
+        EXPECT_EQ(evaluate("String('" + id + "' in window.kept)"), "false");
+    }
+    delegate_->received.clear();
+    evaluate("jsBridge.postNotification('article', {message: 'playTV'}); 1");
+    ASSERT_TRUE(waitFor([&] { return !delegate_->received.empty(); }));
+    EXPECT_EQ(delegate_->received[0].name, "article");
+}
+
 // Ids the page sends are never run as script: the page's store is asked for them as strings,
 // which it does not hold, and the delegate hears of a notification it could not read.
 TEST_F(ScriptBridgeEngineTest, AnIdCarryingScriptRunsNothingOfThePagesChoosing) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 #include "app/newsserver/NewsServer.hpp"
@@ -73,8 +74,12 @@ TEST_F(GstAudioStreamTest, PlaysTheClipToItsEndInRealTime) {
     EXPECT_EQ(server.requestCount("/uploadfile/sound/clip.wav"), 1u);
 }
 
+// What a pause that played on, or a resume that started the sound over, would change: the stream
+// would reach its end while paused, or start and fetch the sound again. How its states go on the
+// way is the machine's: a busy one makes a stream wait for data, once or more, in either part.
 TEST_F(GstAudioStreamTest, PausesAndResumesWhereItWas) {
-    open("/uploadfile/radio/live1.wav");
+    const std::string path = "/uploadfile/radio/live1.wav";  // a second of sound
+    open(path);
     bool paused = false;
     onReport = [&](media::AudioStream& s, State state) {
         if (state == State::Playing && !paused) {
@@ -84,14 +89,27 @@ TEST_F(GstAudioStreamTest, PausesAndResumesWhereItWas) {
     };
     stream->start();
     loop->runUntilIdle();
-    EXPECT_TRUE(stream->isPaused()) << "a paused stream lets the loop go idle";
+    ASSERT_TRUE(stream->isPaused()) << "a paused stream lets the loop go idle";
     EXPECT_EQ(heard.back(), State::Paused);
 
+    // Twice the sound's length: a stream that played on would have ended meanwhile.
+    std::this_thread::sleep_for(2s);
+    loop->runUntilIdle();
+    EXPECT_TRUE(stream->isPaused());
+    EXPECT_FALSE(heardState(State::Idle));
+
+    const std::size_t resumedAt = heard.size();
     stream->start();
     loop->runUntilIdle();
-    EXPECT_EQ(heard.back(), State::Idle);
+    const std::vector<State> resumed(heard.begin() + static_cast<std::ptrdiff_t>(resumedAt),
+                                     heard.end());
+    ASSERT_FALSE(resumed.empty());
+    EXPECT_EQ(resumed.back(), State::Idle);
     EXPECT_FALSE(stream->hasFailed());
-    EXPECT_EQ(std::count(heard.begin(), heard.end(), State::Playing), 2);
+    EXPECT_NE(std::find(resumed.begin(), resumed.end(), State::Playing), resumed.end());
+    EXPECT_EQ(std::find(resumed.begin(), resumed.end(), State::Starting), resumed.end())
+        << "resumed, not started again";
+    EXPECT_EQ(server.requestCount(path), 1u) << "the sound is fetched once";
 }
 
 TEST_F(GstAudioStreamTest, StopEndsAtIdleWithoutAnError) {

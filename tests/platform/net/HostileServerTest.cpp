@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -38,15 +39,25 @@ using testsupport::LoopbackServer;
 
 // Answers each connection with whatever answer() gives for its request head, byte for byte, then
 // closes it: the way to send a body that only the closing connection ends. An empty answer
-// closes without a word.
+// closes without a word. With serve(), the answer goes out as the function sends it, at its own
+// pace: the way to send headers a byte at a time, or a few bytes and then nothing for a while.
 class RawServer {
 public:
     using Answer = std::function<std::string(const std::string& head)>;
+    // send() is false once the client has gone.
+    using Send = std::function<bool(std::string_view bytes)>;
+    using Serve = std::function<void(const std::string& head, const Send& send)>;
 
     ~RawServer() { stop(); }
 
     bool start(Answer answer) {
-        answer_ = std::move(answer);
+        return serve([answer = std::move(answer)](const std::string& head, const Send& send) {
+            send(answer(head));
+        });
+    }
+
+    bool serve(Serve serve) {
+        serve_ = std::move(serve);
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -58,7 +69,7 @@ public:
             return false;
         }
         port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { serve(); });
+        thread_ = std::thread([this] { acceptConnections(); });
         return true;
     }
     void stop() {
@@ -73,7 +84,7 @@ public:
     }
 
 private:
-    void serve() {
+    void acceptConnections() {
         for (;;) {
             int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
             if (connection < 0) return;
@@ -84,19 +95,21 @@ private:
                 if (n <= 0) break;
                 head.append(buffer, static_cast<std::size_t>(n));
             }
-            std::string reply = answer_(head);
-            for (std::size_t sent = 0; sent < reply.size();) {
-                ssize_t n =
-                    ::send(connection, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
-                if (n <= 0) break;
-                sent += static_cast<std::size_t>(n);
-            }
+            serve_(head, [connection](std::string_view reply) {
+                for (std::size_t sent = 0; sent < reply.size();) {
+                    ssize_t n =
+                        ::send(connection, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+                    if (n <= 0) return false;
+                    sent += static_cast<std::size_t>(n);
+                }
+                return true;
+            });
             ::shutdown(connection, SHUT_WR);
             ::close(connection);
         }
     }
 
-    Answer answer_;
+    Serve serve_;
     int listener_ = -1;
     int port_ = 0;
     std::thread thread_;
@@ -327,21 +340,38 @@ TEST_F(HostileServerTest, TheTimeOutIsASilenceNotATotal) {
         res.set_content("late", "text/plain");
     });
     ASSERT_TRUE(server.start());
+    // The answer's head a byte a step, over several time-outs, and then its body.
+    const std::string head =
+        "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(4 * kSteps) + "\r\n\r\n";
+    ASSERT_GT(static_cast<int>(head.size()) * kStep, 3 * kTimeOut);
+    RawServer trickledHead;
+    ASSERT_TRUE(trickledHead.serve([&head](const std::string&, const RawServer::Send& send) {
+        for (char c : head) {
+            std::this_thread::sleep_for(kStep);
+            if (!send(std::string_view(&c, 1))) return;
+        }
+        send(std::string(4 * kSteps, '.'));
+    }));
 
     struct Case {
         const char* path;
+        std::string url;
         std::size_t upload;  // bytes sent with a POST; a GET without
         bool answered;
     };
     const Case cases[] = {
-        {"/trickle", 0, true},        {"/slow-reader", kUpload, true}, {"/silent-first", 0, false},
-        {"/silent-midway", 0, false}, {"/never-read", kUpload, false},
+        {"/trickle", server.url("/trickle"), 0, true},
+        {"/slow-reader", server.url("/slow-reader"), kUpload, true},
+        {"a trickled head", trickledHead.url("/"), 0, true},
+        {"/silent-first", server.url("/silent-first"), 0, false},
+        {"/silent-midway", server.url("/silent-midway"), 0, false},
+        {"/never-read", server.url("/never-read"), kUpload, false},
     };
     // All at once: the whole takes as long as the slowest.
     std::vector<Outcome> outcomes(std::size(cases));
     std::vector<net::HttpRequestPtr> requests;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        auto r = net::HttpRequest::create(server.url(cases[i].path));
+        auto r = net::HttpRequest::create(cases[i].url);
         r->setTimeout(kTimeOut);
         if (cases[i].upload) {
             r->setMethod("POST");
@@ -378,8 +408,8 @@ TEST_F(HostileServerTest, TheTimeOutIsASilenceNotATotal) {
     EXPECT_GT(took, 2 * kTimeOut) << "the moving transfers took several time-outs in all";
 }
 
-// Nothing but a total bounds a server that sends a few bytes now and then for good: the body
-// limit is far off, and it is never silent for long.
+// Nothing but a total bounds a server that sends a few bytes now and then for good, in its body
+// or in a head that never ends: the body limit is far off, and it is never silent for long.
 TEST_F(HostileServerTest, AnEndlessTrickleEndsAtTheTotalTimeOut) {
     server.http().Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
         res.set_chunked_content_provider("application/octet-stream",
@@ -389,22 +419,137 @@ TEST_F(HostileServerTest, AnEndlessTrickleEndsAtTheTotalTimeOut) {
                                          });
     });
     ASSERT_TRUE(server.start());
+    RawServer endlessHead;
+    ASSERT_TRUE(endlessHead.serve([](const std::string&, const RawServer::Send& send) {
+        if (!send("HTTP/1.1 200 OK\r\nX-Padding: ")) return;
+        for (;;) {
+            std::this_thread::sleep_for(20ms);
+            if (!send(".")) return;
+        }
+    }));
     EXPECT_EQ(net::HttpClient::Transfer{}.totalTimeout, std::chrono::minutes(10));
 
-    net::HttpClient::Transfer transfer;
-    transfer.url = server.url("/trickle");
-    // A silence far longer than the trickle's pauses, even on a busy machine.
-    transfer.timeout = 1s;
-    transfer.totalTimeout = 1500ms;
-    std::optional<net::HttpClient::Result> result;
-    client.start(std::move(transfer), *loop,
-                 [&](net::HttpClient::Result delivered) { result = std::move(delivered); });
-    loop->runUntilIdle();
-    ASSERT_TRUE(result);
-    EXPECT_FALSE(result->answered);
-    EXPECT_EQ(result->error.kind, net::HttpError::Kind::TimedOut);
-    EXPECT_GT(result->error.bodyBytes, 0u);
+    struct Case {
+        const char* what;
+        std::string url;
+        bool bodyArrives;
+    };
+    const Case cases[] = {
+        {"a body", server.url("/trickle"), true},
+        {"a head", endlessHead.url("/"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        net::HttpClient::Transfer transfer;
+        transfer.url = c.url;
+        // A silence far longer than the trickle's pauses, even on a busy machine.
+        transfer.timeout = 1s;
+        transfer.totalTimeout = 1500ms;
+        std::optional<net::HttpClient::Result> result;
+        client.start(std::move(transfer), *loop,
+                     [&](net::HttpClient::Result delivered) { result = std::move(delivered); });
+        loop->runUntilIdle();
+        ASSERT_TRUE(result);
+        EXPECT_FALSE(result->answered);
+        EXPECT_EQ(result->error.kind, net::HttpError::Kind::TimedOut);
+        EXPECT_EQ(result->error.bodyBytes > 0, c.bodyArrives);
+    }
 }
+
+// A server that goes silent, before its first byte or after a few, fails the request at its
+// time-out, not when it speaks again, whichever loop the application sleeps in: the plain one,
+// or GLib's main context once the window or the web engine runs (where the loop's sleep is
+// libcurl's poll of GLib's descriptors). Nothing else is under way, so only the silence's own end
+// can end the sleep in time.
+class SilenceTest : public HostileServerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SilenceTest, ASilentServerFailsAtTheTimeOutNotWhenItSpeaksAgain) {
+    if (GetParam()) loop->waitInGlibContext();
+    // Far past the time-out, however busy the machine: what a wait without a bound would take.
+    constexpr auto kSpeaksAgain = 20s;
+    constexpr auto kSoonEnough = kSpeaksAgain / 2;
+    std::mutex mutex;
+    std::condition_variable released;
+    bool done = false;
+    auto silence = [&] {
+        std::unique_lock lock(mutex);
+        released.wait_for(lock, kSpeaksAgain, [&] { return done; });
+    };
+    server.http().Get("/silent-first", [&](const httplib::Request&, httplib::Response& res) {
+        silence();
+        res.set_content("late", "text/plain");
+    });
+    server.http().Get("/silent-midway", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider(
+            "application/octet-stream",
+            [&, sent = 0](std::size_t, httplib::DataSink& sink) mutable {
+                if (sent++ == 3) silence();
+                return sink.write("....", 4);
+            });
+    });
+    server.http().Post("/never-read", [&](const httplib::Request&, httplib::Response& res,
+                                          const httplib::ContentReader&) {
+        silence();
+        res.set_content("late", "text/plain");
+    });
+    ASSERT_TRUE(server.start());
+    RawServer partHead;
+    ASSERT_TRUE(partHead.serve([&](const std::string&, const RawServer::Send& send) {
+        if (!send("HTTP/1.1 200 OK\r\nContent-Le")) return;
+        silence();
+        send("ngth: 4\r\n\r\nlate");
+    }));
+
+    struct Case {
+        const char* what;
+        std::string url;
+        std::size_t upload;
+    };
+    const Case cases[] = {
+        {"not a byte", server.url("/silent-first"), 0},
+        {"a few bytes of the body", server.url("/silent-midway"), 0},
+        {"part of the head", partHead.url("/"), 0},
+        {"the upload not read", server.url("/never-read"), kUpload},
+    };
+    struct Ended {
+        std::optional<net::HttpClient::Result> result;
+        std::chrono::steady_clock::duration after{};
+    };
+    std::vector<Ended> ended(std::size(cases));
+    const auto began = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        net::HttpClient::Transfer transfer;
+        transfer.url = cases[i].url;
+        if (cases[i].upload) {
+            transfer.method = "POST";
+            transfer.body = std::string(cases[i].upload, 'x');
+        }
+        transfer.timeout = kTimeOut;
+        client.start(std::move(transfer), *loop, [&, i](net::HttpClient::Result result) {
+            ended[i] = {std::move(result), std::chrono::steady_clock::now() - began};
+        });
+    }
+    loop->runUntilIdle();
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    released.notify_all();
+
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        ASSERT_TRUE(ended[i].result);
+        EXPECT_FALSE(ended[i].result->answered);
+        EXPECT_EQ(ended[i].result->error.kind, net::HttpError::Kind::TimedOut);
+        EXPECT_GE(ended[i].after, kTimeOut);
+        EXPECT_LT(ended[i].after, kSoonEnough);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherLoop, SilenceTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "InGlibsContext" : "OnItsOwn";
+                         });
 
 TEST_F(HostileServerTest, EachCookieBelongsToTheAnswerThatSetIt) {
     LoopbackServer& other = otherHost;
