@@ -10,6 +10,7 @@
 
 #include "platform/core/RunLoop.hpp"
 #include "platform/ui/Application.hpp"
+#include "platform/ui/EditableText.hpp"
 #include "platform/ui/EventInjector.hpp"
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/TextView.hpp"
@@ -181,6 +182,54 @@ INSTANTIATE_TEST_SUITE_P(Keys, TextEditingTest, ::testing::ValuesIn(kCases),
                              return std::string(info.param.name) +
                                     (info.param.control == Control::Field ? "_Field" : "_View");
                          });
+
+// The caret stands where the next character typed goes: beside the character before it (at the
+// start, the one after), on the side that character's script runs to, whatever the direction of
+// the line it is on. Latin, digits or Chinese typed on in a right-to-left (Uyghur) line go on at
+// their right, as Uyghur typed on in a left-to-right line goes on at its left.
+TEST(TextCaretTest, TheCaretStandsWhereTheNextCharacterGoes) {
+    testsupport::TestEnvironment env;
+    enum class Side { Left, Right };
+    constexpr auto Rtl = TextAlignment::Right;  // laid out right to left, as Uyghur forms are
+    constexpr auto Ltr = TextAlignment::Left;
+    struct Row {
+        const char* name;
+        TextAlignment alignment;
+        std::string text;
+        bool atEnd;  // else at the start
+        Side side;   // of the text, where the caret stands
+    };
+    const Row rows[] = {
+        {"Latin in a right-to-left line, at its end", Rtl, "abc", true, Side::Right},
+        {"Latin in a right-to-left line, at its start", Rtl, "abc", false, Side::Left},
+        {"Chinese in a right-to-left line", Rtl, "你好", true, Side::Right},
+        {"digits in a right-to-left line", Rtl, "2024", true, Side::Right},
+        {"Latin on a right-to-left text's longest line", Rtl, "ab\nabcdef", true, Side::Right},
+        {"Uyghur in a right-to-left line, at its end", Rtl, "ئالما", true, Side::Left},
+        {"Uyghur in a right-to-left line, at its start", Rtl, "ئالما", false, Side::Right},
+        {"Chinese in a left-to-right line", Ltr, "你好", true, Side::Right},
+        {"Uyghur in a left-to-right line, at its end", Ltr, "ئالما", true, Side::Left},
+        {"Uyghur in a left-to-right line, at its start", Ltr, "ئالما", false, Side::Right},
+    };
+    constexpr double kBox = 300;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EditableText text;
+        EditableText::Style style;
+        style.font = Font::named(row.alignment == Rtl ? "UKIJ Tuz" : "UKIJ CJK", 17);
+        style.alignment = row.alignment;
+        style.singleLine = row.text.find('\n') == std::string::npos;
+        style.width = kBox;
+        text.setStyle(style);
+        text.setText(row.text);
+        text.setCaret(row.atEnd ? row.text.size() : 0);
+        const Rect bounds = text.textBounds(kBox);
+        const Rect caret = text.caretRect(kBox);
+        const double edge = row.side == Side::Left ? bounds.x() : bounds.maxX();
+        // Within the caret's own width of that edge: the other is a word's width away.
+        EXPECT_NEAR(caret.x(), edge, 2.5) << "text from " << bounds.x() << " to " << bounds.maxX();
+    }
+}
 
 // Tab goes to the next field in the order they stand on screen, not the order they were added;
 // Shift+Tab goes back, and past the last comes round to the first.
