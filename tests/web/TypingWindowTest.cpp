@@ -1,7 +1,8 @@
 // Writing in the window as a person does, through the X server (XTest's keyboard and pointer) and
 // GTK's own input method, read back from the window's pixels: the input method's dead keys and
-// code entry type into the fields and the text view in both languages, a password field takes its
-// keys as typed whatever the input method converts, Ctrl+V pastes the clipboard, the focused field alone draws a caret and keeps it and
+// code entry type into the fields and the text view in both languages, what it was composing goes
+// when the keys leave a field, a password field takes its keys as typed whatever the input method
+// converts, Ctrl+V pastes the clipboard, the focused field alone draws a caret and keeps it and
 // the text typed last in view, a click places the caret, the wheel scrolls the text view, and the
 // clear button shows and clears.
 
@@ -192,6 +193,39 @@ TEST_F(TypingWindowTest, TheInputMethodsDeadKeysAndCodeEntryTypeIntoFieldsAndThe
         EXPECT_EQ(target.text(), "\u00e9你ئ");
     }
     EXPECT_TRUE(host_->inputMethodFocused());
+}
+
+// What the input method was composing goes when the keys leave the field, for another field or
+// by a click anywhere: the rest of a code begun in one field types as it is, in that field or the
+// next, and the first keeps nothing of it.
+TEST_F(TypingWindowTest, WhatTheInputMethodComposesGoesWhenTheKeysLeaveTheField) {
+    auto beginCode = [&] {
+        press(GDK_KEY_u, GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+        press(GDK_KEY_4);
+        press(GDK_KEY_f);
+    };
+    // Moved on by the form, as its return key moves to the next field.
+    click(kChineseField.center());
+    beginCode();
+    ASSERT_TRUE(form_->uyghur_->becomeFirstResponder());
+    settle();
+    typeKeys("60 ");
+    EXPECT_EQ(form_->uyghur_->text(), "60 ");
+    EXPECT_EQ(form_->chinese_->text(), "");
+
+    // A click on another field.
+    beginCode();
+    click(kChineseField.center());
+    typeKeys("60");
+    EXPECT_EQ(form_->chinese_->text(), "60");
+    EXPECT_EQ(form_->uyghur_->text(), "60 ");
+
+    // A click on no field leaves the keys where they were, and ends the code all the same.
+    beginCode();
+    click({kChineseField.center().x, kChineseField.maxY() + 14});
+    ASSERT_TRUE(form_->chinese_->isEditing());
+    typeKeys("60");
+    EXPECT_EQ(form_->chinese_->text(), "6060");
 }
 
 // A password field takes its keys as typed: an input method that converts what is typed (here

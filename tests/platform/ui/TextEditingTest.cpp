@@ -1,10 +1,12 @@
 // The editing keys in a text field and a text view, through the key input API: a table of key
 // sequences and the text and caret they leave, in Chinese (left to right) and Uyghur (right to
-// left, where Left moves towards the visual left: forward in the text); Tab's order of fields.
+// left, where Left moves towards the visual left: forward in the text), and in a secure field,
+// whose text copy and cut never put on the clipboard; Tab's order of fields.
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,8 @@ struct Case {
     std::string keys;
     // The text after, "|" where the caret is and "^" at the selection's other end, if any.
     std::string expected;
+    // A secure field: the clipboard stays as it was (empty).
+    bool secure = false;
 };
 
 // The text with the caret's and the anchor's marks put in.
@@ -113,9 +117,13 @@ TEST_P(TextEditingTest, KeysLeaveTheTextAndCaret) {
         field->setFont(font);
         field->setTextAlignment(alignment);
         field->setText(c.initial);
+        field->setSecureTextEntry(c.secure);
         ASSERT_TRUE(field->becomeFirstResponder());
         press(input, c.keys);
         EXPECT_EQ(marked(*field, field->text()), c.expected);
+        if (c.secure) {
+            EXPECT_EQ(Application::shared().pasteboardString(), std::nullopt);
+        }
     } else {
         auto view = window_->addNewSubview<TextView>(Rect(10, 100, 300, 120));
         view->setFont(font);
@@ -153,6 +161,11 @@ const Case kCases[] = {
      "aX|e\u0301"},
     {"PastedLineBreaksBecomeSpaces", Control::Field, Script::Chinese, "一\n二", "<C-a><C-x><C-v>",
      "一 二|"},
+    // Pasted after, what a copy or a cut had taken would show; a cut leaves the text.
+    {"ASecureFieldCopiesNothing", Control::Field, Script::Chinese, "secret1",
+     "<C-a><C-c><End><C-v>", "secret1|", true},
+    {"ASecureFieldCutsNothing", Control::Field, Script::Chinese, "secret1",
+     "<C-a><C-x><End>x<C-v>", "secret1x|", true},
     {"RightGoesBackInUyghur", Control::Field, Script::Uyghur, "ئالما", "<Right>", "ئالم|ا"},
     {"LeftGoesForwardInUyghur", Control::Field, Script::Uyghur, "ئالما", "<Home><Left><Left>",
      "ئا|لما"},
