@@ -262,10 +262,31 @@ double EditableText::caretX(std::size_t shown, int& lineNumber) const {
     PangoLayout* layout = laid().layout.wholeText();
     int x = 0;
     pango_layout_index_to_line_x(layout, static_cast<int>(shown), FALSE, &lineNumber, &x);
-    // The strong cursor, which knows where a text's end is in either direction; the line's own
-    // offset in the layout taken out, as lines are placed by lineLeft.
+    // The caret stands where the next character goes. That one is taken to run as the text
+    // beside the caret does (the character before it on its line, else the one after, else the
+    // line's own direction): Pango's strong cursor is where a character of the line's base
+    // direction goes, its weak one where one of the other direction goes (Latin or Chinese typed
+    // on in a right-to-left line goes on at the right of it, not at the line's left end). The
+    // line's own offset in the layout is taken out, as lines are placed by lineLeft.
     PangoRectangle strong;
-    pango_layout_get_cursor_pos(layout, static_cast<int>(shown), &strong, nullptr);
+    PangoRectangle weak;
+    pango_layout_get_cursor_pos(layout, static_cast<int>(shown), &strong, &weak);
+    bool opposite = false;  // the next character runs against the line's direction
+    if (PangoLayoutLine* laidLine = pango_layout_get_line_readonly(layout, lineNumber)) {
+        const char* text = pango_layout_get_text(layout);
+        const int index = static_cast<int>(shown);
+        const auto lineDirection = static_cast<PangoDirection>(laidLine->resolved_dir);
+        PangoDirection next = lineDirection;
+        if (index > laidLine->start_index) {
+            const int before = static_cast<int>(g_utf8_prev_char(text + index) - text);
+            next = pango_layout_get_direction(layout, before);
+        } else if (index < laidLine->start_index + laidLine->length) {
+            next = pango_layout_get_direction(layout, index);
+        }
+        opposite = (next == PANGO_DIRECTION_LTR || next == PANGO_DIRECTION_RTL) &&
+                   next != lineDirection;
+    }
+    const PangoRectangle& cursor = opposite ? weak : strong;
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     for (int i = 0; i < lineNumber && pango_layout_iter_next_line(iter);) ++i;
     PangoRectangle logical;
@@ -275,7 +296,7 @@ double EditableText::caretX(std::size_t shown, int& lineNumber) const {
     const int lineX = lineNumber >= 0 && lineNumber < static_cast<int>(lines.size())
                           ? lines[static_cast<std::size_t>(lineNumber)].x
                           : 0;
-    return toPoints(strong.x - (logical.x - lineX));
+    return toPoints(cursor.x - (logical.x - lineX));
 }
 
 std::size_t EditableText::moved(EditingKey key) const {

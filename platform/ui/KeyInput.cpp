@@ -29,6 +29,14 @@ void collectInputs(const ViewPtr& view, std::vector<Placed>& out) {
 
 }  // namespace
 
+TextInputTraits::Purpose TextInputTraits::purposeFor(KeyboardType keyboard, bool secure) {
+    const bool digits = keyboard == KeyboardType::NumberPad;
+    if (secure) return digits ? Purpose::Pin : Purpose::Password;
+    if (digits) return Purpose::Digits;
+    if (keyboard == KeyboardType::PhonePad) return Purpose::Phone;
+    return Purpose::FreeForm;
+}
+
 bool KeyInput::focusNextInput(bool backward) {
     std::shared_ptr<Window> window = Window::keyWindow();
     if (!window) return false;

@@ -38,6 +38,21 @@ enum class ReturnKeyType {
 enum class AutocorrectionType { Default = 0, No = 1, Yes = 2 };
 enum class AutocapitalizationType { None = 0, Words = 1, Sentences = 2, AllCharacters = 3 };
 
+// What a text input tells an input method about itself, so that it offers what fits: what the
+// text is for, and whether to check its spelling and capitalise it. A secure input (a password or
+// a PIN) takes its keys literally: no input method composes its text, nor sees it.
+struct TextInputTraits {
+    enum class Purpose { FreeForm, Digits, Phone, Password, Pin };
+    Purpose purpose = Purpose::FreeForm;
+    AutocorrectionType autocorrection = AutocorrectionType::Default;
+    AutocapitalizationType autocapitalization = AutocapitalizationType::None;
+
+    bool isSecure() const { return purpose == Purpose::Password || purpose == Purpose::Pin; }
+    // The purpose of an input with the keyboard type, masked or not.
+    static Purpose purposeFor(KeyboardType keyboard, bool secure);
+    bool operator==(const TextInputTraits&) const = default;
+};
+
 // A range of a text in UTF-16 units, the unit the platform counts characters in.
 struct TextRange {
     std::size_t location = 0;
@@ -91,6 +106,8 @@ public:
     }
     // The caret's rectangle in the view's own coordinates, if it shows.
     virtual std::optional<Rect> caretRect() const { return std::nullopt; }
+    // What an input method is told about this input while it takes the keys.
+    virtual TextInputTraits textInputTraits() const { return {}; }
 
     // Tab and Shift+Tab: the key window's next (or previous) text input that takes the keyboard
     // becomes the first responder, in the order the inputs stand on screen (rows from the top,

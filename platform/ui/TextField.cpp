@@ -90,6 +90,14 @@ void TextField::setSecureTextEntry(bool secure) {
     setNeedsDisplay();
 }
 
+TextInputTraits TextField::textInputTraits() const {
+    TextInputTraits traits;
+    traits.purpose = TextInputTraits::purposeFor(keyboardType_, secureTextEntry_);
+    traits.autocorrection = autocorrectionType_;
+    traits.autocapitalization = autocapitalizationType_;
+    return traits;
+}
+
 void TextField::setClearButtonMode(ViewMode mode) {
     clearButtonMode_ = mode;
     setNeedsLayout();

@@ -117,6 +117,10 @@ public:
     // action; line breaks in pasted text become spaces.
     void insertText(std::string_view text) override;
 
+    // The purpose follows the keyboard type, a secure field's being a password (or a PIN on the
+    // number pad); the hints follow the autocorrection and autocapitalisation types.
+    TextInputTraits textInputTraits() const override;
+
     // How far the text is scrolled sideways to keep the caret in view.
     double textScroll() const { return scroll_; }
 

@@ -58,6 +58,12 @@ void TextView::setTextContainerInset(EdgeInsets insets) {
     setNeedsDisplay();
 }
 
+TextInputTraits TextView::textInputTraits() const {
+    TextInputTraits traits;
+    traits.purpose = TextInputTraits::purposeFor(keyboardType_, false);
+    return traits;
+}
+
 bool TextView::becomeFirstResponder() {
     return startEditing([this] { return ScrollView::becomeFirstResponder(); });
 }

@@ -17,6 +17,7 @@
 #include "platform/ui/Label.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/TextField.hpp"
+#include "platform/ui/TextView.hpp"
 #include "platform/ui/Window.hpp"
 #include "platform/ui/gtk/WebKitEngine.hpp"
 #include "tests/support/TestSupport.hpp"
@@ -123,6 +124,110 @@ TEST_F(DesktopWindowTest, KeysTypeIntoTheFirstResponder) {
     host_->keyPressed(gdk_unicode_to_keyval(0x0626));  // an Uyghur letter: ئ
     turn();
     EXPECT_EQ(field->text(), "ac\u0626");
+}
+
+// While a text input has the keys, the input method they go through is told what the input is
+// for and how to treat its text: the desktop's own for most, and for a secure one (a password, a
+// PIN) GTK's simple one alone, the desktop's not focused. What the desktop's commits for an input
+// that has lost the keys since types into none.
+TEST_F(DesktopWindowTest, TheInputMethodIsToldWhatEachKindOfTextInputIsFor) {
+    using ui::AutocapitalizationType;
+    using ui::AutocorrectionType;
+    using ui::KeyboardType;
+    struct Kind {
+        const char* name;
+        KeyboardType keyboard;
+        bool secure;
+        bool view;  // a text view, else a field
+        AutocorrectionType autocorrection;
+        AutocapitalizationType autocapitalization;
+        GtkInputPurpose purpose;
+        unsigned hints;
+        bool desktops;  // through the desktop's input method
+    };
+    constexpr auto No = AutocorrectionType::No;
+    constexpr auto Yes = AutocorrectionType::Yes;
+    constexpr auto Plain = AutocorrectionType::Default;
+    constexpr auto Lower = AutocapitalizationType{};  // None, which Xlib's macro hides here
+    const Kind kinds[] = {
+        {"plain field", KeyboardType::Default, false, false, Plain,
+         AutocapitalizationType::Sentences, GTK_INPUT_PURPOSE_FREE_FORM,
+         GTK_INPUT_HINT_UPPERCASE_SENTENCES, true},
+        {"form field", KeyboardType::Default, false, false, No, Lower, GTK_INPUT_PURPOSE_FREE_FORM,
+         GTK_INPUT_HINT_NO_SPELLCHECK, true},
+        {"checked, words capitalised", KeyboardType::Default, false, false, Yes,
+         AutocapitalizationType::Words, GTK_INPUT_PURPOSE_FREE_FORM,
+         GTK_INPUT_HINT_SPELLCHECK | GTK_INPUT_HINT_UPPERCASE_WORDS, true},
+        {"all capitals", KeyboardType::Default, false, false, Plain,
+         AutocapitalizationType::AllCharacters, GTK_INPUT_PURPOSE_FREE_FORM,
+         GTK_INPUT_HINT_UPPERCASE_CHARS, true},
+        {"number pad", KeyboardType::NumberPad, false, false, No, Lower, GTK_INPUT_PURPOSE_DIGITS,
+         GTK_INPUT_HINT_NO_SPELLCHECK, true},
+        {"phone pad", KeyboardType::PhonePad, false, false, No, Lower, GTK_INPUT_PURPOSE_PHONE,
+         GTK_INPUT_HINT_NO_SPELLCHECK, true},
+        {"e-mail", KeyboardType::EmailAddress, false, false, No, Lower,
+         GTK_INPUT_PURPOSE_FREE_FORM, GTK_INPUT_HINT_NO_SPELLCHECK, true},
+        {"password", KeyboardType::Default, true, false, No, Lower, GTK_INPUT_PURPOSE_PASSWORD,
+         GTK_INPUT_HINT_NO_SPELLCHECK, false},
+        {"password, checked and capitalised", KeyboardType::Default, true, false, Yes,
+         AutocapitalizationType::Sentences, GTK_INPUT_PURPOSE_PASSWORD,
+         GTK_INPUT_HINT_NO_SPELLCHECK, false},
+        {"PIN", KeyboardType::NumberPad, true, false, No, Lower, GTK_INPUT_PURPOSE_PIN,
+         GTK_INPUT_HINT_NO_SPELLCHECK, false},
+        {"text view", KeyboardType::Default, false, true, Plain, Lower,
+         GTK_INPUT_PURPOSE_FREE_FORM, GTK_INPUT_HINT_NONE, true},
+        {"number text view", KeyboardType::NumberPad, false, true, Plain, Lower,
+         GTK_INPUT_PURPOSE_DIGITS, GTK_INPUT_HINT_NONE, true},
+    };
+    host_->present();
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        ui::ViewPtr input;
+        if (kind.view) {
+            auto view = ui::create<ui::TextView>(Rect(20, 300, 300, 100));
+            view->setKeyboardType(kind.keyboard);
+            input = view;
+        } else {
+            auto field = ui::create<ui::TextField>(Rect(20, 100, 300, 40));
+            field->setKeyboardType(kind.keyboard);
+            field->setSecureTextEntry(kind.secure);
+            field->setAutocorrectionType(kind.autocorrection);
+            field->setAutocapitalizationType(kind.autocapitalization);
+            input = field;
+        }
+        window_->addSubview(input);
+        ASSERT_TRUE(input->becomeFirstResponder());
+        turn();
+        GtkIMContext* keys = host_->keysInputMethod();
+        ASSERT_NE(keys, nullptr);
+        GtkInputPurpose purpose = GTK_INPUT_PURPOSE_TERMINAL;
+        GtkInputHints hints = GTK_INPUT_HINT_VERTICAL_WRITING;
+        g_object_get(keys, "input-purpose", &purpose, "input-hints", &hints, nullptr);
+        EXPECT_EQ(purpose, kind.purpose);
+        EXPECT_EQ(static_cast<unsigned>(hints), kind.hints);
+        EXPECT_EQ(keys == host_->inputMethod(), kind.desktops);
+        EXPECT_EQ(host_->inputMethodFocused(), kind.desktops);
+        input->removeFromSuperview();
+        turn();
+        EXPECT_EQ(host_->keysInputMethod(), nullptr);
+    }
+
+    // The desktop's input method commits for a field the keys have just left, before it was
+    // told: nothing lands in the field that has them now.
+    auto left = ui::create<ui::TextField>(Rect(20, 100, 300, 40));
+    auto next = ui::create<ui::TextField>(Rect(20, 160, 300, 40));
+    window_->addSubview(left);
+    window_->addSubview(next);
+    ASSERT_TRUE(left->becomeFirstResponder());
+    turn();
+    g_signal_emit_by_name(host_->inputMethod(), "commit", "你");
+    turn();
+    EXPECT_EQ(left->text(), "你");
+    ASSERT_TRUE(next->becomeFirstResponder());
+    g_signal_emit_by_name(host_->inputMethod(), "commit", "好");
+    turn();
+    EXPECT_EQ(next->text(), "");
+    EXPECT_EQ(left->text(), "你");
 }
 
 TEST_F(DesktopWindowTest, TheWheelScrollsTheScrollViewUnderThePointerWithinItsContent) {

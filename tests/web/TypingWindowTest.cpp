@@ -1,8 +1,10 @@
 // Writing in the window as a person does, through the X server (XTest's keyboard and pointer) and
 // GTK's own input method, read back from the window's pixels: the input method's dead keys and
-// code entry type into the fields and the text view in both languages, Ctrl+V pastes the
-// clipboard, the focused field alone draws a caret and keeps it and the text typed last in view,
-// a click places the caret, the wheel scrolls the text view, and the clear button shows and clears.
+// code entry type into the fields and the text view in both languages, what it was composing goes
+// when the keys leave a field, a password field takes its keys as typed whatever the input method
+// converts, Ctrl+V pastes the clipboard, the focused field alone draws a caret and keeps it and
+// the text typed last in view, a click places the caret, the wheel scrolls the text view, and the
+// clear button shows and clears.
 
 #include <gdk/gdk.h>
 #include <gdk/gdkkeysyms.h>
@@ -31,6 +33,7 @@ using ui::Rect;
 const Rect kChineseField{20, 80, 335, 40};
 const Rect kUyghurField{20, 150, 335, 40};
 const Rect kBody{20, 220, 335, 100};
+const Rect kPassword{20, 340, 335, 40};
 
 // A form as the screens build theirs: a Chinese field, a Uyghur one and a body.
 class Form : public ui::ViewController {
@@ -50,13 +53,19 @@ public:
                                           ui::ReturnKeyType::Default, "",
                                           ui::TextAlignment::Left, ui::Color::black(),
                                           ui::Font::named("UKIJ CJK", 15), std::nullopt, grey);
+        password_ = IMTextField::initWithFrame(
+            kPassword, {}, ui::TextField::BorderStyle::None, ui::KeyboardType::Default,
+            ui::ReturnKeyType::Done, true, false, false, "密码", ui::Color::black(),
+            ui::Font::named("UKIJ CJK", 17), "", grey, true);
         view()->addSubview(chinese_);
         view()->addSubview(uyghur_);
         view()->addSubview(body_);
+        view()->addSubview(password_);
     }
     std::shared_ptr<IMTextField> chinese_;
     std::shared_ptr<IMTextField> uyghur_;
     std::shared_ptr<IMTextView> body_;
+    std::shared_ptr<IMTextField> password_;
 };
 
 class TypingWindowTest : public webtest::WindowTest {
@@ -86,6 +95,26 @@ protected:
         press(GDK_KEY_u, GDK_CONTROL_MASK | GDK_SHIFT_MASK);
         for (char digit : hex) press(gdk_unicode_to_keyval(static_cast<gunichar>(digit)));
         press(GDK_KEY_space);
+    }
+
+    // A key as GTK hands it to the window, pressed and released, without the X server's keyboard:
+    // the keypad's digits, which that types only with Num Lock on.
+    void handKey(unsigned keyval) {
+        GdkKeymapKey* keys = nullptr;
+        gint count = 0;
+        gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()),
+                                          keyval, &keys, &count);
+        for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+            GdkEvent* event = gdk_event_new(type);
+            event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(host_->window())));
+            event->key.keyval = keyval;
+            event->key.time = GDK_CURRENT_TIME;
+            if (count > 0) event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+            gtk_widget_event(host_->window(), event);
+            gdk_event_free(event);
+        }
+        g_free(keys);
+        settle();
     }
 
     // Lets half the caret's period pass, and the display's next frames draw what it changed.
@@ -164,6 +193,74 @@ TEST_F(TypingWindowTest, TheInputMethodsDeadKeysAndCodeEntryTypeIntoFieldsAndThe
         EXPECT_EQ(target.text(), "\u00e9你ئ");
     }
     EXPECT_TRUE(host_->inputMethodFocused());
+}
+
+// What the input method was composing goes when the keys leave the field, for another field or
+// by a click anywhere: the rest of a code begun in one field types as it is, in that field or the
+// next, and the first keeps nothing of it.
+TEST_F(TypingWindowTest, WhatTheInputMethodComposesGoesWhenTheKeysLeaveTheField) {
+    auto beginCode = [&] {
+        press(GDK_KEY_u, GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+        press(GDK_KEY_4);
+        press(GDK_KEY_f);
+    };
+    // Moved on by the form, as its return key moves to the next field.
+    click(kChineseField.center());
+    beginCode();
+    ASSERT_TRUE(form_->uyghur_->becomeFirstResponder());
+    settle();
+    typeKeys("60 ");
+    EXPECT_EQ(form_->uyghur_->text(), "60 ");
+    EXPECT_EQ(form_->chinese_->text(), "");
+
+    // A click on another field.
+    beginCode();
+    click(kChineseField.center());
+    typeKeys("60");
+    EXPECT_EQ(form_->chinese_->text(), "60");
+    EXPECT_EQ(form_->uyghur_->text(), "60 ");
+
+    // A click on no field leaves the keys where they were, and ends the code all the same.
+    beginCode();
+    click({kChineseField.center().x, kChineseField.maxY() + 14});
+    ASSERT_TRUE(form_->chinese_->isEditing());
+    typeKeys("60");
+    EXPECT_EQ(form_->chinese_->text(), "6060");
+}
+
+// A password field takes its keys as typed: an input method that converts what is typed (here
+// GTK's multi-press one, where pressing 2 on the keypad twice types b, as a Chinese one turns
+// letters into characters) converts them in the other fields, never in it, and shows it nothing
+// of them; the desktop's input method is not focused while it has the keys, and what that one
+// commits then types nowhere. The keyboard's own dead keys still type there.
+TEST_F(TypingWindowTest, APasswordFieldTakesItsKeysAsTypedWhateverTheInputMethodConverts) {
+    gtk_im_multicontext_set_context_id(GTK_IM_MULTICONTEXT(host_->inputMethod()), "multipress");
+    auto typeOnThePad = [&] {
+        for (unsigned key : {GDK_KEY_KP_2, GDK_KEY_KP_2, GDK_KEY_KP_3}) handKey(key);
+    };
+    click(kChineseField.center());
+    typeOnThePad();
+    press(GDK_KEY_End);  // ends the last letter
+    EXPECT_EQ(form_->chinese_->text(), "bd");
+
+    click(kPassword.center());
+    EXPECT_FALSE(host_->inputMethodFocused());
+    const int before = textPixels(kPassword);
+    typeOnThePad();
+    EXPECT_EQ(form_->password_->text(), "223");
+    EXPECT_GT(textPixels(kPassword), before + 20) << "no bullets shown";
+    press(GDK_KEY_dead_acute);
+    press(GDK_KEY_e);
+    EXPECT_EQ(form_->password_->text(), "223\u00e9");
+    g_signal_emit_by_name(host_->inputMethod(), "commit", "\u8272\u5f69\u70ed\u571f");
+    settle();
+    EXPECT_EQ(form_->password_->text(), "223\u00e9");
+
+    click(kChineseField.center());
+    EXPECT_TRUE(host_->inputMethodFocused());
+    typeOnThePad();
+    press(GDK_KEY_End);
+    EXPECT_EQ(form_->chinese_->text(), "bdbd");
 }
 
 // Ctrl+V pastes what the clipboard holds at the caret; Ctrl+A and Ctrl+C put the field's text on

@@ -55,6 +55,48 @@ void collectWebViews(const ViewPtr& view, std::vector<std::shared_ptr<WebView>>&
     for (const ViewPtr& child : view->subviews()) collectWebViews(child, out);
 }
 
+// What GTK's input methods are told of a text input.
+GtkInputPurpose inputPurposeOf(const TextInputTraits& traits) {
+    switch (traits.purpose) {
+        case TextInputTraits::Purpose::FreeForm:
+            break;
+        case TextInputTraits::Purpose::Digits:
+            return GTK_INPUT_PURPOSE_DIGITS;
+        case TextInputTraits::Purpose::Phone:
+            return GTK_INPUT_PURPOSE_PHONE;
+        case TextInputTraits::Purpose::Password:
+            return GTK_INPUT_PURPOSE_PASSWORD;
+        case TextInputTraits::Purpose::Pin:
+            return GTK_INPUT_PURPOSE_PIN;
+    }
+    return GTK_INPUT_PURPOSE_FREE_FORM;
+}
+
+GtkInputHints inputHintsOf(const TextInputTraits& traits) {
+    // A secret is neither checked against a dictionary nor capitalised.
+    if (traits.isSecure()) return GTK_INPUT_HINT_NO_SPELLCHECK;
+    unsigned hints = GTK_INPUT_HINT_NONE;
+    switch (traits.autocorrection) {
+        case AutocorrectionType::Default:
+            break;
+        case AutocorrectionType::No:
+            hints |= GTK_INPUT_HINT_NO_SPELLCHECK;
+            break;
+        case AutocorrectionType::Yes:
+            hints |= GTK_INPUT_HINT_SPELLCHECK;
+            break;
+    }
+    // No switch: Xlib's None is a macro here.
+    if (traits.autocapitalization == AutocapitalizationType::Words) {
+        hints |= GTK_INPUT_HINT_UPPERCASE_WORDS;
+    } else if (traits.autocapitalization == AutocapitalizationType::Sentences) {
+        hints |= GTK_INPUT_HINT_UPPERCASE_SENTENCES;
+    } else if (traits.autocapitalization == AutocapitalizationType::AllCharacters) {
+        hints |= GTK_INPUT_HINT_UPPERCASE_CHARS;
+    }
+    return static_cast<GtkInputHints>(hints);
+}
+
 WebKitEngine* webKitOf(const WebView& view) {
     return dynamic_cast<WebKitEngine*>(view.engine());
 }
@@ -280,8 +322,8 @@ struct DesktopWindow::Signals {
         if (event->button != 1 || event->type != GDK_BUTTON_PRESS) return FALSE;
         gtk_widget_grab_focus(widget);
         // A click ends what the input method was composing, wherever it lands.
-        if (static_cast<DesktopWindow*>(self)->inputMethodFocused_) {
-            gtk_im_context_reset(static_cast<DesktopWindow*>(self)->inputMethod_.get());
+        if (GtkIMContext* keys = static_cast<DesktopWindow*>(self)->keysInput_) {
+            gtk_im_context_reset(keys);
         }
         static_cast<DesktopWindow*>(self)->pointerPressed({event->x, event->y});
         ++static_cast<DesktopWindow*>(self)->pointerCounts_.presses;
@@ -324,8 +366,7 @@ struct DesktopWindow::Signals {
     static gboolean key(GtkWidget*, GdkEventKey* event, gpointer self) {
         auto* host = static_cast<DesktopWindow*>(self);
         // The input method sees the key first; what it keeps comes back as its signals.
-        if (!host->inputMethodFocused_ ||
-            !gtk_im_context_filter_keypress(host->inputMethod_.get(), event)) {
+        if (!host->keysInput_ || !gtk_im_context_filter_keypress(host->keysInput_, event)) {
             host->keyPressed(event->keyval, event->state);
         }
         ++host->keysHandled_;
@@ -333,15 +374,18 @@ struct DesktopWindow::Signals {
     }
     static gboolean keyReleased(GtkWidget*, GdkEventKey* event, gpointer self) {
         auto* host = static_cast<DesktopWindow*>(self);
-        if (host->inputMethodFocused_) {
-            gtk_im_context_filter_keypress(host->inputMethod_.get(), event);
-        }
+        if (host->keysInput_) gtk_im_context_filter_keypress(host->keysInput_, event);
         return TRUE;
     }
-    static void commit(GtkIMContext*, const gchar* text, gpointer self) {
-        static_cast<DesktopWindow*>(self)->textCommitted(text ? text : "");
+    // Only the input method that has the keys types: the other has no input to type into.
+    static void commit(GtkIMContext* context, const gchar* text, gpointer self) {
+        auto* host = static_cast<DesktopWindow*>(self);
+        if (context != host->keysInput_) return;
+        host->textCommitted(text ? text : "");
     }
     static void preeditChanged(GtkIMContext* context, gpointer self) {
+        auto* host = static_cast<DesktopWindow*>(self);
+        if (context != host->keysInput_) return;
         gchar* text = nullptr;
         gint cursor = 0;
         gtk_im_context_get_preedit_string(context, &text, nullptr, &cursor);
@@ -350,7 +394,7 @@ struct DesktopWindow::Signals {
         const char* at = g_utf8_offset_to_pointer(preedit.c_str(), std::max(0, cursor));
         const auto bytes = std::min(preedit.size(), static_cast<std::size_t>(at - preedit.c_str()));
         g_free(text);
-        static_cast<DesktopWindow*>(self)->preeditChanged(std::move(preedit), bytes);
+        host->preeditChanged(std::move(preedit), bytes);
     }
     static gboolean close(GtkWidget*, GdkEvent*, gpointer) {
         Application::shared().exitProcess(0);
@@ -363,13 +407,9 @@ struct DesktopWindow::Signals {
         // Its frame clock went with its X window, and its frame callback goes with the widget.
         auto* host = static_cast<DesktopWindow*>(self);
         host->tick_ = 0;
-        // Nor may the input method reach the window any more.
+        // Nor may the input methods reach the window any more.
         host->destroyed_ = true;
-        if (host->inputMethod_) {
-            if (host->inputMethodFocused_) gtk_im_context_focus_out(host->inputMethod_.get());
-            gtk_im_context_set_client_window(host->inputMethod_.get(), nullptr);
-        }
-        host->inputMethodFocused_ = false;
+        host->releaseInputMethods();
         Application::shared().exitProcess(0);
         return FALSE;
     }
@@ -450,11 +490,10 @@ DesktopWindow::~DesktopWindow() {
     if (paintClock_) g_signal_handlers_disconnect_by_data(paintClock_.get(), this);
     if (paintTrapped_) Signals::afterPaint(nullptr, this);
     if (tick_) gtk_widget_remove_tick_callback(drawing_, tick_);
-    if (inputMethod_) {
-        g_signal_handlers_disconnect_by_data(inputMethod_.get(), this);
-        if (inputMethodFocused_) gtk_im_context_focus_out(inputMethod_.get());
-        gtk_im_context_set_client_window(inputMethod_.get(), nullptr);
+    for (GtkIMContext* context : {inputMethod_.get(), literalInput_.get()}) {
+        if (context) g_signal_handlers_disconnect_by_data(context, this);
     }
+    releaseInputMethods();
     g_signal_handlers_disconnect_by_data(drawing_, this);
     g_signal_handlers_disconnect_by_data(window_.get(), this);
     gtk_widget_destroy(window_.get());
@@ -524,8 +563,8 @@ void DesktopWindow::present() {
         g_signal_connect(clock, "after-paint", G_CALLBACK(&Signals::afterPaint), this);
     }
     gtk_widget_grab_focus(drawing_);
-    if (inputMethod_) {
-        gtk_im_context_set_client_window(inputMethod_.get(), gtk_widget_get_window(drawing_));
+    for (GtkIMContext* context : {inputMethod_.get(), literalInput_.get()}) {
+        if (context) gtk_im_context_set_client_window(context, gtk_widget_get_window(drawing_));
     }
     viewTreeMayHaveChanged();
     queueRedraw();
@@ -673,23 +712,26 @@ void DesktopWindow::keyPressed(unsigned keyval, unsigned modifiers) {
 }
 
 void DesktopWindow::textCommitted(std::string text) {
-    core::RunLoop::main().post(
-        core::bindWeak(anchor_.weak(), [text = std::move(text)](DesktopWindow& self) {
+    core::RunLoop::main().post(core::bindWeak(
+        anchor_.weak(), [text = std::move(text), target = inputMethodFor_](DesktopWindow& self) {
             PendingKey commit;
             commit.kind = PendingKey::Kind::Commit;
             commit.text = text;
+            commit.target = target;
             self.pendingKeys_.push_back(std::move(commit));
             self.handleKeys();
         }));
 }
 
 void DesktopWindow::preeditChanged(std::string text, std::size_t cursor) {
-    core::RunLoop::main().post(
-        core::bindWeak(anchor_.weak(), [text = std::move(text), cursor](DesktopWindow& self) {
+    core::RunLoop::main().post(core::bindWeak(
+        anchor_.weak(),
+        [text = std::move(text), cursor, target = inputMethodFor_](DesktopWindow& self) {
             PendingKey preedit;
             preedit.kind = PendingKey::Kind::Preedit;
             preedit.text = text;
             preedit.cursor = cursor;
+            preedit.target = target;
             self.pendingKeys_.push_back(std::move(preedit));
             self.handleKeys();
         }));
@@ -703,7 +745,9 @@ void DesktopWindow::handleKeys() {
             std::shared_ptr<Window> window = Window::keyWindow();
             ViewPtr responder = window ? window->firstResponder() : nullptr;
             auto* input = dynamic_cast<KeyInput*>(responder.get());
-            if (!input) continue;
+            // What was composed for an input that has lost the keys since (the reset as they
+            // left it commits what was being composed) goes nowhere else.
+            if (!input || responder != key.target.lock()) continue;
             if (key.kind == PendingKey::Kind::Commit) {
                 input->insertText(key.text);
             } else {
@@ -721,39 +765,70 @@ void DesktopWindow::syncInputMethod() {
     std::shared_ptr<Window> window = Window::keyWindow();
     ViewPtr responder = window ? window->firstResponder() : nullptr;
     const auto page = keyPage_.lock();
-    if (!dynamic_cast<KeyInput*>(responder.get()) || (page && isShown(*page))) responder = nullptr;
-    const bool focused = responder != nullptr;
-    if (focused == inputMethodFocused_ && responder == inputMethodFor_.lock()) return;
-    GtkIMContext* context = inputMethod();
-    if (inputMethodFocused_) {
-        // What was being composed for the field left goes with it.
-        gtk_im_context_reset(context);
-        gtk_im_context_focus_out(context);
+    auto* input = dynamic_cast<KeyInput*>(responder.get());
+    if (page && isShown(*page)) input = nullptr;
+    if (!input) responder = nullptr;
+    const TextInputTraits traits = input ? input->textInputTraits() : TextInputTraits{};
+    // A secure input's keys go through GTK's simple input method alone, as typed: the keyboard's
+    // dead keys and compose sequences, and nothing that converts them or shows them elsewhere
+    // (a candidate window, a daemon); the desktop's input method does not hear of it.
+    GtkIMContext* context = !input ? nullptr
+                            : traits.isSecure() ? literalInputMethod()
+                                                : inputMethod();
+    if (context == keysInput_ && responder == inputMethodFor_.lock() && traits == inputTraits_) {
+        return;
+    }
+    if (keysInput_) {
+        // What was being composed for the input left goes with it.
+        gtk_im_context_reset(keysInput_);
+        gtk_im_context_focus_out(keysInput_);
     }
     inputMethodFor_ = responder;
-    inputMethodFocused_ = focused;
-    if (focused) {
-        gtk_im_context_focus_in(context);
-        placeInputMethod();
-    }
+    inputTraits_ = traits;
+    keysInput_ = context;
+    if (!context) return;
+    g_object_set(context, "input-purpose", inputPurposeOf(traits), "input-hints",
+                 inputHintsOf(traits), nullptr);
+    gtk_im_context_focus_in(context);
+    placeInputMethod();
 }
 
 GtkIMContext* DesktopWindow::inputMethod() {
-    if (inputMethod_) return inputMethod_.get();
-    // Made when a text input first takes the keys: loading the desktop's input method (and its
-    // connection to the desktop's bus) is no cost of a run that never types.
-    inputMethod_ = adoptGObject(gtk_im_multicontext_new());
-    g_signal_connect(inputMethod_.get(), "commit", G_CALLBACK(&Signals::commit), this);
-    g_signal_connect(inputMethod_.get(), "preedit-changed", G_CALLBACK(&Signals::preeditChanged),
-                     this);
-    if (GdkWindow* window = gtk_widget_get_window(drawing_); window && !destroyed_) {
-        gtk_im_context_set_client_window(inputMethod_.get(), window);
+    if (!inputMethod_) {
+        // Made when a text input first takes the keys: loading the desktop's input method (and
+        // its connection to the desktop's bus) is no cost of a run that never types.
+        inputMethod_ = adoptGObject(gtk_im_multicontext_new());
+        connectInputMethod(inputMethod_.get());
     }
     return inputMethod_.get();
 }
 
+GtkIMContext* DesktopWindow::literalInputMethod() {
+    if (!literalInput_) {
+        literalInput_ = adoptGObject(gtk_im_context_simple_new());
+        connectInputMethod(literalInput_.get());
+    }
+    return literalInput_.get();
+}
+
+void DesktopWindow::connectInputMethod(GtkIMContext* context) {
+    g_signal_connect(context, "commit", G_CALLBACK(&Signals::commit), this);
+    g_signal_connect(context, "preedit-changed", G_CALLBACK(&Signals::preeditChanged), this);
+    if (GdkWindow* window = gtk_widget_get_window(drawing_); window && !destroyed_) {
+        gtk_im_context_set_client_window(context, window);
+    }
+}
+
+void DesktopWindow::releaseInputMethods() {
+    if (keysInput_) gtk_im_context_focus_out(keysInput_);
+    keysInput_ = nullptr;
+    for (GtkIMContext* context : {inputMethod_.get(), literalInput_.get()}) {
+        if (context) gtk_im_context_set_client_window(context, nullptr);
+    }
+}
+
 void DesktopWindow::placeInputMethod() {
-    if (!inputMethodFocused_) return;
+    if (!inputMethodFocused()) return;
     ViewPtr responder = inputMethodFor_.lock();
     auto* input = dynamic_cast<KeyInput*>(responder.get());
     std::optional<Rect> caret = input ? input->caretRect() : std::nullopt;

@@ -12,6 +12,7 @@
 #include "platform/ui/GObjectPtr.hpp"
 #include "platform/ui/Geometry.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/KeyInput.hpp"
 #include "platform/ui/gtk/WebKitEngine.hpp"
 
 typedef struct _GdkFrameClock GdkFrameClock;
@@ -39,16 +40,19 @@ class WebView;
 // wheel scrolls the page or the scroll view under the pointer. Keys go to the page clicked last,
 // or else to the first responder. While a text input is the first responder, keys go through
 // GTK's input method first (the desktop's own, or GTK's simple one with its dead keys and code
-// entry): what it commits is typed at the caret, what it is composing shows there, and its
-// candidate window is placed at the caret; the keys it leaves edit (the arrows, Delete, Ctrl+A,
-// Ctrl+C, Ctrl+X, Ctrl+V with the desktop's clipboard) or move between the fields (Tab); Escape and
-// Alt+Left ask the application (KeyCommands), BackSpace where it deletes nothing does nothing, and
-// the keys that scroll scroll what lies under the pointer. Input runs as tasks of the main run
-// loop; after a turn of the loop that ran tasks, the window redraws if a view said that what it
-// draws changed (View::setNeedsDisplay: a page's new picture among them), and on every frame of
-// the display while an animation runs or a view on screen asks for frames (a sequence of
-// pictures, a spinner); never on a timer of its own. Closing the window, or its being destroyed
-// from outside, exits the application with status 0.
+// entry), told what the input is for (KeyInput::textInputTraits): what it commits is typed at the
+// caret, what it is composing shows there, and its candidate window is placed at the caret; a
+// secure input's keys go through GTK's simple one alone, which converts nothing and shows nothing
+// outside the window, and the desktop's is not told of it. What was being composed when the keys
+// leave an input (Tab, a click) is dropped, never typed into another. The keys it leaves edit
+// (the arrows, Delete, Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V with the desktop's clipboard) or move
+// between the fields (Tab); Escape and Alt+Left ask the application (KeyCommands), BackSpace
+// where it deletes nothing does nothing, and the keys that scroll scroll what lies under the
+// pointer. Input runs as tasks of the main run loop; after a turn of the loop that ran tasks, the
+// window redraws if a view said that what it draws changed (View::setNeedsDisplay: a page's new
+// picture among them), and on every frame of the display while an animation runs or a view on
+// screen asks for frames (a sequence of pictures, a spinner); never on a timer of its own.
+// Closing the window, or its being destroyed from outside, exits the application with status 0.
 class DesktopWindow {
 public:
     // Whether a display can be opened. Main thread.
@@ -77,14 +81,18 @@ public:
     // A key by GDK key value, with GDK's modifier mask: text goes to the first responder, Return
     // is "\n", BackSpace "\b"; see the class comment for the keys that do more.
     void keyPressed(unsigned keyval, unsigned modifiers = 0);
-    // What the input method commits and composes, in the order typed with the keys.
+    // What the input method that has the keys commits and composes, in the order typed with the
+    // keys, for the text input it has them for.
     void textCommitted(std::string text);
     void preeditChanged(std::string text, std::size_t cursor);
 
-    // The input method's context, focused while a text input is the first responder; made on
-    // first use.
+    // The desktop's input method, focused while a text input that is not secure is the first
+    // responder; made on first use.
     GtkIMContext* inputMethod();
-    bool inputMethodFocused() const { return inputMethodFocused_; }
+    bool inputMethodFocused() const { return keysInput_ && keysInput_ == inputMethod_.get(); }
+    // The input method that the keys go through now: the desktop's, the one for secure inputs,
+    // or none while no text input has the keys.
+    GtkIMContext* keysInputMethod() const { return keysInput_; }
     // Scrolls the scroll view under location by delta points.
     void wheel(Point location, Point delta);
 
@@ -142,9 +150,14 @@ private:
     void decidePress(PressGoesTo to);
     // The drag from..to over the page pressed scrolls it, as a finger drags a page.
     void scrollPressedPage(Point from, Point to);
-    // The input method's focus follows the first responder: in while a text input has it and no
-    // page has the keys.
+    // The input methods' focus follows the first responder: in while a text input has it and no
+    // page has the keys, the desktop's for most, the literal one for a secure input.
     void syncInputMethod();
+    // GTK's simple input method, for secure inputs; made on first use.
+    GtkIMContext* literalInputMethod();
+    void connectInputMethod(GtkIMContext* context);
+    // Focuses the input methods out and parts them from the window.
+    void releaseInputMethods();
     // Tells the input method where the caret is, for its candidate window.
     void placeInputMethod();
     // Handles the keys waiting, in order, until one must wait for a page's answer.
@@ -203,14 +216,17 @@ private:
         enum class Kind { Key, Commit, Preedit } kind = Kind::Key;
         std::string text;
         std::size_t cursor = 0;
+        std::weak_ptr<View> target;  // the input the input method had the keys for
     };
     std::deque<PendingKey> pendingKeys_;
     bool awaitingPage_ = false;
     int awaitingClipboard_ = 0;  // pastes asked of the clipboard and not answered yet
-    GObjectPtr<GtkIMContext> inputMethod_;
-    bool inputMethodFocused_ = false;
+    GObjectPtr<GtkIMContext> inputMethod_;   // the desktop's
+    GObjectPtr<GtkIMContext> literalInput_;  // for secure inputs
+    GtkIMContext* keysInput_ = nullptr;      // one of the two, focused, or none
     bool destroyed_ = false;  // the GTK window was destroyed from outside
     std::weak_ptr<View> inputMethodFor_;
+    TextInputTraits inputTraits_;  // what keysInput_ was told
     unsigned pageQuestion_ = 0;  // tells the answer awaited from a late one
     core::Timer pageAnswerLimit_;
     KeyCommands keyCommands_;

@@ -1,15 +1,18 @@
 // The editing keys in a text field and a text view, through the key input API: a table of key
 // sequences and the text and caret they leave, in Chinese (left to right) and Uyghur (right to
-// left, where Left moves towards the visual left: forward in the text); Tab's order of fields.
+// left, where Left moves towards the visual left: forward in the text), and in a secure field,
+// whose text copy and cut never put on the clipboard; Tab's order of fields.
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/RunLoop.hpp"
 #include "platform/ui/Application.hpp"
+#include "platform/ui/EditableText.hpp"
 #include "platform/ui/EventInjector.hpp"
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/TextView.hpp"
@@ -34,6 +37,8 @@ struct Case {
     std::string keys;
     // The text after, "|" where the caret is and "^" at the selection's other end, if any.
     std::string expected;
+    // A secure field: the clipboard stays as it was (empty).
+    bool secure = false;
 };
 
 // The text with the caret's and the anchor's marks put in.
@@ -112,9 +117,13 @@ TEST_P(TextEditingTest, KeysLeaveTheTextAndCaret) {
         field->setFont(font);
         field->setTextAlignment(alignment);
         field->setText(c.initial);
+        field->setSecureTextEntry(c.secure);
         ASSERT_TRUE(field->becomeFirstResponder());
         press(input, c.keys);
         EXPECT_EQ(marked(*field, field->text()), c.expected);
+        if (c.secure) {
+            EXPECT_EQ(Application::shared().pasteboardString(), std::nullopt);
+        }
     } else {
         auto view = window_->addNewSubview<TextView>(Rect(10, 100, 300, 120));
         view->setFont(font);
@@ -152,6 +161,11 @@ const Case kCases[] = {
      "aX|e\u0301"},
     {"PastedLineBreaksBecomeSpaces", Control::Field, Script::Chinese, "一\n二", "<C-a><C-x><C-v>",
      "一 二|"},
+    // Pasted after, what a copy or a cut had taken would show; a cut leaves the text.
+    {"ASecureFieldCopiesNothing", Control::Field, Script::Chinese, "secret1",
+     "<C-a><C-c><End><C-v>", "secret1|", true},
+    {"ASecureFieldCutsNothing", Control::Field, Script::Chinese, "secret1",
+     "<C-a><C-x><End>x<C-v>", "secret1x|", true},
     {"RightGoesBackInUyghur", Control::Field, Script::Uyghur, "ئالما", "<Right>", "ئالم|ا"},
     {"LeftGoesForwardInUyghur", Control::Field, Script::Uyghur, "ئالما", "<Home><Left><Left>",
      "ئا|لما"},
@@ -181,6 +195,54 @@ INSTANTIATE_TEST_SUITE_P(Keys, TextEditingTest, ::testing::ValuesIn(kCases),
                              return std::string(info.param.name) +
                                     (info.param.control == Control::Field ? "_Field" : "_View");
                          });
+
+// The caret stands where the next character typed goes: beside the character before it (at the
+// start, the one after), on the side that character's script runs to, whatever the direction of
+// the line it is on. Latin, digits or Chinese typed on in a right-to-left (Uyghur) line go on at
+// their right, as Uyghur typed on in a left-to-right line goes on at its left.
+TEST(TextCaretTest, TheCaretStandsWhereTheNextCharacterGoes) {
+    testsupport::TestEnvironment env;
+    enum class Side { Left, Right };
+    constexpr auto Rtl = TextAlignment::Right;  // laid out right to left, as Uyghur forms are
+    constexpr auto Ltr = TextAlignment::Left;
+    struct Row {
+        const char* name;
+        TextAlignment alignment;
+        std::string text;
+        bool atEnd;  // else at the start
+        Side side;   // of the text, where the caret stands
+    };
+    const Row rows[] = {
+        {"Latin in a right-to-left line, at its end", Rtl, "abc", true, Side::Right},
+        {"Latin in a right-to-left line, at its start", Rtl, "abc", false, Side::Left},
+        {"Chinese in a right-to-left line", Rtl, "你好", true, Side::Right},
+        {"digits in a right-to-left line", Rtl, "2024", true, Side::Right},
+        {"Latin on a right-to-left text's longest line", Rtl, "ab\nabcdef", true, Side::Right},
+        {"Uyghur in a right-to-left line, at its end", Rtl, "ئالما", true, Side::Left},
+        {"Uyghur in a right-to-left line, at its start", Rtl, "ئالما", false, Side::Right},
+        {"Chinese in a left-to-right line", Ltr, "你好", true, Side::Right},
+        {"Uyghur in a left-to-right line, at its end", Ltr, "ئالما", true, Side::Left},
+        {"Uyghur in a left-to-right line, at its start", Ltr, "ئالما", false, Side::Right},
+    };
+    constexpr double kBox = 300;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EditableText text;
+        EditableText::Style style;
+        style.font = Font::named(row.alignment == Rtl ? "UKIJ Tuz" : "UKIJ CJK", 17);
+        style.alignment = row.alignment;
+        style.singleLine = row.text.find('\n') == std::string::npos;
+        style.width = kBox;
+        text.setStyle(style);
+        text.setText(row.text);
+        text.setCaret(row.atEnd ? row.text.size() : 0);
+        const Rect bounds = text.textBounds(kBox);
+        const Rect caret = text.caretRect(kBox);
+        const double edge = row.side == Side::Left ? bounds.x() : bounds.maxX();
+        // Within the caret's own width of that edge: the other is a word's width away.
+        EXPECT_NEAR(caret.x(), edge, 2.5) << "text from " << bounds.x() << " to " << bounds.maxX();
+    }
+}
 
 // Tab goes to the next field in the order they stand on screen, not the order they were added;
 // Shift+Tab goes back, and past the last comes round to the first.

@@ -278,6 +278,29 @@ TEST_F(TextInputTest, AnEmptyCommitDropsThePreeditAndRedraws) {
     EXPECT_EQ(view->text(), "abc");
 }
 
+// An input that stops editing drops what an input method was composing in it: editing again, the
+// caret stands where it stood before the composing began, and what is typed joins the text alone.
+TEST_F(TextInputTest, AnInputThatStopsEditingDropsItsPreedit) {
+    auto field = addField(Rect(10, 40, 200, 30));
+    auto view = create<TextView>(Rect(10, 100, 200, 100));
+    window_->addSubview(view);
+    for (View* input : std::initializer_list<View*>{field.get(), view.get()}) {
+        SCOPED_TRACE(input == field.get() ? "field" : "view");
+        auto& keys = dynamic_cast<EditableTextInput&>(*input);
+        ASSERT_TRUE(input->becomeFirstResponder());
+        keys.insertText("ab");
+        const std::optional<Rect> caret = keys.caretRect();
+        keys.setMarkedText("nihao", 5);
+        ASSERT_NE(keys.caretRect(), caret);
+        ASSERT_TRUE(input->resignFirstResponder());
+        ASSERT_TRUE(input->becomeFirstResponder());
+        EXPECT_EQ(keys.caretRect(), caret);
+        keys.insertText("c");
+        EXPECT_EQ(input == field.get() ? field->text() : view->text(), "abc");
+        ASSERT_TRUE(input->resignFirstResponder());
+    }
+}
+
 // A field that moves its parts the way the application's configured fields do.
 class ShiftedField : public TextField {
 public:
