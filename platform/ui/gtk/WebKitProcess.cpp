@@ -38,8 +38,9 @@ constexpr std::size_t kMemoryLimitMB = 1024;
 // (WebError::kTooLarge). An article with its pictures is a few megabytes; a page that goes on
 // loading (an endless frame) would otherwise grow its web process to WebKit's own bound, a
 // document costing the web process some twenty times its bytes once laid out. What arrives
-// compressed is counted as it arrives, so the web process's growth while the page loads is
-// bounded too: a few megabytes of a compressed document are hundreds once laid out.
+// compressed is counted as the network process decodes it (see networkReceived), and the web
+// process's growth while the page loads is bounded too: a few megabytes of a document are
+// hundreds once laid out.
 constexpr std::uint64_t kPageDataLimit = std::uint64_t{24} << 20;
 constexpr std::uint64_t kPageGrowthLimit = std::uint64_t{256} << 20;
 
