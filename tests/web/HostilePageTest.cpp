@@ -326,9 +326,10 @@ TEST_F(HostilePageTest, ACompressedFrameThatNeverEndsIsStoppedAtTheBoundOfWhatIt
     ASSERT_TRUE(waitWithClock([&] { return recorder_->failed > failed; }))
         << hostile_.streamed() - streamedBefore << " bytes sent";
     EXPECT_EQ(recorder_->lastError.code, ui::WebError::kTooLarge);
-    // Decoded, a few times the bound at most: what the web process took meanwhile, besides what
-    // waits in the network process.
-    EXPECT_LT(hostile_.streamed() - streamedBefore, 16 * bound);
+    // Decoded, some times the bound at most (what the web process took meanwhile, besides what
+    // waits in the network process, and what the sockets hold): charged by its compressed bytes
+    // alone, it would go on to hundreds of times the bound.
+    EXPECT_LT(hostile_.streamed() - streamedBefore, 64 * bound);
     EXPECT_TRUE(waitWithClock([&] { return hostile_.streaming() == 0; }));
 }
 
