@@ -62,7 +62,7 @@ constexpr std::uint64_t kRunawayGrowth = std::uint64_t{8} << 20;
 // page goes, a web process left holding more than two thirds of the limit is ended too: what a
 // page's script took stays with the process after the page goes.
 constexpr std::uint64_t kWebProcessLimit = std::uint64_t{384} << 20;
-constexpr core::Duration kMemoryLook = std::chrono::milliseconds(500);
+constexpr guint kMemoryLookMs = 500;
 
 // How long a load that lost its connection waits for the network process to be seen gone.
 constexpr int kNetworkEndWaitMs = 250;
@@ -223,20 +223,32 @@ WebKitProcess::WebKitProcess() {
 void WebKitProcess::endOfRun() {
     exiting_ = true;
     state_.runawayCheck.stop();
-    state_.memoryWatch.stop();
+    stopWatchingMemory();
+}
+
+void WebKitProcess::stopWatchingMemory() {
+    if (memoryWatch_) g_source_remove(memoryWatch_);
+    memoryWatch_ = 0;
 }
 
 void WebKitProcess::add(PageOwner& owner) {
     owners_.insert(&owner);
-    if (exiting_ || state_.memoryWatch.isRunning()) return;
-    state_.memoryWatch.startRepeating(
-        kMemoryLook, [this] { lookAtMemory(); }, core::RunLoop::main());
+    if (exiting_ || memoryWatch_) return;
+    // On GLib's clock: the memory grows in real time, and a task repeating on the loop for as
+    // long as a page lives would keep a loop that runs until it has nothing left to do going.
+    memoryWatch_ = g_timeout_add(
+        kMemoryLookMs,
+        [](gpointer data) -> gboolean {
+            static_cast<WebKitProcess*>(data)->lookAtMemory();
+            return G_SOURCE_CONTINUE;
+        },
+        this);
 }
 
 void WebKitProcess::remove(PageOwner& owner) {
     owners_.erase(&owner);
     if (exiting_) return;
-    if (owners_.empty()) state_.memoryWatch.stop();
+    if (owners_.empty()) stopWatchingMemory();
     // Looked at once the engine has gone, and its page with it.
     core::RunLoop::main().post([this] {
         const bool othersLoad =

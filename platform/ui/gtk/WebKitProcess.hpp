@@ -160,9 +160,7 @@ private:
         std::uint64_t runawayBaseline = 0;
         std::uint64_t runawayMemory = 0;
         int runawayLooksLeft = 0;
-        // The watch on what the web process holds, while engines are alive.
         std::uint64_t webProcessLimit;
-        core::Timer memoryWatch;
         bool preparing = false;
         int preparedSteps = 0;
 
@@ -189,6 +187,7 @@ private:
     void networkProcessEnded();
     void endRunawayLoads();
     void lookAtMemory();
+    void stopWatchingMemory();
     // What a web process settles back to once pages go, at most.
     std::uint64_t settledMemory() const;
     void endOfRun();
@@ -206,6 +205,8 @@ private:
     DecodedGrowth decoded_;
     std::set<PageOwner*> owners_;
     bool exiting_ = false;
+    // The watch on what the web process holds, while engines are alive: a GLib source.
+    guint memoryWatch_ = 0;
 };
 
 }  // namespace ui::webkit
