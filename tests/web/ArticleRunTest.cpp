@@ -4,8 +4,10 @@
 // later one, in either language. What the reader sees is read from the window's own pixels.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +20,10 @@ namespace article_run_test {
 
 using namespace std::chrono_literals;
 
-// How long after the click the reader waits for the text; the sanitised build is slower.
-constexpr auto kTextLimit = testsupport::kSanitizedBuild ? 12s : 3s;
+// How long after the click the reader's text may take, at most: far more than a loaded machine
+// takes to lay the text out, and far less than the pictures are held, which is what a page that
+// waits for its pictures before showing its text would take.
+constexpr auto kTextLimit = 25s;
 
 // The window's layout, in its pixels (a point a pixel): its width, and where the article's page
 // begins under its top bar.
@@ -107,7 +111,12 @@ TEST_F(ArticleRunTest, AnArticlesTextShowsAtOnceWhileItsPicturesAreStillOnTheirW
             }
             EXPECT_TRUE(shown);
         }
-        varok.quit();
+        // Its pictures are still on their way: the run ends cleanly all the same.
+        const std::optional<int> status = varok.quit();
+        ASSERT_TRUE(status) << "still running after quit\n" << varok.output();
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+            << "ended with wait status " << *status << "\n"
+            << varok.output();
     }
     server.stop();
 }

@@ -8,9 +8,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -66,6 +68,40 @@ public:
                 },
                 [this](bool) { --streaming_; });
         });
+        // The same, gzip-compressed by us: sent as a type the server's library leaves as it is
+        // (it compresses only lower-case text types), which WebKit takes as HTML all the same.
+        http.Get("/endless-gzip", [this](const httplib::Request&, httplib::Response& response) {
+            ++streaming_;
+            auto compressor = std::shared_ptr<GZlibCompressor>(
+                g_zlib_compressor_new(G_ZLIB_COMPRESSOR_FORMAT_GZIP, 6), g_object_unref);
+            response.set_header("Content-Encoding", "gzip");
+            response.set_chunked_content_provider(
+                "Text/html",
+                [this, compressor](std::size_t, httplib::DataSink& sink) {
+                    static const std::string chunk = [] {
+                        std::string text;
+                        for (int i = 0; i < 256; ++i) text += "<div><p>endless text</p></div>";
+                        return text;
+                    }();
+                    if (stopping_) {
+                        sink.done();
+                        return true;
+                    }
+                    std::string out(chunk.size() + 1024, '\0');
+                    gsize read = 0;
+                    gsize written = 0;
+                    if (g_converter_convert(G_CONVERTER(compressor.get()), chunk.data(),
+                                            chunk.size(), out.data(), out.size(),
+                                            G_CONVERTER_FLUSH, &read, &written,
+                                            nullptr) == G_CONVERTER_ERROR) {
+                        return false;
+                    }
+                    if (!sink.write(out.data(), written)) return false;
+                    streamed_ += read;
+                    return true;
+                },
+                [this](bool) { --streaming_; });
+        });
         server_.start();
     }
     ~HostileServer() {
@@ -78,7 +114,8 @@ public:
     }
 
     std::string url(const std::string& path) const { return server_.url(path); }
-    // Endless documents being sent now, and the bytes sent of them all so far.
+    // Endless documents being sent now, and the bytes sent of them all so far (before any
+    // compression).
     int streaming() const { return streaming_; }
     std::size_t streamed() const { return streamed_; }
     // How many requests /hang holds, or has held.
@@ -265,6 +302,87 @@ TEST_F(HostilePageTest, APageThatNeverEndsLoadingIsStoppedAtTheBound) {
         env_.loop().runUntilIdle();
         EXPECT_EQ(hostile_.streaming(), 0);
         EXPECT_EQ(recorder_->lastError.code, ui::WebError::kTooLarge);
+    }
+    // The pages after it load as ever.
+    auto next = makeView<ui::ScriptWebView>();
+    ASSERT_TRUE(load(*next, hostile_.url("/page?t=next")));
+    EXPECT_EQ(title(*next), "next");
+}
+
+// A compressed frame that never ends is charged with what it decodes to, not with the little its
+// socket carries: it is stopped at the bytes' bound as an uncompressed one is, long before the web
+// process's growth or memory would stop it.
+TEST_F(HostilePageTest, ACompressedFrameThatNeverEndsIsStoppedAtTheBoundOfWhatItDecodesTo) {
+    const std::uint64_t bound = std::uint64_t{4} << 20;
+    ui::WebKitEngine::setPageLimits(bound, std::uint64_t{4} << 30);
+    ui::WebKitEngine::setWebProcessLimit(std::uint64_t{4} << 30);
+    const std::string path = "/endless-gzip";
+    auto web = makeView<ui::ScriptWebView>();
+    const int failed = recorder_->failed;
+    const std::size_t streamedBefore = hostile_.streamed();
+    web->loadHTMLString(
+        "<html><body><p>article</p><iframe src='" + hostile_.url(path) + "'></iframe></body></html>",
+        server_->baseUrl() + "/");
+    ASSERT_TRUE(waitWithClock([&] { return recorder_->failed > failed; }))
+        << hostile_.streamed() - streamedBefore << " bytes sent";
+    EXPECT_EQ(recorder_->lastError.code, ui::WebError::kTooLarge);
+    // Decoded, some times the bound at most (what the web process took meanwhile, besides what
+    // waits in the network process, and what the sockets hold): charged by its compressed bytes
+    // alone, it would go on to hundreds of times the bound.
+    EXPECT_LT(hostile_.streamed() - streamedBefore, 64 * bound);
+    EXPECT_TRUE(waitWithClock([&] { return hostile_.streaming() == 0; }));
+}
+
+// The resident memory of this process's web processes, in megabytes.
+std::uint64_t webProcessMegabytes() {
+    return ui::WebKitEngine::webProcessMemoryForTesting() >> 20;
+}
+
+// A page whose script allocates without end fails once its web process holds more than it may,
+// whether it is shown or left early: the web process never nears WebKit's own gigabyte, and what
+// the page took is given back once it goes.
+TEST_F(HostilePageTest, APageThatAllocatesWithoutEndFailsAndGivesItsMemoryBack) {
+    const std::uint64_t limit = std::uint64_t{512} << 20;
+    ui::WebKitEngine::setWebProcessLimit(limit);
+    const std::string page =
+        "<html><body><p>article</p><script>const kept = []; (function grow() { for (let i = 0; "
+        "i < 16; ++i) kept.push(new Float64Array(1 << 20).fill(i + Math.random())); "
+        "setTimeout(grow, 0); })();</script></body></html>";
+    enum class Ends { Shown, Left };
+    struct Case {
+        const char* name;
+        Ends ends;
+    };
+    const Case cases[] = {
+        {"the page stays on screen", Ends::Shown},
+        {"the page is left while it allocates", Ends::Left},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto web = makeView<ui::ScriptWebView>();
+        const int failed = recorder_->failed;
+        std::uint64_t peak = 0;
+        const auto watching = [&](const std::function<bool()>& done) {
+            return [&peak, done] {
+                peak = std::max(peak, webProcessMegabytes());
+                return done();
+            };
+        };
+        web->loadHTMLString(page, server_->baseUrl() + "/");
+        if (c.ends == Ends::Left) {
+            // Past two thirds of the limit, which a web process of ours settles under.
+            ASSERT_TRUE(waitWithClock(watching([&] { return webProcessMegabytes() > 400; })))
+                << peak << " MB at most";
+            web.reset();
+            EXPECT_TRUE(waitWithClock(watching([&] { return webProcessMegabytes() < 256; })))
+                << webProcessMegabytes() << " MB held after the page went";
+        } else {
+            ASSERT_TRUE(waitWithClock(watching([&] { return recorder_->failed > failed; })))
+                << peak << " MB at most";
+            EXPECT_EQ(recorder_->lastError.code, ui::WebError::kProcessEnded);
+        }
+        // One look's growth past the limit at most, nowhere near WebKit's own bound.
+        EXPECT_LT(peak, 768u);
     }
     // The pages after it load as ever.
     auto next = makeView<ui::ScriptWebView>();

@@ -523,6 +523,14 @@ void WebKitEngine::setPageLimits(std::uint64_t received, std::uint64_t growth) {
     process().setPageLimits(received, growth);
 }
 
+void WebKitEngine::setWebProcessLimit(std::uint64_t bytes) {
+    process().setWebProcessLimit(bytes);
+}
+
+std::uint64_t WebKitEngine::webProcessMemoryForTesting() {
+    return WebKitProcess::webProcessMemory();
+}
+
 void WebKitEngine::endProcessForTesting() {
     webkit_web_view_terminate_web_process(impl_->view);
 }

@@ -79,6 +79,12 @@ public:
     // in bytes, before the page is stopped and fails with WebError::kTooLarge. 24 MiB and
     // 256 MiB unless set.
     static void setPageLimits(std::uint64_t received, std::uint64_t growth);
+    // What the web process every page shares may hold, in bytes, before it is ended (its pages
+    // fail with WebError::kProcessEnded); once a page goes, it is ended past two thirds of this.
+    // 384 MiB unless set.
+    static void setWebProcessLimit(std::uint64_t bytes);
+    // What the web process every page shares holds now, in bytes.
+    static std::uint64_t webProcessMemoryForTesting();
     // Ends the web process every page shares, as a crash would.
     void endProcessForTesting();
     // The network process every page shares, once one runs (0 before).

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -37,8 +38,9 @@ constexpr std::size_t kMemoryLimitMB = 1024;
 // (WebError::kTooLarge). An article with its pictures is a few megabytes; a page that goes on
 // loading (an endless frame) would otherwise grow its web process to WebKit's own bound, a
 // document costing the web process some twenty times its bytes once laid out. What arrives
-// compressed is counted as it arrives, so the web process's growth while the page loads is
-// bounded too: a few megabytes of a compressed document are hundreds once laid out.
+// compressed is counted as the network process decodes it (see networkReceived), and the web
+// process's growth while the page loads is bounded too: a few megabytes of a document are
+// hundreds once laid out.
 constexpr std::uint64_t kPageDataLimit = std::uint64_t{24} << 20;
 constexpr std::uint64_t kPageGrowthLimit = std::uint64_t{256} << 20;
 
@@ -51,6 +53,16 @@ constexpr core::Duration kRunawayLook = std::chrono::seconds(1);
 constexpr int kRunawayLooks = 10;
 constexpr std::uint64_t kRunawayBytes = std::uint64_t{1} << 20;
 constexpr std::uint64_t kRunawayGrowth = std::uint64_t{8} << 20;
+
+// What our web processes may hold in all before they are ended, and how often it is looked at.
+// Pages share one web process, which holds some 160 MB with articles shown; a page whose script
+// allocates without end grows it by hundreds of megabytes a second, and WebKit's own bound (see
+// kMemoryLimitMB) ends it only at a gigabyte, after WebKit has eased off and the whole machine has
+// felt it. Its pages fail as a page past WebKit's bound does, and load again when shown. Once a
+// page goes, a web process left holding more than two thirds of the limit is ended too: what a
+// page's script took stays with the process after the page goes.
+constexpr std::uint64_t kWebProcessLimit = std::uint64_t{384} << 20;
+constexpr guint kMemoryLookMs = 500;
 
 // How long a load that lost its connection waits for the network process to be seen gone.
 constexpr int kNetworkEndWaitMs = 250;
@@ -122,6 +134,15 @@ int WebKitProcess::findNetworkProcess() {
     return found;
 }
 
+std::uint64_t WebKitProcess::residentMemory(int pid) {
+    if (pid <= 0) return 0;
+    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+    std::uint64_t size = 0;
+    std::uint64_t resident = 0;
+    if (!(statm >> size >> resident)) return 0;
+    return resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
 // The resident memory of our web processes (each a grandchild, under the sandbox's launcher), in
 // bytes.
 std::uint64_t WebKitProcess::webProcessMemory() {
@@ -136,14 +157,7 @@ std::uint64_t WebKitProcess::webProcessMemory() {
     while (!todo.empty()) {
         const int pid = todo.back();
         todo.pop_back();
-        if (isWebProcess[pid]) {
-            std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
-            std::uint64_t size = 0;
-            std::uint64_t resident = 0;
-            if (statm >> size >> resident) {
-                total += resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
-            }
-        }
+        if (isWebProcess[pid]) total += residentMemory(pid);
         const auto found = children.find(pid);
         if (found != children.end())
             todo.insert(todo.end(), found->second.begin(), found->second.end());
@@ -193,13 +207,67 @@ struct WebKitProcess::Recycling {
 WebKitProcess::State::State()
     : memoryLimitMB(kMemoryLimitMB),
       pageDataLimit(kPageDataLimit),
-      pageGrowthLimit(kPageGrowthLimit) {}
+      pageGrowthLimit(kPageGrowthLimit),
+      webProcessLimit(kWebProcessLimit) {}
 
 WebKitProcess::WebKitProcess() {
     // What the pages share besides WebKit's context goes back to its start between tests; the
     // context and its kept page stay for the process's life, as a new context would start
     // processes of its own.
     core::ProcessState::registerReset("ui::WebKitEngine", [this] { state_ = State(); });
+    // The application's singletons, made before the first page, are destroyed after this runs:
+    // the engines they hold go once the run is over, and must start nothing on the way.
+    std::atexit(+[] { shared().endOfRun(); });
+}
+
+void WebKitProcess::endOfRun() {
+    exiting_ = true;
+    state_.runawayCheck.stop();
+    stopWatchingMemory();
+}
+
+void WebKitProcess::stopWatchingMemory() {
+    if (memoryWatch_) g_source_remove(memoryWatch_);
+    memoryWatch_ = 0;
+}
+
+void WebKitProcess::add(PageOwner& owner) {
+    owners_.insert(&owner);
+    if (exiting_ || memoryWatch_) return;
+    // On GLib's clock: the memory grows in real time, and a task repeating on the loop for as
+    // long as a page lives would keep a loop that runs until it has nothing left to do going.
+    memoryWatch_ = g_timeout_add(
+        kMemoryLookMs,
+        [](gpointer data) -> gboolean {
+            static_cast<WebKitProcess*>(data)->lookAtMemory();
+            return G_SOURCE_CONTINUE;
+        },
+        this);
+}
+
+void WebKitProcess::remove(PageOwner& owner) {
+    owners_.erase(&owner);
+    if (exiting_) return;
+    if (owners_.empty()) stopWatchingMemory();
+    // Looked at once the engine has gone, and its page with it.
+    core::RunLoop::main().post([this] {
+        const bool othersLoad =
+            std::any_of(owners_.begin(), owners_.end(),
+                        [](PageOwner* other) { return other->receivingLoads(); });
+        if (!exiting_ && !othersLoad && webProcessMemory() > settledMemory()) {
+            webkit_web_view_terminate_web_process(keeper());
+        }
+    });
+}
+
+std::uint64_t WebKitProcess::settledMemory() const {
+    return state_.webProcessLimit / 3 * 2;
+}
+
+void WebKitProcess::lookAtMemory() {
+    if (webProcessMemory() > state_.webProcessLimit) {
+        webkit_web_view_terminate_web_process(keeper());
+    }
 }
 
 WebKitProcess& WebKitProcess::shared() {
@@ -307,7 +375,7 @@ void WebKitProcess::dropSpares() {
 void WebKitProcess::makeSpareWhenQuiet(core::RunLoop& loop, Size size, double scale) {
     state_.spareSize = size;
     state_.spareScale = scale;
-    if (spareComing() || !state_.spareDueOn.expired()) return;
+    if (exiting_ || spareComing() || !state_.spareDueOn.expired()) return;
     state_.spareDueOn = loop.lifetime();
     loop.postDelayed(kSpareDelay, [this] {
         state_.spareDueOn.reset();
@@ -518,6 +586,10 @@ WebKitProcess::Recycling* WebKitProcess::beginRecycling(Page&& page) {
 }
 
 void WebKitProcess::recycle(Page&& page) {
+    if (exiting_) {
+        Page destroyed(std::move(page));
+        return;
+    }
     if (Recycling* recycling = beginRecycling(std::move(page))) {
         webkit_web_view_load_uri(recycling->page.view.get(), "about:blank");
     }
@@ -585,13 +657,23 @@ void WebKitProcess::networkProcessEnded() {
 }
 
 // WebKit reports no resource's data to us any more (its resources say when they start and end),
-// so what pages receive is read from the network process's sockets, which every page shares.
+// so what pages receive is read from the network process's sockets, which every page shares. An
+// answer sent compressed is decoded in the network process, and what the web process has not yet
+// taken of it waits there: a compressed stream's sockets carry a hundredth of what it decodes to,
+// while the network process grows by it. So the network process's growth counts as received too.
 std::uint64_t WebKitProcess::networkReceived() {
-    static TcpReceiveMeter meter;
-    return meter.look(watch_.pid);
+    const std::uint64_t resident = residentMemory(watch_.pid);
+    if (watch_.pid != decoded_.pid) {
+        decoded_ = DecodedGrowth{watch_.pid, resident, decoded_.total};
+    } else if (resident > decoded_.resident) {
+        decoded_.total += resident - decoded_.resident;
+    }
+    decoded_.resident = resident;
+    return received_.look(watch_.pid) + decoded_.total;
 }
 
 void WebKitProcess::watchForRunawayLoads(core::RunLoop& loop) {
+    if (exiting_) return;
     state_.runawayLooksLeft = kRunawayLooks;
     if (state_.runawayCheck.isRunning()) return;
     state_.runawayBaseline = networkReceived();

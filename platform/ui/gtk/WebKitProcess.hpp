@@ -14,6 +14,7 @@
 #include "platform/core/RunLoop.hpp"
 #include "platform/ui/GObjectPtr.hpp"
 #include "platform/ui/Geometry.hpp"
+#include "platform/ui/gtk/TcpReceiveMeter.hpp"
 
 // What the pages of the web engine share, for WebKitEngine alone: nothing outside ui/gtk uses it.
 namespace ui::webkit {
@@ -92,8 +93,12 @@ public:
     void setPageLimits(std::uint64_t received, std::uint64_t growth);
 
     // The engines alive, which the network process's end and the look for runaway loads reach.
-    void add(PageOwner& owner) { owners_.insert(&owner); }
-    void remove(PageOwner& owner) { owners_.erase(&owner); }
+    // While any is, the web process's memory is watched; as one goes, a web process that holds
+    // far more than pages take is ended.
+    void add(PageOwner& owner);
+    void remove(PageOwner& owner);
+    // What our web processes may hold in all, in bytes, before they are ended.
+    void setWebProcessLimit(std::uint64_t bytes) { state_.webProcessLimit = bytes; }
 
     // Starts watching the network process once it runs; does nothing while one is watched.
     void watchNetworkProcess();
@@ -105,13 +110,19 @@ public:
     // (given a moment, as its sockets close a moment before it is gone); when it has, every load
     // in flight fails now, as the watch's end would have it.
     bool networkProcessEndedUnder();
-    // What the network process's sockets have received so far, in bytes.
+    // What the network process has received so far, in bytes: what its sockets received, and
+    // what it grew by as it decoded what they received.
     std::uint64_t networkReceived();
     // The resident memory of our web processes, in bytes.
     static std::uint64_t webProcessMemory();
+    // The resident memory of process pid, in bytes; 0 when it cannot be read.
+    static std::uint64_t residentMemory(int pid);
     // Looks, a while from now on loop, whether loads go on that no page wants any more; ends the
     // web process if they do while no other page loads.
     void watchForRunawayLoads(core::RunLoop& loop);
+    // The process is exiting: what engines do as they go from now on (the application's own
+    // singletons destroy theirs after main) neither watches, nor keeps pages, nor makes spares.
+    bool exiting() const { return exiting_; }
 
     int viewsMadeForTesting() const { return viewsMade_; }
     std::size_t sparesForTesting() const { return state_.spares.size(); }
@@ -149,6 +160,7 @@ private:
         std::uint64_t runawayBaseline = 0;
         std::uint64_t runawayMemory = 0;
         int runawayLooksLeft = 0;
+        std::uint64_t webProcessLimit;
         bool preparing = false;
         int preparedSteps = 0;
 
@@ -174,11 +186,27 @@ private:
                                         gpointer data);
     void networkProcessEnded();
     void endRunawayLoads();
+    void lookAtMemory();
+    void stopWatchingMemory();
+    // What a web process settles back to once pages go, at most.
+    std::uint64_t settledMemory() const;
+    void endOfRun();
 
     State state_;
     int viewsMade_ = 0;
     NetworkWatch watch_;
+    TcpReceiveMeter received_;
+    // The network process's growth so far, summed over its looks.
+    struct DecodedGrowth {
+        int pid = 0;
+        std::uint64_t resident = 0;
+        std::uint64_t total = 0;
+    };
+    DecodedGrowth decoded_;
     std::set<PageOwner*> owners_;
+    bool exiting_ = false;
+    // The watch on what the web process holds, while engines are alive: a GLib source.
+    guint memoryWatch_ = 0;
 };
 
 }  // namespace ui::webkit
