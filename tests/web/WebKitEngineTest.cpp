@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Json.hpp"
@@ -692,13 +694,15 @@ TEST_F(WebEngineTest, APageWaitingForItsPicturesIsSaidToShowOnceItsTextIsPicture
 }
 
 // A load asked for while another runs replaces it: the view reports the one replaced as
-// cancelled, and WebKit's word of that cancel is not the new load's failure.
+// cancelled, and WebKit's word of that cancel is not the new load's failure. WebKit may tell of
+// the replaced load, its decision or its start, only after the new load was asked: neither is the
+// new load's, nor a navigation of the page's own.
 TEST_F(WebEngineTest, ALoadReplacingAnotherIsNotFailedByTheCancelOfTheOneItReplaces) {
-    struct Case {
+    struct Replacement {
         const char* name;
         std::function<void(ui::WebView&)> replace;
     };
-    const Case cases[] = {
+    const Replacement replacements[] = {
         {"by an address",
          [&](ui::WebView& web) { web.loadRequest(server_->baseUrl() + "/news/share?lang=zh"); }},
         {"by a document given whole",
@@ -706,34 +710,80 @@ TEST_F(WebEngineTest, ALoadReplacingAnotherIsNotFailedByTheCancelOfTheOneItRepla
              web.loadHTMLString("<title>next</title><p>next</p>", server_->baseUrl() + "/");
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        server_->setFault("/news/page", NewsServer::Fault::Delay, std::chrono::seconds(5));
-        auto web = makeView();
-        // WebKit's word that the first load started, which reaches the engine first.
-        int started = 0;
-        const gulong counting =
-            g_signal_connect(engineWidget(*web), "load-changed",
-                             G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer count) {
-                                 if (event == WEBKIT_LOAD_STARTED) ++*static_cast<int*>(count);
-                             }),
-                             &started);
-        const std::size_t requested = server_->requestCount("/news/page");
-        web->loadRequest(server_->baseUrl() + "/news/page");
-        ASSERT_TRUE(waitFor(
-            [&] { return started > 0 && server_->requestCount("/news/page") > requested; }, false));
-        g_signal_handler_disconnect(engineWidget(*web), counting);
-        const int failed = recorder_->failed;
-        const int finished = recorder_->finished;
-        c.replace(*web);
-        EXPECT_EQ(recorder_->failed, failed + 1);
-        EXPECT_EQ(recorder_->lastError.code, ui::WebError::kCancelled);
-        ASSERT_TRUE(waitFor(
-            [&] { return recorder_->finished > finished || recorder_->failed > failed + 1; }));
-        EXPECT_EQ(recorder_->finished, finished + 1) << ::testing::PrintToString(recorder_->log);
-        EXPECT_EQ(recorder_->failed, failed + 1) << ::testing::PrintToString(recorder_->log);
-        EXPECT_FALSE(web->isLoading());
-        server_->clearFaults();
+    // When the replacement is asked: once WebKit's word that the first load started reached the
+    // engine; once WebKit asked the engine about the first load's navigation, its start still to
+    // be told; or in the same turn of the loop as the first load, before WebKit said anything.
+    enum class When { StartHeard, DecisionAsked, BackToBack };
+    const std::pair<When, const char*> whens[] = {{When::StartHeard, "after its start"},
+                                                  {When::DecisionAsked, "after its decision"},
+                                                  {When::BackToBack, "back to back"}};
+    for (const auto& [when, whenName] : whens) {
+        for (const Replacement& r : replacements) {
+            SCOPED_TRACE(std::string(r.name) + ", " + whenName);
+            server_->setFault("/news/page", NewsServer::Fault::Delay, std::chrono::seconds(5));
+            auto web = makeView();
+            // WebKit's word that the first load started, which reaches the engine first.
+            int started = 0;
+            const gulong counting = g_signal_connect(
+                engineWidget(*web), "load-changed",
+                G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer count) {
+                    if (event == WEBKIT_LOAD_STARTED) ++*static_cast<int*>(count);
+                }),
+                &started);
+            // WebKit asking about a navigation of this view, heard before the engine answers.
+            struct Asked {
+                GtkWidget* view;
+                int count = 0;
+            } asked{engineWidget(*web)};
+            const guint decisions = g_signal_lookup("decide-policy", WEBKIT_TYPE_WEB_VIEW);
+            const gulong hook = g_signal_add_emission_hook(
+                decisions, 0,
+                +[](GSignalInvocationHint*, guint, const GValue* values, gpointer data) -> gboolean {
+                    auto* a = static_cast<Asked*>(data);
+                    if (g_value_get_object(&values[0]) == a->view &&
+                        g_value_get_enum(&values[2]) == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+                        ++a->count;
+                    }
+                    return TRUE;
+                },
+                &asked, nullptr);
+            const std::size_t requested = server_->requestCount("/news/page");
+            web->loadRequest(server_->baseUrl() + "/news/page");
+            if (when == When::StartHeard) {
+                ASSERT_TRUE(waitFor(
+                    [&] {
+                        return started > 0 && server_->requestCount("/news/page") > requested;
+                    },
+                    false));
+            } else if (when == When::DecisionAsked) {
+                ASSERT_TRUE(waitFor([&] { return asked.count > 0; }, false));
+            }
+            g_signal_remove_emission_hook(decisions, hook);
+            g_signal_handler_disconnect(engineWidget(*web), counting);
+            const int failed = recorder_->failed;
+            const int finished = recorder_->finished;
+            const std::size_t logged = recorder_->log.size();
+            r.replace(*web);
+            EXPECT_EQ(recorder_->failed, failed + 1);
+            EXPECT_EQ(recorder_->lastError.code, ui::WebError::kCancelled);
+            ASSERT_TRUE(waitFor(
+                [&] { return recorder_->finished > finished || recorder_->failed > failed + 1; }));
+            const std::vector<std::string> since(recorder_->log.begin() + logged,
+                                                 recorder_->log.end());
+            EXPECT_EQ(recorder_->finished, finished + 1) << ::testing::PrintToString(since);
+            EXPECT_EQ(recorder_->failed, failed + 1) << ::testing::PrintToString(since);
+            // The view asked its delegate about its own load and started it, once each: nothing
+            // of the page's own came.
+            const auto lines = [&](const char* head) {
+                return std::count_if(since.begin(), since.end(), [&](const std::string& line) {
+                    return line.rfind(head, 0) == 0;
+                });
+            };
+            EXPECT_EQ(lines("should "), 1) << ::testing::PrintToString(since);
+            EXPECT_EQ(lines("start "), 1) << ::testing::PrintToString(since);
+            EXPECT_FALSE(web->isLoading());
+            server_->clearFaults();
+        }
     }
 }
 

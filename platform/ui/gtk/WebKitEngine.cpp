@@ -143,14 +143,20 @@ void WebKitEngine::Impl::enter(LoadState next) {
 
 void WebKitEngine::Impl::loadAsked() {
     ++navigation;
-    ownDecisionDue = true;
+    ++ownDecisionsDue;
     enter(LoadState::Asked);
     holdLoad();
 }
 
 bool WebKitEngine::Impl::loadStarted() {
     const bool ours = state == LoadState::Asked;
-    ownDecisionDue = false;
+    if (ours && ownDecisionsDue > 0) {
+        // The load asked last has not had its decision, which comes before its start: the load
+        // that started is one of ours it replaced, told late. Its events carry an old navigation.
+        loadNavigation = navigation - 1;
+        return true;
+    }
+    ownDecisionsDue = 0;
     damagedBeforeCommit = false;
     enter(LoadState::Started);
     if (!ours) ++navigation;
@@ -189,7 +195,7 @@ std::uint64_t WebKitEngine::Impl::loadStopped() {
 }
 
 std::uint64_t WebKitEngine::Impl::lifeCut() {
-    ownDecisionDue = false;
+    ownDecisionsDue = 0;
     return loadStopped();
 }
 
@@ -264,8 +270,10 @@ gboolean WebKitEngine::Impl::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision
         }
         return TRUE;
     }
-    if (!newWindow && impl->ownDecisionDue) {
-        impl->ownDecisionDue = false;
+    if (!newWindow && impl->ownDecisionsDue > 0) {
+        // The load asked last settles those before it, which WebKit may not ask about once
+        // stopped or replaced.
+        impl->ownDecisionsDue = url == impl->lastURL ? 0 : impl->ownDecisionsDue - 1;
         webkit_policy_decision_use(decision);
         return TRUE;
     }

@@ -76,11 +76,12 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
 
     // Moved only by the transitions LoadState.hpp draws.
     LoadState state = LoadState::Idle;
-    // WebKit owes its decision on the navigation of the load we asked for, which is agreed to
-    // when it comes: the view is never asked about its own load. Settled by the decision, by the
-    // next load to start or by the end of the page's life; a stop or a refusal leaves it, for
-    // WebKit may still ask after them.
-    bool ownDecisionDue = false;
+    // The decisions WebKit owes on the navigations of the loads we asked for, each agreed to
+    // when it comes: the view is never asked about its own load. WebKit asks them in the order
+    // the loads were asked, a replaced load's too, and each before its load starts. Settled by
+    // the decisions, by the start of the load asked last or by the end of the page's life; a stop
+    // or a refusal leaves them, for WebKit may still ask after them.
+    int ownDecisionsDue = 0;
     // The widget drew after the load started and before we heard it was committed. WebKit can
     // hand the new page's first paint over before the commit itself, and a page that then waits
     // on its pictures paints nothing more: the commit takes the picture that paint was due.
