@@ -170,17 +170,12 @@ bool GstAudioStream::ensurePipeline() {
 
 void GstAudioStream::start() {
     if (isPaused()) {
-        if (buffering_) {
+        if (buffering_ || !prerolled_) {
+            // Plays once the data is there (the buffering's end, or the preroll's).
             moveTo(State::WaitingForData);
             return;
         }
-        GstStateChangeReturn result = gst_element_set_state(pipeline_->playbin, GST_STATE_PLAYING);
-        if (result == GST_STATE_CHANGE_FAILURE) {
-            failNow();
-        } else {
-            // An asynchronous change reports Playing when the pipeline gets there.
-            moveTo(result == GST_STATE_CHANGE_ASYNC ? State::WaitingForData : State::Playing);
-        }
+        play();
         return;
     }
     if (!isIdle()) return;
@@ -190,8 +185,20 @@ void GstAudioStream::start() {
         return;
     }
     buffering_ = false;
-    if (gst_element_set_state(pipeline_->playbin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    prerolled_ = false;
+    // The run prerolls first; the pipeline's arrival in PAUSED asks it to play.
+    if (gst_element_set_state(pipeline_->playbin, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
         failNow();
+    }
+}
+
+void GstAudioStream::play() {
+    GstStateChangeReturn result = gst_element_set_state(pipeline_->playbin, GST_STATE_PLAYING);
+    if (result == GST_STATE_CHANGE_FAILURE) {
+        failNow();
+    } else {
+        // An asynchronous change reports Playing when the pipeline gets there.
+        moveTo(result == GST_STATE_CHANGE_ASYNC ? State::WaitingForData : State::Playing);
     }
 }
 
@@ -213,6 +220,7 @@ void GstAudioStream::stop() {
 
 void GstAudioStream::endRun() {
     buffering_ = false;
+    prerolled_ = false;
     if (!pipeline_) return;
     ++pipeline_->link->generation;
     gst_element_set_state(pipeline_->playbin, GST_STATE_NULL);
@@ -315,23 +323,29 @@ void GstAudioStream::handleMessage(void* raw, std::uint64_t generation) {
                 buffering_ = true;
                 // A paused stream waits quietly; it hears of the shortage when resumed.
                 if (isPaused()) return;
-                gst_element_set_state(pipeline_->playbin, GST_STATE_PAUSED);
+                // A pipeline still prerolling is on its way to PAUSED already.
+                if (prerolled_) gst_element_set_state(pipeline_->playbin, GST_STATE_PAUSED);
                 moveTo(State::WaitingForData);
                 return;
             }
             if (!buffering_) return;
             buffering_ = false;
-            if (state() != State::WaitingForData) return;
-            if (gst_element_set_state(pipeline_->playbin, GST_STATE_PLAYING) ==
-                GST_STATE_CHANGE_SUCCESS) {
-                moveTo(State::Playing);
-            }
+            if (state() != State::WaitingForData || !prerolled_) return;
+            play();
             return;
         }
         case GST_MESSAGE_STATE_CHANGED: {
             GstState from = GST_STATE_VOID_PENDING, to = GST_STATE_VOID_PENDING;
-            gst_message_parse_state_changed(message, &from, &to, nullptr);
-            if (to == GST_STATE_PLAYING && isWaiting() && !buffering_) moveTo(State::Playing);
+            GstState pending = GST_STATE_VOID_PENDING;
+            gst_message_parse_state_changed(message, &from, &to, &pending);
+            if (to == GST_STATE_PLAYING && isWaiting() && !buffering_) {
+                moveTo(State::Playing);
+            } else if (to == GST_STATE_PAUSED && pending == GST_STATE_VOID_PENDING &&
+                       from == GST_STATE_READY) {
+                // Prerolled: plays unless paused meanwhile or short of data.
+                prerolled_ = true;
+                if (isWaiting() && !buffering_) play();
+            }
             return;
         }
         default:

@@ -77,8 +77,16 @@ private:
     void disarmStallWatch();
     void stalled(std::uint64_t watch);
 
+    // Asks the prerolled pipeline to play; reports Playing at once if it gets there at once.
+    void play();
+
     std::unique_ptr<Pipeline> pipeline_;
     bool buffering_ = false;
+    // Whether this run's pipeline has prerolled (reached PAUSED with data at its sink). Until it
+    // has, nothing but the start's own move to PAUSED is asked of it: a pause and a play put to
+    // GStreamer while its preroll is under way sometimes leave it in PAUSED for good, with
+    // PLAYING pending.
+    bool prerolled_ = false;
     bool holdingWork_ = false;
     // The armed stall watch (a GstClockID), and the number of the newest one: a watch that fires
     // after it was disarmed or replaced finds its number out of date.
