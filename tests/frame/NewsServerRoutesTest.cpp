@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <thread>
 
@@ -116,14 +117,22 @@ protected:
     }
 
     // POSTs body to url as a form and waits for the answer; the status, or 0 when none came.
-    int post(const std::string& url, std::string body) {
+    // The answer's status, or 0 when there is none. A large body under the sanitizers on a busy
+    // machine keeps the server busy (and the client's connection silent) well past the usual
+    // time-out: the time-out is the caller's.
+    int post(const std::string& url, std::string body,
+             std::optional<core::Duration> timeout = std::nullopt) {
         int status = 0;
         auto request = net::HttpRequest::create(url);
         request->setMethod("POST");
         request->addRequestHeader("Content-Type", "application/x-www-form-urlencoded");
         request->setPostBody(std::move(body));
+        if (timeout) request->setTimeout(*timeout);
         request->setCompletion(
             [&](const net::HttpResponse& response) { status = response.status; });
+        request->setFailure([&](const net::HttpError& error) {
+            ADD_FAILURE() << "POST " << url << " failed: " << error.message;
+        });
         request->startAsynchronous();
         core::RunLoop::main().runUntilIdle();
         return status;
@@ -548,7 +557,8 @@ TEST_F(NewsServerRoutesTest, OnlyTheServersOwnAddressesAreRemembered) {
     // The bodies kept add up to no more than the largest body taken: a body that would pass it
     // empties the others'.
     const std::string large = "data=" + std::string(NewsServer::kLargestBody - 1024, 'y');
-    EXPECT_EQ(post(server.baseUrl() + "/api/unfollow?lang=zh", large), 200);
+    EXPECT_EQ(post(server.baseUrl() + "/api/unfollow?lang=zh", large, std::chrono::minutes(2)),
+              200);
     EXPECT_EQ(server.lastRequest("/api/unfollow")->body.size(), large.size());
     EXPECT_EQ(server.lastRequest("/api/follow")->body, "");
     EXPECT_EQ(server.lastRequest("/api/follow")->query, "lang=zh");
