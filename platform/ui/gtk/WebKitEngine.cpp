@@ -158,6 +158,12 @@ bool WebKitEngine::Impl::loadStarted() {
     }
     ownDecisionsDue = 0;
     damagedBeforeCommit = false;
+    // The widget still shows the page before (or a blank) until the new page's first frame. A
+    // size it was given since it last drew is laid out first, as GTK would before drawing it.
+    gtk_container_check_resize(GTK_CONTAINER(offscreen));
+    cairo_surface_t* shown = drawWidget();
+    widgetPictures.loadStarted(shown);
+    cairo_surface_destroy(shown);
     enter(LoadState::Started);
     if (!ours) ++navigation;
     loadNavigation = navigation;
@@ -168,6 +174,7 @@ void WebKitEngine::Impl::loadCommitted() {
     if (loadNavigation != navigation) return;
     enter(state == LoadState::Failed ? LoadState::FailedAfterCommit : LoadState::Committed);
     commit = Commit{commit.number + 1};
+    widgetPictures.committed();
     awaitDocument();
     if (damagedBeforeCommit) {
         damagedBeforeCommit = false;

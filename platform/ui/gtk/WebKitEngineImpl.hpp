@@ -19,6 +19,7 @@
 #include "platform/ui/gtk/PageInput.hpp"
 #include "platform/ui/gtk/WebKitEngine.hpp"
 #include "platform/ui/gtk/WebKitProcess.hpp"
+#include "platform/ui/gtk/WidgetPictureGate.hpp"
 
 namespace ui {
 
@@ -92,10 +93,6 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
         // Counts the commits, so that what was asked of one page is told from what was asked of
         // the next.
         std::uint64_t number = 0;
-        // The widget's pictures show the page: it has drawn something of it. Until then WebKit
-        // may hold the page's paints back (it waits for enough text, or for its pictures, to
-        // count the page as worth showing), and the widget shows a blank.
-        bool widgetShowsPage = false;
         // A picture of the page with something on it has been shown: a blank one is what a page
         // shows before any of it is drawn, and the reader still waits.
         bool painted = false;
@@ -103,6 +100,11 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
         bool documentLoaded = false;
     };
     Commit commit;
+    // Which of the widget's pictures show the committed page: it has drawn something of it.
+    // Until then WebKit may hold the page's paints back (it waits for enough text, or for its
+    // pictures, to count the page as worth showing), and the widget shows a blank or the page
+    // before.
+    webkit::WidgetPictureGate widgetPictures;
 
     // What cut the page's life short. Such a page is never handed to the next engine: something
     // of it may still be under way in WebKit.
@@ -250,6 +252,8 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
     // before its pictures), on the loop's next turn, however often it draws meanwhile.
     static gboolean onDamage(GtkWidget*, GdkEvent*, gpointer data);
     void queuePicture();
+    // What the widget shows now, at the page's size in pixels; the caller owns it.
+    cairo_surface_t* drawWidget();
     // What the widget shows now, drawn by GTK from WebKit's backing store: no trip to the web
     // process, so it follows every paint. Before the page being loaded is committed, the widget
     // still holds the page before, which the latest snapshot already shows.

@@ -17,25 +17,6 @@ namespace ui {
 
 namespace {
 
-// Whether a picture is one colour throughout: what a page shows before anything of it is drawn
-// (WebKit's background, or the widget's while WebKit holds its first paint back).
-bool isBlank(cairo_surface_t* surface) {
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int width = cairo_image_surface_get_width(surface);
-    const int height = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    if (!data || width <= 0 || height <= 0) return true;
-    const auto* first = reinterpret_cast<const std::uint32_t*>(data);
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-        for (int x = 0; x < width; ++x) {
-            if (row[x] != *first) return false;
-        }
-    }
-    return true;
-}
-
 // An image surface we own, whatever kind WebKit handed over; blank tells whether it is one colour.
 ImagePtr imageOf(cairo_surface_t* surface, Size size, double scale, bool& blank) {
     if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
@@ -50,7 +31,7 @@ ImagePtr imageOf(cairo_surface_t* surface, Size size, double scale, bool& blank)
         cairo_surface_destroy(surface);
         surface = copy;
     }
-    blank = isBlank(surface);
+    blank = webkit::isBlankPicture(surface);
     return Image::fromSurface(surface, scale);
 }
 
@@ -80,20 +61,24 @@ void WebKitEngine::Impl::queuePicture() {
     });
 }
 
-void WebKitEngine::Impl::takeWidgetPicture() {
-    if (!committed()) return;
+cairo_surface_t* WebKitEngine::Impl::drawWidget() {
     cairo_surface_t* surface =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth(), pixelHeight());
     cairo_t* cr = cairo_create(surface);
     gtk_widget_draw(GTK_WIDGET(view), cr);
     cairo_destroy(cr);
-    const bool blank = isBlank(surface);
-    if (!commit.widgetShowsPage && blank) {
+    return surface;
+}
+
+void WebKitEngine::Impl::takeWidgetPicture() {
+    if (!committed()) return;
+    cairo_surface_t* surface = drawWidget();
+    if (!widgetPictures.showsPage(surface)) {
         // Held back: WebKit's own picture of the document (onDocumentRead) shows it.
         cairo_surface_destroy(surface);
         return;
     }
-    commit.widgetShowsPage = true;
+    const bool blank = webkit::isBlankPicture(surface);
     show(Image::fromSurface(surface, scale), blank, commit.number);
 }
 
