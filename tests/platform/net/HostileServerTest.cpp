@@ -277,6 +277,28 @@ TEST_F(HostileServerTest, APlainBodyPastTheLimitFailsAndIsNeverStored) {
     EXPECT_TRUE(std::filesystem::is_empty(cacheFolder.path()));
 }
 
+// Addresses that go silent, each for as long as silence() waits: an answer that waits before
+// its first byte, one that stops after a few bytes of its body, and an upload never read.
+void serveSilences(LoopbackServer& server, const std::function<void()>& silence) {
+    server.http().Get("/silent-first", [silence](const httplib::Request&, httplib::Response& res) {
+        silence();
+        res.set_content("late", "text/plain");
+    });
+    server.http().Get("/silent-midway", [silence](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider(
+            "application/octet-stream",
+            [silence, sent = 0](std::size_t, httplib::DataSink& sink) mutable {
+                if (sent++ == 3) silence();
+                return sink.write("....", 4);
+            });
+    });
+    server.http().Post("/never-read", [silence](const httplib::Request&, httplib::Response& res,
+                                                const httplib::ContentReader&) {
+        silence();
+        res.set_content("late", "text/plain");
+    });
+}
+
 constexpr auto kTimeOut = 1s;
 constexpr auto kStep = 100ms;
 constexpr int kSteps = 30;  // three time-outs in all
@@ -321,24 +343,7 @@ TEST_F(HostileServerTest, TheTimeOutIsASilenceNotATotal) {
         });
         res.set_content(std::to_string(received), "text/plain");
     });
-    server.http().Get("/silent-first", [&](const httplib::Request&, httplib::Response& res) {
-        silence();
-        res.set_content("late", "text/plain");
-    });
-    server.http().Get("/silent-midway", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_chunked_content_provider(
-            "application/octet-stream",
-            [&, sent = 0](std::size_t, httplib::DataSink& sink) mutable {
-                // A few bytes, then nothing.
-                if (sent++ == 3) silence();
-                return sink.write("....", 4);
-            });
-    });
-    server.http().Post("/never-read", [&](const httplib::Request&, httplib::Response& res,
-                                          const httplib::ContentReader&) {
-        silence();
-        res.set_content("late", "text/plain");
-    });
+    serveSilences(server, silence);
     ASSERT_TRUE(server.start());
     // The answer's head a byte a step, over several time-outs, and then its body.
     const std::string head =
@@ -475,23 +480,7 @@ TEST_P(SilenceTest, ASilentServerFailsAtTheTimeOutNotWhenItSpeaksAgain) {
         std::unique_lock lock(mutex);
         released.wait_for(lock, kSpeaksAgain, [&] { return done; });
     };
-    server.http().Get("/silent-first", [&](const httplib::Request&, httplib::Response& res) {
-        silence();
-        res.set_content("late", "text/plain");
-    });
-    server.http().Get("/silent-midway", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_chunked_content_provider(
-            "application/octet-stream",
-            [&, sent = 0](std::size_t, httplib::DataSink& sink) mutable {
-                if (sent++ == 3) silence();
-                return sink.write("....", 4);
-            });
-    });
-    server.http().Post("/never-read", [&](const httplib::Request&, httplib::Response& res,
-                                          const httplib::ContentReader&) {
-        silence();
-        res.set_content("late", "text/plain");
-    });
+    serveSilences(server, silence);
     ASSERT_TRUE(server.start());
     RawServer partHead;
     ASSERT_TRUE(partHead.serve([&](const std::string&, const RawServer::Send& send) {
