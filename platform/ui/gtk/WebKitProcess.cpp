@@ -559,7 +559,7 @@ void WebKitProcess::watchNetworkProcess() {
 bool WebKitProcess::networkProcessEndedUnder() {
     if (!watch_.source) return false;
     pollfd ended{watch_.fd, POLLIN, 0};
-    if (poll(&ended, 1, kNetworkEndWaitMs) <= 0) return false;
+    if (!processEnding(watch_.pid) && poll(&ended, 1, kNetworkEndWaitMs) <= 0) return false;
     g_source_remove(watch_.source);
     close(watch_.fd);
     watch_ = NetworkWatch();

@@ -104,11 +104,13 @@ public:
     void watchNetworkProcess();
     // The network process watched, 0 while none is.
     int networkProcess() const { return watch_.pid; }
-    // Our child named as WebKit names its network process, if one runs.
+    // Our child named as WebKit names its network process, if one runs and is not ending.
     static int findNetworkProcess();
+    // Whether process pid has begun to exit, or has ended (a zombie, or no longer there).
+    static bool processEnding(int pid);
     // A load failed for want of its connection: whether the network process watched has ended
-    // (given a moment, as its sockets close a moment before it is gone); when it has, every load
-    // in flight fails now, as the watch's end would have it.
+    // or is ending (its sockets close as it exits, before it is gone); when it has, every load in
+    // flight fails now, as the watch's end would have it.
     bool networkProcessEndedUnder();
     // What the network process has received so far, in bytes: what its sockets received, and
     // what it grew by as it decoded what they received.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,13 +17,42 @@ namespace ui::webkit {
 
 namespace {
 
-// One line of the process table: a process's id, its name, its state and its parent.
+// The kernel's flag on a task that has begun to exit (PF_EXITING, in the ninth field of
+// /proc/<pid>/stat): a killed process has it before its sockets close, and is gone from the
+// table's point of view well before it is a zombie on a busy machine.
+constexpr unsigned long kExitingFlag = 0x4;
+
+// One line of the process table: a process's id, its name, its parent, and whether it has
+// ended or is ending (a zombie, or exiting).
 struct ProcessEntry {
     int pid = 0;
     std::string name;
-    std::string state;
     int parent = 0;
+    bool ending = false;
 };
+
+// The process table's line for pid, if it has one.
+std::optional<ProcessEntry> readEntry(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return std::nullopt;
+    // "pid (comm) state ppid pgrp session tty tpgid flags ...": comm may hold spaces, so it is
+    // read between its brackets.
+    const auto open = line.find('(');
+    const auto close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) return std::nullopt;
+    ProcessEntry process;
+    process.pid = pid;
+    process.name = line.substr(open + 1, close - open - 1);
+    std::istringstream rest(line.substr(close + 1));
+    std::string state;
+    long skipped = 0;
+    unsigned long flags = 0;
+    rest >> state >> process.parent >> skipped >> skipped >> skipped >> skipped >> flags;
+    if (!rest) return std::nullopt;
+    process.ending = state == "Z" || state == "X" || (flags & kExitingFlag) != 0;
+    return process;
+}
 
 // Calls each with every process the table holds now.
 template <typename Each>
@@ -32,36 +62,29 @@ void forEachProcess(Each each) {
     while (dirent* entry = readdir(proc)) {
         const std::string id = entry->d_name;
         if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat("/proc/" + id + "/stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        // "pid (comm) state ppid ...": comm may hold spaces, so it is read between its brackets.
-        const auto open = line.find('(');
-        const auto close = line.rfind(')');
-        if (open == std::string::npos || close == std::string::npos) continue;
-        ProcessEntry process;
-        process.pid = std::stoi(id);
-        process.name = line.substr(open + 1, close - open - 1);
-        std::istringstream rest(line.substr(close + 1));
-        rest >> process.state >> process.parent;
-        each(process);
+        if (const std::optional<ProcessEntry> process = readEntry(std::stoi(id))) each(*process);
     }
     closedir(proc);
 }
 
 }  // namespace
 
-// Our child named as WebKit names its network process, if one runs (not one that has ended and
-// waits to be reaped).
+// Our child named as WebKit names its network process, if one runs (not one that is ending or
+// has ended and waits to be reaped).
 int WebKitProcess::findNetworkProcess() {
     int found = 0;
     forEachProcess([&, parent = getpid()](const ProcessEntry& process) {
-        if (!found && process.parent == parent && process.state != "Z" &&
+        if (!found && process.parent == parent && !process.ending &&
             process.name.rfind("WebKitNetwork", 0) == 0) {
             found = process.pid;
         }
     });
     return found;
+}
+
+bool WebKitProcess::processEnding(int pid) {
+    const std::optional<ProcessEntry> process = readEntry(pid);
+    return !process || process->ending;
 }
 
 std::uint64_t WebKitProcess::residentMemory(int pid) {
