@@ -344,10 +344,12 @@ std::uint64_t webProcessMegabytes() {
 TEST_F(HostilePageTest, APageThatAllocatesWithoutEndFailsAndGivesItsMemoryBack) {
     const std::uint64_t limit = std::uint64_t{512} << 20;
     ui::WebKitEngine::setWebProcessLimit(limit);
+    // The page grows once loaded: while its load is open, the growth of the web process is
+    // charged to the load (PageByteBound), which a busy machine's slow load would meet first.
     const std::string page =
-        "<html><body><p>article</p><script>const kept = []; (function grow() { for (let i = 0; "
+        "<html><body><p>article</p><script>const kept = []; function grow() { for (let i = 0; "
         "i < 16; ++i) kept.push(new Float64Array(1 << 20).fill(i + Math.random())); "
-        "setTimeout(grow, 0); })();</script></body></html>";
+        "setTimeout(grow, 0); }</script></body></html>";
     enum class Ends { Shown, Left };
     struct Case {
         const char* name;
@@ -368,7 +370,8 @@ TEST_F(HostilePageTest, APageThatAllocatesWithoutEndFailsAndGivesItsMemoryBack) 
                 return done();
             };
         };
-        web->loadHTMLString(page, server_->baseUrl() + "/");
+        ASSERT_TRUE(loadHTML(*web, page));
+        run(*web, "grow(); 'growing'");
         if (c.ends == Ends::Left) {
             // Past two thirds of the limit, which a web process of ours settles under.
             ASSERT_TRUE(waitWithClock(watching([&] { return webProcessMegabytes() > 400; })))

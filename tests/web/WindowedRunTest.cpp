@@ -28,9 +28,9 @@ namespace windowed_run_test {
 // The status of a run that was interrupted, as shells report one.
 constexpr int kInterrupted = 130;
 // How long it may take to end once interrupted: a guard against a run that goes on (the walk
-// below would wait a minute), not a timing. The sanitised build checks for leaks on the way out,
-// which takes more than a second, and a loaded machine stretches it.
-constexpr auto kEndLimit = std::chrono::seconds(10);
+// below would wait five minutes), not a timing. The sanitised build checks for leaks on the way
+// out, which walks the whole heap, and a busy machine stretches that past ten seconds.
+constexpr auto kEndLimit = std::chrono::seconds(40);
 
 // What ends a run from outside it.
 enum class Ending {
@@ -81,10 +81,10 @@ TEST_F(WindowedRunTest, ARunEndsAtOnceThroughItsExitPathWhateverEndsItFromOutsid
     const Case cases[] = {
         {"Ctrl-C", Ending::Signal, SIGINT, nullptr, kInterrupted},
         {"SIGTERM", Ending::Signal, SIGTERM, nullptr, kInterrupted},
-        {"Ctrl-C during a walk", Ending::Signal, SIGINT, "wait 60\n", kInterrupted},
+        {"Ctrl-C during a walk", Ending::Signal, SIGINT, "wait 300\n", kInterrupted},
         {"the window manager's close", Ending::WindowManagerClose, 0, nullptr, 0},
         {"the window destroyed from outside", Ending::WindowDestroyed, 0, nullptr, 0},
-        {"the window destroyed during a walk", Ending::WindowDestroyed, 0, "wait 60\n", 0},
+        {"the window destroyed during a walk", Ending::WindowDestroyed, 0, "wait 300\n", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
