@@ -335,7 +335,11 @@ TEST_F(ArticlePageEngineTest, AnArticlesTextShowsBeforeItsSlowPicture) {
             EXPECT_TRUE(web->isLoading()) << "its picture is still on its way";
             EXPECT_FALSE(spinner->isAnimating());
 
-            // Past a request's time-out the page is still read, its picture still awaited.
+            // Past a request's time-out the page is still read, its picture still awaited. Its
+            // text may show before the engine has read the document to its end, which a busy
+            // machine makes a long moment: the clock moves once the document is read.
+            ASSERT_TRUE(
+                webtest::runDueTasksUntil(env_.loop(), [&] { return web->documentLoaded(); }));
             moveClock(net::HttpClient::shared().defaultTimeout() + core::seconds(1));
             ASSERT_FALSE(webtest::runDueTasksUntil(
                 env_.loop(),
