@@ -21,11 +21,11 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/RequestOutcome.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/net/HttpRequest.hpp"
 #include "platform/net/ResponseCache.hpp"
 #include "tests/support/LoopbackServer.hpp"
+#include "tests/support/RequestOutcome.hpp"
 #include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
 
@@ -277,6 +277,30 @@ TEST_F(HostileServerTest, APlainBodyPastTheLimitFailsAndIsNeverStored) {
     EXPECT_TRUE(std::filesystem::is_empty(cacheFolder.path()));
 }
 
+// What the silent handlers wait on until the test releases them. The handlers hold it too: one
+// released may wake, and look at it, only after the test that released it has ended.
+class SilenceGate {
+public:
+    explicit SilenceGate(std::chrono::steady_clock::duration longest) : longest_(longest) {}
+    void wait() {
+        std::unique_lock lock(mutex_);
+        released_.wait_for(lock, longest_, [this] { return done_; });
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        released_.notify_all();
+    }
+
+private:
+    const std::chrono::steady_clock::duration longest_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool done_ = false;
+};
+
 // Addresses that go silent, each for as long as silence() waits: an answer that waits before
 // its first byte, one that stops after a few bytes of its body, and an upload never read.
 void serveSilences(LoopbackServer& server, const std::function<void()>& silence) {
@@ -312,13 +336,8 @@ constexpr std::size_t kReadPerStep = kUpload / kSteps;
 // long as it keeps moving; a server that goes silent for longer fails, whatever it has sent.
 TEST_F(HostileServerTest, TheTimeOutIsASilenceNotATotal) {
     // What the silent handlers wait for, so that the test need not wait out their silences.
-    std::mutex mutex;
-    std::condition_variable released;
-    bool done = false;
-    auto silence = [&] {
-        std::unique_lock lock(mutex);
-        released.wait_for(lock, 3 * kTimeOut, [&] { return done; });
-    };
+    auto gate = std::make_shared<SilenceGate>(3 * kTimeOut);
+    auto silence = [gate] { gate->wait(); };
 
     server.http().Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
         res.set_chunked_content_provider("application/octet-stream",
@@ -391,11 +410,7 @@ TEST_F(HostileServerTest, TheTimeOutIsASilenceNotATotal) {
     const auto began = std::chrono::steady_clock::now();
     loop->runUntilIdle();
     const auto took = std::chrono::steady_clock::now() - began;
-    {
-        std::lock_guard lock(mutex);
-        done = true;
-    }
-    released.notify_all();
+    gate->release();
 
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
@@ -473,17 +488,12 @@ TEST_P(SilenceTest, ASilentServerFailsAtTheTimeOutNotWhenItSpeaksAgain) {
     // Far past the time-out, however busy the machine: what a wait without a bound would take.
     constexpr auto kSpeaksAgain = 20s;
     constexpr auto kSoonEnough = kSpeaksAgain / 2;
-    std::mutex mutex;
-    std::condition_variable released;
-    bool done = false;
-    auto silence = [&] {
-        std::unique_lock lock(mutex);
-        released.wait_for(lock, kSpeaksAgain, [&] { return done; });
-    };
+    auto gate = std::make_shared<SilenceGate>(kSpeaksAgain);
+    auto silence = [gate] { gate->wait(); };
     serveSilences(server, silence);
     ASSERT_TRUE(server.start());
     RawServer partHead;
-    ASSERT_TRUE(partHead.serve([&](const std::string&, const RawServer::Send& send) {
+    ASSERT_TRUE(partHead.serve([silence](const std::string&, const RawServer::Send& send) {
         if (!send("HTTP/1.1 200 OK\r\nContent-Le")) return;
         silence();
         send("ngth: 4\r\n\r\nlate");
@@ -519,11 +529,7 @@ TEST_P(SilenceTest, ASilentServerFailsAtTheTimeOutNotWhenItSpeaksAgain) {
         });
     }
     loop->runUntilIdle();
-    {
-        std::lock_guard lock(mutex);
-        done = true;
-    }
-    released.notify_all();
+    gate->release();
 
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].what);
