@@ -543,7 +543,7 @@ void WebKitEngine::setWebProcessLimit(std::uint64_t bytes) {
 }
 
 std::uint64_t WebKitEngine::webProcessMemoryForTesting() {
-    return WebKitProcess::webProcessMemory();
+    return WebKitProcess::webProcessMemory(WebKitProcess::Counting::All);
 }
 
 void WebKitEngine::endProcessForTesting() {

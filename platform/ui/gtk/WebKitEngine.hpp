@@ -83,7 +83,8 @@ public:
     // fail with WebError::kProcessEnded); once a page goes, it is ended past two thirds of this.
     // 384 MiB unless set.
     static void setWebProcessLimit(std::uint64_t bytes);
-    // What the web process every page shares holds now, in bytes.
+    // What the web process every page shares holds now, in bytes, with what the ones ended and
+    // not gone yet still hold.
     static std::uint64_t webProcessMemoryForTesting();
     // Ends the web process every page shares, as a crash would.
     void endProcessForTesting();

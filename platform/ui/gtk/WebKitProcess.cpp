@@ -170,11 +170,11 @@ void WebKitProcess::remove(PageOwner& owner) {
     if (owners_.empty()) stopWatchingMemory();
     // Looked at once the engine has gone, and its page with it.
     core::RunLoop::main().post([this] {
-        const bool othersLoad =
-            std::any_of(owners_.begin(), owners_.end(),
-                        [](PageOwner* other) { return other->receivingLoads(); });
+        const bool othersLoad = std::any_of(owners_.begin(), owners_.end(), [](PageOwner* other) {
+            return other->receivingLoads();
+        });
         if (!exiting_ && !othersLoad && webProcessMemory() > settledMemory()) {
-            webkit_web_view_terminate_web_process(keeper());
+            endWebProcess();
         }
     });
 }
@@ -183,9 +183,14 @@ std::uint64_t WebKitProcess::settledMemory() const {
     return state_.webProcessLimit / 3 * 2;
 }
 
+void WebKitProcess::endWebProcess() {
+    setAsideWebProcesses();
+    webkit_web_view_terminate_web_process(keeper());
+}
+
 void WebKitProcess::lookAtMemory() {
     if (webProcessMemory() > state_.webProcessLimit) {
-        webkit_web_view_terminate_web_process(keeper());
+        endWebProcess();
     }
 }
 
@@ -614,7 +619,7 @@ void WebKitProcess::endRunawayLoads() {
                                         [](PageOwner* owner) { return owner->receivingLoads(); });
     if (running && !othersLoad) {
         state_.runawayCheck.stop();
-        webkit_web_view_terminate_web_process(keeper());
+        endWebProcess();
     } else if (--state_.runawayLooksLeft <= 0) {
         state_.runawayCheck.stop();
     }

@@ -115,8 +115,16 @@ public:
     // What the network process has received so far, in bytes: what its sockets received, and
     // what it grew by as it decoded what they received.
     std::uint64_t networkReceived();
-    // The resident memory of our web processes, in bytes.
-    static std::uint64_t webProcessMemory();
+    // The resident memory of our web processes, in bytes: of those still running, or of all,
+    // those we have ended and that are not gone yet too.
+    enum class Counting { Running, All };
+    static std::uint64_t webProcessMemory(Counting counting = Counting::Running);
+    // Our web processes that run now are being ended: what they hold no longer counts as held by
+    // a web process of ours. Ended, a process can take seconds to go on a busy machine, while the
+    // pages that come next already run in its successor; counted, it would get that one ended
+    // too. Each is known by its id and its start, so an id given again later counts again.
+    static void setAsideWebProcesses();
+    static void setAsideWebProcess(int pid);
     // The resident memory of process pid, in bytes; 0 when it cannot be read.
     static std::uint64_t residentMemory(int pid);
     // Looks, a while from now on loop, whether loads go on that no page wants any more; ends the
@@ -189,6 +197,8 @@ private:
     void networkProcessEnded();
     void endRunawayLoads();
     void lookAtMemory();
+    // Ends the web process every page shares; its pages fail, and load again when shown.
+    void endWebProcess();
     void stopWatchingMemory();
     // What a web process settles back to once pages go, at most.
     std::uint64_t settledMemory() const;

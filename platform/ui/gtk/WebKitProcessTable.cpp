@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,14 +24,23 @@ namespace {
 // table's point of view well before it is a zombie on a busy machine.
 constexpr unsigned long kExitingFlag = 0x4;
 
-// One line of the process table: a process's id, its name, its parent, and whether it has
-// ended or is ending (a zombie, or exiting).
+// One line of the process table: a process's id, its name, its parent, whether it has ended or
+// is ending (a zombie, or exiting), and when it started (in clock ticks since boot), which tells
+// it from a later process given the same id.
 struct ProcessEntry {
     int pid = 0;
     std::string name;
     int parent = 0;
     bool ending = false;
+    unsigned long long started = 0;
 };
+
+// The web processes we have ended, by id and start, while they are still in the table. Read
+// and written on the main thread only.
+std::set<std::pair<int, unsigned long long>>& setAside() {
+    static std::set<std::pair<int, unsigned long long>> processes;
+    return processes;
+}
 
 // The process table's line for pid, if it has one.
 std::optional<ProcessEntry> readEntry(int pid) {
@@ -49,6 +60,9 @@ std::optional<ProcessEntry> readEntry(int pid) {
     long skipped = 0;
     unsigned long flags = 0;
     rest >> state >> process.parent >> skipped >> skipped >> skipped >> skipped >> flags;
+    // From the fault counts to the interval timer, twelve fields, then the start.
+    for (int field = 0; field < 12; ++field) rest >> skipped;
+    rest >> process.started;
     if (!rest) return std::nullopt;
     process.ending = state == "Z" || state == "X" || (flags & kExitingFlag) != 0;
     return process;
@@ -65,6 +79,23 @@ void forEachProcess(Each each) {
         if (const std::optional<ProcessEntry> process = readEntry(std::stoi(id))) each(*process);
     }
     closedir(proc);
+}
+
+// Calls each with every web process of ours (each a grandchild, under the sandbox's launcher).
+void forEachWebProcess(const std::function<void(const ProcessEntry&)>& each) {
+    std::map<int, std::vector<ProcessEntry>> children;
+    forEachProcess(
+        [&](const ProcessEntry& process) { children[process.parent].push_back(process); });
+    std::vector<int> todo = {getpid()};
+    while (!todo.empty()) {
+        const auto found = children.find(todo.back());
+        todo.pop_back();
+        if (found == children.end()) continue;
+        for (const ProcessEntry& child : found->second) {
+            if (child.name.rfind("WebKitWebProces", 0) == 0) each(child);
+            todo.push_back(child.pid);
+        }
+    }
 }
 
 }  // namespace
@@ -96,26 +127,29 @@ std::uint64_t WebKitProcess::residentMemory(int pid) {
     return resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
 }
 
-// The resident memory of our web processes (each a grandchild, under the sandbox's launcher), in
-// bytes.
-std::uint64_t WebKitProcess::webProcessMemory() {
-    std::map<int, std::vector<int>> children;
-    std::map<int, bool> isWebProcess;
-    forEachProcess([&](const ProcessEntry& process) {
-        children[process.parent].push_back(process.pid);
-        isWebProcess[process.pid] = process.name.rfind("WebKitWebProces", 0) == 0;
-    });
+std::uint64_t WebKitProcess::webProcessMemory(Counting counting) {
+    std::set<std::pair<int, unsigned long long>> stillThere;
     std::uint64_t total = 0;
-    std::vector<int> todo = {getpid()};
-    while (!todo.empty()) {
-        const int pid = todo.back();
-        todo.pop_back();
-        if (isWebProcess[pid]) total += residentMemory(pid);
-        const auto found = children.find(pid);
-        if (found != children.end())
-            todo.insert(todo.end(), found->second.begin(), found->second.end());
-    }
+    forEachWebProcess([&](const ProcessEntry& process) {
+        const std::pair<int, unsigned long long> id{process.pid, process.started};
+        if (setAside().count(id)) {
+            stillThere.insert(id);
+            if (counting == Counting::Running) return;
+        }
+        total += residentMemory(process.pid);
+    });
+    setAside() = std::move(stillThere);
     return total;
+}
+
+void WebKitProcess::setAsideWebProcess(int pid) {
+    if (const std::optional<ProcessEntry> process = readEntry(pid)) {
+        setAside().emplace(process->pid, process->started);
+    }
+}
+
+void WebKitProcess::setAsideWebProcesses() {
+    forEachWebProcess([](const ProcessEntry& process) { setAsideWebProcess(process.pid); });
 }
 
 }  // namespace ui::webkit
