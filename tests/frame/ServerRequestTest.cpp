@@ -60,7 +60,6 @@ class ServerRequestTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.start());
-        net::HttpClient::shared().setDefaultTimeout(300ms);
         Util::initUserLanguage("zh-Hans");
     }
 
@@ -107,10 +106,16 @@ TEST_F(ServerRequestTest, OnlyA200AnswerIsAnAnswer) {
     };
     StatusServer statuses;
     ASSERT_TRUE(statuses.start());
+    // Actions set no time-out of their own: the client's default is made short for the delayed
+    // answer to come too late, and only for it, as a busy machine can take longer than that to
+    // answer the others.
+    const core::Duration usualTimeout = net::HttpClient::shared().defaultTimeout();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server.clearFaults();
         server.setFault("/api/follow", c.fault, 2s);
+        net::HttpClient::shared().setDefaultTimeout(
+            c.fault == NewsServer::Fault::Delay ? 300ms : usualTimeout);
         for (bool overridden : {true, false}) {
             SCOPED_TRACE(overridden ? "the screen's failure" : "the default failure");
             ToastView::resetForTesting();

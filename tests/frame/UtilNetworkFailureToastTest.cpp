@@ -24,7 +24,6 @@ class UtilNetworkFailureToastTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.start());
-        net::HttpClient::shared().setDefaultTimeout(300ms);
         token = core::NotificationCenter::defaultCenter().addObserver(
             this, "HTTP_NOTIFICATION_FAIL", nullptr,
             [this](const core::Notification& n) { failures.push_back(n); });

@@ -99,8 +99,6 @@ class UtilRequestsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.start());
-        // Action posts set no time-out of their own; keep the client's default short here.
-        net::HttpClient::shared().setDefaultTimeout(300ms);
         for (const char* name : {"HTTP_NOTIFICATION_SUCCESS", "HTTP_NOTIFICATION_FAIL"}) {
             tokens.push_back(core::NotificationCenter::defaultCenter().addObserver(
                 this, name, nullptr, [this](const core::Notification& n) { posted.push_back(n); }));
@@ -201,6 +199,10 @@ TEST_F(UtilRequestsTest, AnAnswerOtherThan99FailsWithTheAnswer) {
 // Every way the server can misbehave ends in the failure notification, once, without an answer,
 // and leaves what is stored as it was.
 TEST_F(UtilRequestsTest, EveryServerFaultEndsInTheFailurePathAndLosesNothing) {
+    // Action posts set no time-out of their own: the client's default is made short here, for
+    // the delayed answer to come too late. Only here: a busy machine can take longer than that
+    // to answer the other tests' requests.
+    net::HttpClient::shared().setDefaultTimeout(300ms);
     storeSignInCookies();
     Util::saveCookies({std::make_shared<net::HttpCookie>("session", "s1", "127.0.0.1")});
     core::Settings::standard().set("USER_INFO", core::Dictionary{{"userId", 1200}});
@@ -392,11 +394,13 @@ TEST_F(UtilRequestsTest, EveryTemplateOfBothTablesReachesTheSampleServer) {
                 net::UrlFormat::format(pattern, std::span<const net::UrlFormat::Arg>(args));
             ASSERT_TRUE(address) << key;
             int status = 0;
+            std::string failure;
             auto request = net::HttpRequest::create(net::UrlFormat::escapeUrl(*address));
             request->setCompletion([&](const net::HttpResponse& r) { status = r.status; });
+            request->setFailure([&](const net::HttpError& e) { failure = e.message; });
             request->startAsynchronous();
             loop->runUntilIdle();
-            EXPECT_EQ(status, 200) << language << " " << key << " " << *address;
+            EXPECT_EQ(status, 200) << language << " " << key << " " << *address << " " << failure;
         }
     }
     Util::resetForTesting();
