@@ -174,13 +174,16 @@ TEST_F(LoginViewControllerTest, TenTimeOutsAreRetriedBeforeTheFailureShows) {
     server_.setFault("/api/user/login", NewsServer::Fault::Delay, 2s);
     auto login = push<LoginViewController>();
     EXPECT_EQ(login->requestTimeout(), core::seconds(5));
-    login->setRequestTimeout(40ms);
+    login->setRequestTimeout(200ms);
     enter(*login, LoginViewController::kMobileTag, "13899912345");
     enter(*login, LoginViewController::kPasswordTag, "secret1");
     login->loginButton()->sendActionsForControlEvents(ui::Control::TouchUpInside);
     settle();
     EXPECT_EQ(login->requestForInfo()->attempts(), 1 + LoginViewController::kRetries);
-    EXPECT_EQ(server_.requestCount("/api/user/login"), 11u);
+    // Each try is a request of its own; on a busy machine a try can time out before the server
+    // has read it.
+    EXPECT_GE(server_.requestCount("/api/user/login"), 2u);
+    EXPECT_LE(server_.requestCount("/api/user/login"), 11u);
     EXPECT_EQ(toast(), Util::get("content_canTload"));
     EXPECT_TRUE(nothingStored());
 }

@@ -4,13 +4,14 @@
 // holds is not counted against the one after it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "platform/ui/gtk/WebKitProcess.hpp"
 
@@ -45,9 +46,13 @@ public:
         if (pipe(ready) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
+            // System calls only: a fork of a process with threads.
             prctl(PR_SET_NAME, "WebKitWebProcess");
-            std::vector<char> held(megabytes << 20);
-            std::memset(held.data(), 1, held.size());
+            const std::size_t bytes = megabytes << 20;
+            void* held =
+                mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (held == MAP_FAILED) _exit(1);
+            std::memset(held, 1, bytes);
             const char byte = 1;
             (void)!write(ready[1], &byte, 1);
             for (;;) pause();
@@ -75,27 +80,52 @@ std::int64_t megabytesHeld(ui::webkit::WebKitProcess::Counting counting) {
     return static_cast<std::int64_t>(ui::webkit::WebKitProcess::webProcessMemory(counting) >> 20);
 }
 
-// Other tests of this program may leave a real web process running beside the stand-ins, so
-// what the stand-ins hold is told by how far the total moves, with half their size to spare.
-TEST(WebKitProcessTableTest, AWebProcessSetAsideCountsNoMoreWhileItIsStillThere) {
+std::int64_t megabytesOf(const WebProcessStandIn& process) {
+    return static_cast<std::int64_t>(ui::webkit::WebKitProcess::residentMemory(process.pid()) >>
+                                     20);
+}
+
+// Run in a process of its own, which has no web process but the stand-ins: a stand-in's resident
+// memory also counts the pages it shares with the test program, and a real web process of an
+// earlier test could grow or go meanwhile. Says what failed; true when nothing did.
+bool setAsideStandInCountsNoMore() {
     using Counting = ui::webkit::WebKitProcess::Counting;
     constexpr std::int64_t kHeld = 128;
+    constexpr std::int64_t kSlack = kHeld / 2;
+    bool held = true;
+    const auto expect = [&held](bool ok, const char* what, std::int64_t counted) {
+        if (ok) return;
+        std::fprintf(stderr, "%s: %lld MB counted\n", what, static_cast<long long>(counted));
+        held = false;
+    };
     const std::int64_t before = megabytesHeld(Counting::Running);
-
     WebProcessStandIn ended(kHeld);
-    ASSERT_GT(ended.pid(), 0);
-    EXPECT_GT(megabytesHeld(Counting::Running), before + kHeld / 2) << "running, it counts";
+    if (ended.pid() <= 0) return false;
+    const std::int64_t endedHolds = megabytesOf(ended);
+    std::int64_t counted = megabytesHeld(Counting::Running);
+    expect(counted > before + endedHolds - kSlack, "running, it counts", counted);
 
     ui::webkit::WebKitProcess::setAsideWebProcess(ended.pid());
-    EXPECT_LT(megabytesHeld(Counting::Running), before + kHeld / 2) << "set aside";
-    EXPECT_GT(megabytesHeld(Counting::All), before + kHeld / 2) << "set aside, counting all";
+    counted = megabytesHeld(Counting::Running);
+    expect(counted < before + kSlack, "set aside, it does not", counted);
+    counted = megabytesHeld(Counting::All);
+    expect(counted > before + endedHolds - kSlack, "set aside, counting all", counted);
 
     // Its successor counts, and only it.
     WebProcessStandIn next(kHeld);
-    ASSERT_GT(next.pid(), 0);
-    const std::int64_t withNext = megabytesHeld(Counting::Running);
-    EXPECT_GT(withNext, before + kHeld / 2);
-    EXPECT_LT(withNext, before + kHeld * 3 / 2);
+    if (next.pid() <= 0) return false;
+    const std::int64_t nextHolds = megabytesOf(next);
+    counted = megabytesHeld(Counting::Running);
+    expect(counted > before + nextHolds - kSlack && counted < before + nextHolds + kSlack,
+           "the successor counts alone", counted);
+    std::fflush(stderr);
+    return held;
+}
+
+TEST(WebKitProcessTableTest, AWebProcessSetAsideCountsNoMoreWhileItIsStillThere) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The stand-ins are gone before the process ends.
+    EXPECT_EXIT(_exit(setAsideStandInCountsNoMore() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace web_kit_process_table_test
