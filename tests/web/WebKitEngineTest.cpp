@@ -423,7 +423,10 @@ TEST_F(WebEngineTest, AViewTakenAgainStartsAsCleanAsANewOne) {
 // goes on, WebKit is started and the first page's view made, so that the first tap takes it.
 TEST_F(WebEngineTest, AnEnginePreparedWhileIdleHasTheFirstPagesViewReady) {
     ui::WebKitEngine::prepareWhenIdle();
-    ASSERT_TRUE(waitFor([] { return ui::WebKitEngine::sparePagesForTesting() > 0; }));
+    // When this test is its program's first, WebKit starts cold: past the usual guard under the
+    // sanitizers on a busy machine.
+    ASSERT_TRUE(waitFor([] { return ui::WebKitEngine::sparePagesForTesting() > 0; }, true,
+                        std::chrono::seconds(120)));
     const int made = ui::WebKitEngine::viewsMadeForTesting();
     auto web = makeView<ui::ScriptWebView>();
     EXPECT_EQ(ui::WebKitEngine::viewsMadeForTesting(), made);
@@ -738,10 +741,12 @@ TEST_F(WebEngineTest, ALoadReplacingAnotherIsNotFailedByTheCancelOfTheOneItRepla
             const guint decisions = g_signal_lookup("decide-policy", WEBKIT_TYPE_WEB_VIEW);
             const gulong hook = g_signal_add_emission_hook(
                 decisions, 0,
-                +[](GSignalInvocationHint*, guint, const GValue* values, gpointer data) -> gboolean {
+                +[](GSignalInvocationHint*, guint, const GValue* values,
+                    gpointer data) -> gboolean {
                     auto* a = static_cast<Asked*>(data);
                     if (g_value_get_object(&values[0]) == a->view &&
-                        g_value_get_enum(&values[2]) == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+                        g_value_get_enum(&values[2]) ==
+                            WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
                         ++a->count;
                     }
                     return TRUE;
@@ -751,9 +756,7 @@ TEST_F(WebEngineTest, ALoadReplacingAnotherIsNotFailedByTheCancelOfTheOneItRepla
             web->loadRequest(server_->baseUrl() + "/news/page");
             if (when == When::StartHeard) {
                 ASSERT_TRUE(waitFor(
-                    [&] {
-                        return started > 0 && server_->requestCount("/news/page") > requested;
-                    },
+                    [&] { return started > 0 && server_->requestCount("/news/page") > requested; },
                     false));
             } else if (when == When::DecisionAsked) {
                 ASSERT_TRUE(waitFor([&] { return asked.count > 0; }, false));

@@ -58,10 +58,11 @@ void WebEngineTest::SetUp() {
     ui::WebView::setEngineFactory(ui::WebKitEngine::factory());
 }
 
-bool WebEngineTest::waitFor(const std::function<bool()>& done, bool runTasks) {
+bool WebEngineTest::waitFor(const std::function<bool()>& done, bool runTasks,
+                            std::chrono::seconds limit) {
     bool guardFired = false;
     guint guard = g_timeout_add_seconds(
-        20,
+        static_cast<guint>(limit.count()),
         [](gpointer fired) {
             *static_cast<bool*>(fired) = true;
             return G_SOURCE_REMOVE;

@@ -56,7 +56,8 @@ protected:
     // Runs the loop, and GLib's events when the loop has nothing to wait for, until done() holds;
     // false if it still does not after a generous guard (a fault, not a timing).
     // With runTasks false, only GLib's events are handled: what they post to the loop waits.
-    bool waitFor(const std::function<bool()>& done, bool runTasks = true);
+    bool waitFor(const std::function<bool()>& done, bool runTasks = true,
+                 std::chrono::seconds limit = std::chrono::seconds(20));
     // A web view of frame with the recorder as its delegate.
     template <typename View = ui::WebView>
     std::shared_ptr<View> makeView(ui::Rect frame = ui::Rect(0, 0, 320, 400)) {
