@@ -104,8 +104,12 @@ TEST_P(StartupNavigationFaultTest, NoAnswerFallsBackToTheStoredCopyOrAsks) {
         storeNavigation(startuptest::kStoredNavigation);
         core::Settings::standard().set("nav_bar_item_last", seen);
     }
-    // Past the 0.2 s time-out of each of the three attempts.
-    server_.setFault("/api/topnav", c.fault, std::chrono::milliseconds(1000));
+    if (c.fault == Fault::Delay) {
+        // Past the time-out of each of the three attempts.
+        answerTooLate("/api/topnav");
+    } else {
+        server_.setFault("/api/topnav", c.fault);
+    }
     launchWithoutSplash();
     if (c.storedCopy) {
         ASSERT_TRUE(shell());

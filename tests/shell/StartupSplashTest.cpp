@@ -159,10 +159,11 @@ class StartupEmptySplashTest : public StartupFixture,
 
 TEST_P(StartupEmptySplashTest, AnswersWithoutAnAdvertisementSkipTheSplash) {
     const EmptyCase& c = GetParam();
-    server_.setFault("/api/ad", c.fault, std::chrono::milliseconds(1000));
-    // An answer that must come has the time-out a busy machine needs; only the delayed one is
-    // to come too late.
-    if (c.fault != NewsServer::Fault::Delay) AppDelegate::setRequestTimeoutForTesting(10);
+    if (c.fault == NewsServer::Fault::Delay) {
+        answerTooLate("/api/ad");
+    } else {
+        server_.setFault("/api/ad", c.fault);
+    }
     // The navigation fails too, so that nothing takes the launch image's place.
     server_.setFault("/api/topnav", NewsServer::Fault::DropConnection);
     // A stored copy without advertisements, which must be kept as it was.

@@ -79,8 +79,9 @@ protected:
             [](const std::string& url) { return media::FakeAudioStream::create(url); });
         ASSERT_TRUE(server_.start());
         ApplicationLook::install();
-        // Real time-outs of the network are real time: kept short here.
-        AppDelegate::setRequestTimeoutForTesting(0.2);
+        // Time-outs of the network are real time. An answer that must come has what a busy
+        // machine needs; a row whose answer is to come too late shortens it (answerTooLate).
+        AppDelegate::setRequestTimeoutForTesting(10);
     }
 
     void TearDown() override {
@@ -89,11 +90,14 @@ protected:
 
     static std::shared_ptr<AppDelegate> app() { return AppDelegate::shared(); }
 
-    // An answer held back a moment that must still come: the time-out is raised for it, since on
-    // a busy machine the short one above can pass before even a slightly late answer arrives.
+    // An answer held back a moment that must still come.
     void answerLate(const std::string& path, std::chrono::milliseconds delay) {
-        AppDelegate::setRequestTimeoutForTesting(10);
         server_.setFault(path, NewsServer::Fault::Delay, delay);
+    }
+    // Every answer from path comes a second late, past a time-out kept short for it.
+    void answerTooLate(const std::string& path) {
+        AppDelegate::setRequestTimeoutForTesting(0.2);
+        server_.setFault(path, NewsServer::Fault::Delay, std::chrono::milliseconds(1000));
     }
 
     static void storeLanguage(const char* language) {

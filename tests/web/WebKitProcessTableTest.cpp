@@ -38,6 +38,48 @@ TEST(WebKitProcessTableTest, AProcessIsEndingFromItsEndUntilItIsReapedAndAfter) 
     EXPECT_TRUE(ui::webkit::WebKitProcess::processEnding(child)) << "reaped";
 }
 
+// Run in a process of its own, which has no network process but the stand-in: one that WebKit
+// started before ended, and that is still a zombie, would count as ending. Says what failed.
+bool networkStandInEndsAsItsEntrySays() {
+    using ui::webkit::WebKitProcess;
+    bool held = true;
+    const auto expect = [&held](bool ok, const char* what) {
+        if (ok) return;
+        std::fprintf(stderr, "%s\n", what);
+        held = false;
+    };
+    expect(!WebKitProcess::aNetworkProcessEnding(), "none at first");
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        prctl(PR_SET_NAME, "WebKitNetworkProcess");
+        for (;;) pause();
+    }
+    // The name is set in the child; look until it shows.
+    for (int i = 0; i < 1000 && WebKitProcess::findNetworkProcess() != child; ++i) usleep(10000);
+    expect(WebKitProcess::findNetworkProcess() == child, "running, it is found");
+    expect(!WebKitProcess::aNetworkProcessEnding(), "running, it is not ending");
+
+    kill(child, SIGKILL);
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) != 0) return false;
+    expect(WebKitProcess::findNetworkProcess() == 0, "a zombie is not found");
+    expect(WebKitProcess::aNetworkProcessEnding(), "a zombie is ending");
+
+    waitpid(child, nullptr, 0);
+    expect(!WebKitProcess::aNetworkProcessEnding(), "reaped, nothing is ending");
+    std::fflush(stderr);
+    return held;
+}
+
+// A network process that WebKit started after the engine last looked for one, and that ended
+// before any watched it, still tells a load's lost connection from a transport error.
+TEST(WebKitProcessTableTest, AnUnwatchedNetworkProcessIsEndingFromItsEndUntilItIsReaped) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(_exit(networkStandInEndsAsItsEntrySays() ? 0 : 1), ::testing::ExitedWithCode(0),
+                "");
+}
+
 // A child named as WebKit names its web processes, holding megabytes of its own until killed.
 class WebProcessStandIn {
 public:

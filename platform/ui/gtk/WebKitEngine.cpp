@@ -229,6 +229,9 @@ void WebKitEngine::Impl::applySize() {
 
 void WebKitEngine::Impl::onResourceStarted(WebKitWebView*, WebKitWebResource* resource,
                                            WebKitURIRequest*, gpointer data) {
+    // A page whose document is in already can start WebKit's network process only now, for a
+    // picture or a frame, with no event of its load after.
+    process().watchNetworkProcess();
     static_cast<Impl*>(data)->bound.resourceStarted(resource);
 }
 

@@ -562,7 +562,11 @@ void WebKitProcess::watchNetworkProcess() {
 }
 
 bool WebKitProcess::networkProcessEndedUnder() {
-    if (!watch_.source) return false;
+    if (!watch_.source) {
+        if (!aNetworkProcessEnding()) return false;
+        networkProcessEnded();
+        return true;
+    }
     pollfd ended{watch_.fd, POLLIN, 0};
     if (!processEnding(watch_.pid) && poll(&ended, 1, kNetworkEndWaitMs) <= 0) return false;
     g_source_remove(watch_.source);

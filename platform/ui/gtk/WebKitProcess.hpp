@@ -106,11 +106,14 @@ public:
     int networkProcess() const { return watch_.pid; }
     // Our child named as WebKit names its network process, if one runs and is not ending.
     static int findNetworkProcess();
+    // Whether a child of ours named so is ending: exiting, or ended and not yet reaped.
+    static bool aNetworkProcessEnding();
     // Whether process pid has begun to exit, or has ended (a zombie, or no longer there).
     static bool processEnding(int pid);
-    // A load failed for want of its connection: whether the network process watched has ended
-    // or is ending (its sockets close as it exits, before it is gone); when it has, every load in
-    // flight fails now, as the watch's end would have it.
+    // A load failed for want of its connection: whether the network process has ended or is
+    // ending (its sockets close as it exits, before it is gone); when it has, every load in
+    // flight fails now, as the watch's end would have it. One that WebKit started after the
+    // last look for it, and that ended before any watched it, counts while it is not reaped.
     bool networkProcessEndedUnder();
     // What the network process has received so far, in bytes: what its sockets received, and
     // what it grew by as it decoded what they received.

@@ -100,17 +100,30 @@ void forEachWebProcess(const std::function<void(const ProcessEntry&)>& each) {
 
 }  // namespace
 
+namespace {
+
+void forEachNetworkProcess(const std::function<void(const ProcessEntry&)>& each) {
+    forEachProcess([&, parent = getpid()](const ProcessEntry& process) {
+        if (process.parent == parent && process.name.rfind("WebKitNetwork", 0) == 0) each(process);
+    });
+}
+
+}  // namespace
+
 // Our child named as WebKit names its network process, if one runs (not one that is ending or
 // has ended and waits to be reaped).
 int WebKitProcess::findNetworkProcess() {
     int found = 0;
-    forEachProcess([&, parent = getpid()](const ProcessEntry& process) {
-        if (!found && process.parent == parent && !process.ending &&
-            process.name.rfind("WebKitNetwork", 0) == 0) {
-            found = process.pid;
-        }
+    forEachNetworkProcess([&](const ProcessEntry& process) {
+        if (!found && !process.ending) found = process.pid;
     });
     return found;
+}
+
+bool WebKitProcess::aNetworkProcessEnding() {
+    bool ending = false;
+    forEachNetworkProcess([&](const ProcessEntry& process) { ending = ending || process.ending; });
+    return ending;
 }
 
 bool WebKitProcess::processEnding(int pid) {
@@ -149,7 +162,8 @@ void WebKitProcess::setAsideWebProcess(int pid) {
 }
 
 void WebKitProcess::setAsideWebProcesses() {
-    forEachWebProcess([](const ProcessEntry& process) { setAsideWebProcess(process.pid); });
+    forEachWebProcess(
+        [](const ProcessEntry& process) { setAside().emplace(process.pid, process.started); });
 }
 
 }  // namespace ui::webkit
