@@ -346,10 +346,12 @@ TEST_F(HostilePageTest, APageThatAllocatesWithoutEndFailsAndGivesItsMemoryBack) 
     ui::WebKitEngine::setWebProcessLimit(limit);
     // The page grows once loaded: while its load is open, the growth of the web process is
     // charged to the load (PageByteBound), which a busy machine's slow load would meet first.
+    // step() takes 32 MB; grow() takes 128 MB a turn of the page's loop, without end.
     const std::string page =
-        "<html><body><p>article</p><script>const kept = []; function grow() { for (let i = 0; "
-        "i < 16; ++i) kept.push(new Float64Array(1 << 20).fill(i + Math.random())); "
-        "setTimeout(grow, 0); }</script></body></html>";
+        "<html><body><p>article</p><script>const kept = []; function take(arrays) { for (let "
+        "i = 0; i < arrays; ++i) kept.push(new Float64Array(1 << 20).fill(i + Math.random())); } "
+        "function step() { take(4); } function grow() { take(16); setTimeout(grow, 0); }"
+        "</script></body></html>";
     enum class Ends { Shown, Left };
     struct Case {
         const char* name;
@@ -371,15 +373,22 @@ TEST_F(HostilePageTest, APageThatAllocatesWithoutEndFailsAndGivesItsMemoryBack) 
             };
         };
         ASSERT_TRUE(loadHTML(*web, page));
-        run(*web, "grow(); 'growing'");
         if (c.ends == Ends::Left) {
-            // Past two thirds of the limit, which a web process of ours settles under.
-            ASSERT_TRUE(waitWithClock(watching([&] { return webProcessMegabytes() > 400; })))
-                << peak << " MB at most";
+            // Past two thirds of the limit, which a web process of ours settles under, in steps
+            // that stay below the limit (at its own pace, the page would grow past it between
+            // two of this test's looks on a busy machine); then left as it grows on.
+            for (int steps = 0; webProcessMegabytes() <= 400; ++steps) {
+                ASSERT_LT(steps, 32) << webProcessMegabytes() << " MB";
+                ASSERT_EQ(run(*web, "step(); 'grown'"), "grown");
+                peak = std::max(peak, webProcessMegabytes());
+            }
+            ASSERT_EQ(recorder_->failed, failed) << "ended below the limit";
+            run(*web, "grow(); 'growing'");
             web.reset();
             EXPECT_TRUE(waitWithClock(watching([&] { return webProcessMegabytes() < 256; })))
                 << webProcessMegabytes() << " MB held after the page went";
         } else {
+            run(*web, "grow(); 'growing'");
             ASSERT_TRUE(waitWithClock(watching([&] { return recorder_->failed > failed; })))
                 << peak << " MB at most";
             EXPECT_EQ(recorder_->lastError.code, ui::WebError::kProcessEnded);
