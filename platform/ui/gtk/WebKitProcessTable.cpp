@@ -98,10 +98,6 @@ void forEachWebProcess(const std::function<void(const ProcessEntry&)>& each) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 void forEachNetworkProcess(const std::function<void(const ProcessEntry&)>& each) {
     forEachProcess([&, parent = getpid()](const ProcessEntry& process) {
         if (process.parent == parent && process.name.rfind("WebKitNetwork", 0) == 0) each(process);
