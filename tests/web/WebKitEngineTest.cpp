@@ -639,9 +639,12 @@ TEST_F(WebEngineTest, AFirstPaintBeforeTheCommitIsPicturedAtTheCommit) {
         env_.loop().runDueTasks();
         EXPECT_FALSE(engine->snapshot()) << "nothing is pictured before the commit";
 
+        // The commit's picture is drawn from the widget at once, and the widget still shows the
+        // text then: WebKit may have been drawing the page anew meanwhile.
+        ASSERT_TRUE(webtest::runDueTasksUntil(env_.loop(), widgetShowsText));
         engine->holdCommitForTesting(false);
         env_.loop().runDueTasks();
-        ASSERT_TRUE(engine->snapshot());
+        ASSERT_TRUE(engine->snapshot()) << "the widget shows the text now: " << widgetShowsText();
         EXPECT_TRUE(textIn(*engine->snapshot()));
         EXPECT_TRUE(web->isLoading()) << "its picture is still on its way";
     }

@@ -4,11 +4,61 @@
 #include "tests/web/WebTestSupport.hpp"
 
 #include <cmath>
+#include <cstdio>
 
 #include "platform/core/RunLoop.hpp"
 #include "platform/ui/gtk/WebKitEngine.hpp"
 
 namespace webtest {
+
+namespace {
+
+// Runs loop's tasks (unless runTasks is false) and GLib's events until done() holds or limit has
+// passed; done()'s last answer.
+bool waitOn(core::RunLoop& loop, const std::function<bool()>& done, bool runTasks,
+            std::chrono::seconds limit) {
+    bool guardFired = false;
+    guint guard = g_timeout_add_seconds(
+        static_cast<guint>(limit.count()),
+        [](gpointer fired) {
+            *static_cast<bool*>(fired) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &guardFired);
+    for (;;) {
+        if (runTasks) loop.runUntilIdle();
+        if (done() || guardFired) break;
+        g_main_context_iteration(nullptr, TRUE);
+    }
+    if (!guardFired) g_source_remove(guard);
+    return done();
+}
+
+// WebKit's first start in a process (its web and network processes, their fonts, their caches)
+// can take most of a minute under the sanitizers on a busy machine. It is made once, before the
+// program's first test, with minutes for it, so that no test's own limit pays for it: an article
+// page with its picture from the server, as the tests load. A death test's own process, which
+// runs one test of some other fixture, starts nothing.
+void startWebKit(InProcessNewsServer& server) {
+    static bool started = false;
+    if (started || !GTEST_FLAG_GET(internal_run_death_test).empty() ||
+        !ui::WebKitEngine::available()) {
+        return;
+    }
+    started = true;
+    testsupport::TestEnvironment env;
+    ui::WebView::setEngineFactory(ui::WebKitEngine::factory());
+    auto recorder = std::make_shared<Recorder>();
+    auto view = ui::create<ui::WebView>(ui::Rect(0, 0, 320, 400));
+    view->setDelegate(recorder);
+    view->loadRequest(server.baseUrl() + "/news/page?catid=3&id=100000&img=1&font=20&lang=ug");
+    const auto ended = [&] { return recorder->finished > 0 || recorder->failed > 0; };
+    if (!waitOn(env.loop(), ended, true, std::chrono::minutes(5))) {
+        std::fprintf(stderr, "WebKit did not load its first page in five minutes\n");
+    }
+}
+
+}  // namespace
 
 bool Recorder::webViewShouldStartLoad(ui::WebView&, const std::string& url,
                                       ui::WebNavigationType type) {
@@ -44,6 +94,7 @@ InProcessNewsServer* WebEngineTest::server_ = nullptr;
 void WebEngineTest::SetUpTestSuite() {
     server_ = new InProcessNewsServer;
     ASSERT_TRUE(server_->start());
+    startWebKit(*server_);
 }
 
 void WebEngineTest::TearDownTestSuite() {
@@ -60,21 +111,7 @@ void WebEngineTest::SetUp() {
 
 bool WebEngineTest::waitFor(const std::function<bool()>& done, bool runTasks,
                             std::chrono::seconds limit) {
-    bool guardFired = false;
-    guint guard = g_timeout_add_seconds(
-        static_cast<guint>(limit.count()),
-        [](gpointer fired) {
-            *static_cast<bool*>(fired) = true;
-            return G_SOURCE_REMOVE;
-        },
-        &guardFired);
-    for (;;) {
-        if (runTasks) env_.loop().runUntilIdle();
-        if (done() || guardFired) break;
-        g_main_context_iteration(nullptr, TRUE);
-    }
-    if (!guardFired) g_source_remove(guard);
-    return done();
+    return waitOn(env_.loop(), done, runTasks, limit);
 }
 
 bool WebEngineTest::load(ui::WebView& view, const std::string& url) {
