@@ -37,14 +37,10 @@ bool waitOn(core::RunLoop& loop, const std::function<bool()>& done, bool runTask
 // WebKit's first start in a process (its web and network processes, their fonts, their caches)
 // can take most of a minute under the sanitizers on a busy machine. It is made once, before the
 // program's first test, with minutes for it, so that no test's own limit pays for it: an article
-// page with its picture from the server, as the tests load. A death test's own process, which
-// runs one test of some other fixture, starts nothing.
+// page with its picture from the server, as the tests load.
 void startWebKit(InProcessNewsServer& server) {
     static bool started = false;
-    if (started || !GTEST_FLAG_GET(internal_run_death_test).empty() ||
-        !ui::WebKitEngine::available()) {
-        return;
-    }
+    if (started || !ui::WebKitEngine::available()) return;
     started = true;
     testsupport::TestEnvironment env;
     ui::WebView::setEngineFactory(ui::WebKitEngine::factory());
