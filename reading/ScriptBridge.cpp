@@ -84,12 +84,29 @@ std::string ScriptBridge::scriptStringLiteral(const std::string& text) {
     return out + "'";
 }
 
+namespace {
+
+// Whether the script reads id as a number that prints back as id: digits without a leading zero,
+// at most 2^53, past which a number literal is rounded (a 40-digit id would reach the page as
+// 1.2345678901234568e+39).
+bool exactScriptNumber(const std::string& id) {
+    constexpr std::string_view kLargest = "9007199254740992";
+    if (id.empty() || id.size() > kLargest.size() || (id.size() > 1 && id.front() == '0'))
+        return false;
+    for (char c : id)
+        if (c < '0' || c > '9') return false;
+    return id.size() < kLargest.size() || id <= kLargest;
+}
+
+}  // namespace
+
 std::optional<std::string> ScriptBridge::fetchScript(const std::string& id) {
     if (id.empty() || id.size() > kMaxIdLength) return std::nullopt;
-    // As the page wrote it: a number in the script would be rounded past 2^53 (a 40-digit id
-    // reaches the page as 1.2345678901234568e+39), and the page's store keys its notifications by
-    // their text either way.
-    return "jsBridge.popNotificationObject(" + scriptStringLiteral(id) + ")";
+    // Pages number their notifications, and a page's store may key them by that number: an id
+    // the script reads exactly goes as a number. Any other id goes as the text the page wrote,
+    // never as script.
+    const std::string argument = exactScriptNumber(id) ? id : scriptStringLiteral(id);
+    return "jsBridge.popNotificationObject(" + argument + ")";
 }
 
 template <class Entry>

@@ -22,8 +22,8 @@
       this.received.push({ name: name, userInfo: userInfo === undefined ? null : userInfo });
       document.body.setAttribute('data-last-event', String(name));
     },
-    // id: the text the notification was announced under ("12"), which keys the store as the
-    // number it was kept under does.
+    // id: the number the notification was announced under (12), or its text where a number
+    // would not hold it exactly; either keys the store.
     popNotificationObject: function (id) {
       var found = store[id];
       delete store[id];

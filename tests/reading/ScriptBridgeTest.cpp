@@ -104,7 +104,7 @@ TEST_F(ScriptBridgeTest, CommandsAreReadFromTheHostAndNeverLoaded) {
         const char* heard;   // what the delegate hears, "" for nothing
         bool logged;
     } cases[] = {
-        {"jsbridge://PostNotificationWithId-12", "jsBridge.popNotificationObject('12')",
+        {"jsbridge://PostNotificationWithId-12", "jsBridge.popNotificationObject(12)",
          R"(notification article {"message":"playTV"})", false},
         {"JSBRIDGE://PostNotificationWithId-a-b", "jsBridge.popNotificationObject('a-b')",
          R"(notification article {"message":"playTV"})", false},
@@ -140,10 +140,17 @@ TEST_F(ScriptBridgeTest, PageIdsAndNamesGoIntoScriptsOnlyAsLiterals) {
         std::string id;
         std::string script;
     } fetches[] = {
-        // Numbers too, as written: past 2^53 a number literal would not be the page's id.
-        {"12", "jsBridge.popNotificationObject('12')"},
+        // Numbers the script reads exactly go as numbers, as the page numbers its notifications.
+        {"12", "jsBridge.popNotificationObject(12)"},
+        {"0", "jsBridge.popNotificationObject(0)"},
+        {"9007199254740992", "jsBridge.popNotificationObject(9007199254740992)"},
+        {"999999999999999", "jsBridge.popNotificationObject(999999999999999)"},
+        // Any other digits as written: a leading zero, or past 2^53, where a number literal would
+        // not be the page's id.
         {"007", "jsBridge.popNotificationObject('007')"},
+        {"00", "jsBridge.popNotificationObject('00')"},
         {"9007199254740993", "jsBridge.popNotificationObject('9007199254740993')"},
+        {"10000000000000000", "jsBridge.popNotificationObject('10000000000000000')"},
         {"1234567890123456789012345678901234567890",
          "jsBridge.popNotificationObject('1234567890123456789012345678901234567890')"},
         {std::string(64, '9'), "jsBridge.popNotificationObject('" + std::string(64, '9') + "')"},
@@ -342,7 +349,7 @@ TEST_F(ScriptBridgeTest, AFloodOfCommandsIsLoggedOncePerKindAndKeptBounded) {
 
     EXPECT_EQ(delegate_->log.size(), 5000u);
     EXPECT_LE(view->evaluatedScripts().size(), 2 * ui::WebView::kScriptsKept);
-    EXPECT_EQ(view->evaluatedScripts().back(), "jsBridge.popNotificationObject('4999')");
+    EXPECT_EQ(view->evaluatedScripts().back(), "jsBridge.popNotificationObject(4999)");
     EXPECT_EQ(ScriptBridge::fetchScript(longText), std::nullopt);
 }
 

@@ -108,7 +108,8 @@ TEST_F(ScriptBridgeEngineTest, NotificationsQueuedBeforeThePageIsReadyArriveOnIt
 }
 
 // A page may number its notifications past what a script's numbers hold: each is fetched by the
-// id it was announced under, and the page's own numbering still works beside them.
+// id it was announced under, and the page's own numbering still works beside them, a store keyed
+// by number as much as one keyed by text.
 TEST_F(ScriptBridgeEngineTest, AnIdOfAnyLengthFetchesItsOwnNotification) {
     openArticle("zh");
     // The page's store is its own; a page that numbers its notifications its own way keeps them
@@ -138,6 +139,22 @@ TEST_F(ScriptBridgeEngineTest, AnIdOfAnyLengthFetchesItsOwnNotification) {
     evaluate("jsBridge.postNotification('article', {message: 'playTV'}); 1");
     ASSERT_TRUE(waitFor([&] { return !delegate_->received.empty(); }));
     EXPECT_EQ(delegate_->received[0].name, "article");
+
+    // A page that keys its store by number (a Map tells 12 from '12') is asked for the number.
+    evaluate(
+        "window.numbered = new Map([[12, {name: 'numbered', userInfo: null}]]);"
+        "var before = jsBridge.popNotificationObject;"
+        "jsBridge.popNotificationObject = function (id) {"
+        "  if (!window.numbered.has(id)) return before.call(jsBridge, id);"
+        "  var found = window.numbered.get(id); window.numbered.delete(id);"
+        "  return JSON.stringify(found);"
+        "}; 1");
+    delegate_->received.clear();
+    bridge_->webViewShouldStartLoad(*view_, "jsbridge://PostNotificationWithId-12",
+                                    ui::WebNavigationType::Other);
+    ASSERT_TRUE(waitFor([&] { return !delegate_->received.empty(); }));
+    EXPECT_EQ(delegate_->received[0].name, "numbered");
+    EXPECT_EQ(evaluate("String(window.numbered.size)"), "0");
 }
 
 // Ids the page sends are never run as script: the page's store is asked for them as strings,
