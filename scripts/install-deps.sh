@@ -20,6 +20,8 @@ packages=(
   libwebkit2gtk-4.1-dev libgtk-3-dev xvfb xauth
   # The walks in a window click through the X server's XTest extension, as a mouse would.
   libxtst-dev
+  # The HTTP client's tests serve HTTP/2 over TLS of their own.
+  libnghttp2-dev libssl-dev
 )
 
 missing=()

@@ -159,6 +159,8 @@ struct Active {
     const HttpClient* owner = nullptr;
     HttpClient::Transfer transfer;
     HttpClient::Delivery deliver;
+    // The certificates (PEM) a test's server is trusted by, when not empty.
+    std::string trustedForTesting;
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
     HttpClient::Result result;
@@ -167,8 +169,8 @@ struct Active {
     // The attempt ends at deadline however steadily it moves (the total time-out), and once
     // nothing has been received or sent for the time-out since lastMoved; moved is what libcurl
     // counted received and sent by then. libcurl counts bodies only, and hears of headers a whole
-    // line at a time: the connection's socket (once the connection is made) tells of every byte,
-    // socketMoved being its count at the last look.
+    // line at a time: the connection's socket (once the connection is made), which no other
+    // transfer uses meanwhile, tells of every byte, socketMoved being its count at the last look.
     std::chrono::steady_clock::time_point deadline;
     std::chrono::steady_clock::time_point lastMoved;
     curl_off_t moved = 0;
@@ -359,6 +361,11 @@ struct Active {
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!trustedForTesting.empty()) {
+            curl_blob authorities{trustedForTesting.data(), trustedForTesting.size(),
+                                  CURL_BLOB_COPY};
+            curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &authorities);
+        }
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
         // The time-out is a silence, which the engine watches (Engine::endSilences); libcurl
         // bounds the connection phase by it, and the whole attempt by the total.
@@ -412,6 +419,11 @@ class HttpClient::Engine : public core::RunLoop::WaitSource,
 public:
     explicit Engine(core::RunLoop& loop) : loop_(&loop), loopAlive_(loop.lifetime()) {
         multi_ = curl_multi_init();
+        // A transfer's silence is read from its connection's socket, so no two transfers share
+        // one at once: HTTP/2's streams go over connections of their own rather than side by
+        // side on one, where one answer's bytes would keep a silent one alive. A connection
+        // still serves the transfers that follow one another on it.
+        curl_multi_setopt(multi_, CURLMOPT_PIPELINING, CURLPIPE_NOTHING);
         loop.setWaitSource(this);
     }
 
@@ -444,6 +456,7 @@ public:
         active->owner = owner;
         active->transfer = std::move(transfer);
         active->deliver = std::move(deliver);
+        active->trustedForTesting = owner->trustedForTesting_;
         active->result.attempts = 1;
         active->beginAttempt();
         loop_->beginExternalWork();

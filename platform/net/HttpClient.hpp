@@ -17,14 +17,15 @@ namespace net {
 
 // The transport under every HttpRequest. Transfers run on the thread of the run loop they
 // deliver to: each loop that has transfers gets one libcurl multi handle, shared by every client
-// on that loop, so that connections, name look-ups and TLS sessions are reused across requests;
-// it is the loop's wait source, so the loop sleeps on the sockets and its own wake-ups together,
-// and a finished transfer's result is queued on the same thread without any hand-over between
-// threads. The loop counts a transfer as pending work until its result is queued, so tests on
-// the virtual clock wait for it with runUntilIdle(). TLS certificates and host names are always
-// verified. A server cannot make the client hold more than a transfer's body limit, nor keep it
-// silent past its time-out, nor keep it past its total time-out however steadily it trickles;
-// nothing thrown inside a call-back of libcurl leaves it.
+// on that loop, so that connections, name look-ups and TLS sessions are reused across requests
+// (a connection by one transfer at a time, HTTP/2's too); it is the loop's wait source, so the loop
+// sleeps on the sockets and its own wake-ups together, and a finished transfer's result is queued
+// on the same thread without any hand-over between threads. The loop counts a transfer as pending
+// work until its result is queued, so tests on the virtual clock wait for it with runUntilIdle().
+// TLS certificates and host names are always verified. A server cannot make the client hold more
+// than a transfer's body limit, nor keep it silent past its time-out (whatever else it sends
+// meanwhile), nor keep it past its total time-out however steadily it trickles; nothing thrown
+// inside a call-back of libcurl leaves it.
 class HttpClient {
 public:
     struct Transfer {
@@ -70,6 +71,10 @@ public:
     static HttpClient& shared();
     // Ends the shared client's transfers; the next shared() makes a new one.
     static void resetSharedForTesting();
+    // The transfers this client starts from now on trust the certificates in pem (a test
+    // server's own) instead of the system's authorities; certificates and host names are verified
+    // all the same.
+    void trustOnlyForTesting(std::string pem) { trustedForTesting_ = std::move(pem); }
 
     // The cookies received during this run (requests that use session cookies send and add to it).
     CookieStore& sessionCookies() { return sessionCookies_; }
@@ -101,6 +106,7 @@ private:
 
     CookieStore sessionCookies_;
     core::Duration defaultTimeout_ = std::chrono::seconds(10);
+    std::string trustedForTesting_;
     std::shared_ptr<Engine> engine_;
     std::shared_ptr<const void> lifetime_ = std::make_shared<int>(0);
 };

@@ -24,6 +24,7 @@
 #include "platform/net/HttpClient.hpp"
 #include "platform/net/HttpRequest.hpp"
 #include "platform/net/ResponseCache.hpp"
+#include "tests/platform/net/TlsHttp2Server.hpp"
 #include "tests/support/LoopbackServer.hpp"
 #include "tests/support/RequestOutcome.hpp"
 #include "tests/support/TestEnvironment.hpp"
@@ -545,6 +546,62 @@ INSTANTIATE_TEST_SUITE_P(EitherLoop, SilenceTest, ::testing::Values(false, true)
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "InGlibsContext" : "OnItsOwn";
                          });
+
+// Transfers under way at once never share a connection, HTTP/2's included: on a shared one, an
+// answer that flows would keep a silent one's socket moving, and the silent one would fail only at
+// its total time-out, minutes on. A transfer that follows another takes a connection again.
+TEST_F(HostileServerTest, ASilenceIsItsOwnBesideAnAnswerThatFlowsFromTheSameServer) {
+    using Result = net::HttpClient::Result;
+    // Nine time-outs of pieces, a tenth of one apart.
+    constexpr int kPieces = 90;
+    std::optional<Result> flowing, stalled, next;
+    bool stalledWhileFlowing = false;
+    std::chrono::steady_clock::duration stalledLasted{};
+    http2test::TlsHttp2Server h2;
+    h2.answer("/flowing", {.pieces = kPieces, .pace = kStep});
+    h2.answer("/stalled", {.ends = false});
+    h2.answer("/next", {.pieces = 1});
+    auto transferTo = [&](const std::string& path) {
+        net::HttpClient::Transfer transfer;
+        transfer.url = h2.url(path);
+        transfer.timeout = kTimeOut;
+        return transfer;
+    };
+    // The stalled answer is asked for once the flowing one's connection is up and answering, where
+    // a client that multiplexes sends it as one more stream.
+    h2.setOnHead([&](const std::string& path) {
+        if (path != "/flowing") return;
+        loop->post([&] {
+            const auto began = std::chrono::steady_clock::now();
+            client.start(transferTo("/stalled"), *loop, [&, began](Result result) {
+                stalledLasted = std::chrono::steady_clock::now() - began;
+                stalledWhileFlowing = !flowing;
+                stalled = std::move(result);
+            });
+        });
+    });
+    ASSERT_TRUE(h2.start());
+    client.trustOnlyForTesting(h2.certificate());
+
+    client.start(transferTo("/flowing"), *loop,
+                 [&](Result result) { flowing = std::move(result); });
+    loop->runUntilIdle();
+    ASSERT_TRUE(flowing && stalled);
+    EXPECT_TRUE(flowing->answered) << flowing->error.message;
+    EXPECT_EQ(flowing->response.body.size(), kPieces * http2test::TlsHttp2Server::kPiece.size());
+    EXPECT_FALSE(stalled->answered);
+    EXPECT_EQ(stalled->error.kind, net::HttpError::Kind::TimedOut);
+    EXPECT_TRUE(stalledWhileFlowing) << "the stalled answer failed only once the other had ended";
+    EXPECT_GE(stalledLasted, kTimeOut);
+    EXPECT_EQ(h2.mostStreamsAtOnce(), 1);
+    EXPECT_EQ(h2.connections(), 2) << "a connection for each of the two";
+
+    client.start(transferTo("/next"), *loop, [&](Result result) { next = std::move(result); });
+    loop->runUntilIdle();
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(next->answered) << next->error.message;
+    EXPECT_EQ(h2.connections(), 2) << "the next transfer took a connection again";
+}
 
 TEST_F(HostileServerTest, EachCookieBelongsToTheAnswerThatSetIt) {
     LoopbackServer& other = otherHost;
