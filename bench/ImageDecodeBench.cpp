@@ -2,9 +2,11 @@
 // libjpeg alone decoding the same bytes into a buffer of its own; and the bound a hostile file
 // meets, the arithmetic-coded file a fuzzer found and a progressive file of the largest size
 // whose scans go over its blocks again and again, against an ordinary decode of a picture of that
-// size.
+// size. And the largest PNG decoded for a list's thumbnail: interlaced, its passes read into the
+// thumbnail as they come, against the same picture stored in rows, read row by row.
 
 #include <benchmark/benchmark.h>
+#include <png.h>
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <cstddef>
@@ -104,9 +106,54 @@ const std::string& endlessFixture() {
     return bytes;
 }
 
-void decodeThroughImage(benchmark::State& state, const std::string& bytes, bool decodes) {
+// A PNG of width x height as libpng's encoder writes it, RGB: gradients under a grid of lines.
+std::string encodePng(int width, int height, bool interlaced) {
+    std::string bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &bytes,
+        [](png_structp to, png_bytep data, png_size_t length) {
+            static_cast<std::string*>(png_get_io_ptr(to))
+                ->append(reinterpret_cast<char*>(data), length);
+        },
+        nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const int passes = png_set_interlace_handling(png);
+    std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const bool line = x % 64 == 0 || y % 64 == 0;
+                row[3 * x] = static_cast<png_byte>(x * 255 / width);
+                row[3 * x + 1] = static_cast<png_byte>(line ? 200 : y * 255 / height);
+                row[3 * x + 2] = static_cast<png_byte>(x < width / 2 ? (x ^ y) & 0xff : 220);
+            }
+            png_write_row(png, row.data());
+        }
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
+const std::string& largestPng() {
+    static const std::string bytes = encodePng(4096, 4096, false);
+    return bytes;
+}
+
+const std::string& largestInterlacedPng() {
+    static const std::string bytes = encodePng(4096, 4096, true);
+    return bytes;
+}
+
+void decodeThroughImage(benchmark::State& state, const std::string& bytes, bool decodes,
+                        ui::DecodeSize shown = {}) {
     for (auto _ : state) {
-        ui::ImagePtr image = ui::Image::decode(bytes, 1, ui::ImageLimits{});
+        ui::ImagePtr image = ui::Image::decode(bytes, 1, ui::ImageLimits{}, shown);
         if ((image != nullptr) != decodes) {
             state.SkipWithError(decodes ? "not decoded" : "decoded");
             break;
@@ -131,8 +178,8 @@ void decodeWithLibjpeg(benchmark::State& state, const std::string& bytes) {
         std::vector<JSAMPLE> pixels(static_cast<std::size_t>(info.output_width) *
                                     info.output_height * 4);
         while (info.output_scanline < info.output_height) {
-            JSAMPROW rows[] = {pixels.data() +
-                               static_cast<std::size_t>(info.output_scanline) * info.output_width * 4};
+            JSAMPROW rows[] = {pixels.data() + static_cast<std::size_t>(info.output_scanline) *
+                                                   info.output_width * 4};
             jpeg_read_scanlines(&info, rows, 1);
         }
         jpeg_finish_decompress(&info);
@@ -167,5 +214,16 @@ void BM_LibjpegDecodesLargestJpeg(benchmark::State& state) {
     decodeWithLibjpeg(state, largest());
 }
 BENCHMARK(BM_LibjpegDecodesLargestJpeg)->Unit(benchmark::kMillisecond);
+
+// Both into a list's thumbnail: the interlaced one into sums of the thumbnail's size, pass by pass.
+void BM_DecodeInterlacedPngForThumbnail(benchmark::State& state) {
+    decodeThroughImage(state, largestInterlacedPng(), true, {200, 140});
+}
+BENCHMARK(BM_DecodeInterlacedPngForThumbnail)->Unit(benchmark::kMillisecond);
+
+void BM_DecodePngInRowsForThumbnail(benchmark::State& state) {
+    decodeThroughImage(state, largestPng(), true, {200, 140});
+}
+BENCHMARK(BM_DecodePngInRowsForThumbnail)->Unit(benchmark::kMillisecond);
 
 }  // namespace

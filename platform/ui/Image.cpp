@@ -23,11 +23,11 @@
 #include "platform/core/Bundle.hpp"
 #include "platform/ui/Device.hpp"
 #include "platform/ui/GifDecoder.hpp"
+#include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/ImageShrinker.hpp"
 #include "platform/ui/JpegDecoder.hpp"
 #include "platform/ui/JpegEncoder.hpp"
 #include "platform/ui/PngDecoder.hpp"
-#include "platform/ui/GraphicsContext.hpp"
 
 namespace ui {
 
@@ -74,12 +74,6 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> pngSize(std::string_view 
     return std::pair{bigEndian(16), bigEndian(20)};
 }
 
-std::optional<std::uint64_t> pngPixels(std::string_view bytes) {
-    auto size = pngSize(bytes);
-    if (!size) return std::nullopt;
-    return size->first * size->second;
-}
-
 // The loader for the formats we read, by their signatures; nullptr for anything else, so that
 // bytes from the network never reach the other loaders gdk-pixbuf may have.
 const char* formatOf(std::string_view bytes) {
@@ -87,44 +81,6 @@ const char* formatOf(std::string_view bytes) {
     if (bytes.starts_with("\xff\xd8\xff")) return "jpeg";
     if (bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a")) return "gif";
     return nullptr;
-}
-
-// A PNG decoded by cairo, always as premultiplied ARGB32 (cairo makes an opaque PNG RGB24);
-// nullptr for a damaged one, or when a stop is requested while it is read. The caller has
-// checked its size.
-cairo_surface_t* surfaceFromPng(std::string_view bytes, const std::stop_token& stop = {}) {
-    struct Reader {
-        std::string_view bytes;
-        const std::stop_token& stop;
-        std::size_t offset = 0;
-    } reader{bytes, stop};
-    cairo_surface_t* decoded = cairo_image_surface_create_from_png_stream(
-        [](void* closure, unsigned char* data, unsigned int length) {
-            auto* from = static_cast<Reader*>(closure);
-            if (length > from->bytes.size() - from->offset || from->stop.stop_requested()) {
-                return CAIRO_STATUS_READ_ERROR;
-            }
-            std::memcpy(data, from->bytes.data() + from->offset, length);
-            from->offset += length;
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &reader);
-    if (cairo_surface_status(decoded) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(decoded);
-        return nullptr;
-    }
-    if (cairo_image_surface_get_format(decoded) == CAIRO_FORMAT_ARGB32) return decoded;
-    const int width = cairo_image_surface_get_width(decoded);
-    const int height = cairo_image_surface_get_height(decoded);
-    cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(argb);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, decoded, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(decoded);
-    cairo_surface_flush(argb);
-    return argb;
 }
 
 double scaleFromFileName(const std::filesystem::path& file) {
@@ -140,18 +96,6 @@ double scaleFromFileName(const std::filesystem::path& file) {
 bool hasScaleSuffix(std::string_view base) {
     return base.size() >= 3 && base.back() == 'x' && base[base.size() - 3] == '@' &&
            base[base.size() - 2] >= '1' && base[base.size() - 2] <= '9';
-}
-
-bool isQuarterTurn(ImageOrientation orientation) {
-    switch (orientation) {
-        case ImageOrientation::Left:
-        case ImageOrientation::Right:
-        case ImageOrientation::LeftMirrored:
-        case ImageOrientation::RightMirrored:
-            return true;
-        default:
-            return false;
-    }
 }
 
 std::string lowercase(std::string_view text) {
@@ -171,24 +115,46 @@ ImagePtr shrunkToShown(ImagePtr image, DecodeSize shown) {
     if (w >= width && h >= height) return image;
     cairo_surface_t* shrunk = ImageShrinker::shrink(image->surface(), w, h);
     if (!shrunk) return nullptr;
-    return Image::fromSurface(shrunk, image->scale() * w / width, image->orientation());
+    return Image::fromSurface(shrunk, decodedScale(image->scale(), width, height, w, h),
+                              image->orientation());
 }
 
 }  // namespace
 
 std::pair<int, int> DecodeSize::scaledSize(int fromWidth, int fromHeight) const {
-    if (isWhole() || fromWidth <= 0 || fromHeight <= 0) return {fromWidth, fromHeight};
+    if (fromWidth <= 0 || fromHeight <= 0) return {fromWidth, fromHeight};
     const double w = fromWidth;
     const double h = fromHeight;
-    double k = std::max(width / w, height / h);
-    const double most = 4.0 * width * height;
-    if (k * k * w * h > most) k = std::sqrt(most / (w * h));
+    double k = 1;
+    if (!isWhole()) {
+        k = std::max(width / w, height / h);
+        const double most = 4.0 * width * height;
+        if (k * k * w * h > most) k = std::sqrt(most / (w * h));
+    }
+    k = std::min(k, kMostBitmapSide / std::max(w, h));
     if (k >= 1) return {fromWidth, fromHeight};
     // A hair under a whole pixel is that pixel: the box's side is met, not passed by one.
     auto side = [&](double length) {
-        return std::max(1, static_cast<int>(std::ceil(length * k - 1e-6)));
+        return std::clamp(static_cast<int>(std::ceil(length * k - 1e-6)), 1, kMostBitmapSide);
     };
     return {std::min(fromWidth, side(w)), std::min(fromHeight, side(h))};
+}
+
+bool isQuarterTurn(ImageOrientation orientation) {
+    switch (orientation) {
+        case ImageOrientation::Left:
+        case ImageOrientation::Right:
+        case ImageOrientation::LeftMirrored:
+        case ImageOrientation::RightMirrored:
+            return true;
+        default:
+            return false;
+    }
+}
+
+double decodedScale(double scale, int fromWidth, int fromHeight, int width, int height) {
+    if (fromWidth <= 0 || fromHeight <= 0) return scale;
+    return fromWidth >= fromHeight ? scale * width / fromWidth : scale * height / fromHeight;
 }
 
 void Image::SurfaceRelease::operator()(cairo_surface_t* surface) const {
@@ -215,13 +181,8 @@ cairo_surface_t* Image::surface() const {
 }
 
 void Image::decodeKeptPng() const {
-    cairo_surface_t* decoded = surfaceFromPng(keptPng_);
+    cairo_surface_t* decoded = PngDecoder::decode(keptPng_, pixelWidth_, pixelHeight_, {}).surface;
     // A file damaged past its header still has the size it promised: it shows as nothing.
-    if (decoded && (cairo_image_surface_get_width(decoded) != pixelWidth_ ||
-                    cairo_image_surface_get_height(decoded) != pixelHeight_)) {
-        cairo_surface_destroy(decoded);
-        decoded = nullptr;
-    }
     if (!decoded)
         decoded = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth_, pixelHeight_);
     surface_.reset(decoded);
@@ -292,31 +253,25 @@ ImagePtr Image::decodeWithin(std::string_view bytes, double scale, const ImageLi
         return jpeg.image;
     }
 
-    std::optional<std::uint64_t> pixels = pngPixels(bytes);
-    if (!pixels || *pixels > limits.stillPixels()) {
-        why = pixels ? ImageDecodeError::TooLarge : ImageDecodeError::Damaged;
+    auto size = pngSize(bytes);
+    if (!size || size->first == 0 || size->second == 0) {
+        why = ImageDecodeError::Damaged;
+        return nullptr;
+    }
+    if (size->first * size->second > limits.stillPixels()) {
+        why = ImageDecodeError::TooLarge;
         return nullptr;
     }
     // PNGs go straight into a drawing surface: a general loader fills a buffer of its own and
-    // converts it again, which costs twice the decoding of the launch image.
-    // One larger than shown is read a row at a time into the size shown; one whose rows come in
-    // passes (interlaced) is shrunk as soon as it is decoded whole. Either way no view or cache
-    // holds it whole.
-    if (auto size = pngSize(bytes); size && !shown.isWhole()) {
-        const auto [w, h] = shown.scaledSize(static_cast<int>(size->first),
-                                             static_cast<int>(size->second));
-        if (static_cast<std::uint64_t>(w) < size->first ||
-            static_cast<std::uint64_t>(h) < size->second) {
-            if (cairo_surface_t* shrunk = PngDecoder::decodeShrunk(bytes, w, h, stop)) {
-                return fromSurface(shrunk, scale * w / static_cast<double>(size->first),
-                                   ImageOrientation::Up);
-            }
-        }
-    }
-    ImagePtr image = shrunkToShown(
-        fromSurface(surfaceFromPng(bytes, stop), scale, ImageOrientation::Up), shown);
-    if (!image) why = stop.stop_requested() ? ImageDecodeError::Stopped : ImageDecodeError::Damaged;
-    return image;
+    // converts it again. One larger than shown is read a row at a time into the size shown, and
+    // an interlaced one pass by pass into sums of that size, so no view or cache holds it whole.
+    const int fromWidth = static_cast<int>(size->first);
+    const int fromHeight = static_cast<int>(size->second);
+    const auto [w, h] = shown.scaledSize(fromWidth, fromHeight);
+    PngDecoder::Result png = PngDecoder::decode(bytes, w, h, stop);
+    why = png.error;
+    return fromSurface(png.surface, decodedScale(scale, fromWidth, fromHeight, w, h),
+                       ImageOrientation::Up);
 }
 
 namespace {

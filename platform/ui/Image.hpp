@@ -41,6 +41,9 @@ enum class ImageOrientation {
     RightMirrored,  // 7: transposed across the other diagonal
 };
 
+// Whether the orientation turns the bitmap a quarter, so that its width is seen as its height.
+bool isQuarterTurn(ImageOrientation orientation);
+
 // The most a decoded image may hold. Pictures come from the network, where a few hundred bytes
 // can declare gigabytes of pixels, so sizes are checked from the headers before anything of that
 // size is made.
@@ -71,6 +74,10 @@ struct ImageLimits {
     std::uint64_t stillPixels() const { return std::min(framePixels, totalPixels); }
 };
 
+// The longest side a bitmap may have: cairo makes no image surface longer either way. A picture
+// longer than this (a strip of 1 x 60,000) is decoded smaller, as a whole.
+inline constexpr int kMostBitmapSide = 32767;
+
 // The pixels a picture is shown over, so that it is decoded at that size rather than its own: a
 // picture of 4,096 x 4,096 pixels holds 64 MB, and a list's thumbnail needs some 200 x 140.
 // Nothing (0 by 0) asks for the picture's own size.
@@ -85,8 +92,14 @@ struct DecodeSize {
     // or stretched) has a pixel of the picture for each of its own. A picture far wider or
     // taller than the box would cover it only at nearly its own size; it is held to four times
     // the box's pixels, a little soft in that one direction rather than the size of a poster.
+    // With or without a box, no side is longer than kMostBitmapSide.
     std::pair<int, int> scaledSize(int width, int height) const;
 };
+
+// The scale of a picture of fromWidth by fromHeight pixels at scale, decoded at width by height,
+// so that it keeps its size in points: measured along its longer side, which rounding to whole
+// pixels moves least (a strip's short side may not shrink at all).
+double decodedScale(double scale, int fromWidth, int fromHeight, int width, int height);
 
 // Why a decode gave nothing.
 enum class ImageDecodeError {
@@ -117,9 +130,10 @@ public:
     static ImagePtr decode(std::string_view bytes, double scale, const ImageLimits& limits,
                            ImageDecodeError* error = nullptr, std::stop_token stop = {});
     // As above, a still picture larger than shown decoded at the size it is shown
-    // (DecodeSize::scaledSize): a JPEG by libjpeg at that size directly, a PNG or a GIF shrunk
-    // right after it is decoded. The image keeps its size in points, with fewer pixels to a point;
-    // an animation keeps its own size (its frames are bounded by ImageLimits already).
+    // (DecodeSize::scaledSize): a JPEG by libjpeg at the eighth of its size above that, a PNG
+    // read into that size row by row (pass by pass when interlaced), a GIF shrunk right after it
+    // is decoded. The image keeps its size in points, with fewer pixels to a point; an animation
+    // keeps its own size (its frames are bounded by ImageLimits already).
     static ImagePtr decode(std::string_view bytes, double scale, const ImageLimits& limits,
                            DecodeSize shown, ImageDecodeError* error = nullptr,
                            std::stop_token stop = {});

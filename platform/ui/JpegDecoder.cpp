@@ -55,7 +55,8 @@ struct Decoding {
     const std::stop_token* stop = nullptr;
     bool scaleDown = false;
     DecodeSize shown;
-    int wantedWidth = 0;  // the size shown, when smaller than what libjpeg gives
+    ImageOrientation orientation = ImageOrientation::Up;
+    int wantedWidth = 0;  // the size to give, when smaller than what libjpeg gives
     int wantedHeight = 0;
     bool created = false;
     bool reading = true;  // still absorbing scans, before rows are given out
@@ -179,11 +180,55 @@ std::optional<ImageOrientation> exifOrientation(const unsigned char* data, std::
     return std::nullopt;
 }
 
-ImageOrientation orientationFromMarkers(const jpeg_decompress_struct& info) {
-    for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
-        if (marker->marker != JPEG_APP0 + 1) continue;
-        if (auto orientation = exifOrientation(marker->data, marker->data_length)) {
-            return *orientation;
+// The orientation of the file's first EXIF block that gives one, wherever the block stands:
+// before the first scan, as cameras write it, or between scans or after them, where libjpeg
+// reads it only once the scans before it are read, after the size to decode at is chosen. The
+// bytes are walked as libjpeg walks them: segments with their lengths, and after a scan's header
+// its coded data, up to the first marker that is not a stuffed byte or a restart.
+ImageOrientation orientationInFile(std::string_view bytes) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    std::size_t at = 2;  // past the start of the image
+    while (at + 1 < size) {
+        if (data[at] != 0xFF) {
+            // Coded data, or bytes between segments that libjpeg would skip.
+            const void* mark = std::memchr(data + at, 0xFF, size - at);
+            if (!mark) break;
+            at = static_cast<std::size_t>(static_cast<const unsigned char*>(mark) - data);
+            continue;
+        }
+        const unsigned marker = data[at + 1];
+        if (marker == 0xD9) break;  // the end of the image
+        // A fill byte, a stuffed zero in coded data, a restart, a start of image: no length.
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            at += 2;
+            continue;
+        }
+        if (at + 4 > size) break;
+        const std::size_t length = std::size_t{data[at + 2]} << 8 | data[at + 3];
+        if (length < 2) break;
+        if (marker == JPEG_APP0 + 1) {
+            const std::size_t body = std::min(length - 2, size - (at + 4));
+            if (auto orientation = exifOrientation(data + at + 4, body)) return *orientation;
+        }
+        at += 2 + length;
+        // A scan's coded data follows its header.
+        if (marker == 0xDA) {
+            while (at + 1 < size) {
+                const void* mark = std::memchr(data + at, 0xFF, size - at - 1);
+                if (!mark) {
+                    at = size;
+                    break;
+                }
+                at = static_cast<std::size_t>(static_cast<const unsigned char*>(mark) - data);
+                const unsigned next = data[at + 1];
+                if (next != 0x00 && next != 0xFF && (next < 0xD0 || next > 0xD7)) break;
+                at += next == 0xFF ? 1 : 2;
+            }
         }
     }
     return ImageOrientation::Up;
@@ -210,8 +255,8 @@ void readPixels(Decoding& decoding) {
     info.mem->max_memory_to_use = kMostCoefficientBytes;
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(decoding.bytes.data()),
                  static_cast<unsigned long>(decoding.bytes.size()));
-    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) giveUp(decoding, ImageDecodeError::Damaged);
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
+        giveUp(decoding, ImageDecodeError::Damaged);
 
     const ImageLimits& limits = *decoding.limits;
     const std::uint64_t mostPixels = limits.stillPixels();
@@ -220,7 +265,8 @@ void readPixels(Decoding& decoding) {
         const std::uint64_t h = (info.image_height + denominator - 1) / denominator;
         return w * h <= mostPixels;
     };
-    if (info.image_width == 0 || info.image_height == 0) giveUp(decoding, ImageDecodeError::Damaged);
+    if (info.image_width == 0 || info.image_height == 0)
+        giveUp(decoding, ImageDecodeError::Damaged);
     unsigned denominator = 1;
     while (!fits(denominator)) {
         if (!decoding.scaleDown || denominator == 8) giveUp(decoding, ImageDecodeError::TooLarge);
@@ -228,34 +274,30 @@ void readPixels(Decoding& decoding) {
     }
     // libjpeg decodes at any eighth of the size directly: the smallest that still covers the size
     // shown, which is then shrunk to it. The shown size is as seen, the stored bitmap may be
-    // turned a quarter.
-    unsigned eighths = 8 / denominator;
-    if (!decoding.shown.isWhole()) {
-        DecodeSize box = decoding.shown;
-        switch (orientationFromMarkers(info)) {
-            case ImageOrientation::Left:
-            case ImageOrientation::Right:
-            case ImageOrientation::LeftMirrored:
-            case ImageOrientation::RightMirrored:
-                std::swap(box.width, box.height);
-                break;
-            default:
-                break;
-        }
-        const std::pair<int, int> wanted = box.scaledSize(static_cast<int>(info.image_width),
-                                                          static_cast<int>(info.image_height));
-        const int w = wanted.first;
-        const int h = wanted.second;
-        auto covers = [&](unsigned n) {
-            return (std::uint64_t{info.image_width} * n + 7) / 8 >= static_cast<std::uint64_t>(w) &&
-                   (std::uint64_t{info.image_height} * n + 7) / 8 >= static_cast<std::uint64_t>(h);
-        };
-        unsigned n = 1;
-        while (n < eighths && !covers(n)) ++n;
-        eighths = n;
-        decoding.wantedWidth = w;
-        decoding.wantedHeight = h;
-    }
+    // turned a quarter. A strip longer than a bitmap may be is decoded at an eighth that a
+    // bitmap holds, and shrunk to what scaledSize gives with or without a box.
+    DecodeSize box = decoding.shown;
+    if (isQuarterTurn(decoding.orientation)) std::swap(box.width, box.height);
+    const std::pair<int, int> wanted =
+        box.scaledSize(static_cast<int>(info.image_width), static_cast<int>(info.image_height));
+    const int w = wanted.first;
+    const int h = wanted.second;
+    auto eighthsOf = [](JDIMENSION length, unsigned n) {
+        return (std::uint64_t{length} * n + 7) / 8;
+    };
+    auto covers = [&](unsigned n) {
+        return eighthsOf(info.image_width, n) >= static_cast<std::uint64_t>(w) &&
+               eighthsOf(info.image_height, n) >= static_cast<std::uint64_t>(h);
+    };
+    auto held = [&](unsigned n) {
+        return std::max(eighthsOf(info.image_width, n), eighthsOf(info.image_height, n)) <=
+               static_cast<std::uint64_t>(kMostBitmapSide);
+    };
+    unsigned eighths = 1;
+    while (eighths < 8 / denominator && !covers(eighths)) ++eighths;
+    while (eighths > 1 && !held(eighths)) --eighths;
+    decoding.wantedWidth = w;
+    decoding.wantedHeight = h;
     info.scale_num = eighths;
     info.scale_denom = 8;
 
@@ -281,9 +323,8 @@ void readPixels(Decoding& decoding) {
     jpeg_start_decompress(&info);
     decoding.reading = false;
 
-    decoding.surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width),
-                                   static_cast<int>(height));
+    decoding.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width),
+                                                  static_cast<int>(height));
     if (cairo_surface_status(decoding.surface) != CAIRO_STATUS_SUCCESS) {
         giveUp(decoding, ImageDecodeError::Damaged);
     }
@@ -291,21 +332,22 @@ void readPixels(Decoding& decoding) {
     unsigned char* data = cairo_image_surface_get_data(decoding.surface);
     const std::ptrdiff_t stride = cairo_image_surface_get_stride(decoding.surface);
     // CMYK comes out four bytes a pixel as well, into rows of libjpeg's own pool, which it frees.
-    JSAMPARRAY inks =
-        cmyk ? (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                         width * 4, kRowsAtOnce)
-             : nullptr;
+    JSAMPARRAY inks = cmyk ? (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info),
+                                                       JPOOL_IMAGE, width * 4, kRowsAtOnce)
+                           : nullptr;
 
     JSAMPROW rows[kRowsAtOnce];
     while (info.output_scanline < height) {
         const JDIMENSION first = info.output_scanline;
         const JDIMENSION count = std::min<JDIMENSION>(kRowsAtOnce, height - first);
-        for (JDIMENSION i = 0; i < count; ++i) rows[i] = cmyk ? inks[i] : data + (first + i) * stride;
+        for (JDIMENSION i = 0; i < count; ++i)
+            rows[i] = cmyk ? inks[i] : data + (first + i) * stride;
         const JDIMENSION read = jpeg_read_scanlines(&info, rows, count);
         // The bytes are all there, so libjpeg never waits for more: no rows is a broken file.
         if (read == 0) giveUp(decoding, ImageDecodeError::Damaged);
         if (cmyk) {
-            for (JDIMENSION i = 0; i < read; ++i) cmykToCairo(inks[i], data + (first + i) * stride, width);
+            for (JDIMENSION i = 0; i < read; ++i)
+                cmykToCairo(inks[i], data + (first + i) * stride, width);
         }
     }
     cairo_surface_mark_dirty(decoding.surface);
@@ -335,6 +377,7 @@ JpegDecoder::Result JpegDecoder::decode(std::string_view bytes, double scale,
     decoding.stop = &stop;
     decoding.scaleDown = scaleDown;
     decoding.shown = shown;
+    decoding.orientation = orientationInFile(bytes);
     decoding.info.err = jpeg_std_error(&decoding.errors);
     decoding.errors.error_exit = failed;
     decoding.errors.emit_message = ignoreMessage;
@@ -343,25 +386,29 @@ JpegDecoder::Result JpegDecoder::decode(std::string_view bytes, double scale,
     decoding.progress.progress_monitor = monitor;
 
     if (!run(decoding)) return {nullptr, decoding.error};
-    const ImageOrientation orientation = orientationFromMarkers(decoding.info);
     const int fullWidth = static_cast<int>(decoding.info.image_width);
+    const int fullHeight = static_cast<int>(decoding.info.image_height);
     jpeg_destroy_decompress(&decoding.info);
     cairo_surface_t* surface = decoding.surface;
     const int width = cairo_image_surface_get_width(surface);
     const int height = cairo_image_surface_get_height(surface);
     if (decoding.wantedWidth > 0 &&
         (decoding.wantedWidth < width || decoding.wantedHeight < height)) {
-        cairo_surface_t* shrunk = ImageShrinker::shrink(
-            surface, std::min(width, decoding.wantedWidth), std::min(height, decoding.wantedHeight));
+        cairo_surface_t* shrunk =
+            ImageShrinker::shrink(surface, std::min(width, decoding.wantedWidth),
+                                  std::min(height, decoding.wantedHeight));
         cairo_surface_destroy(surface);
         if (!shrunk) return {nullptr, ImageDecodeError::Damaged};
         surface = shrunk;
     }
-    // A picture decoded at the size shown keeps its size in points, with fewer pixels to a point.
-    if (!shown.isWhole()) {
-        scale *= cairo_image_surface_get_width(surface) / static_cast<double>(fullWidth);
+    // A picture decoded at the size shown, or held to a bitmap's longest side, keeps its size in
+    // points, with fewer pixels to a point.
+    if (!shown.isWhole() || decoding.wantedWidth < fullWidth ||
+        decoding.wantedHeight < fullHeight) {
+        scale = decodedScale(scale, fullWidth, fullHeight, cairo_image_surface_get_width(surface),
+                             cairo_image_surface_get_height(surface));
     }
-    ImagePtr image = Image::fromSurface(surface, scale, orientation);
+    ImagePtr image = Image::fromSurface(surface, scale, decoding.orientation);
     if (!image) return {nullptr, ImageDecodeError::Damaged};
     return {std::move(image), ImageDecodeError::None};
 }

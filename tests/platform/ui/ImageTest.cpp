@@ -3,11 +3,23 @@
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+// jpeglib.h needs size_t and FILE declared before it.
+#include <cstddef>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -63,8 +75,8 @@ std::string encodeJpeg(const ImagePtr& image) {
     return bytes;
 }
 
-// The JPEG with an EXIF block saying orientation, as cameras write it.
-std::string withExifOrientation(std::string jpeg, int orientation) {
+// An EXIF block (an APP1 segment) saying orientation.
+std::string exifSegment(int orientation) {
     std::string tiff("II*\x00\x08\x00\x00\x00", 8);
     tiff += std::string("\x01\x00", 2);                          // one entry
     tiff += std::string("\x12\x01\x03\x00\x01\x00\x00\x00", 8);  // Orientation, SHORT, 1
@@ -76,8 +88,12 @@ std::string withExifOrientation(std::string jpeg, int orientation) {
     std::string segment("\xff\xe1", 2);
     segment.push_back(static_cast<char>(length >> 8));
     segment.push_back(static_cast<char>(length & 0xFF));
-    segment += payload;
-    jpeg.insert(2, segment);  // right after the start-of-image marker
+    return segment + payload;
+}
+
+// The JPEG with an EXIF block saying orientation, as cameras write it.
+std::string withExifOrientation(std::string jpeg, int orientation) {
+    jpeg.insert(2, exifSegment(orientation));  // right after the start-of-image marker
     return jpeg;
 }
 
@@ -420,6 +436,134 @@ ImagePtr halvesPicture(int width, int height) {
     return Image::fromSurface(surface, 1);
 }
 
+// A PNG as an encoder stores one: rows of 8-bit RGBA whose colour is not premultiplied (a clear
+// pixel keeps a colour of its own), each row filtered with none and deflated; in Adam7's seven
+// passes when interlaced. With runOn, compressed zeros follow the last row for that many more
+// bytes and the stream never ends, as in a file whose data runs on past its picture.
+struct PngPicture {
+    int width = 0;
+    int height = 0;
+    std::function<std::uint32_t(int x, int y)> rgba;  // 0xRRGGBBAA
+    bool interlaced = false;
+    std::size_t runOn = 0;
+};
+
+std::string encodePng(const PngPicture& picture) {
+    // Every pixel once and a filter byte a row: at most a row a pass more than the rows alone.
+    std::string rows;
+    rows.reserve((std::size_t{1} + 4 * static_cast<std::size_t>(picture.width)) *
+                 static_cast<std::size_t>(picture.height + 7));
+    auto addRow = [&](int y, int first, int step) {
+        if (first >= picture.width) return;
+        rows.push_back('\0');  // filtered with none
+        for (int x = first; x < picture.width; x += step) {
+            const std::uint32_t c = picture.rgba(x, y);
+            const char bytes[] = {static_cast<char>(c >> 24), static_cast<char>(c >> 16),
+                                  static_cast<char>(c >> 8), static_cast<char>(c)};
+            rows.append(bytes, 4);
+        }
+    };
+    if (picture.interlaced) {
+        // Each pass: its first row and column, and the steps between its rows and its columns.
+        static constexpr int kPasses[7][4] = {{0, 0, 8, 8}, {0, 4, 8, 8}, {4, 0, 8, 4},
+                                              {0, 2, 4, 4}, {2, 0, 4, 2}, {0, 1, 2, 2},
+                                              {1, 0, 2, 1}};
+        for (const auto& [top, left, down, across] : kPasses) {
+            for (int y = top; y < picture.height; y += down) addRow(y, left, across);
+        }
+    } else {
+        for (int y = 0; y < picture.height; ++y) addRow(y, 0, 1);
+    }
+    z_stream z{};
+    deflateInit(&z, Z_BEST_SPEED);
+    std::string stream;
+    auto deflateAll = [&](const std::string& in, int flush) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+        z.avail_in = static_cast<uInt>(in.size());
+        char out[1 << 16];
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(out);
+            z.avail_out = sizeof out;
+            deflate(&z, flush);
+            stream.append(out, sizeof out - z.avail_out);
+        } while (z.avail_out == 0);
+    };
+    deflateAll(rows, picture.runOn > 0 ? Z_FULL_FLUSH : Z_FINISH);
+    if (picture.runOn > 0) {
+        // A megabyte of zeros flushed whole: bytes that may follow themselves any number of times.
+        const std::size_t end = stream.size();
+        deflateAll(std::string(std::size_t{1} << 20, '\0'), Z_FULL_FLUSH);
+        const std::string zeros = stream.substr(end);
+        while (stream.size() - end < picture.runOn) stream += zeros;
+    }
+    deflateEnd(&z);
+
+    std::string header;
+    imagefixtures::appendBe32(header, static_cast<std::uint32_t>(picture.width));
+    imagefixtures::appendBe32(header, static_cast<std::uint32_t>(picture.height));
+    header += std::string("\x08\x06\x00\x00", 4);  // 8 bits, RGBA, deflate, filter 0
+    header.push_back(picture.interlaced ? '\x01' : '\x00');
+    std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + imagefixtures::pngChunk("IHDR", header);
+    for (std::size_t at = 0; at < stream.size(); at += 1 << 16) {
+        png += imagefixtures::pngChunk("IDAT", std::string_view(stream).substr(at, 1 << 16));
+    }
+    return png + imagefixtures::pngChunk("IEND", "");
+}
+
+// The JPEG rewritten progressive, its coefficients as they were (as a lossless transcoder does
+// it), with an EXIF block saying orientation after its first scan, where libjpeg reads it only
+// once it has read that scan.
+std::string progressiveWithLateExif(const std::string& jpeg, int orientation) {
+    jpeg_decompress_struct in{};
+    jpeg_error_mgr inErrors{};
+    in.err = jpeg_std_error(&inErrors);
+    jpeg_create_decompress(&in);
+    jpeg_mem_src(&in, reinterpret_cast<const unsigned char*>(jpeg.data()),
+                 static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&in, TRUE);
+    jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&in);
+    jpeg_compress_struct out{};
+    jpeg_error_mgr outErrors{};
+    out.err = jpeg_std_error(&outErrors);
+    jpeg_create_compress(&out);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&out, &buffer, &size);
+    jpeg_copy_critical_parameters(&in, &out);
+    jpeg_simple_progression(&out);
+    jpeg_write_coefficients(&out, coefficients);
+    jpeg_finish_compress(&out);
+    jpeg_destroy_compress(&out);
+    jpeg_finish_decompress(&in);
+    jpeg_destroy_decompress(&in);
+    std::string progressive(reinterpret_cast<const char*>(buffer), size);
+    std::free(buffer);
+    // The first scan's coded data runs from its header to the first marker that is not a
+    // stuffed byte or a restart.
+    auto byte = [&](std::size_t at) { return static_cast<unsigned char>(progressive[at]); };
+    std::size_t at = progressive.find("\xff\xda", 2);
+    at += 2 + (std::size_t{byte(at + 2)} << 8 | byte(at + 3));
+    while (
+        !(byte(at) == 0xff && byte(at + 1) != 0 && (byte(at + 1) < 0xd0 || byte(at + 1) > 0xd7))) {
+        ++at;
+    }
+    progressive.insert(at, exifSegment(orientation));
+    return progressive;
+}
+
+// The picture decoded for shown, expected whole at width by height pixels; nullptr when it gave
+// nothing.
+ImagePtr expectDecodedAt(const std::string& bytes, ui::DecodeSize shown, int width, int height) {
+    ImageDecodeError error = ImageDecodeError::Damaged;
+    ImagePtr image = Image::decode(bytes, 1, ImageLimits{}, shown, &error);
+    EXPECT_EQ(error, ImageDecodeError::None);
+    if (image) {
+        EXPECT_EQ(image->pixelWidth(), width);
+        EXPECT_EQ(image->pixelHeight(), height);
+    }
+    return image;
+}
+
 // A picture shown smaller than it is holds the pixels it is shown with, not its own: 4,096 x
 // 4,096 pixels are 64 MB, a list's thumbnail of them 160 kB.
 TEST(ImageTest, APictureIsDecodedAtTheSizeItIsShown) {
@@ -428,12 +572,29 @@ TEST(ImageTest, APictureIsDecodedAtTheSizeItIsShown) {
     const std::string jpegPhoto = *halvesPicture(4000, 3000)->jpegData(0.8);
     const std::string pngWide = *halvesPicture(3000, 1000)->pngData();
     const std::string jpegSmall = *halvesPicture(640, 480)->jpegData(0.8);
+    // Stored 1600 x 1200, seen 1200 x 1600: its box is turned too.
+    const std::string jpegTurnedLate =
+        progressiveWithLateExif(*halvesPicture(1600, 1200)->jpegData(0.8), 6);
+    auto halves = [](int width) {
+        return [width](int x, int) { return x < width / 2 ? 0xff0000ffu : 0x0000ffffu; };
+    };
+    const std::string pngInterlaced = encodePng({2000, 1500, halves(2000), true});
+    const std::string pngRunningOn = encodePng({1024, 768, halves(1024), false, 256 << 10});
+    // Half its pixels clear, and green where they are, which only the clear ones' weight (none)
+    // keeps out of the colours around them.
+    auto halvesHalfClear = [](int x, int y) {
+        if ((x + y) % 2 != 0) return 0x00ff0000u;
+        return x < 200 ? 0xff0000ffu : 0x0000ffffu;
+    };
+    const std::string pngHalfClear = encodePng({400, 300, halvesHalfClear});
+    const std::string pngHalfClearInterlaced = encodePng({400, 300, halvesHalfClear, true});
     struct Case {
         const char* name;
         const std::string& bytes;
         ui::DecodeSize shown;
         int width;  // decoded
         int height;
+        double alpha = 1;  // of the halves
     };
     const Case cases[] = {
         {"JPEG 4096 in a list's thumbnail", jpeg4096, {200, 140}, 200, 200},
@@ -442,35 +603,186 @@ TEST(ImageTest, APictureIsDecodedAtTheSizeItIsShown) {
         {"PNG 4096 across the screen", png4096, {750, 500}, 750, 750},
         {"JPEG 4000 x 3000 covers the box's taller side", jpegPhoto, {750, 1334}, 1779, 1334},
         {"PNG 3000 x 1000 in a half-width cell", pngWide, {360, 240}, 720, 240},
+        {"JPEG turned by EXIF after its first scan covers the box as seen",
+         jpegTurnedLate,
+         {200, 140},
+         267,
+         200},
+        {"interlaced PNG in a list's thumbnail", pngInterlaced, {200, 140}, 200, 150},
+        {"PNG whose data runs on past its last row", pngRunningOn, {200, 140}, 200, 150},
+        {"PNG whose data runs on, as it is", pngRunningOn, {2048, 1536}, 1024, 768},
+        {"half-clear PNG", pngHalfClear, {200, 140}, 200, 150, 0.5},
+        {"half-clear interlaced PNG", pngHalfClearInterlaced, {200, 140}, 200, 150, 0.5},
         {"JPEG smaller than shown, as it is", jpegSmall, {750, 1334}, 640, 480},
         {"JPEG 4096 with no size shown, as it is", jpeg4096, {}, 4096, 4096},
         {"PNG 4096 with no size shown, as it is", png4096, {}, 4096, 4096},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ImageDecodeError error = ImageDecodeError::Damaged;
-        ImagePtr image = Image::decode(c.bytes, 1, ImageLimits{}, c.shown, &error);
+        ImagePtr image = expectDecodedAt(c.bytes, c.shown, c.width, c.height);
         ASSERT_TRUE(image);
-        EXPECT_EQ(error, ImageDecodeError::None);
-        EXPECT_EQ(image->pixelWidth(), c.width);
-        EXPECT_EQ(image->pixelHeight(), c.height);
-        // The same picture in points, with fewer pixels to a point.
+        // The same picture in points, with fewer pixels to a point: as long along its longer
+        // side, which rounding to whole pixels moves least.
+        ImagePtr whole = Image::decode(c.bytes);
+        ASSERT_TRUE(whole);
         const ui::Size size = image->size();
-        const ui::Size own = Image::decode(c.bytes)->size();
-        EXPECT_NEAR(size.width, own.width, own.width / 1000);
-        EXPECT_NEAR(size.height, own.height, own.height / 200);
-        // The halves stay where they were, shrunk rather than sampled.
+        const ui::Size own = whole->size();
+        const bool wide = own.width >= own.height;
+        EXPECT_NEAR(size.width, own.width, own.width / (wide ? 1000 : 200));
+        EXPECT_NEAR(size.height, own.height, own.height / (wide ? 200 : 1000));
+        // The halves stay where they were, shrunk rather than sampled, in their own colours
+        // however clear.
         const Color left = image->pixel(c.width / 4, c.height / 2);
         const Color right = image->pixel(c.width * 3 / 4, c.height / 2);
         EXPECT_GT(left.red, 0.9);
         EXPECT_LT(left.blue, 0.1);
         EXPECT_GT(right.blue, 0.9);
         EXPECT_LT(right.red, 0.1);
+        EXPECT_NEAR(left.alpha, c.alpha, 0.02);
+        EXPECT_NEAR(right.alpha, c.alpha, 0.02);
     }
     // A picture far wider than its box is held to four times the box's pixels, still as wide.
     const auto [w, h] = ui::DecodeSize{100, 100}.scaledSize(16000, 500);
     EXPECT_LE(static_cast<long>(w) * h, 4 * 100 * 100 + w + h);
     EXPECT_NEAR(static_cast<double>(w) / h, 32, 1);
+}
+
+// A picture longer than a bitmap may be (cairo makes none longer than 32,767 pixels either way)
+// is decoded smaller as a whole, keeping its length in points; with a box, to what the box asks.
+// An interlaced one is shrunk pass by pass: it is never held at its own size.
+TEST(ImageTest, APictureLongerThanABitmapMayBeIsDecodedSmaller) {
+    const Color teal = Color::rgb255(0x20, 0x90, 0x80);
+    auto strip = [](int width, int height, bool interlaced) {
+        return encodePng({width, height, [](int, int) { return 0x209080ffu; }, interlaced});
+    };
+    const std::string tall = strip(1, 60000, false);
+    const std::string wide = strip(60000, 1, false);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        ui::DecodeSize shown;
+        int width;  // decoded
+        int height;
+        double length;  // the longer side, in points
+        Color colour;
+    } cases[] = {
+        {"PNG 1 x 60000 in a list's thumbnail", tall, {200, 140}, 1, 32767, 60000, teal},
+        {"PNG 60000 x 1 in a list's thumbnail", wide, {200, 140}, 32767, 1, 60000, teal},
+        {"PNG 60000 x 1 with no size shown", wide, {}, 32767, 1, 60000, teal},
+        {"interlaced PNG 40000 x 4 in a small box",
+         strip(40000, 4, true),
+         {100, 100},
+         20000,
+         2,
+         40000,
+         teal},
+        {"JPEG 60000 x 8 with no size shown, at the largest eighth a bitmap holds",
+         flatJpeg(60000, 8),
+         {},
+         30000,
+         4,
+         60000,
+         Color::rgb255(0x30, 0x80, 0xc0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImagePtr image = expectDecodedAt(c.bytes, c.shown, c.width, c.height);
+        ASSERT_TRUE(image);
+        EXPECT_NEAR(std::max(image->size().width, image->size().height), c.length, 1);
+        expectColor(image->pixel(c.width / 2, c.height / 2), c.colour, "colour");
+    }
+}
+
+// The most the process's resident memory grew by while work ran, in bytes; nullopt where the
+// kernel keeps no peak that can be reset.
+std::optional<std::size_t> peakGrowth(const std::function<void()>& work) {
+    auto peak = []() -> std::optional<std::size_t> {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("VmHWM:")) return std::stoull(line.substr(6)) * 1024;
+        }
+        return std::nullopt;
+    };
+    std::ofstream reset("/proc/self/clear_refs");
+    reset << '5' << std::flush;  // the peak from here on
+    const std::optional<std::size_t> before = peak();
+    if (!reset || !before) return std::nullopt;
+    work();
+    const std::optional<std::size_t> after = peak();
+    if (!after) return std::nullopt;
+    return *after - *before;
+}
+
+// An interlaced picture spreads each of its passes over all of it, yet one shown smaller is read
+// into the size shown as its passes come: 4,096 x 3,072 pixels would hold 48 MB, which the
+// allocator maps afresh, and a thumbnail's sums hold 640 kB.
+TEST(ImageTest, AnInterlacedPngShownSmallerIsNeverHeldWhole) {
+    const std::string png = encodePng(
+        {4096, 3072, [](int x, int y) { return (x ^ y) & 8 ? 0xe04020ffu : 0x2040e0ffu; }, true});
+    ImagePtr image;
+    const std::optional<std::size_t> growth = peakGrowth([&] {
+        image = Image::decode(png, 1, ImageLimits{}, {200, 140});
+    });
+    if (!growth) GTEST_SKIP() << "no resettable peak of resident memory";
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 200);
+    EXPECT_EQ(image->pixelHeight(), 150);
+    EXPECT_LT(*growth, std::size_t{16} << 20);
+}
+
+// An interlaced PNG, whose passes each spread over the whole picture, comes out as the same
+// picture stored in rows but for rounding: shrunk or at its own size, translucent, and small
+// enough that some passes hold nothing.
+TEST(ImageTest, AnInterlacedPngIsTheSamePictureAsOneInRows) {
+    auto detailed = [](int x, int y) {
+        const std::uint32_t r = (x * 37 + y * 11) & 0xff;
+        const std::uint32_t g = (x * y) & 0xff;
+        const std::uint32_t b = (x ^ y) * 9 & 0xff;
+        const std::uint32_t a = (x + 3 * y) % 5 == 0 ? 0 : (x * 7 + y * 13) & 0xff;
+        return r << 24 | g << 16 | b << 8 | a;
+    };
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        ui::DecodeSize shown;
+    } cases[] = {
+        {"a photo in a thumbnail", 640, 480, {200, 140}},
+        {"shrunk by an uneven share", 37, 23, {10, 7}},
+        {"a column, shrunk", 1, 500, {1, 5}},
+        // Sums of the size asked would outweigh the picture: it is read whole, then shrunk.
+        {"shrunk a little", 37, 23, {30, 20}},
+        {"at its own size", 37, 23, {}},
+        {"narrower than the passes' steps", 3, 2, {}},
+        {"one pixel", 1, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImagePtr inRows = Image::decode(encodePng({c.width, c.height, detailed}), 1, {}, c.shown);
+        ImagePtr inPasses =
+            Image::decode(encodePng({c.width, c.height, detailed, true}), 1, {}, c.shown);
+        ASSERT_TRUE(inRows);
+        ASSERT_TRUE(inPasses);
+        ASSERT_EQ(inPasses->pixelWidth(), inRows->pixelWidth());
+        ASSERT_EQ(inPasses->pixelHeight(), inRows->pixelHeight());
+        EXPECT_EQ(inPasses->size(), inRows->size());
+        int differing = 0;
+        for (int y = 0; y < inRows->pixelHeight(); ++y) {
+            for (int x = 0; x < inRows->pixelWidth(); ++x) {
+                const Color a = inRows->pixel(x, y);
+                const Color b = inPasses->pixel(x, y);
+                // Premultiplied, as stored: a byte apart at most.
+                const double most = 1.01 / 255;
+                if (std::abs(a.alpha - b.alpha) > most ||
+                    std::abs(a.red * a.alpha - b.red * b.alpha) > most ||
+                    std::abs(a.green * a.alpha - b.green * b.alpha) > most ||
+                    std::abs(a.blue * a.alpha - b.blue * b.alpha) > most) {
+                    if (differing++ == 0) ADD_FAILURE() << "first differs at " << x << ", " << y;
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 TEST(ImageTest, JpegKeepsItsStoredBitmapAndTakesTheExifOrientation) {
