@@ -27,6 +27,7 @@
 #include "platform/ui/Window.hpp"
 #include "tests/support/TestEnvironment.hpp"
 #include "views/IMTextField.hpp"
+#include "views/ProgressHUD.hpp"
 #include "views/ToastView.hpp"
 
 namespace accountstest {
@@ -128,6 +129,15 @@ protected:
     }
 
     ui::ViewControllerPtr top() const { return navigation_->topViewController(); }
+
+    // Whether a form's spinner is over it.
+    static bool hudShown(ui::ViewController& form) {
+        for (const auto& view : form.view()->subviews()) {
+            if (auto hud = std::dynamic_pointer_cast<ProgressHUD>(view); hud && !hud->isHidden())
+                return hud->superview() != nullptr;
+        }
+        return false;
+    }
 
     // Signs the sample account in through the sign-in screen, which has returned afterwards.
     void signIn(const std::string& password = "secret1");

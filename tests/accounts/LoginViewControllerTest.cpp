@@ -156,7 +156,8 @@ TEST_F(LoginViewControllerTest, EveryFaultEndsInTheLoadFailureToastWithNothingSt
 }
 
 // A session that cannot be written (a full disk, a home that cannot be written) is no sign-in:
-// the form says that it could not be saved and stays, nobody is signed in, and a restart agrees.
+// the form says that it could not be saved and stays, without its spinner, nobody is signed in,
+// and a restart agrees.
 TEST_F(LoginViewControllerTest, ASessionThatCannotBeKeptIsNoSignIn) {
     {
         testsupport::UnwritableSettings unwritable;
@@ -165,6 +166,7 @@ TEST_F(LoginViewControllerTest, ASessionThatCannotBeKeptIsNoSignIn) {
         EXPECT_TRUE(nothingStored());
         advance(LoginViewController::kReturnDelay + SwipeNavigationController::kSlideDuration + 1);
         EXPECT_EQ(top(), login);
+        EXPECT_FALSE(hudShown(*login));
     }
     core::Settings::resetStandardForTesting();
     EXPECT_TRUE(nothingStored());

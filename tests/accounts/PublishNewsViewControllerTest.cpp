@@ -19,7 +19,6 @@
 #include "views/IMButton.hpp"
 #include "views/IMImageView.hpp"
 #include "views/IMTextView.hpp"
-#include "views/ProgressHUD.hpp"
 
 namespace publish_news_view_controller_test {
 
@@ -64,14 +63,6 @@ protected:
 
     void send(PublishNewsViewController& form) {
         press(*std::dynamic_pointer_cast<IMButton>(form.viewForSend()->subviews().front()));
-    }
-
-    static bool hudShown(PublishNewsViewController& form) {
-        for (const auto& view : form.view()->subviews()) {
-            if (auto hud = std::dynamic_pointer_cast<ProgressHUD>(view); hud && !hud->isHidden())
-                return hud->superview() != nullptr;
-        }
-        return false;
     }
 
     // Stored 64 x 32, red on the left, and turned by the camera: its square is red over blue,

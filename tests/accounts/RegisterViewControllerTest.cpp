@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "accounts/MessageCodeRow.hpp"
 #include "frame/records/BaseModel.hpp"
 #include "platform/core/Json.hpp"
@@ -31,7 +36,15 @@ struct Entries {
     std::string summary;
     bool categories = false;
     int ticks = 0;
+    // The name is put in the field as code puts text in, past the field's limit while typing.
+    bool namePastTheFieldsLimit = false;
 };
+
+std::string repeated(std::string_view text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
 
 class RegisterViewControllerTest : public AccountsFixture {
 protected:
@@ -45,7 +58,15 @@ protected:
             {RegisterViewController::kChanelNameTag, &e.name},
         };
         for (const auto& [tag, text] : fields) {
-            if (!text->empty()) enter(*form, tag, *text);
+            if (text->empty()) continue;
+            if (tag == RegisterViewController::kChanelNameTag && e.namePastTheFieldsLimit) {
+                auto field = form->fieldWithTag(tag);
+                field->becomeFirstResponder();
+                field->setText(*text);
+                form->endEditing();
+                continue;
+            }
+            enter(*form, tag, *text);
         }
         if (!e.summary.empty()) {
             auto summary = form->summaryView();
@@ -70,12 +91,17 @@ TEST_F(RegisterViewControllerTest, EachCheckStopsTheSendWithItsOwnToast) {
     struct Case {
         Entries entries;
         const char* key;
+        // The channel name the form keeps, when the case is about it.
+        std::optional<std::string> keptName = std::nullopt;
     };
     auto with = [&full](auto change) {
         Entries e = full;
         change(e);
         return e;
     };
+    // A hundred characters: 200 bytes in Uyghur, 300 in Chinese.
+    const std::string uyghur100 = repeated("قانال", 20);
+    const std::string chinese100 = repeated("频道", 50);
     const Case cases[] = {
         {Entries{}, "WARNING_MOBILE_BLANK"},
         {with([](Entries& e) { e.code.clear(); }), "WARNING_VERIFY_CODE_BLANK"},
@@ -89,17 +115,36 @@ TEST_F(RegisterViewControllerTest, EachCheckStopsTheSendWithItsOwnToast) {
         {with([](Entries& e) { e.name = "12345"; }), "WARNING_CHANEL_NAME_LENGTH"},
         // Two characters outside the basic plane are four units: too short.
         {with([](Entries& e) { e.name = "😀😀"; }), "WARNING_CHANEL_NAME_LENGTH"},
+        // Five Chinese characters are fifteen bytes: too short.
+        {with([](Entries& e) { e.name = "新闻频道名"; }), "WARNING_CHANEL_NAME_LENGTH"},
+        // A hundred characters is the longest name: it passes, and the introduction is met
+        // next. Typed on, the field cuts a hundred and first off; put in past the field, it is
+        // refused.
+        {with([&](Entries& e) { e.name = uyghur100, e.summary.clear(); }),
+         "WARNING_MEDIA_SUMMARY_BLANK", uyghur100},
+        {with([&](Entries& e) { e.name = chinese100, e.summary.clear(); }),
+         "WARNING_MEDIA_SUMMARY_BLANK", chinese100},
+        {with([&](Entries& e) { e.name = uyghur100 + "ى", e.summary.clear(); }),
+         "WARNING_MEDIA_SUMMARY_BLANK", uyghur100},
+        {with([&](Entries& e) { e.name = uyghur100 + "ى", e.namePastTheFieldsLimit = true; }),
+         "WARNING_CHANEL_NAME_LENGTH"},
+        {with([&](Entries& e) { e.name = chinese100 + "名", e.namePastTheFieldsLimit = true; }),
+         "WARNING_CHANEL_NAME_LENGTH"},
         {with([](Entries& e) { e.summary.clear(); }), "WARNING_MEDIA_SUMMARY_BLANK"},
         {with([](Entries& e) { e.summary = "12345"; }), "WARNING_CHANEL_SUMMARY_LENGTH"},
         {with([](Entries& e) { e.categories = false; }), "WARNING_SELECT_CATAGORY"},
         {with([](Entries& e) { e.ticks = 0; }), "WARNING_SELECT_AGREEMENT"},
         {with([](Entries& e) { e.ticks = 2; }), "WARNING_SELECT_AGREEMENT"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.key);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(testing::Message() << "case " << i << ", " << c.key);
         auto form = fill(c.entries);
         send(*form);
         EXPECT_EQ(toast(), Util::get(c.key));
+        if (c.keptName) {
+            EXPECT_EQ(form->storedText(RegisterViewController::kChanelNameTag), *c.keptName);
+        }
         navigation_->popViewController(false);
         settle();
     }

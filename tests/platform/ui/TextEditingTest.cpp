@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -199,30 +200,37 @@ INSTANTIATE_TEST_SUITE_P(Keys, TextEditingTest, ::testing::ValuesIn(kCases),
 // The caret stands where the next character typed goes: beside the character before it (at the
 // start, the one after), on the side that character's script runs to, whatever the direction of
 // the line it is on. Latin, digits or Chinese typed on in a right-to-left (Uyghur) line go on at
-// their right, as Uyghur typed on in a left-to-right line goes on at its left.
+// their right, as Uyghur typed on in a left-to-right line goes on at its left. Between two runs
+// of either direction it is the run before the caret that counts, not the one after: the caret
+// after "abc" in "abc ئالما" laid out right to left stands at the right of "abc" (the line's
+// right end), where Pango's weak cursor is, not at its left, before the space, where the strong
+// one is.
 TEST(TextCaretTest, TheCaretStandsWhereTheNextCharacterGoes) {
     testsupport::TestEnvironment env;
     enum class Side { Left, Right };
     constexpr auto Rtl = TextAlignment::Right;  // laid out right to left, as Uyghur forms are
     constexpr auto Ltr = TextAlignment::Left;
+    constexpr std::size_t kEnd = std::string::npos;
     struct Row {
         const char* name;
         TextAlignment alignment;
         std::string text;
-        bool atEnd;  // else at the start
-        Side side;   // of the text, where the caret stands
+        std::size_t caret;  // bytes into the text; kEnd at its end
+        Side side;          // of the text, where the caret stands
     };
     const Row rows[] = {
-        {"Latin in a right-to-left line, at its end", Rtl, "abc", true, Side::Right},
-        {"Latin in a right-to-left line, at its start", Rtl, "abc", false, Side::Left},
-        {"Chinese in a right-to-left line", Rtl, "你好", true, Side::Right},
-        {"digits in a right-to-left line", Rtl, "2024", true, Side::Right},
-        {"Latin on a right-to-left text's longest line", Rtl, "ab\nabcdef", true, Side::Right},
-        {"Uyghur in a right-to-left line, at its end", Rtl, "ئالما", true, Side::Left},
-        {"Uyghur in a right-to-left line, at its start", Rtl, "ئالما", false, Side::Right},
-        {"Chinese in a left-to-right line", Ltr, "你好", true, Side::Right},
-        {"Uyghur in a left-to-right line, at its end", Ltr, "ئالما", true, Side::Left},
-        {"Uyghur in a left-to-right line, at its start", Ltr, "ئالما", false, Side::Right},
+        {"Latin in a right-to-left line, at its end", Rtl, "abc", kEnd, Side::Right},
+        {"Latin in a right-to-left line, at its start", Rtl, "abc", 0, Side::Left},
+        {"Chinese in a right-to-left line", Rtl, "你好", kEnd, Side::Right},
+        {"digits in a right-to-left line", Rtl, "2024", kEnd, Side::Right},
+        {"Latin on a right-to-left text's longest line", Rtl, "ab\nabcdef", kEnd, Side::Right},
+        {"Uyghur in a right-to-left line, at its end", Rtl, "ئالما", kEnd, Side::Left},
+        {"Uyghur in a right-to-left line, at its start", Rtl, "ئالما", 0, Side::Right},
+        {"Latin then Uyghur in a right-to-left line, after the Latin", Rtl, "abc ئالما", 3,
+         Side::Right},
+        {"Chinese in a left-to-right line", Ltr, "你好", kEnd, Side::Right},
+        {"Uyghur in a left-to-right line, at its end", Ltr, "ئالما", kEnd, Side::Left},
+        {"Uyghur in a left-to-right line, at its start", Ltr, "ئالما", 0, Side::Right},
     };
     constexpr double kBox = 300;
     for (const Row& row : rows) {
@@ -235,7 +243,7 @@ TEST(TextCaretTest, TheCaretStandsWhereTheNextCharacterGoes) {
         style.width = kBox;
         text.setStyle(style);
         text.setText(row.text);
-        text.setCaret(row.atEnd ? row.text.size() : 0);
+        text.setCaret(std::min(row.caret, row.text.size()));
         const Rect bounds = text.textBounds(kBox);
         const Rect caret = text.caretRect(kBox);
         const double edge = row.side == Side::Left ? bounds.x() : bounds.maxX();
