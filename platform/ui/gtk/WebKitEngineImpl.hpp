@@ -214,7 +214,13 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
     // The network process ended under a load in flight: the load fails, as one whose web process
     // ended, and what WebKit still says of it is dropped.
     void networkProcessEnded() override { networkEnded(); }
-    bool receivingLoads() const override { return !detached && bound.receiving(); }
+    // Resources of its own are open, or its load is under way: WebKit tells of a load's resources
+    // through the web process, which a busy machine makes late, while their bytes already arrive.
+    bool receivingLoads() const override {
+        if (detached || cut.stoppedForSize) return false;
+        return bound.receiving() || state == LoadState::Asked || state == LoadState::Started ||
+               state == LoadState::Committed;
+    }
     void networkEnded();
     // A page whose process ended is loaded again, as it was last asked for.
     void reloadIfEnded();
