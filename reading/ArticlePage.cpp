@@ -175,14 +175,27 @@ void ArticlePage::stopSpinner() {
 
 void ArticlePage::limitLoadTime() {
     loadTimer_.startOnce(net::HttpClient::shared().defaultTimeout(),
-                         core::bindWeak(this, [](ArticlePage& self) {
-                             auto web = self.pageWebView();
-                             // Only a page whose document never came is given up: one waiting
-                             // for its pictures or frames is read meanwhile.
-                             if (!web || !web->isLoading() || web->documentLoaded()) return;
-                             web->stopLoading();
-                             self.showLoadFailure();
-                         }));
+                         core::bindWeak(this, &ArticlePage::loadTimeRanOut));
+}
+
+void ArticlePage::loadTimeRanOut() {
+    auto web = pageWebView();
+    // Only a page whose document never came is given up: one waiting for its pictures or frames
+    // is read meanwhile.
+    if (!web || !web->isLoading() || web->documentLoaded()) return;
+    // The server's time-out counts from when the document was asked of it: until the engine has
+    // begun the load it is busy with its own start (its processes, on a cold start of a busy
+    // machine), which the server cannot be blamed for.
+    const core::Duration timeout = net::HttpClient::shared().defaultTimeout();
+    const std::optional<core::TimePoint> asked = web->documentAskedAt();
+    const core::Duration waited = asked ? core::RunLoop::main().now() - *asked : core::Duration{};
+    if (waited < timeout) {
+        loadTimer_.startOnce(asked ? timeout - waited : timeout,
+                             core::bindWeak(this, &ArticlePage::loadTimeRanOut));
+        return;
+    }
+    web->stopLoading();
+    showLoadFailure();
 }
 
 void ArticlePage::showLoadFailure() {
@@ -380,9 +393,11 @@ void ArticlePage::webViewDidPaintPage(ui::WebView&) {
     stopSpinner();
 }
 
+// The spinner stops with the page's first picture (webViewDidPaintPage), which a page that had
+// drawn nothing by its end gets only after it: stopped here, a busy machine would show an empty
+// page with no sign that it is still on its way.
 void ArticlePage::webViewDidFinishLoad(ui::WebView&) {
     loadTimer_.stop();
-    stopSpinner();
 }
 
 void ArticlePage::webViewDidFailLoad(ui::WebView&, const ui::WebError& error) {

@@ -170,7 +170,7 @@ protected:
     // The article could not be had: the spinner stops and the window says so.
     void showLoadFailure();
     // The web view's load of the article fails unless its document arrives within a request's
-    // time-out; its pictures and frames may take longer.
+    // time-out of being asked for; its pictures and frames may take longer.
     void limitLoadTime();
     // Puts the floating share (and radio) views over the web view.
     void addFloatingViews();
@@ -189,6 +189,8 @@ protected:
     std::optional<std::string> pageAddress(bool withFontSize) const;
 
 private:
+    // The load's time-out came: the page is given up, or given the rest of its time.
+    void loadTimeRanOut();
     // One row of the more menu: its title's key in the strings tables, its image, what choosing
     // it does (none for the font-size row, whose size strip does the work) and whether only the
     // article's author is offered it.

@@ -31,6 +31,9 @@ public:
                                                      WebNavigationType type) = 0;
         // A navigation accepted above has begun to load the page itself (not a frame in it).
         virtual void engineDidStartPageLoad(const std::string& url) = 0;
+        // A load the view asked for has begun: its document is asked of the server from now on.
+        // Until then the engine is busy with its own start (its processes, on a cold start).
+        virtual void engineDidStartLoad() = 0;
         // The page being loaded has drawn for the first time: its document arrived and is laid
         // out, whatever its pictures and frames still do.
         virtual void engineDidPaintPage() = 0;

@@ -117,7 +117,12 @@ void WebView::beginLoad(const std::string& url, std::optional<std::string> html,
     pendingHtml_ = std::move(html);
     loading_ = true;
     painted_ = false;
+    paintAwaited_ = false;
     documentLoaded_ = false;
+    documentAskedAt_.reset();
+    // A page's own navigation has begun in the engine already; a load of ours begins there when
+    // the engine says so.
+    if (!engine_ || fromPage) documentAskedAt_ = core::RunLoop::main().now();
     if (engine_) {
         if (!fromPage) {
             if (pendingHtml_) {
@@ -154,10 +159,16 @@ void WebView::endLoad(const std::optional<WebError>& error) {
     html_ = std::move(pendingHtml_);
     pendingHtml_.reset();
     documentLoaded_ = true;
-    // A page that drew nothing before its end (the stand-in draws nothing) shows now.
-    std::uint64_t generation = loadGeneration_;
-    pagePainted();
-    if (generation != loadGeneration_) return;  // the delegate went on to another page
+    // A page that drew nothing before its end shows now: the stand-in draws nothing. An engine's
+    // picture of the finished page follows its end, and the page shows once it is there, not
+    // before: a busy machine can take a while to picture it.
+    if (engine_ && !painted_) {
+        paintAwaited_ = true;
+    } else {
+        std::uint64_t generation = loadGeneration_;
+        pagePainted();
+        if (generation != loadGeneration_) return;  // the delegate went on to another page
+    }
     if (auto d = delegate()) d->webViewDidFinishLoad(*this);
 }
 
@@ -221,6 +232,10 @@ void WebView::engineDidPaintPage() {
     if (loading_) pagePainted();
 }
 
+void WebView::engineDidStartLoad() {
+    if (loading_ && !documentAskedAt_) documentAskedAt_ = core::RunLoop::main().now();
+}
+
 void WebView::engineDidLoadDocument() {
     if (loading_) documentLoaded_ = true;
 }
@@ -248,7 +263,12 @@ void WebView::engineDidReceiveScriptMessage(const std::string& name, const core:
 }
 
 void WebView::engineSnapshotChanged() {
+    auto self = core::sharedFrom(this);
     setNeedsDisplay();
+    if (paintAwaited_ && !loading_) {
+        paintAwaited_ = false;
+        pagePainted();
+    }
 }
 
 void WebView::layoutSubviews() {

@@ -53,7 +53,8 @@ public:
     }
     virtual void webViewDidStartLoad(WebView& webView) { (void)webView; }
     // The page being loaded shows for the first time: its text is there, though its pictures may
-    // still come. Once a load, at the latest just before webViewDidFinishLoad.
+    // still come. Once a load: before webViewDidFinishLoad where it showed while loading (always,
+    // without an engine), else once the engine's picture of the finished page is there.
     virtual void webViewDidPaintPage(WebView& webView) { (void)webView; }
     virtual void webViewDidFinishLoad(WebView& webView) { (void)webView; }
     virtual void webViewDidFailLoad(WebView& webView, const WebError& error) {
@@ -114,6 +115,9 @@ public:
     // Whether the page shown or being loaded has its whole document: a load still running is
     // waiting only for its pictures, frames and the like.
     bool documentLoaded() const { return documentLoaded_; }
+    // When the load in progress began to ask for its document, on the main loop's clock: at once
+    // for the stand-in page, once WebKit has begun it for an engine; nullopt before.
+    std::optional<core::TimePoint> documentAskedAt() const { return documentAskedAt_; }
 
     // The address of the page shown or being loaded ("" before the first load); for an HTML
     // string, its base address.
@@ -147,6 +151,7 @@ protected:
     void engineDidStartPageLoad(const std::string& url) override;
     void engineDidPaintPage() override;
     void engineDidLoadDocument() override;
+    void engineDidStartLoad() override;
     void engineDidFinishLoad() override;
     void engineDidFailLoad(const WebError& error) override;
     void engineDidReceiveScriptMessage(const std::string& name, const core::Value& body) override;
@@ -185,6 +190,9 @@ private:
     bool loading_ = false;
     bool painted_ = false;  // the load running now has shown its page
     bool documentLoaded_ = false;
+    std::optional<core::TimePoint> documentAskedAt_;
+    // The load finished before the engine pictured its page: it shows with the next picture.
+    bool paintAwaited_ = false;
     core::Timer loadTimer_;
     std::uint64_t loadGeneration_ = 0;  // tells a finished load from one that replaced it
     bool scalesPageToFit_ = false;

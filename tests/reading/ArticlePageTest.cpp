@@ -11,6 +11,7 @@
 #include "platform/kits/ShareKit.hpp"
 #include "platform/kits/WeChatKit.hpp"
 #include "platform/kits/WeiboKit.hpp"
+#include "platform/net/HttpClient.hpp"
 #include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Button.hpp"
@@ -30,6 +31,26 @@
 
 namespace readingtest {
 namespace {
+
+// An engine that begins a load, reads its document, finishes and pictures the page only when the
+// test says: WebKit busy with its own start or its pictures on a busy machine, or a server that is
+// slow to answer.
+class StartingEngine : public ui::WebEngine {
+public:
+    explicit StartingEngine(Client& client) : client(client) {}
+    Client& client;
+
+    void loadURL(const std::string&) override {}
+    void loadHTML(const std::string&, const std::string&) override {}
+    void stopLoading() override {}
+    void evaluate(const std::string&, ScriptCompletion) override {}
+    void addScriptMessageHandler(const std::string&) override {}
+    void removeScriptMessageHandler(const std::string&) override {}
+    void setSize(ui::Size) override {}
+    ui::Point scrollPosition() const override { return {}; }
+    void scrollTo(ui::Point) override {}
+    ui::ImagePtr snapshot() const override { return nullptr; }
+};
 
 class ArticlePageTest : public ListFixture {
 protected:
@@ -62,6 +83,34 @@ protected:
         navigation->pushViewController(page, false);
         settle();
         return page;
+    }
+
+    // The script-capable page over engine, shown as the video list pushes it: its load asked.
+    std::shared_ptr<WebKitViewController> openOnEngine(StartingEngine*& engine) {
+        auto page = ui::create<WebKitViewController>();
+        page->view();
+        page->pageWebView()->useEngine([&engine](ui::WebEngine::Client& client) {
+            auto made = std::make_unique<StartingEngine>(client);
+            engine = made.get();
+            return made;
+        });
+        page->setNews(article());
+        auto window = ui::create<ui::Window>(ui::Rect(0, 0, kWidth, kHeight));
+        window->setRootViewController(ui::create<ui::NavigationController>(page));
+        window->makeKeyAndVisible();
+        windows_.push_back(window);
+        settle();
+        return page;
+    }
+
+    // Whether the spinner over the page's web view turns.
+    static bool spinnerTurns(ArticlePage& page) {
+        for (const auto& view : page.pageWebView()->subviews()) {
+            if (auto spinner = std::dynamic_pointer_cast<ui::ActivityIndicatorView>(view)) {
+                return spinner->isAnimating();
+            }
+        }
+        return false;
     }
 
     // The page's script posting a notification with message through the bridge.
@@ -569,14 +618,6 @@ TEST_F(ArticlePageTest, APushedArticleThatCannotBeHadIsSaidSo) {
 // A page whose article cannot be had stops its spinner and says so, instead of turning for good;
 // a stored copy is shown first where there is one, and a load replaced by another says nothing.
 TEST_F(ArticlePageTest, AnArticleThatCannotBeHadStopsTheSpinnerAndSaysSo) {
-    auto spinnerTurns = [](ArticlePage& page) {
-        for (const auto& view : page.pageWebView()->subviews()) {
-            if (auto spinner = std::dynamic_pointer_cast<ui::ActivityIndicatorView>(view)) {
-                return spinner->isAnimating();
-            }
-        }
-        return false;
-    };
     auto failureShown = [] {
         auto texts = toastTexts(*ViewsHost::applicationWindow());
         return std::count(texts.begin(), texts.end(), Util::get("content_canTload"));
@@ -629,6 +670,95 @@ TEST_F(ArticlePageTest, AnArticleThatCannotBeHadStopsTheSpinnerAndSaysSo) {
         page->viewWillDisappear(false);
         settle();
         EXPECT_EQ(toasts(), 0u);
+    }
+}
+
+// The script-capable page gives the server its request's time-out from when the engine asked it
+// for the document, not from the tap: until the engine has begun the load, the wait is the
+// engine's own. A page whose document came is never given up.
+TEST_F(ArticlePageTest, TheLoadsTimeOutCountsFromWhenTheDocumentWasAsked) {
+    const double timeout =
+        std::chrono::duration<double>(net::HttpClient::shared().defaultTimeout()).count();
+    struct Case {
+        const char* name;
+        double startsAfter;    // seconds after the tap the engine begins the load; < 0: never
+        double documentAfter;  // seconds after that the document has been read; < 0: never
+        double givenUpAfter;   // seconds after the tap the failure shows; < 0: never
+    } cases[] = {
+        {"begun at once, silent server", 0, -1, timeout},
+        {"begun at once, document in time", 0, timeout - 1, -1},
+        {"begun late, silent server", 3 * timeout, -1, 4 * timeout},
+        {"begun late, document in time", 3 * timeout, timeout - 1, -1},
+        {"never begun", -1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToastView::resetForTesting();
+        StartingEngine* engine = nullptr;
+        auto page = openOnEngine(engine);
+        ASSERT_TRUE(engine);
+        ASSERT_TRUE(page->pageWebView()->isLoading());
+
+        // What happens at each moment, in order, the test's checks among them.
+        std::vector<std::pair<double, std::function<void()>>> moments;
+        if (c.startsAfter >= 0) {
+            moments.emplace_back(c.startsAfter, [&] { engine->client.engineDidStartLoad(); });
+            if (c.documentAfter >= 0) {
+                moments.emplace_back(c.startsAfter + c.documentAfter,
+                                     [&] { engine->client.engineDidLoadDocument(); });
+            }
+        }
+        const auto failureShown = [] {
+            auto texts = toastTexts(*ViewsHost::applicationWindow());
+            return std::count(texts.begin(), texts.end(), Util::get("content_canTload")) > 0;
+        };
+        const double end = c.givenUpAfter >= 0 ? c.givenUpAfter : 10 * timeout;
+        moments.emplace_back(end - 0.5, [&] {
+            EXPECT_FALSE(failureShown()) << "given up before its time";
+            EXPECT_TRUE(page->pageWebView()->isLoading());
+        });
+        std::stable_sort(moments.begin(), moments.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        double now = 0;
+        for (auto& [at, what] : moments) {
+            advance(at - now);
+            now = at;
+            what();
+        }
+        advance(end + 0.5 - now);
+        EXPECT_EQ(failureShown(), c.givenUpAfter >= 0);
+        EXPECT_EQ(page->pageWebView()->isLoading(), c.givenUpAfter < 0);
+        page->viewWillDisappear(false);
+        settle();
+    }
+}
+
+// The spinner turns until the page shows: with its first picture while it loads, or, for a page
+// that had drawn nothing by its end, with the engine's picture of the finished page.
+TEST_F(ArticlePageTest, TheSpinnerTurnsUntilThePageIsPictured) {
+    for (const bool paintedWhileLoading : {true, false}) {
+        SCOPED_TRACE(paintedWhileLoading ? "pictured while loading" : "pictured after its end");
+        StartingEngine* engine = nullptr;
+        auto page = openOnEngine(engine);
+        ASSERT_TRUE(engine);
+        engine->client.engineDidStartLoad();
+        engine->client.engineDidLoadDocument();
+        settle();
+        EXPECT_TRUE(spinnerTurns(*page));
+        if (paintedWhileLoading) {
+            engine->client.engineDidPaintPage();
+            engine->client.engineSnapshotChanged();
+            settle();
+            EXPECT_FALSE(spinnerTurns(*page));
+        }
+        engine->client.engineDidFinishLoad();
+        settle();
+        EXPECT_EQ(spinnerTurns(*page), !paintedWhileLoading) << "stopped before the page showed";
+        engine->client.engineSnapshotChanged();
+        settle();
+        EXPECT_FALSE(spinnerTurns(*page));
+        page->viewWillDisappear(false);
+        settle();
     }
 }
 

@@ -209,6 +209,10 @@ TEST_F(ArticlePageEngineTest, AnArticleThatCannotBeHadSaysSoAndTheNextOneOpens) 
         if (c.server == Server::Silent) {
             ASSERT_TRUE(
                 waitFor([&] { return server_->requestCount("/news/page") > asked; }, false));
+            // The time-out counts from when WebKit began the load, which the view hears of in
+            // a task of the loop.
+            ASSERT_TRUE(webtest::runDueTasksUntil(
+                env_.loop(), [&] { return web->documentAskedAt().has_value(); }));
             moveClock(net::HttpClient::shared().defaultTimeout());
         }
         ASSERT_TRUE(waitFor([&] {

@@ -356,7 +356,13 @@ void WebKitEngine::Impl::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gp
         impl->cut.stoppedForSize = false;
         impl->commitHeld = false;
         impl->httpStatus = 0;
-        if (impl->loadStarted()) return;
+        if (impl->loadStarted()) {
+            const std::uint64_t navigation = impl->navigation;
+            impl->post([navigation](Impl& self) {
+                if (navigation == self.navigation) self.client.engineDidStartLoad();
+            });
+            return;
+        }
         // The page's own navigation, which the view agreed to, now loads the page itself.
         // WebKit still names the page before; the navigation accepted last is the one.
         const gchar* uri = webkit_web_view_get_uri(impl->view);
