@@ -20,10 +20,11 @@ namespace article_run_test {
 
 using namespace std::chrono_literals;
 
-// How long after the click the reader's text may take, at most: far more than a loaded machine
-// takes to lay the text out, and far less than the pictures are held, which is what a page that
-// waits for its pictures before showing its text would take.
-constexpr auto kTextLimit = 25s;
+// How long after the click the reader's text may take, at most: far more than a busy machine
+// takes to start WebKit in a fresh run under the sanitizers and lay the text out (the first
+// article's click meets that start), and far less than the pictures are held (five minutes),
+// which is what a page that waits for its pictures before showing its text would take.
+constexpr auto kTextLimit = 2min;
 
 // The window's layout, in its pixels (a point a pixel): its width, and where the article's page
 // begins under its top bar.
@@ -104,10 +105,12 @@ TEST_F(ArticleRunTest, AnArticlesTextShowsAtOnceWhileItsPicturesAreStillOnTheirW
             if (!shown && pixels) {
                 const auto file = pixels->saveForReport("article-run-" + std::string(run.language) +
                                                         "-" + opening.name);
-                ADD_FAILURE() << "no text " << kTextLimit.count()
-                              << " s after the click; the window"
-                              << " showed " << file << "\n"
-                              << varok.output();
+                ADD_FAILURE()
+                    << "no text "
+                    << std::chrono::duration_cast<std::chrono::seconds>(kTextLimit).count()
+                    << " s after the click; the window"
+                    << " showed " << file << "\n"
+                    << varok.output();
             }
             EXPECT_TRUE(shown);
         }

@@ -67,7 +67,7 @@ webtest::WindowPixels pixelsOnceShown(unsigned long window,
                    return shown(
                        countColours(pixels, left, kPictureTop + 4, right, kPictureBottom - 4));
                },
-               20s)
+               60s)
         .value_or(webtest::WindowPixels{});
 }
 
@@ -89,15 +89,17 @@ TEST_F(PictureCropRunTest, ASquareMovedToTheLeftOfAWidePictureSendsThatPart) {
         ASSERT_TRUE(core::AtomicFile::write(
             wide, *ui::Image::fromPixels(3000, 1000, colours)->jpegData(1)));
     }
+    // Each wait for a screen guards against one that never comes: a minute, far from what the
+    // sanitised build takes on a busy machine.
     const Session sessions[] = {
         {"zh-Hans",
          {"wait \"中文\" 60",
           "tap \"中文\"",
-          "wait \"首页\" 30",
+          "wait \"首页\" 60",
           "tap \"我的\"",
-          "wait \"我的收藏\" 10",
+          "wait \"我的收藏\" 60",
           "tap \"登录\"",
-          "wait \"请输入手机号\" 10",
+          "wait \"请输入手机号\" 60",
           "tap \"请输入手机号\"",
           "type \"13899912345\"",
           "tap \"请输入密码\"",
@@ -105,9 +107,9 @@ TEST_F(PictureCropRunTest, ASquareMovedToTheLeftOfAWidePictureSendsThatPart) {
           "tap \"登录\"",
           // Signed in once the user centre offers verification; a fixed wait ran out on a
           // busy machine, and the form's taps then met the sign-in's progress.
-          "wait \"立即认证\" 30",
+          "wait \"立即认证\" 60",
           "tap \"发布\"",
-          "wait \"请输入新闻标题\" 10",
+          "wait \"请输入新闻标题\" 60",
           "tap \"请输入新闻标题\"",
           "type \"喀什古城\\n\"",
           "tap \"请输入新闻来源\"",
@@ -115,24 +117,24 @@ TEST_F(PictureCropRunTest, ASquareMovedToTheLeftOfAWidePictureSendsThatPart) {
           "tap \"请输入新闻内容\"",
           "type \"古城的清晨。\""},
          "使用",
-         {"tap \"请选择类别\"", "wait \"旅游\" 10", "tap \"旅游\"", "tap \"确定\"", "wait 1",
-          "tap 187,508", "wait \"新闻已发布\" 20"}},
+         {"tap \"请选择类别\"", "wait \"旅游\" 60", "tap \"旅游\"", "tap \"确定\"", "wait 1",
+          "tap 187,508", "wait \"新闻已发布\" 60"}},
         {"ug",
          {"wait \"ئۇيغۇرچە\" 60",
           "tap \"ئۇيغۇرچە\"",
-          "wait \"باش بەت\" 30",
+          "wait \"باش بەت\" 60",
           "tap \"مەن\"",
-          "wait \"ساقلانمىلىرىم\" 10",
+          "wait \"ساقلانمىلىرىم\" 60",
           "tap \"كىرىش\"",
-          "wait \"يانفون نومۇرىنى كىرگۈزۈڭ\" 10",
+          "wait \"يانفون نومۇرىنى كىرگۈزۈڭ\" 60",
           "tap \"يانفون نومۇرىنى كىرگۈزۈڭ\"",
           "type \"13899912345\"",
           "tap \"پارولنى كىرگۈزۈڭ\"",
           "type \"secret1\\n\"",
           "tap \"كىرىش\"",
-          "wait \"دەرھال دەلىللەش\" 30",
+          "wait \"دەرھال دەلىللەش\" 60",
           "tap \"يوللاش\"",
-          "wait \"خەۋەر ماۋزۇسىنى كىرگۈزۈڭ\" 10",
+          "wait \"خەۋەر ماۋزۇسىنى كىرگۈزۈڭ\" 60",
           "tap \"خەۋەر ماۋزۇسىنى كىرگۈزۈڭ\"",
           "type \"قەشقەر كونا شەھىرى\\n\"",
           "tap \"خەۋەر مەنبەسىنى كىرگۈزۈڭ\"",
@@ -140,8 +142,8 @@ TEST_F(PictureCropRunTest, ASquareMovedToTheLeftOfAWidePictureSendsThatPart) {
           "tap \"خەۋەر مەزمۇنىنى كىرگۈزۈڭ\"",
           "type \"كونا شەھەرنىڭ سەھىرى.\""},
          "ئىشلىتىش",
-         {"tap \"تۈرنى تاللاڭ\"", "wait \"ساياھەت\" 10", "tap \"ساياھەت\"", "tap \"جەزملەش\"",
-          "wait 1", "tap 187,508", "wait \"خەۋەر يوللاندى\" 20"}},
+         {"tap \"تۈرنى تاللاڭ\"", "wait \"ساياھەت\" 60", "tap \"ساياھەت\"", "tap \"جەزملەش\"",
+          "wait 1", "tap 187,508", "wait \"خەۋەر يوللاندى\" 60"}},
     };
     for (const Session& session : sessions) {
         SCOPED_TRACE(session.language);
@@ -153,9 +155,9 @@ TEST_F(PictureCropRunTest, ASquareMovedToTheLeftOfAWidePictureSendsThatPart) {
         }
         // The camera button, the album, the picture as the person chooses it there.
         for (const std::string& command :
-             {std::string("tap 190,370"), std::string("wait \"从相册中选取\" 10"),
+             {std::string("tap 190,370"), std::string("wait \"从相册中选取\" 60"),
               std::string("tap \"从相册中选取\""), std::string("wait 1"),
-              "pick \"" + wide.string() + "\"", "wait \"" + session.use + "\" 10"}) {
+              "pick \"" + wide.string() + "\"", "wait \"" + session.use + "\" 60"}) {
             ASSERT_TRUE(varok.run(command)) << command << "\n" << varok.output();
         }
         // The square starts over the blue middle third; the red third beside it is darkened.

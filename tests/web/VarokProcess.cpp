@@ -23,10 +23,11 @@ namespace webtest {
 namespace {
 
 // How long varok may take to show its window: the web engine's processes start first, slowly in
-// the sanitised build. A guard against a fault, not a timing.
-constexpr auto kShowLimit = std::chrono::seconds(60);
-// How long it may take to end once told to: likewise a guard against a run that goes on.
-constexpr auto kEndLimit = std::chrono::seconds(20);
+// the sanitised build on a busy machine. A guard against a fault, not a timing.
+constexpr auto kShowLimit = std::chrono::minutes(2);
+// How long it may take to end once told to: likewise a guard against a run that goes on. The
+// sanitised build checks for leaks on the way out, which a busy machine stretches past ten seconds.
+constexpr auto kEndLimit = std::chrono::minutes(1);
 
 Display* display() {
     return GDK_DISPLAY_XDISPLAY(gdk_display_get_default());

@@ -73,7 +73,7 @@ public:
     // Types one command of the script and waits until the runner has carried it out, as its next
     // command's echo shows; false if it failed, the application ended, or limit passed.
     bool run(const std::string& command,
-             std::chrono::steady_clock::duration limit = std::chrono::seconds(60));
+             std::chrono::steady_clock::duration limit = std::chrono::minutes(2));
     // Ends the run through its script, as a person ends it, and waits for it to end: the wait
     // status, if it did.
     std::optional<int> quit();

@@ -30,7 +30,7 @@ constexpr int kInterrupted = 130;
 // How long it may take to end once interrupted: a guard against a run that goes on (the walk
 // below would wait five minutes), not a timing. The sanitised build checks for leaks on the way
 // out, which walks the whole heap, and a busy machine stretches that past ten seconds.
-constexpr auto kEndLimit = std::chrono::seconds(40);
+constexpr auto kEndLimit = std::chrono::minutes(1);
 
 // What ends a run from outside it.
 enum class Ending {
