@@ -21,6 +21,7 @@
 #include "reading/WebViewController.hpp"
 #include "tests/reading/ReadingTestSupport.hpp"
 #include "tests/reading/ToastTexts.hpp"
+#include "tests/support/InertEngine.hpp"
 #include "tests/support/TestSupport.hpp"
 #include "views/IMImageView.hpp"
 #include "views/IMLabel.hpp"
@@ -35,22 +36,7 @@ namespace {
 // An engine that begins a load, reads its document, finishes and pictures the page only when the
 // test says: WebKit busy with its own start or its pictures on a busy machine, or a server that is
 // slow to answer.
-class StartingEngine : public ui::WebEngine {
-public:
-    explicit StartingEngine(Client& client) : client(client) {}
-    Client& client;
-
-    void loadURL(const std::string&) override {}
-    void loadHTML(const std::string&, const std::string&) override {}
-    void stopLoading() override {}
-    void evaluate(const std::string&, ScriptCompletion) override {}
-    void addScriptMessageHandler(const std::string&) override {}
-    void removeScriptMessageHandler(const std::string&) override {}
-    void setSize(ui::Size) override {}
-    ui::Point scrollPosition() const override { return {}; }
-    void scrollTo(ui::Point) override {}
-    ui::ImagePtr snapshot() const override { return nullptr; }
-};
+using StartingEngine = testsupport::InertEngine;
 
 class ArticlePageTest : public ListFixture {
 protected:

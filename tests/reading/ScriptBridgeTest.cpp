@@ -12,6 +12,7 @@
 
 #include "platform/core/Json.hpp"
 #include "platform/ui/View.hpp"
+#include "tests/support/InertEngine.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
 namespace {
@@ -241,24 +242,16 @@ TEST_F(ScriptBridgeTest, OtherLoadsFollowTheDelegateAndAnUnreadableAnswerStillRe
 }
 
 // An engine whose scripts answer only when the test says so, as a busy page's would.
-class HeldEngine : public ui::WebEngine {
+class HeldEngine : public testsupport::InertEngine {
 public:
+    using InertEngine::InertEngine;
     std::vector<ScriptCompletion> pending;
     std::size_t mostPending = 0;
 
-    void loadURL(const std::string&) override {}
-    void loadHTML(const std::string&, const std::string&) override {}
-    void stopLoading() override {}
     void evaluate(const std::string&, ScriptCompletion completion) override {
         pending.push_back(std::move(completion));
         mostPending = std::max(mostPending, pending.size());
     }
-    void addScriptMessageHandler(const std::string&) override {}
-    void removeScriptMessageHandler(const std::string&) override {}
-    void setSize(ui::Size) override {}
-    ui::Point scrollPosition() const override { return {}; }
-    void scrollTo(ui::Point) override {}
-    ui::ImagePtr snapshot() const override { return nullptr; }
 
     // Answers every script asked so far, and those they start, as the page would.
     std::size_t answerAll(const std::string& answer) {
@@ -281,8 +274,8 @@ public:
 TEST_F(ScriptBridgeTest, AFloodOfPostsIsBoundedAndDroppedWithOneLogLine) {
     HeldEngine* engine = nullptr;
     auto view = ui::create<ui::WebView>();
-    view->useEngine([&engine](ui::WebEngine::Client&) {
-        auto made = std::make_unique<HeldEngine>();
+    view->useEngine([&engine](ui::WebEngine::Client& client) {
+        auto made = std::make_unique<HeldEngine>(client);
         engine = made.get();
         return made;
     });

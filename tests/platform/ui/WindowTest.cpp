@@ -22,6 +22,7 @@
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/WebEngine.hpp"
 #include "platform/ui/WebView.hpp"
+#include "tests/support/InertEngine.hpp"
 #include "tests/support/TestEnvironment.hpp"
 
 namespace window_test {
@@ -31,24 +32,10 @@ using ui::View;
 using ui::ViewPtr;
 
 // An engine whose page never loads; the test says when its picture changes.
-class StillEngine : public ui::WebEngine {
+class StillEngine : public testsupport::InertEngine {
 public:
-    explicit StillEngine(Client& client) : client_(client) {}
-    void pictureChanged() { client_.engineSnapshotChanged(); }
-
-    void loadURL(const std::string&) override {}
-    void loadHTML(const std::string&, const std::string&) override {}
-    void stopLoading() override {}
-    void evaluate(const std::string&, ScriptCompletion) override {}
-    void addScriptMessageHandler(const std::string&) override {}
-    void removeScriptMessageHandler(const std::string&) override {}
-    void setSize(ui::Size) override {}
-    ui::Point scrollPosition() const override { return {}; }
-    void scrollTo(ui::Point) override {}
-    ui::ImagePtr snapshot() const override { return nullptr; }
-
-private:
-    Client& client_;
+    using InertEngine::InertEngine;
+    void pictureChanged() { client.engineSnapshotChanged(); }
 };
 
 ui::ImagePtr solid(double red) {
