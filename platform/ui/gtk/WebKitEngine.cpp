@@ -46,6 +46,16 @@ WebNavigationType navigationTypeOf(WebKitNavigationType type) {
     return WebNavigationType::Other;
 }
 
+// How WebKit fails a load whose network process went: a transport error, or, where the web
+// process gave the load up itself once its connection was gone (seen on a busy machine), the
+// internal error of its own error domain.
+bool lostConnection(const GError* error) {
+    constexpr int kInternalError = 300;
+    return g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_TRANSPORT) ||
+           (error->domain == g_quark_try_string("WebKitErrorDomain") &&
+            error->code == kInternalError);
+}
+
 }  // namespace
 
 WebKitEngine::Impl::Impl(Client& c) : client(c) {
@@ -392,8 +402,8 @@ gboolean WebKitEngine::Impl::onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar
                                           gpointer data) {
     auto* impl = static_cast<Impl*>(data);
     impl->loadFailed(g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED));
-    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_TRANSPORT) &&
-        impl->loadNavigation == impl->navigation && process().networkProcessEndedUnder()) {
+    if (lostConnection(error) && impl->loadNavigation == impl->navigation &&
+        process().networkProcessEndedUnder()) {
         // Said as the end of the network process, by networkEnded().
         return TRUE;
     }
