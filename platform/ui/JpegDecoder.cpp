@@ -184,7 +184,7 @@ std::optional<ImageOrientation> exifOrientation(const unsigned char* data, std::
 // before the first scan, as cameras write it, or between scans or after them, where libjpeg
 // reads it only once the scans before it are read, after the size to decode at is chosen. The
 // bytes are walked as libjpeg walks them: segments with their lengths, and after a scan's header
-// its coded data, up to the first marker that is not a stuffed byte or a restart.
+// its coded data, whose stuffed bytes and restarts are stepped over up to the next marker.
 ImageOrientation orientationInFile(std::string_view bytes) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
@@ -216,20 +216,6 @@ ImageOrientation orientationInFile(std::string_view bytes) {
             if (auto orientation = exifOrientation(data + at + 4, body)) return *orientation;
         }
         at += 2 + length;
-        // A scan's coded data follows its header.
-        if (marker == 0xDA) {
-            while (at + 1 < size) {
-                const void* mark = std::memchr(data + at, 0xFF, size - at - 1);
-                if (!mark) {
-                    at = size;
-                    break;
-                }
-                at = static_cast<std::size_t>(static_cast<const unsigned char*>(mark) - data);
-                const unsigned next = data[at + 1];
-                if (next != 0x00 && next != 0xFF && (next < 0xD0 || next > 0xD7)) break;
-                at += next == 0xFF ? 1 : 2;
-            }
-        }
     }
     return ImageOrientation::Up;
 }

@@ -263,9 +263,9 @@ void WebView::engineDidReceiveScriptMessage(const std::string& name, const core:
 }
 
 void WebView::engineSnapshotChanged() {
-    auto self = core::sharedFrom(this);
     setNeedsDisplay();
     if (paintAwaited_ && !loading_) {
+        auto self = core::sharedFrom(this);
         paintAwaited_ = false;
         pagePainted();
     }
