@@ -365,6 +365,10 @@ struct Active {
             curl_blob authorities{trustedForTesting.data(), trustedForTesting.size(),
                                   CURL_BLOB_COPY};
             curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &authorities);
+            // The blob takes the place of the authorities' file only: libcurl still looks in the
+            // system's folder of authorities unless it is told there is none.
+            curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
+            curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
         }
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
         // The time-out is a silence, which the engine watches (Engine::endSilences); libcurl

@@ -72,8 +72,8 @@ public:
     // Ends the shared client's transfers; the next shared() makes a new one.
     static void resetSharedForTesting();
     // The transfers this client starts from now on trust the certificates in pem (a test
-    // server's own) instead of the system's authorities; certificates and host names are verified
-    // all the same.
+    // server's own) and nothing else: none of the system's authorities, neither its file nor its
+    // folder. Certificates and host names are verified all the same.
     void trustOnlyForTesting(std::string pem) { trustedForTesting_ = std::move(pem); }
 
     // The cookies received during this run (requests that use session cookies send and add to it).

@@ -5,8 +5,10 @@
 
 #include <functional>
 
+#include "frame/Playback.hpp"
 #include "frame/records/UserObject.hpp"
 #include "platform/core/NotificationCenter.hpp"
+#include "platform/ui/Button.hpp"
 #include "reading/ArticleRow.hpp"
 #include "reading/MyChanelViewController.hpp"
 #include "reading/MyNewsViewController.hpp"
@@ -217,6 +219,54 @@ TEST_F(ListPlaybackTest, NoAdvancePastTheEndOrForAnItemOfAnotherList) {
         advance(ListEngine::kAdvanceDelay);
         EXPECT_EQ(delegate->playIndex(), c.playIndex);
         EXPECT_TRUE(streams_.empty());
+    }
+}
+
+// The Uyghur news row shows its sound playing only while a list row's button holds the state:
+// once the article's page or a radio control holds it, the row drawn again shows play, though the
+// article still sounds.
+TEST_F(ListPlaybackTest, AUyghurNewsRowShowsItsSoundPlayingOnlyWhileAListRowsButtonHoldsTheState) {
+    auto screen = newsList(channel(3));
+    auto& engine = *screen->engine();
+    const std::int64_t first = firstSpeaking(engine);
+    ASSERT_GE(first, 0);
+    rowOf(engine, first)->buttonForRadio()->sendActionsForControlEvents(ui::Control::TouchUpInside);
+    settle();
+    ASSERT_FALSE(streams_.empty());
+    streams_.back()->driveTo(media::AudioStream::State::Playing);
+    settle();
+    auto delegate = AppDelegate::shared();
+    auto markedAs = [](PlaybackButtonKind kind) {
+        auto button = ui::create<ui::Button>();
+        Playback::setKind(*button, kind);
+        return button;
+    };
+    struct Case {
+        const char* holder;
+        std::function<std::shared_ptr<ui::Button>()> button;
+        const char* image;
+    };
+    const std::vector<Case> cases = {
+        {"its own button", [&] { return rowOf(engine, first)->buttonForRadio(); },
+         rows::kStopImage},
+        {"the article page's radio control",
+         [&] { return markedAs(PlaybackButtonKind::RadioControl); }, rows::kPlayImage},
+        {"the radio tab's play button", [&] { return markedAs(PlaybackButtonKind::RadioTab); },
+         rows::kPlayImage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.holder);
+        auto holder = c.button();
+        // Handed over as the page's radio control takes it: the row's button is not told, so only
+        // the row's own check, when it is drawn again, shows that it no longer holds the state.
+        delegate->playback().moveStateTo(holder, false);
+        engine.table()->reloadData();
+        settle();
+        ASSERT_TRUE(delegate->audioPlayer() && delegate->audioPlayer()->audioIsPlaying());
+        ASSERT_EQ(delegate->audioNews(), engine.items().at(static_cast<std::size_t>(first)));
+        auto row = rowOf(engine, first);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(imageOf(*row->buttonForRadio()), c.image);
     }
 }
 

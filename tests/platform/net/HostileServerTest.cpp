@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -601,6 +602,49 @@ TEST_F(HostileServerTest, ASilenceIsItsOwnBesideAnAnswerThatFlowsFromTheSameServ
     ASSERT_TRUE(next);
     EXPECT_TRUE(next->answered) << next->error.message;
     EXPECT_EQ(h2.connections(), 2) << "the next transfer took a connection again";
+}
+
+// A certificate the client does not trust ends the transfer before the request goes out: the
+// server never sees it and the caller gets a TLS failure, not the answer.
+TEST_F(HostileServerTest, OnlyATrustedCertificateIsAnswered) {
+    using Result = net::HttpClient::Result;
+    http2test::TlsHttp2Server h2, other;
+    h2.answer("/secret", {.pieces = 1});
+    std::atomic<int> heads{0};
+    h2.setOnHead([&](const std::string&) { ++heads; });
+    ASSERT_TRUE(h2.start());
+    ASSERT_TRUE(other.start());
+    struct Case {
+        const char* trusted;
+        // The certificate the client trusts through the seam; none: the system's authorities.
+        std::string certificate;
+        bool answered;
+    };
+    const std::vector<Case> cases = {
+        {"the system's authorities", "", false},
+        {"another server's certificate", other.certificate(), false},
+        {"the server's own", h2.certificate(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trusted);
+        heads = 0;
+        net::HttpClient tls;
+        if (!c.certificate.empty()) tls.trustOnlyForTesting(c.certificate);
+        net::HttpClient::Transfer transfer;
+        transfer.url = h2.url("/secret");
+        std::optional<Result> result;
+        tls.start(std::move(transfer), *loop, [&](Result r) { result = std::move(r); });
+        loop->runUntilIdle();
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->answered, c.answered) << result->error.message;
+        EXPECT_EQ(heads, c.answered ? 1 : 0);
+        if (c.answered) {
+            EXPECT_EQ(result->response.body, http2test::TlsHttp2Server::kPiece);
+        } else {
+            EXPECT_EQ(result->error.kind, net::HttpError::Kind::Tls) << result->error.message;
+            EXPECT_TRUE(result->response.body.empty());
+        }
+    }
 }
 
 TEST_F(HostileServerTest, EachCookieBelongsToTheAnswerThatSetIt) {
