@@ -311,9 +311,11 @@ void GraphicsContext::drawImage(const Image& image, Rect rect) {
     double width = image.pixelWidth();
     double height = image.pixelHeight();
     if (width <= 0 || height <= 0) return;
-    Size shown = image.size();
-    double shownWidth = shown.width * image.scale();
-    double shownHeight = shown.height * image.scale();
+    // The bitmap as seen, in its own pixels: a picture decoded smaller may have fewer pixels to
+    // a point one way than the other (a strip whose short side could not shrink).
+    const bool turned = isQuarterTurn(image.orientation());
+    const double shownWidth = turned ? height : width;
+    const double shownHeight = turned ? width : height;
 
     cairo_save(cr_);
     cairo_translate(cr_, rect.x(), rect.y());
