@@ -861,7 +861,9 @@ TEST(ImageTest, APictureLongerThanIsDrawnIsDecodedSmaller) {
 // A strip decoded for the box it is shown in is drawn along it, stretched as a list's thumbnail
 // is: its colours where they stand in the picture, a flat one its one colour. A strip as long as
 // a bitmap may be, drawn squeezed into a thumbnail, came out as nothing, or as streaks of colours
-// the picture does not have.
+// the picture does not have. Laid out at its proportions, as the picture viewer lays a picture
+// out across the screen, a tall strip runs millions of points past the screen, which shows its
+// top.
 TEST(ImageTest, AStripIsDrawnAlongItsBox) {
     // Red to green to blue, t from 0 to 1 along the strip.
     auto gradient = [](double t) {
@@ -872,8 +874,9 @@ TEST(ImageTest, AStripIsDrawnAlongItsBox) {
         int width;
         int height;
         bool interlaced = false;
-        bool flat = false;   // red all along
-        bool whole = false;  // decoded with no size shown, as the picker does
+        bool flat = false;          // red all along
+        bool whole = false;         // decoded with no size shown, as the picker does
+        bool proportional = false;  // laid out 100 points wide, as tall as its proportions say
     } cases[] = {
         {"1 x 60000", 1, 60000},
         {"60000 x 1", 60000, 1},
@@ -882,6 +885,8 @@ TEST(ImageTest, AStripIsDrawnAlongItsBox) {
         {"a flat red 1 x 60000", 1, 60000, false, true},
         {"a flat red 60000 x 1", 60000, 1, false, true},
         {"1 x 60000 decoded with no size shown", 1, 60000, false, false, true},
+        {"1 x 60000 at its proportions", 1, 60000, false, false, false, true},
+        {"1 x 32767 at its proportions", 1, 32767, false, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -900,16 +905,22 @@ TEST(ImageTest, AStripIsDrawnAlongItsBox) {
                        },
                        c.interlaced});
         // A list's thumbnail, 100 x 70 points at 2 pixels a point.
+        auto box = ui::create<ui::View>(ui::Rect(0, 0, 100, 70));
+        box->setBackgroundColor(Color::white(1));
         auto view = ui::create<ui::ImageView>(ui::Rect(0, 0, 100, 70));
         view->setContentMode(ui::ContentMode::ScaleToFill);
-        view->setBackgroundColor(Color::white(1));
+        box->addSubview(view);
         ImageDecodeError error = ImageDecodeError::Damaged;
         ImagePtr image =
             Image::decode(png, 1, {}, c.whole ? ui::DecodeSize{} : view->decodeSize(), &error);
         ASSERT_TRUE(image);
         EXPECT_EQ(error, ImageDecodeError::None);
         view->setImage(image);
-        ImagePtr drawn = ui::Renderer::renderImage(*view, 2);
+        if (c.proportional) {
+            view->setFrame({0, 0, 100, 100 * image->size().height / image->size().width});
+        }
+        const double viewLength = tall ? view->frame().height() : view->frame().width();
+        ImagePtr drawn = ui::Renderer::renderImage(*box, 2);
         ASSERT_TRUE(drawn);
         const int along = tall ? drawn->pixelHeight() : drawn->pixelWidth();
         const int across = tall ? drawn->pixelWidth() : drawn->pixelHeight();
@@ -918,7 +929,7 @@ TEST(ImageTest, AStripIsDrawnAlongItsBox) {
             for (int side : {1, across / 2, across - 2}) {
                 const Color seen = tall ? drawn->pixel(side, at) : drawn->pixel(at, side);
                 const Color expected =
-                    c.flat ? Color::redColor() : gradient((at + 0.5) / static_cast<double>(along));
+                    c.flat ? Color::redColor() : gradient((at + 0.5) / 2 / viewLength);
                 if (std::abs(seen.red - expected.red) > 0.05 ||
                     std::abs(seen.green - expected.green) > 0.05 ||
                     std::abs(seen.blue - expected.blue) > 0.05) {
