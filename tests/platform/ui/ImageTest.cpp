@@ -429,6 +429,18 @@ TEST(ImageTest, AChosenPhotoOverTheLimitIsScaledDownAsItLoads) {
 // each cell of three by three pixels a little darker or lighter than the next, as in a photo.
 ImagePtr halvesPicture(int width, int height, bool grain = false) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (!grain) {
+        // Filled by cairo: pixel by pixel, the largest pictures take seconds under the sanitizers.
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 1, 0, 0);
+        cairo_rectangle(cr, 0, 0, width / 2, height);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0, 0, 1);
+        cairo_rectangle(cr, width / 2, 0, width - width / 2, height);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        return Image::fromSurface(surface, 1);
+    }
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
@@ -437,7 +449,7 @@ ImagePtr halvesPicture(int width, int height, bool grain = false) {
             reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
         for (int x = 0; x < width; ++x) {
             const std::uint32_t cell = static_cast<std::uint32_t>(x / 3 * 7919 + y / 3 * 104729);
-            const std::uint32_t shade = grain ? (cell * 2654435761u) >> 27 : 0;  // 0 to 31
+            const std::uint32_t shade = (cell * 2654435761u) >> 27;  // 0 to 31
             const std::uint32_t full = 255 - shade;
             row[x] = 0xff000000u | (x < width / 2 ? full << 16 | shade << 8 | shade
                                                   : shade << 16 | shade << 8 | full);
