@@ -3,10 +3,14 @@
 // meets, the arithmetic-coded file a fuzzer found and a progressive file of the largest size
 // whose scans go over its blocks again and again, against an ordinary decode of a picture of that
 // size. And the largest PNG decoded for a list's thumbnail: interlaced, its passes read into the
-// thumbnail as they come, against the same picture stored in rows, read row by row.
+// thumbnail as they come, against the same picture stored in rows, read row by row; a PNG whose
+// compressed text chunks would each inflate to megabytes, against the same picture without them;
+// and a strip wider than a bitmap decoded whole, interlaced against stored in rows. The counter
+// peak_MB is the most the process's resident memory grew by while a benchmark ran.
 
 #include <benchmark/benchmark.h>
 #include <png.h>
+#include <zlib.h>
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <cstddef>
@@ -21,6 +25,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/Image.hpp"
@@ -150,8 +155,70 @@ const std::string& largestInterlacedPng() {
     return bytes;
 }
 
+// A PNG chunk: its length, type, data and the CRC of type and data.
+std::string pngChunk(std::string_view type, std::string_view data) {
+    std::string out;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<char>(data.size() >> shift));
+    }
+    const std::string body = std::string(type) + std::string(data);
+    out += body;
+    const auto crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(crc >> shift));
+    return out;
+}
+
+// A 640 x 480 PNG with count compressed text chunks (zTXt, or iTXt with international) before its
+// data, each inflating to just under the 8,000,000 bytes libpng allows a chunk.
+std::string pngWithText(int count, bool international) {
+    static const std::string text = [] {
+        const std::string plain(7'990'000, 'a');
+        uLongf size = compressBound(static_cast<uLong>(plain.size()));
+        std::string deflated(size, '\0');
+        compress2(reinterpret_cast<Bytef*>(deflated.data()), &size,
+                  reinterpret_cast<const Bytef*>(plain.data()), static_cast<uLong>(plain.size()),
+                  Z_BEST_COMPRESSION);
+        deflated.resize(size);
+        return deflated;
+    }();
+    // Keyword, then for zTXt the method; for iTXt the flag, the method, a language and a
+    // translated keyword.
+    const std::string chunk = international
+                                  ? pngChunk("iTXt", std::string("Comment\0\1\0\0\0", 12) + text)
+                                  : pngChunk("zTXt", std::string("Comment\0\0", 9) + text);
+    std::string png = encodePng(640, 480, false);
+    const std::size_t afterHeader = 8 + 25;  // the signature and the IHDR chunk
+    std::string chunks;
+    for (int i = 0; i < count; ++i) chunks += chunk;
+    png.insert(afterHeader, chunks);
+    return png;
+}
+
+// The most the process's resident memory has grown by since the last reset, in bytes; 0 where the
+// kernel keeps no peak that can be reset.
+struct PeakMemory {
+    static std::size_t read(const char* field) {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with(field)) return std::stoull(line.substr(6)) * 1024;
+        }
+        return 0;
+    }
+    PeakMemory() {
+        std::ofstream("/proc/self/clear_refs") << '5' << std::flush;
+        start = read("VmHWM:");
+    }
+    double grownMegabytes() const {
+        const std::size_t peak = read("VmHWM:");
+        return peak > start ? static_cast<double>(peak - start) / (1 << 20) : 0;
+    }
+    std::size_t start = 0;
+};
+
 void decodeThroughImage(benchmark::State& state, const std::string& bytes, bool decodes,
                         ui::DecodeSize shown = {}) {
+    const PeakMemory memory;
     for (auto _ : state) {
         ui::ImagePtr image = ui::Image::decode(bytes, 1, ui::ImageLimits{}, shown);
         if ((image != nullptr) != decodes) {
@@ -161,6 +228,7 @@ void decodeThroughImage(benchmark::State& state, const std::string& bytes, bool 
         benchmark::DoNotOptimize(image);
     }
     state.counters["file_KB"] = static_cast<double>(bytes.size()) / 1024;
+    state.counters["peak_MB"] = memory.grownMegabytes();
 }
 
 // libjpeg alone: the rows into one buffer, four bytes a pixel, nothing checked.
@@ -225,5 +293,37 @@ void BM_DecodePngInRowsForThumbnail(benchmark::State& state) {
     decodeThroughImage(state, largestPng(), true, {200, 140});
 }
 BENCHMARK(BM_DecodePngInRowsForThumbnail)->Unit(benchmark::kMillisecond);
+
+// A picture with 50 or 200 text chunks (zTXt, or iTXt with the second argument), for a list's
+// thumbnail, beside the same picture without them: the chunks are skipped unread.
+void BM_DecodePngWithTextForThumbnail(benchmark::State& state) {
+    const std::string png = pngWithText(static_cast<int>(state.range(0)), state.range(1) != 0);
+    decodeThroughImage(state, png, true, {200, 140});
+}
+BENCHMARK(BM_DecodePngWithTextForThumbnail)
+    ->Args({50, 0})
+    ->Args({200, 0})
+    ->Args({200, 1})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_DecodePngWithoutTextForThumbnail(benchmark::State& state) {
+    const std::string png = encodePng(640, 480, false);
+    decodeThroughImage(state, png, true, {200, 140});
+}
+BENCHMARK(BM_DecodePngWithoutTextForThumbnail)->Unit(benchmark::kMillisecond);
+
+// A strip wider than a bitmap, 32768 x 512, decoded whole (as the picker does): interlaced, beside
+// the same picture stored in rows.
+void BM_DecodeInterlacedStripWhole(benchmark::State& state) {
+    static const std::string png = encodePng(32768, 512, true);
+    decodeThroughImage(state, png, true);
+}
+BENCHMARK(BM_DecodeInterlacedStripWhole)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeStripInRowsWhole(benchmark::State& state) {
+    static const std::string png = encodePng(32768, 512, false);
+    decodeThroughImage(state, png, true);
+}
+BENCHMARK(BM_DecodeStripInRowsWhole)->Unit(benchmark::kMillisecond);
 
 }  // namespace

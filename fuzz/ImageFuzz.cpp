@@ -6,10 +6,12 @@
 // pass, the shrinker, and the JPEG decoded at an eighth. Nothing may crash, and an image that
 // decodes must be within the limits: every frame no larger than one picture may be, all of them
 // together within the total and the share an animation keeps, and every frame the size of the
-// image; no side longer than a bitmap may be; a still picture decoded for a box no larger than
-// the box asks, and never larger than its own size. Every decode ends within the run's time-out:
+// image; no side longer than is drawn (kMostDrawnSide); a still picture decoded for a box no
+// larger than the box asks, a strip no longer than four times the box's sides together, and never
+// larger than its own size. Every decode ends within the run's time-out:
 // a JPEG's scans are bounded, and a PNG is read no further than its last row.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -44,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                static_cast<std::uint64_t>(i.pixelHeight());
     };
     if (image->pixelWidth() <= 0 || image->pixelHeight() <= 0) __builtin_trap();
-    if (image->pixelWidth() > ui::kMostBitmapSide || image->pixelHeight() > ui::kMostBitmapSide) {
+    if (image->pixelWidth() > ui::kMostDrawnSide || image->pixelHeight() > ui::kMostDrawnSide) {
         __builtin_trap();
     }
     if (pixels(*image) > limits.framePixels) __builtin_trap();
@@ -68,6 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             static_cast<std::uint64_t>(image->pixelWidth()) +
             static_cast<std::uint64_t>(image->pixelHeight()) + 1;
         if (!box.isWhole() && pixels(*image) > most) __builtin_trap();
+        const int longest = 4 * (box.width + box.height);
+        if (!box.isWhole() && std::max(image->pixelWidth(), image->pixelHeight()) > longest) {
+            __builtin_trap();
+        }
     }
     // Reading back a pixel goes through the stored bitmap.
     image->pixel(image->pixelWidth() - 1, image->pixelHeight() - 1);

@@ -295,10 +295,22 @@ void GraphicsContext::clipToRect(Rect rect) {
         state().invisible = true;
         return;
     }
+    rect =
+        withinClip({rect.x(), rect.y(), std::max(0.0, rect.width()), std::max(0.0, rect.height())});
     cairo_new_path(cr_);
     cairo_rectangle(cr_, rect.x(), rect.y(), std::max(0.0, rect.width()),
                     std::max(0.0, rect.height()));
     cairo_clip(cr_);
+}
+
+Rect GraphicsContext::withinClip(Rect rect) const {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    cairo_clip_extents(cr_, &left, &top, &right, &bottom);
+    const Rect clip{left, top, right - left, bottom - top};
+    if (!isFinite(clip)) return rect;
+    const double x = std::max(rect.x(), clip.x());
+    const double y = std::max(rect.y(), clip.y());
+    return {x, y, std::min(rect.maxX(), clip.maxX()) - x, std::min(rect.maxY(), clip.maxY()) - y};
 }
 
 void GraphicsContext::clipToPath(const Path& path) {
@@ -311,11 +323,18 @@ void GraphicsContext::drawImage(const Image& image, Rect rect) {
     double width = image.pixelWidth();
     double height = image.pixelHeight();
     if (width <= 0 || height <= 0) return;
-    Size shown = image.size();
-    double shownWidth = shown.width * image.scale();
-    double shownHeight = shown.height * image.scale();
+    // The bitmap as seen, in its own pixels: a picture decoded smaller may have fewer pixels to
+    // a point one way than the other (a strip whose short side could not shrink).
+    const bool turned = isQuarterTurn(image.orientation());
+    const double shownWidth = turned ? height : width;
+    const double shownHeight = turned ? width : height;
+
+    const Rect filled = withinClip(rect);
+    if (filled.isEmpty()) return;
 
     cairo_save(cr_);
+    cairo_matrix_t user;
+    cairo_get_matrix(cr_, &user);
     cairo_translate(cr_, rect.x(), rect.y());
     cairo_scale(cr_, rect.width() / shownWidth, rect.height() / shownHeight);
     cairo_matrix_t m = orientationMatrix(image.orientation(), width, height);
@@ -324,8 +343,10 @@ void GraphicsContext::drawImage(const Image& image, Rect rect) {
     // Stretching repeats the edge pixels rather than fading into nothing beyond them, so a
     // one-pixel image fills its whole rectangle.
     cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
+    // The source keeps the picture's space; the path is made back in the caller's.
+    cairo_set_matrix(cr_, &user);
     cairo_new_path(cr_);
-    cairo_rectangle(cr_, 0, 0, width, height);
+    cairo_rectangle(cr_, filled.x(), filled.y(), filled.width(), filled.height());
     cairo_fill(cr_);
     cairo_restore(cr_);
 }

@@ -124,6 +124,11 @@ private:
     struct TextEngine;
 
     State& state() { return states_.back(); }
+    // The part of rect (of positive size, in user space) that the clip lets through; empty when
+    // none. Rectangles are drawn and clipped to only that part: a view or picture laid out far
+    // past the screen (a strip at its proportions, millions of points long) would put a path's far
+    // edge beyond cairo's fixed-point coordinates, which then draws nothing, or the wrong part.
+    Rect withinClip(Rect rect) const;
     void addPath(const Path& path);
     void setSource(Color color);
     // Lays text out as drawText shows it; nullptr when nothing shows.

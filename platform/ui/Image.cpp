@@ -105,18 +105,17 @@ std::string lowercase(std::string_view text) {
     return out;
 }
 
-// A still picture decoded larger than shown, shrunk to the size shown; the same image otherwise.
-// The point size stays: the scale shrinks with the width.
+// A still picture decoded larger than shown, or longer than is drawn, shrunk to the size shown;
+// the same image otherwise. The point size stays.
 ImagePtr shrunkToShown(ImagePtr image, DecodeSize shown) {
-    if (!image || shown.isWhole() || image->isAnimated()) return image;
+    if (!image || image->isAnimated()) return image;
     const int width = image->pixelWidth();
     const int height = image->pixelHeight();
     const auto [w, h] = shown.scaledSize(width, height);
     if (w >= width && h >= height) return image;
     cairo_surface_t* shrunk = ImageShrinker::shrink(image->surface(), w, h);
     if (!shrunk) return nullptr;
-    return Image::fromSurface(shrunk, decodedScale(image->scale(), width, height, w, h),
-                              image->orientation());
+    return Image::fromShrunkSurface(shrunk, image->scale(), width, height, image->orientation());
 }
 
 }  // namespace
@@ -130,12 +129,13 @@ std::pair<int, int> DecodeSize::scaledSize(int fromWidth, int fromHeight) const 
         k = std::max(width / w, height / h);
         const double most = 4.0 * width * height;
         if (k * k * w * h > most) k = std::sqrt(most / (w * h));
+        k = std::min(k, 4.0 * (static_cast<double>(width) + height) / std::max(w, h));
     }
-    k = std::min(k, kMostBitmapSide / std::max(w, h));
+    k = std::min(k, kMostDrawnSide / std::max(w, h));
     if (k >= 1) return {fromWidth, fromHeight};
     // A hair under a whole pixel is that pixel: the box's side is met, not passed by one.
     auto side = [&](double length) {
-        return std::clamp(static_cast<int>(std::ceil(length * k - 1e-6)), 1, kMostBitmapSide);
+        return std::clamp(static_cast<int>(std::ceil(length * k - 1e-6)), 1, kMostDrawnSide);
     };
     return {std::min(fromWidth, side(w)), std::min(fromHeight, side(h))};
 }
@@ -166,6 +166,8 @@ Image::Image(Passkey, cairo_surface_t* surface, double scale, ImageOrientation o
       pixelWidth_(surface ? cairo_image_surface_get_width(surface) : 0),
       pixelHeight_(surface ? cairo_image_surface_get_height(surface) : 0),
       scale_(scale > 0 && std::isfinite(scale) ? scale : 1),
+      pointWidth_(pixelWidth_ / scale_),
+      pointHeight_(pixelHeight_ / scale_),
       orientation_(orientation) {}
 
 Image::Image(Passkey, std::string png, int width, int height, double scale)
@@ -173,7 +175,9 @@ Image::Image(Passkey, std::string png, int width, int height, double scale)
       decodesLater_(true),
       pixelWidth_(width),
       pixelHeight_(height),
-      scale_(scale > 0 && std::isfinite(scale) ? scale : 1) {}
+      scale_(scale > 0 && std::isfinite(scale) ? scale : 1),
+      pointWidth_(pixelWidth_ / scale_),
+      pointHeight_(pixelHeight_ / scale_) {}
 
 cairo_surface_t* Image::surface() const {
     if (decodesLater_) std::call_once(decodeOnce_, [this] { decodeKeptPng(); });
@@ -198,6 +202,31 @@ ImagePtr Image::fromSurface(cairo_surface_t* surface, double scale, ImageOrienta
         return nullptr;
     }
     return std::make_shared<Image>(Passkey{}, surface, scale, orientation);
+}
+
+ImagePtr Image::fromShrunkSurface(cairo_surface_t* surface, double scale, int fromWidth,
+                                  int fromHeight, ImageOrientation orientation) {
+    if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        return fromSurface(surface, scale, orientation);
+    }
+    const double ownScale = scale > 0 && std::isfinite(scale) ? scale : 1;
+    return withPointSize(fromSurface(surface,
+                                     decodedScale(ownScale, fromWidth, fromHeight,
+                                                  cairo_image_surface_get_width(surface),
+                                                  cairo_image_surface_get_height(surface)),
+                                     orientation),
+                         fromWidth / ownScale, fromHeight / ownScale);
+}
+
+ImagePtr Image::withPointSize(ImagePtr image, double pointWidth, double pointHeight) {
+    if (!image || !(pointWidth > 0) || !(pointHeight > 0) || !std::isfinite(pointWidth) ||
+        !std::isfinite(pointHeight)) {
+        return image;
+    }
+    auto sized = std::const_pointer_cast<Image>(image);
+    sized->pointWidth_ = pointWidth;
+    sized->pointHeight_ = pointHeight;
+    return sized;
 }
 
 ImagePtr Image::decode(std::string_view bytes, double scale) {
@@ -239,9 +268,19 @@ ImagePtr Image::decodeWithin(std::string_view bytes, double scale, const ImageLi
             if (!still) why = ImageDecodeError::Damaged;
             return still;
         }
+        // An animation keeps its own size, but for a strip longer than is drawn.
+        for (ImagePtr& frame : gif.frames) {
+            frame = shrunkToShown(std::move(frame), {});
+            if (!frame) {
+                why = ImageDecodeError::Damaged;
+                return nullptr;
+            }
+        }
         auto image = std::make_shared<Image>(Passkey{},
                                              cairo_surface_reference(gif.frames.front()->surface()),
-                                             scale, ImageOrientation::Up);
+                                             gif.frames.front()->scale(), ImageOrientation::Up);
+        image->pointWidth_ = gif.frames.front()->pointWidth_;
+        image->pointHeight_ = gif.frames.front()->pointHeight_;
         image->frames_ = std::move(gif.frames);
         image->frameDurations_ = std::move(gif.durations);
         return image;
@@ -270,8 +309,7 @@ ImagePtr Image::decodeWithin(std::string_view bytes, double scale, const ImageLi
     const auto [w, h] = shown.scaledSize(fromWidth, fromHeight);
     PngDecoder::Result png = PngDecoder::decode(bytes, w, h, stop);
     why = png.error;
-    return fromSurface(png.surface, decodedScale(scale, fromWidth, fromHeight, w, h),
-                       ImageOrientation::Up);
+    return fromShrunkSurface(png.surface, scale, fromWidth, fromHeight);
 }
 
 namespace {
@@ -482,6 +520,8 @@ ImagePtr Image::animated(std::vector<ImagePtr> frames, double duration) {
     auto image =
         std::make_shared<Image>(Passkey{}, cairo_surface_reference(frames.front()->surface()),
                                 frames.front()->scale(), frames.front()->orientation());
+    image->pointWidth_ = frames.front()->pointWidth_;
+    image->pointHeight_ = frames.front()->pointHeight_;
     image->frameDurations_.assign(frames.size(), each);
     image->frames_ = std::move(frames);
     return image;
@@ -491,6 +531,8 @@ ImagePtr Image::withOrientation(ImageOrientation orientation) const {
     auto image =
         std::make_shared<Image>(Passkey{}, cairo_surface_reference(surface()), scale_, orientation);
     image->name_ = name_;
+    image->pointWidth_ = pointWidth_;
+    image->pointHeight_ = pointHeight_;
     return image;
 }
 
@@ -498,6 +540,8 @@ ImagePtr Image::withScale(double scale) const {
     auto image =
         std::make_shared<Image>(Passkey{}, cairo_surface_reference(surface()), scale, orientation_);
     image->name_ = name_;
+    image->pointWidth_ = pointWidth_ * scale_ / image->scale_;
+    image->pointHeight_ = pointHeight_ * scale_ / image->scale_;
     return image;
 }
 
@@ -533,17 +577,30 @@ ImagePtr Image::cropped(int left, int top, int width, int height) const {
                     4 * static_cast<std::size_t>(width));
     }
     cairo_surface_mark_dirty(copy);
-    return fromSurface(copy, scale_, orientation_);
+    return withPointSize(fromSurface(copy, scale_, orientation_),
+                         pointWidth_ * width / pixelWidth(), pointHeight_ * height / pixelHeight());
 }
+
+namespace {
+
+// The image drawn upright into a bitmap of its pixels as seen, at its scale.
+ImagePtr redrawnUpright(const Image& image) {
+    double width = image.pixelWidth() / image.scale();
+    double height = image.pixelHeight() / image.scale();
+    if (isQuarterTurn(image.orientation())) std::swap(width, height);
+    GraphicsContext context({width, height}, image.scale());
+    context.drawImage(image, {0, 0, width, height});
+    return context.makeImage();
+}
+
+}  // namespace
 
 ImagePtr Image::fixOrientation() const {
     if (orientation_ == ImageOrientation::Up) return shared_from_this();
     // Drawing applies the orientation, so the picture drawn into a bitmap of the size as seen is
     // the upright one. The scale is kept: a high-resolution photo keeps all of its pixels.
-    Size seen = size();
-    GraphicsContext context(seen, scale_);
-    context.drawImage(*this, {0, 0, seen.width, seen.height});
-    return context.makeImage();
+    const Size seen = size();
+    return withPointSize(redrawnUpright(*this), seen.width, seen.height);
 }
 
 int Image::pixelWidth() const {
@@ -555,10 +612,8 @@ int Image::pixelHeight() const {
 }
 
 Size Image::size() const {
-    double width = pixelWidth() / scale_;
-    double height = pixelHeight() / scale_;
-    if (isQuarterTurn(orientation_)) std::swap(width, height);
-    return {width, height};
+    if (isQuarterTurn(orientation_)) return {pointHeight_, pointWidth_};
+    return {pointWidth_, pointHeight_};
 }
 
 Color Image::pixel(int x, int y) const {
@@ -590,10 +645,7 @@ namespace {
 cairo_surface_t* uprightSurface(const Image& image, ImagePtr& keep) {
     if (image.orientation() == ImageOrientation::Up) return image.surface();
     // The files have no orientation of their own, so they get the pixels as they are seen.
-    Size shown = image.size();
-    GraphicsContext context(shown, image.scale());
-    context.drawImage(image, {0, 0, shown.width, shown.height});
-    keep = context.makeImage();
+    keep = redrawnUpright(image);
     return keep ? keep->surface() : nullptr;
 }
 

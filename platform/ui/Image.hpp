@@ -74,9 +74,15 @@ struct ImageLimits {
     std::uint64_t stillPixels() const { return std::min(framePixels, totalPixels); }
 };
 
-// The longest side a bitmap may have: cairo makes no image surface longer either way. A picture
-// longer than this (a strip of 1 x 60,000) is decoded smaller, as a whole.
+// The longest side a bitmap may have: cairo makes no image surface longer either way.
 inline constexpr int kMostBitmapSide = 32767;
+
+// The longest side a picture is decoded at, with or without a box: a strip longer than this (1 x
+// 60,000) is decoded smaller, as a whole. Cairo draws a bitmap scaled through pixman, whose
+// coordinates are fixed-point numbers below 32,768: a bitmap near a bitmap's longest side, drawn
+// squeezed into a thumbnail, reaches past them with its filter and draws nothing or streaks of
+// other colours. Half of that keeps the filter's reach inside them however hard it is squeezed.
+inline constexpr int kMostDrawnSide = 16384;
 
 // The pixels a picture is shown over, so that it is decoded at that size rather than its own: a
 // picture of 4,096 x 4,096 pixels holds 64 MB, and a list's thumbnail needs some 200 x 140.
@@ -92,13 +98,15 @@ struct DecodeSize {
     // or stretched) has a pixel of the picture for each of its own. A picture far wider or
     // taller than the box would cover it only at nearly its own size; it is held to four times
     // the box's pixels, a little soft in that one direction rather than the size of a poster.
-    // With or without a box, no side is longer than kMostBitmapSide.
+    // A strip, whose short side cannot shrink below a pixel, escapes that bound: no side is
+    // longer than four times the box's width and height together, more than a box shows of a
+    // strip stretched, fitted or filling it. With or without a box, no side is longer than
+    // kMostDrawnSide.
     std::pair<int, int> scaledSize(int width, int height) const;
 };
 
-// The scale of a picture of fromWidth by fromHeight pixels at scale, decoded at width by height,
-// so that it keeps its size in points: measured along its longer side, which rounding to whole
-// pixels moves least (a strip's short side may not shrink at all).
+// The scale of a picture of fromWidth by fromHeight pixels at scale, decoded at width by height:
+// its pixels to a point along its longer side, which rounding to whole pixels moves least.
 double decodedScale(double scale, int fromWidth, int fromHeight, int width, int height);
 
 // Why a decode gave nothing.
@@ -165,8 +173,16 @@ public:
     // Takes the surface's reference (cairo ARGB32 image surface); nullptr for another kind.
     static ImagePtr fromSurface(cairo_surface_t* surface, double scale,
                                 ImageOrientation orientation = ImageOrientation::Up);
+    // As fromSurface, for a bitmap decoded smaller than the picture of fromWidth by fromHeight
+    // pixels at scale: the image keeps the picture's size in points, each side its own, so that
+    // a strip whose short side could not shrink is as long and as thin as the picture. Its scale
+    // is decodedScale's.
+    static ImagePtr fromShrunkSurface(cairo_surface_t* surface, double scale, int fromWidth,
+                                      int fromHeight,
+                                      ImageOrientation orientation = ImageOrientation::Up);
 
-    // This bitmap with another scale or orientation (the platform's image-from-bitmap).
+    // This bitmap with another scale or orientation (the platform's image-from-bitmap). Another
+    // scale changes the size in points by as much on both sides.
     ImagePtr withOrientation(ImageOrientation orientation) const;
     ImagePtr withScale(double scale) const;
     // The largest square at the picture's centre, as displayed, with this scale and orientation:
@@ -184,8 +200,10 @@ public:
     // drop the orientation, so camera photos go through it before they are encoded.
     ImagePtr fixOrientation() const;
 
-    // Points, as displayed.
+    // Points, as displayed: the pixels divided by the scale, but for a picture decoded smaller
+    // (fromShrunkSurface), which keeps the size of the picture it was decoded from.
     Size size() const;
+    // Pixels to a point; along the longer side, for a picture decoded smaller.
     double scale() const { return scale_; }
     ImageOrientation orientation() const { return orientation_; }
     // The stored bitmap's pixels, before the orientation is applied.
@@ -240,9 +258,16 @@ private:
     mutable std::string keptPng_;
     mutable std::once_flag decodeOnce_;
     bool decodesLater_ = false;
+    // A fresh image, which nobody else holds yet, given pointWidth by pointHeight points as
+    // stored.
+    static ImagePtr withPointSize(ImagePtr image, double pointWidth, double pointHeight);
+
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
     double scale_ = 1;
+    // The stored bitmap's size in points, before the orientation is applied.
+    double pointWidth_ = 0;
+    double pointHeight_ = 0;
     ImageOrientation orientation_ = ImageOrientation::Up;
     std::vector<ImagePtr> frames_;
     std::vector<double> frameDurations_;

@@ -260,8 +260,8 @@ void readPixels(Decoding& decoding) {
     }
     // libjpeg decodes at any eighth of the size directly: the smallest that still covers the size
     // shown, which is then shrunk to it. The shown size is as seen, the stored bitmap may be
-    // turned a quarter. A strip longer than a bitmap may be is decoded at an eighth that a
-    // bitmap holds, and shrunk to what scaledSize gives with or without a box.
+    // turned a quarter. A strip longer than is drawn is decoded at an eighth that a bitmap
+    // holds, and shrunk to what scaledSize gives with or without a box.
     DecodeSize box = decoding.shown;
     if (isQuarterTurn(decoding.orientation)) std::swap(box.width, box.height);
     const std::pair<int, int> wanted =
@@ -387,14 +387,12 @@ JpegDecoder::Result JpegDecoder::decode(std::string_view bytes, double scale,
         if (!shrunk) return {nullptr, ImageDecodeError::Damaged};
         surface = shrunk;
     }
-    // A picture decoded at the size shown, or held to a bitmap's longest side, keeps its size in
+    // A picture decoded at the size shown, or held to the longest side drawn, keeps its size in
     // points, with fewer pixels to a point.
-    if (!shown.isWhole() || decoding.wantedWidth < fullWidth ||
-        decoding.wantedHeight < fullHeight) {
-        scale = decodedScale(scale, fullWidth, fullHeight, cairo_image_surface_get_width(surface),
-                             cairo_image_surface_get_height(surface));
-    }
-    ImagePtr image = Image::fromSurface(surface, scale, decoding.orientation);
+    ImagePtr image =
+        !shown.isWhole() || decoding.wantedWidth < fullWidth || decoding.wantedHeight < fullHeight
+            ? Image::fromShrunkSurface(surface, scale, fullWidth, fullHeight, decoding.orientation)
+            : Image::fromSurface(surface, scale, decoding.orientation);
     if (!image) return {nullptr, ImageDecodeError::Damaged};
     return {std::move(image), ImageDecodeError::None};
 }

@@ -89,7 +89,8 @@ void headerRead(png_structp png, png_infop info) {
                          decoding.fromHeight != static_cast<png_uint_32>(decoding.height);
     // An interlaced picture's passes are summed into four floats for each pixel asked: where that
     // would outweigh the picture's own bitmap (a size asked near its own), it is read whole and
-    // shrunk after, if a bitmap can hold it.
+    // shrunk after, if a bitmap can hold it. One too long for a bitmap is asked no more than
+    // kMostDrawnSide, half a bitmap's side, so its sums weigh about its own bitmap at most.
     decoding.shrinksAfter = decoding.interlaced && shrinks &&
                             4 * static_cast<std::uint64_t>(decoding.width) *
                                     static_cast<std::uint64_t>(decoding.height) >
@@ -192,6 +193,11 @@ PngDecoder::Result PngDecoder::decode(std::string_view bytes, int width, int hei
     decoding.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failed, ignoreWarning);
     if (!decoding.png) return {nullptr, ImageDecodeError::Damaged};
     decoding.info = png_create_info_struct(decoding.png);
+    // Every chunk but the picture's own (its header, palette, transparency and data) is skipped
+    // unread: libpng would inflate each compressed text chunk or colour profile to several
+    // megabytes and keep the text, so that a file of a megabyte could hold gigabytes, and nothing
+    // here shows text or applies a profile or gamma.
+    png_set_keep_unknown_chunks(decoding.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     const bool read = decoding.info && readRows(decoding, bytes);
     png_destroy_read_struct(&decoding.png, decoding.info ? &decoding.info : nullptr, nullptr);
     if (!read) {

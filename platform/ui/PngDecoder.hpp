@@ -13,8 +13,10 @@ namespace ui {
 // Reads a PNG with libpng's progressive reader as its rows are inflated: straight into a bitmap
 // of its own size, or into a smaller one (ImageShrinker), so that a picture shown smaller than it
 // is never has its whole size in memory, interlaced or not. The decode ends with the picture's
-// last row: whatever follows it (compressed data running on, a broken end) is never read. The
-// colours come out as cairo's own PNG reader gives them (no gamma applied), premultiplied.
+// last row: whatever follows it (compressed data running on, a broken end) is never read, and of
+// what comes before it only the picture's own chunks are read (text, colour profiles and the
+// like are skipped, never inflated). The colours come out as cairo's own PNG reader gives them (no
+// gamma applied), premultiplied.
 class PngDecoder {
 public:
     struct Result {

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@
 #include "platform/core/Bundle.hpp"
 #include "platform/ui/Device.hpp"
 #include "platform/ui/GraphicsContext.hpp"
+#include "platform/ui/ImageView.hpp"
+#include "platform/ui/Renderer.hpp"
 #include "tests/platform/ui/ImageFixtures.hpp"
 #include "tests/support/TestEnvironment.hpp"
 #include "tests/support/TestSupport.hpp"
@@ -422,30 +425,52 @@ TEST(ImageTest, AChosenPhotoOverTheLimitIsScaledDownAsItLoads) {
     EXPECT_EQ(error, ImageDecodeError::TooLarge);
 }
 
-// A picture of width by height pixels, its left half red and its right half blue.
-ImagePtr halvesPicture(int width, int height) {
+// A picture of width by height pixels, its left half red and its right half blue; with grain,
+// each cell of three by three pixels a little darker or lighter than the next, as in a photo.
+ImagePtr halvesPicture(int width, int height, bool grain = false) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 0, 0);
-    cairo_rectangle(cr, 0, 0, width / 2, height);
-    cairo_fill(cr);
-    cairo_set_source_rgb(cr, 0, 0, 1);
-    cairo_rectangle(cr, width / 2, 0, width - width / 2, height);
-    cairo_fill(cr);
-    cairo_destroy(cr);
+    if (!grain) {
+        // Filled by cairo: pixel by pixel, the largest pictures take seconds under the sanitizers.
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 1, 0, 0);
+        cairo_rectangle(cr, 0, 0, width / 2, height);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0, 0, 1);
+        cairo_rectangle(cr, width / 2, 0, width - width / 2, height);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        return Image::fromSurface(surface, 1);
+    }
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y) {
+        auto* row =
+            reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t cell = static_cast<std::uint32_t>(x / 3 * 7919 + y / 3 * 104729);
+            const std::uint32_t shade = (cell * 2654435761u) >> 27;  // 0 to 31
+            const std::uint32_t full = 255 - shade;
+            row[x] = 0xff000000u | (x < width / 2 ? full << 16 | shade << 8 | shade
+                                                  : shade << 16 | shade << 8 | full);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
     return Image::fromSurface(surface, 1);
 }
 
 // A PNG as an encoder stores one: rows of 8-bit RGBA whose colour is not premultiplied (a clear
 // pixel keeps a colour of its own), each row filtered with none and deflated; in Adam7's seven
 // passes when interlaced. With runOn, compressed zeros follow the last row for that many more
-// bytes and the stream never ends, as in a file whose data runs on past its picture.
+// bytes and the stream never ends, as in a file whose data runs on past its picture. Chunks are
+// whole chunks put between the header and the data.
 struct PngPicture {
     int width = 0;
     int height = 0;
     std::function<std::uint32_t(int x, int y)> rgba;  // 0xRRGGBBAA
     bool interlaced = false;
     std::size_t runOn = 0;
+    std::string chunks = {};
 };
 
 std::string encodePng(const PngPicture& picture) {
@@ -503,11 +528,46 @@ std::string encodePng(const PngPicture& picture) {
     imagefixtures::appendBe32(header, static_cast<std::uint32_t>(picture.height));
     header += std::string("\x08\x06\x00\x00", 4);  // 8 bits, RGBA, deflate, filter 0
     header.push_back(picture.interlaced ? '\x01' : '\x00');
-    std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + imagefixtures::pngChunk("IHDR", header);
+    std::string png = std::string("\x89PNG\r\n\x1a\n", 8) +
+                      imagefixtures::pngChunk("IHDR", header) + picture.chunks;
     for (std::size_t at = 0; at < stream.size(); at += 1 << 16) {
         png += imagefixtures::pngChunk("IDAT", std::string_view(stream).substr(at, 1 << 16));
     }
     return png + imagefixtures::pngChunk("IEND", "");
+}
+
+// Count compressed text chunks, zTXt or (international) iTXt, each inflating to just under the
+// 8,000,000 bytes libpng allows a chunk: some 8 kB in the file, 8 MB once inflated.
+std::string compressedTextChunks(int count, bool international) {
+    const std::string text(7'990'000, 'a');
+    uLongf size = compressBound(static_cast<uLong>(text.size()));
+    std::string deflated(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(deflated.data()), &size,
+              reinterpret_cast<const Bytef*>(text.data()), static_cast<uLong>(text.size()),
+              Z_BEST_COMPRESSION);
+    deflated.resize(size);
+    // A keyword; then zTXt's method, or iTXt's flag, method, language and translated keyword.
+    const std::string chunk =
+        international
+            ? imagefixtures::pngChunk("iTXt", std::string("Comment\0\1\0\0\0", 12) + deflated)
+            : imagefixtures::pngChunk("zTXt", std::string("Comment\0\0", 9) + deflated);
+    std::string chunks;
+    for (int i = 0; i < count; ++i) chunks += chunk;
+    return chunks;
+}
+
+// Where a JPEG's first scan's coded data begins and ends: from the end of its header to the first
+// marker that is not a stuffed byte or a restart.
+std::pair<std::size_t, std::size_t> firstScanData(const std::string& jpeg) {
+    auto byte = [&](std::size_t at) { return static_cast<unsigned char>(jpeg[at]); };
+    std::size_t at = jpeg.find("\xff\xda", 2);
+    at += 2 + (std::size_t{byte(at + 2)} << 8 | byte(at + 3));
+    const std::size_t begin = at;
+    while (
+        !(byte(at) == 0xff && byte(at + 1) != 0 && (byte(at + 1) < 0xd0 || byte(at + 1) > 0xd7))) {
+        ++at;
+    }
+    return {begin, at};
 }
 
 // The JPEG rewritten progressive, its coefficients as they were (as a lossless transcoder does
@@ -538,16 +598,7 @@ std::string progressiveWithLateExif(const std::string& jpeg, int orientation) {
     jpeg_destroy_decompress(&in);
     std::string progressive(reinterpret_cast<const char*>(buffer), size);
     std::free(buffer);
-    // The first scan's coded data runs from its header to the first marker that is not a
-    // stuffed byte or a restart.
-    auto byte = [&](std::size_t at) { return static_cast<unsigned char>(progressive[at]); };
-    std::size_t at = progressive.find("\xff\xda", 2);
-    at += 2 + (std::size_t{byte(at + 2)} << 8 | byte(at + 3));
-    while (
-        !(byte(at) == 0xff && byte(at + 1) != 0 && (byte(at + 1) < 0xd0 || byte(at + 1) > 0xd7))) {
-        ++at;
-    }
-    progressive.insert(at, exifSegment(orientation));
+    progressive.insert(firstScanData(progressive).second, exifSegment(orientation));
     return progressive;
 }
 
@@ -562,135 +613,6 @@ ImagePtr expectDecodedAt(const std::string& bytes, ui::DecodeSize shown, int wid
         EXPECT_EQ(image->pixelHeight(), height);
     }
     return image;
-}
-
-// A picture shown smaller than it is holds the pixels it is shown with, not its own: 4,096 x
-// 4,096 pixels are 64 MB, a list's thumbnail of them 160 kB.
-TEST(ImageTest, APictureIsDecodedAtTheSizeItIsShown) {
-    const std::string jpeg4096 = *halvesPicture(4096, 4096)->jpegData(0.8);
-    const std::string png4096 = *halvesPicture(4096, 4096)->pngData();
-    const std::string jpegPhoto = *halvesPicture(4000, 3000)->jpegData(0.8);
-    const std::string pngWide = *halvesPicture(3000, 1000)->pngData();
-    const std::string jpegSmall = *halvesPicture(640, 480)->jpegData(0.8);
-    // Stored 1600 x 1200, seen 1200 x 1600: its box is turned too.
-    const std::string jpegTurnedLate =
-        progressiveWithLateExif(*halvesPicture(1600, 1200)->jpegData(0.8), 6);
-    auto halves = [](int width) {
-        return [width](int x, int) { return x < width / 2 ? 0xff0000ffu : 0x0000ffffu; };
-    };
-    const std::string pngInterlaced = encodePng({2000, 1500, halves(2000), true});
-    const std::string pngRunningOn = encodePng({1024, 768, halves(1024), false, 256 << 10});
-    // Half its pixels clear, and green where they are, which only the clear ones' weight (none)
-    // keeps out of the colours around them.
-    auto halvesHalfClear = [](int x, int y) {
-        if ((x + y) % 2 != 0) return 0x00ff0000u;
-        return x < 200 ? 0xff0000ffu : 0x0000ffffu;
-    };
-    const std::string pngHalfClear = encodePng({400, 300, halvesHalfClear});
-    const std::string pngHalfClearInterlaced = encodePng({400, 300, halvesHalfClear, true});
-    struct Case {
-        const char* name;
-        const std::string& bytes;
-        ui::DecodeSize shown;
-        int width;  // decoded
-        int height;
-        double alpha = 1;  // of the halves
-    };
-    const Case cases[] = {
-        {"JPEG 4096 in a list's thumbnail", jpeg4096, {200, 140}, 200, 200},
-        {"PNG 4096 in a list's thumbnail", png4096, {200, 140}, 200, 200},
-        {"JPEG 4096 across the screen", jpeg4096, {750, 500}, 750, 750},
-        {"PNG 4096 across the screen", png4096, {750, 500}, 750, 750},
-        {"JPEG 4000 x 3000 covers the box's taller side", jpegPhoto, {750, 1334}, 1779, 1334},
-        {"PNG 3000 x 1000 in a half-width cell", pngWide, {360, 240}, 720, 240},
-        {"JPEG turned by EXIF after its first scan covers the box as seen",
-         jpegTurnedLate,
-         {200, 140},
-         267,
-         200},
-        {"interlaced PNG in a list's thumbnail", pngInterlaced, {200, 140}, 200, 150},
-        {"PNG whose data runs on past its last row", pngRunningOn, {200, 140}, 200, 150},
-        {"PNG whose data runs on, as it is", pngRunningOn, {2048, 1536}, 1024, 768},
-        {"half-clear PNG", pngHalfClear, {200, 140}, 200, 150, 0.5},
-        {"half-clear interlaced PNG", pngHalfClearInterlaced, {200, 140}, 200, 150, 0.5},
-        {"JPEG smaller than shown, as it is", jpegSmall, {750, 1334}, 640, 480},
-        {"JPEG 4096 with no size shown, as it is", jpeg4096, {}, 4096, 4096},
-        {"PNG 4096 with no size shown, as it is", png4096, {}, 4096, 4096},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ImagePtr image = expectDecodedAt(c.bytes, c.shown, c.width, c.height);
-        ASSERT_TRUE(image);
-        // The same picture in points, with fewer pixels to a point: as long along its longer
-        // side, which rounding to whole pixels moves least.
-        ImagePtr whole = Image::decode(c.bytes);
-        ASSERT_TRUE(whole);
-        const ui::Size size = image->size();
-        const ui::Size own = whole->size();
-        const bool wide = own.width >= own.height;
-        EXPECT_NEAR(size.width, own.width, own.width / (wide ? 1000 : 200));
-        EXPECT_NEAR(size.height, own.height, own.height / (wide ? 200 : 1000));
-        // The halves stay where they were, shrunk rather than sampled, in their own colours
-        // however clear.
-        const Color left = image->pixel(c.width / 4, c.height / 2);
-        const Color right = image->pixel(c.width * 3 / 4, c.height / 2);
-        EXPECT_GT(left.red, 0.9);
-        EXPECT_LT(left.blue, 0.1);
-        EXPECT_GT(right.blue, 0.9);
-        EXPECT_LT(right.red, 0.1);
-        EXPECT_NEAR(left.alpha, c.alpha, 0.02);
-        EXPECT_NEAR(right.alpha, c.alpha, 0.02);
-    }
-    // A picture far wider than its box is held to four times the box's pixels, still as wide.
-    const auto [w, h] = ui::DecodeSize{100, 100}.scaledSize(16000, 500);
-    EXPECT_LE(static_cast<long>(w) * h, 4 * 100 * 100 + w + h);
-    EXPECT_NEAR(static_cast<double>(w) / h, 32, 1);
-}
-
-// A picture longer than a bitmap may be (cairo makes none longer than 32,767 pixels either way)
-// is decoded smaller as a whole, keeping its length in points; with a box, to what the box asks.
-// An interlaced one is shrunk pass by pass: it is never held at its own size.
-TEST(ImageTest, APictureLongerThanABitmapMayBeIsDecodedSmaller) {
-    const Color teal = Color::rgb255(0x20, 0x90, 0x80);
-    auto strip = [](int width, int height, bool interlaced) {
-        return encodePng({width, height, [](int, int) { return 0x209080ffu; }, interlaced});
-    };
-    const std::string tall = strip(1, 60000, false);
-    const std::string wide = strip(60000, 1, false);
-    struct Case {
-        const char* name;
-        std::string bytes;
-        ui::DecodeSize shown;
-        int width;  // decoded
-        int height;
-        double length;  // the longer side, in points
-        Color colour;
-    } cases[] = {
-        {"PNG 1 x 60000 in a list's thumbnail", tall, {200, 140}, 1, 32767, 60000, teal},
-        {"PNG 60000 x 1 in a list's thumbnail", wide, {200, 140}, 32767, 1, 60000, teal},
-        {"PNG 60000 x 1 with no size shown", wide, {}, 32767, 1, 60000, teal},
-        {"interlaced PNG 40000 x 4 in a small box",
-         strip(40000, 4, true),
-         {100, 100},
-         20000,
-         2,
-         40000,
-         teal},
-        {"JPEG 60000 x 8 with no size shown, at the largest eighth a bitmap holds",
-         flatJpeg(60000, 8),
-         {},
-         30000,
-         4,
-         60000,
-         Color::rgb255(0x30, 0x80, 0xc0)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ImagePtr image = expectDecodedAt(c.bytes, c.shown, c.width, c.height);
-        ASSERT_TRUE(image);
-        EXPECT_NEAR(std::max(image->size().width, image->size().height), c.length, 1);
-        expectColor(image->pixel(c.width / 2, c.height / 2), c.colour, "colour");
-    }
 }
 
 // The most the process's resident memory grew by while work ran, in bytes; nullopt where the
@@ -713,21 +635,361 @@ std::optional<std::size_t> peakGrowth(const std::function<void()>& work) {
     return *after - *before;
 }
 
+// The pictures the size table decodes, each made the first time a case of the process asks for
+// it: every case runs in a process of its own under CTest, and makes only its own picture.
+const std::string& sizeTablePicture(const std::string& name) {
+    auto halves = [](int width) {
+        return [width](int x, int) { return x < width / 2 ? 0xff0000ffu : 0x0000ffffu; };
+    };
+    // Half its pixels clear, and white where they are, which only the clear ones' weight (none)
+    // keeps out of the colours around them, in every channel.
+    auto halvesHalfClear = [](int x, int y) {
+        if ((x + y) % 2 != 0) return 0xffffff00u;
+        return x < 200 ? 0xff0000ffu : 0x0000ffffu;
+    };
+    static const std::map<std::string, std::function<std::string()>> kMakers = {
+        {"JPEG 4096", [] { return *halvesPicture(4096, 4096)->jpegData(0.8); }},
+        {"PNG 4096", [] { return *halvesPicture(4096, 4096)->pngData(); }},
+        {"JPEG photo", [] { return *halvesPicture(4000, 3000)->jpegData(0.8); }},
+        {"PNG wide", [] { return *halvesPicture(3000, 1000)->pngData(); }},
+        {"JPEG small", [] { return *halvesPicture(640, 480)->jpegData(0.8); }},
+        // Stored 1600 x 1200, seen 1200 x 1600: its box is turned too. A detailed picture, whose
+        // first scan's coded data holds stuffed bytes (FF 00) for the walk to the EXIF block to
+        // step over, as a flat one's does not.
+        {"JPEG turned late",
+         [] {
+             std::string jpeg =
+                 progressiveWithLateExif(*halvesPicture(1600, 1200, true)->jpegData(0.8), 6);
+             const auto [begin, end] = firstScanData(jpeg);
+             EXPECT_NE(std::string_view(jpeg)
+                           .substr(begin, end - begin)
+                           .find(std::string_view("\xff\x00", 2)),
+                       std::string_view::npos)
+                 << "the first scan holds no stuffed byte";
+             return jpeg;
+         }},
+        {"PNG interlaced",
+         [=] {
+             return encodePng({2000, 1500, halves(2000), true});
+         }},
+        {"PNG running on",
+         [=] {
+             return encodePng({1024, 768, halves(1024), false, 256 << 10});
+         }},
+        {"PNG half clear",
+         [=] {
+             return encodePng({400, 300, halvesHalfClear});
+         }},
+        {"PNG half clear interlaced",
+         [=] {
+             return encodePng({400, 300, halvesHalfClear, true});
+         }},
+        {"PNG with zTXt",
+         [=] {
+             return encodePng({400, 300, halves(400), false, 0, compressedTextChunks(10, false)});
+         }},
+        {"PNG with iTXt",
+         [=] {
+             return encodePng({400, 300, halves(400), false, 0, compressedTextChunks(10, true)});
+         }},
+    };
+    static std::map<std::string, std::string> made;
+    auto it = made.find(name);
+    if (it == made.end()) it = made.emplace(name, kMakers.at(name)()).first;
+    return it->second;
+}
+
+struct SizeCase {
+    const char* name;  // the entry's, as CTest lists it
+    const char* picture;
+    ui::DecodeSize shown;
+    int width;  // decoded
+    int height;
+    ui::Size points;   // the picture's own, as seen, which the decode keeps
+    double alpha = 1;  // of the halves
+    // The most the decode may add to the process's peak of resident memory; 0: not measured.
+    std::size_t mostGrowth = 0;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PictureSizeTest : public testing::TestWithParam<SizeCase> {};
+
+// A picture shown smaller than it is holds the pixels it is shown with, not its own: 4,096 x
+// 4,096 pixels are 64 MB, a list's thumbnail of them 160 kB. Nor does it hold what the file
+// carries beside the picture: text chunks that libpng would inflate to 8 MB each.
+TEST_P(PictureSizeTest, APictureIsDecodedAtTheSizeItIsShown) {
+    const SizeCase& c = GetParam();
+    const std::string& bytes = sizeTablePicture(c.picture);
+    ImagePtr image;
+    const std::optional<std::size_t> growth =
+        peakGrowth([&] { image = expectDecodedAt(bytes, c.shown, c.width, c.height); });
+    ASSERT_TRUE(image);
+    if (c.mostGrowth > 0 && growth) {
+        EXPECT_LT(*growth, c.mostGrowth);
+    }
+    // The same picture in points, with fewer pixels to a point.
+    EXPECT_NEAR(image->size().width, c.points.width, c.points.width * 1e-9);
+    EXPECT_NEAR(image->size().height, c.points.height, c.points.height * 1e-9);
+    // The halves stay where they were, shrunk rather than sampled, in their own colours however
+    // clear.
+    const Color left = image->pixel(c.width / 4, c.height / 2);
+    const Color right = image->pixel(c.width * 3 / 4, c.height / 2);
+    EXPECT_GT(left.red, 0.9);
+    EXPECT_LT(left.green, 0.1);
+    EXPECT_LT(left.blue, 0.1);
+    EXPECT_GT(right.blue, 0.9);
+    EXPECT_LT(right.red, 0.1);
+    EXPECT_LT(right.green, 0.1);
+    EXPECT_NEAR(left.alpha, c.alpha, 0.02);
+    EXPECT_NEAR(right.alpha, c.alpha, 0.02);
+}
+
+constexpr std::size_t kMegabyte = std::size_t{1} << 20;
+
+const SizeCase kSizeCases[] = {
+    {"Jpeg4096InAListsThumbnail", "JPEG 4096", {200, 140}, 200, 200, {4096, 4096}},
+    {"Png4096InAListsThumbnail", "PNG 4096", {200, 140}, 200, 200, {4096, 4096}},
+    {"Jpeg4096AcrossTheScreen", "JPEG 4096", {750, 500}, 750, 750, {4096, 4096}},
+    {"Png4096AcrossTheScreen", "PNG 4096", {750, 500}, 750, 750, {4096, 4096}},
+    {"JpegPhotoCoversTheBoxsTallerSide", "JPEG photo", {750, 1334}, 1779, 1334, {4000, 3000}},
+    {"Png3000x1000InAHalfWidthCell", "PNG wide", {360, 240}, 720, 240, {3000, 1000}},
+    {"JpegTurnedByExifAfterItsFirstScanCoversTheBoxAsSeen",
+     "JPEG turned late",
+     {200, 140},
+     267,
+     200,
+     {1200, 1600}},
+    {"InterlacedPngInAListsThumbnail", "PNG interlaced", {200, 140}, 200, 150, {2000, 1500}},
+    {"PngWhoseDataRunsOnPastItsLastRow", "PNG running on", {200, 140}, 200, 150, {1024, 768}},
+    {"PngWhoseDataRunsOnAsItIs", "PNG running on", {2048, 1536}, 1024, 768, {1024, 768}},
+    {"HalfClearPng", "PNG half clear", {200, 140}, 200, 150, {400, 300}, 0.5},
+    {"HalfClearInterlacedPng", "PNG half clear interlaced", {200, 140}, 200, 150, {400, 300}, 0.5},
+    {"JpegSmallerThanShownAsItIs", "JPEG small", {750, 1334}, 640, 480, {640, 480}},
+    {"Jpeg4096WithNoSizeShownAsItIs", "JPEG 4096", {}, 4096, 4096, {4096, 4096}},
+    {"Png4096WithNoSizeShownAsItIs", "PNG 4096", {}, 4096, 4096, {4096, 4096}},
+    // Ten chunks of 8 MB of text each, which nothing here reads: none of it is inflated.
+    {"PngWithCompressedTextChunks",
+     "PNG with zTXt",
+     {200, 140},
+     200,
+     150,
+     {400, 300},
+     1,
+     16 * kMegabyte},
+    {"PngWithInternationalTextChunks",
+     "PNG with iTXt",
+     {200, 140},
+     200,
+     150,
+     {400, 300},
+     1,
+     16 * kMegabyte},
+};
+
+INSTANTIATE_TEST_SUITE_P(ImageTest, PictureSizeTest, testing::ValuesIn(kSizeCases),
+                         [](const testing::TestParamInfo<SizeCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A picture far wider than its box is held to four times the box's pixels, still as wide; a
+// strip, whose short side cannot shrink, to four times the box's sides together.
+TEST(ImageTest, APictureFarWiderThanItsBoxIsHeldToFourTimesItsPixels) {
+    const auto [w, h] = ui::DecodeSize{100, 100}.scaledSize(16000, 500);
+    EXPECT_LE(static_cast<long>(w) * h, 4 * 100 * 100 + w + h);
+    EXPECT_NEAR(static_cast<double>(w) / h, 32, 1);
+    const ui::DecodeSize thumbnail{200, 140};
+    EXPECT_EQ(thumbnail.scaledSize(1, 60000), std::make_pair(1, 1360));
+    EXPECT_EQ(thumbnail.scaledSize(60000, 3), std::make_pair(1360, 1));
+}
+
+// A picture longer than is drawn (cairo draws a bitmap near its longest side, 32,767 pixels,
+// squeezed into a box as nothing or as streaks) is decoded smaller as a whole, keeping its size
+// in points, each side its own; with a box, to what the box asks, a strip no longer than four
+// times the box's sides together. An interlaced one is shrunk pass by pass: it is never held at
+// its own size, nor read whole when a bitmap cannot hold it.
+TEST(ImageTest, APictureLongerThanIsDrawnIsDecodedSmaller) {
+    const Color teal = Color::rgb255(0x20, 0x90, 0x80);
+    auto strip = [](int width, int height, bool interlaced) {
+        return encodePng({width, height, [](int, int) { return 0x209080ffu; }, interlaced});
+    };
+    const std::string tall = strip(1, 60000, false);
+    const std::string wide = strip(60000, 1, false);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        ui::DecodeSize shown;
+        int width;  // decoded
+        int height;
+        ui::Size points;  // the picture's own
+        Color colour;
+    } cases[] = {
+        {"PNG 1 x 60000 in a list's thumbnail", tall, {200, 140}, 1, 1360, {1, 60000}, teal},
+        {"PNG 60000 x 1 in a list's thumbnail", wide, {200, 140}, 1360, 1, {60000, 1}, teal},
+        {"PNG 60000 x 1 with no size shown", wide, {}, 16384, 1, {60000, 1}, teal},
+        {"PNG 1 x 32767, a bitmap's longest side, in a list's thumbnail",
+         strip(1, 32767, false),
+         {200, 140},
+         1,
+         1360,
+         {1, 32767},
+         teal},
+        {"interlaced PNG 40000 x 4 in a small box",
+         strip(40000, 4, true),
+         {100, 100},
+         800,
+         1,
+         {40000, 4},
+         teal},
+        // Read whole and shrunk after it would be lighter than sums of the size asked, but a
+        // bitmap cannot hold it.
+        {"interlaced PNG 60000 x 1 with no size shown",
+         strip(60000, 1, true),
+         {},
+         16384,
+         1,
+         {60000, 1},
+         teal},
+        {"JPEG 60000 x 8 with no size shown, from the largest eighth a bitmap holds",
+         flatJpeg(60000, 8),
+         {},
+         16384,
+         3,
+         {60000, 8},
+         Color::rgb255(0x30, 0x80, 0xc0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImagePtr image = expectDecodedAt(c.bytes, c.shown, c.width, c.height);
+        ASSERT_TRUE(image);
+        EXPECT_NEAR(image->size().width, c.points.width, 1e-6);
+        EXPECT_NEAR(image->size().height, c.points.height, 1e-6);
+        expectColor(image->pixel(c.width / 2, c.height / 2), c.colour, "colour");
+    }
+}
+
+// A strip decoded for the box it is shown in is drawn along it, stretched as a list's thumbnail
+// is: its colours where they stand in the picture, a flat one its one colour. A strip as long as
+// a bitmap may be, drawn squeezed into a thumbnail, came out as nothing, or as streaks of colours
+// the picture does not have. Laid out at its proportions, as the picture viewer lays a picture
+// out across the screen, a tall strip runs millions of points past the screen, which shows its
+// top.
+TEST(ImageTest, AStripIsDrawnAlongItsBox) {
+    // Red to green to blue, t from 0 to 1 along the strip.
+    auto gradient = [](double t) {
+        return t < 0.5 ? Color::rgb(1 - 2 * t, 2 * t, 0) : Color::rgb(0, 2 - 2 * t, 2 * t - 1);
+    };
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        bool interlaced = false;
+        bool flat = false;          // red all along
+        bool whole = false;         // decoded with no size shown, as the picker does
+        bool proportional = false;  // laid out 100 points wide, as tall as its proportions say
+    } cases[] = {
+        {"1 x 60000", 1, 60000},
+        {"60000 x 1", 60000, 1},
+        {"1 x 32767", 1, 32767},
+        {"1 x 60000 interlaced", 1, 60000, true},
+        {"a flat red 1 x 60000", 1, 60000, false, true},
+        {"a flat red 60000 x 1", 60000, 1, false, true},
+        {"1 x 60000 decoded with no size shown", 1, 60000, false, false, true},
+        {"1 x 60000 at its proportions", 1, 60000, false, false, false, true},
+        {"1 x 32767 at its proportions", 1, 32767, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool tall = c.height > c.width;
+        const int length = std::max(c.width, c.height);
+        const std::string png =
+            encodePng({c.width, c.height,
+                       [&](int x, int y) {
+                           const Color colour = c.flat ? Color::redColor()
+                                                       : gradient((tall ? y : x) / (length - 1.0));
+                           auto byte = [](double v) {
+                               return static_cast<std::uint32_t>(std::lround(v * 255));
+                           };
+                           return byte(colour.red) << 24 | byte(colour.green) << 16 |
+                                  byte(colour.blue) << 8 | 0xffu;
+                       },
+                       c.interlaced});
+        // A list's thumbnail, 100 x 70 points at 2 pixels a point.
+        auto box = ui::create<ui::View>(ui::Rect(0, 0, 100, 70));
+        box->setBackgroundColor(Color::white(1));
+        auto view = ui::create<ui::ImageView>(ui::Rect(0, 0, 100, 70));
+        view->setContentMode(ui::ContentMode::ScaleToFill);
+        box->addSubview(view);
+        ImageDecodeError error = ImageDecodeError::Damaged;
+        ImagePtr image =
+            Image::decode(png, 1, {}, c.whole ? ui::DecodeSize{} : view->decodeSize(), &error);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(error, ImageDecodeError::None);
+        view->setImage(image);
+        if (c.proportional) {
+            view->setFrame({0, 0, 100, 100 * image->size().height / image->size().width});
+        }
+        const double viewLength = tall ? view->frame().height() : view->frame().width();
+        ImagePtr drawn = ui::Renderer::renderImage(*box, 2);
+        ASSERT_TRUE(drawn);
+        const int along = tall ? drawn->pixelHeight() : drawn->pixelWidth();
+        const int across = tall ? drawn->pixelWidth() : drawn->pixelHeight();
+        int wrong = 0;
+        for (int at = 1; at < along - 1; ++at) {
+            for (int side : {1, across / 2, across - 2}) {
+                const Color seen = tall ? drawn->pixel(side, at) : drawn->pixel(at, side);
+                const Color expected =
+                    c.flat ? Color::redColor() : gradient((at + 0.5) / 2 / viewLength);
+                if (std::abs(seen.red - expected.red) > 0.05 ||
+                    std::abs(seen.green - expected.green) > 0.05 ||
+                    std::abs(seen.blue - expected.blue) > 0.05) {
+                    if (wrong++ == 0) {
+                        ADD_FAILURE()
+                            << "at " << at << ", " << side << ": (" << seen.red << ", "
+                            << seen.green << ", " << seen.blue << "), expected (" << expected.red
+                            << ", " << expected.green << ", " << expected.blue << ")";
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 // An interlaced picture spreads each of its passes over all of it, yet one shown smaller is read
 // into the size shown as its passes come: 4,096 x 3,072 pixels would hold 48 MB, which the
-// allocator maps afresh, and a thumbnail's sums hold 640 kB.
+// allocator maps afresh, and a thumbnail's sums hold 640 kB. One too wide for a bitmap, decoded
+// whole, holds no more than its pixels would: 40,000 x 64 pixels are 10 MB, decoded at 16,384 x
+// 27, and its sums of that size 7 MB, where sums at a bitmap's longest side held 28 MB.
 TEST(ImageTest, AnInterlacedPngShownSmallerIsNeverHeldWhole) {
-    const std::string png = encodePng(
-        {4096, 3072, [](int x, int y) { return (x ^ y) & 8 ? 0xe04020ffu : 0x2040e0ffu; }, true});
-    ImagePtr image;
-    const std::optional<std::size_t> growth = peakGrowth([&] {
-        image = Image::decode(png, 1, ImageLimits{}, {200, 140});
-    });
-    if (!growth) GTEST_SKIP() << "no resettable peak of resident memory";
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->pixelWidth(), 200);
-    EXPECT_EQ(image->pixelHeight(), 150);
-    EXPECT_LT(*growth, std::size_t{16} << 20);
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        ui::DecodeSize shown;
+        int decodedWidth;
+        int decodedHeight;
+        std::size_t most;
+    } cases[] = {
+        {"4096 x 3072 in a list's thumbnail", 4096, 3072, {200, 140}, 200, 150, 16 * kMegabyte},
+        {"40000 x 64 with no size shown", 40000, 64, {}, 16384, 27, 16 * kMegabyte},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string png =
+            encodePng({c.width, c.height,
+                       [](int x, int y) { return (x ^ y) & 8 ? 0xe04020ffu : 0x2040e0ffu; }, true});
+        ImagePtr image;
+        const std::optional<std::size_t> growth =
+            peakGrowth([&] { image = Image::decode(png, 1, ImageLimits{}, c.shown); });
+        if (!growth) GTEST_SKIP() << "no resettable peak of resident memory";
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixelWidth(), c.decodedWidth);
+        EXPECT_EQ(image->pixelHeight(), c.decodedHeight);
+        EXPECT_LT(*growth, c.most);
+    }
 }
 
 // An interlaced PNG, whose passes each spread over the whole picture, comes out as the same
