@@ -165,11 +165,22 @@ protected:
 
 #include <cairo.h>
 
+// jpeglib.h needs size_t and FILE declared before it.
+#include <cstddef>
+#include <cstdio>
+
+#include <jpeglib.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <utility>
 
 #include "accounts/LoginViewController.hpp"
 #include "platform/core/AtomicFile.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/JpegEncoder.hpp"
 #include "views/IMButton.hpp"
 
 namespace accountstest {
@@ -197,28 +208,65 @@ inline void writeTurnedPhoto(const std::filesystem::path& file, int width = 40, 
     core::AtomicFile::write(file, jpeg);
 }
 
+// What ui::JpegEncoder makes at quality of an opaque picture of width x height, byte for byte,
+// whose rows of 8-bit RGB fill(y, row) makes: the rows go to libjpeg one at a time, with no
+// bitmap of the whole. Under the sanitizers a phone-size photo drawn into a bitmap and encoded
+// from it was a quarter of a test's time, and a bitmap of 96 MB is slow to fault in on a busy
+// machine.
+inline std::string jpegOfRows(int width, int height, double quality,
+                              const std::function<void(int y, JSAMPLE* row)>& fill) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long length = 0;
+    jpeg_mem_dest(&info, &buffer, &length);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, ui::JpegEncoder::levelFor(quality), TRUE);
+    // Colour at full resolution, as the application's encoder keeps it.
+    for (int i = 0; i < info.num_components; ++i) {
+        info.comp_info[i].h_samp_factor = 1;
+        info.comp_info[i].v_samp_factor = 1;
+    }
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        fill(y, row.data());
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::string jpeg(reinterpret_cast<const char*>(buffer), length);
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    return jpeg;
+}
+
 // A phone camera's photo of width x height pixels, as a JPEG of some megabytes: colour gradients
 // under a grain of noise that the encoder cannot smooth away, as in a real photo. Written to
-// file; returns its size in bytes.
+// file; returns its size in bytes. Each size is made once a process.
 inline std::size_t writePhonePhoto(const std::filesystem::path& file, int width = 3000,
                                    int height = 4000) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    std::uint32_t seed = 20160512;
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
-        for (int x = 0; x < width; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const std::uint32_t grain = seed >> 26;  // 0 to 63
-            const std::uint32_t r = (x * 191 / width + grain) & 0xff;
-            const std::uint32_t g = (y * 191 / height + grain) & 0xff;
-            const std::uint32_t b = ((x + y) * 95 / (width + height) + 2 * grain) & 0xff;
-            row[x] = 0xff000000u | r << 16 | g << 8 | b;
-        }
+    static std::map<std::pair<int, int>, std::string> made;
+    std::string& jpeg = made[{width, height}];
+    if (jpeg.empty()) {
+        std::uint32_t seed = 20160512;
+        jpeg = jpegOfRows(width, height, 0.9, [&](int y, JSAMPLE* row) {
+            for (int x = 0; x < width; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                const std::uint32_t grain = seed >> 26;  // 0 to 63
+                row[3 * x] = static_cast<JSAMPLE>((x * 191 / width + grain) & 0xff);
+                row[3 * x + 1] = static_cast<JSAMPLE>((y * 191 / height + grain) & 0xff);
+                row[3 * x + 2] =
+                    static_cast<JSAMPLE>(((x + y) * 95 / (width + height) + 2 * grain) & 0xff);
+            }
+        });
     }
-    cairo_surface_mark_dirty(surface);
-    const std::string jpeg = *ui::Image::fromSurface(surface, 1)->jpegData(0.9);
     core::AtomicFile::write(file, jpeg);
     return jpeg.size();
 }
@@ -253,43 +301,39 @@ struct TestCard {
 
 inline void writeTestCard(const std::filesystem::path& file) {
     using Card = TestCard;
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Card::kWidth, Card::kHeight);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
     std::uint32_t seed = 20160512;
-    auto rgb = [](int r, int g, int b) {
-        auto level = [](int v) { return static_cast<std::uint32_t>(std::clamp(v, 0, 255)); };
-        return 0xff000000u | level(r) << 16 | level(g) << 8 | level(b);
-    };
-    for (int y = 0; y < Card::kHeight; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+    const std::string jpeg = jpegOfRows(Card::kWidth, Card::kHeight, 1, [&](int y, JSAMPLE* row) {
+        auto set = [&](int x, int r, int g, int b) {
+            auto level = [](int v) { return static_cast<JSAMPLE>(std::clamp(v, 0, 255)); };
+            row[3 * x] = level(r);
+            row[3 * x + 1] = level(g);
+            row[3 * x + 2] = level(b);
+        };
         for (int x = 0; x < Card::kWidth; ++x) {
             seed = seed * 1664525u + 1013904223u;
             const int grain = static_cast<int>(seed >> 28) - 8;
-            const int r = 60 + 150 * y / Card::kHeight + grain;
-            const int g = 120 + 80 * x / Card::kWidth + grain;
-            const int b = 220 - 120 * y / Card::kHeight + grain;
-            row[x] = rgb(r, g, b);
+            set(x, 60 + 150 * y / Card::kHeight + grain, 120 + 80 * x / Card::kWidth + grain,
+                220 - 120 * y / Card::kHeight + grain);
             if (x >= Card::kLinesLeft && x < Card::kLinesLeft + Card::kLinesWidth &&
                 y >= Card::kLinesTop && y < Card::kLinesTop + Card::kLinesHeight) {
-                row[x] = Card::lineIsBlack(x) ? rgb(20, 20, 20) : rgb(235, 235, 235);
+                const int grey = Card::lineIsBlack(x) ? 20 : 235;
+                set(x, grey, grey, grey);
             }
             if (x >= Card::kCheckLeft && x < Card::kCheckLeft + Card::kCheckSide &&
                 y >= Card::kCheckTop && y < Card::kCheckTop + Card::kCheckSide) {
-                row[x] = Card::checkIsRed(x, y) ? rgb(220, 30, 40) : rgb(30, 60, 210);
+                if (Card::checkIsRed(x, y)) {
+                    set(x, 220, 30, 40);
+                } else {
+                    set(x, 30, 60, 210);
+                }
             }
         }
-    }
-    for (const Card::Patch& p : Card::kPatches) {
-        for (int y = p.top; y < p.top + p.side; ++y) {
-            auto* row =
-                reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
-            for (int x = p.left; x < p.left + p.side; ++x) row[x] = rgb(p.red, p.green, p.blue);
+        for (const Card::Patch& p : Card::kPatches) {
+            if (y < p.top || y >= p.top + p.side) continue;
+            for (int x = p.left; x < p.left + p.side; ++x) set(x, p.red, p.green, p.blue);
         }
-    }
-    cairo_surface_mark_dirty(surface);
-    core::AtomicFile::write(file, *ui::Image::fromSurface(surface, 1)->jpegData(1));
+    });
+    core::AtomicFile::write(file, jpeg);
 }
 
 // A photo of width x height pixels whose centred square is blue with a green top-left quarter,

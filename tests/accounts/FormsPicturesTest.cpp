@@ -90,82 +90,88 @@ protected:
     }
 };
 
-TEST_F(FormsPicturesTest, VerificationEditingPublishingAndIndustriesInBothLanguages) {
-    for (const char* language : {"ug", "zh-Hans"}) {
-        SCOPED_TRACE(language);
-        const bool ug = std::string(language) == "ug";
-        const std::string suffix = ug ? "ug" : "zh";
-        showRoot(language);
-        signIn();
-        auto user = AppDelegate::shared()->userObject();
-        ASSERT_TRUE(user);
-        user->setMediaName(ug ? "تەڭرىتاغ خەۋەرلىرى" : "天山新闻");
-        user->setMediaSummary(ug ? "شىنجاڭنىڭ ھەر قايسى جايلىرىدىن ئەڭ يېڭى خەۋەرلەر"
-                                 : "来自新疆各地的最新消息");
-        user->setAvatar("/thumbs/1.png");
+// One entry a language: drawing with the real fonts is heavy under the sanitizers.
+class FormsPicturesInLanguageTest : public FormsPicturesTest,
+                                    public ::testing::WithParamInterface<const char*> {};
 
-        // An organisation's request with its certificate attached.
-        user->setIsCompany(true);
-        user->setOrgName(ug ? "تەڭرىتاغ مەدەنىيەت شىركىتى" : "天山文化公司");
-        auto verify = push<IdentificationViewController>(Util::get("ME"));
-        attach(*verify->organImage(), photo());
-        testsupport::expectMatchesPicture(*window_, "verify-" + suffix + ".png");
-        closeAll();
+TEST_P(FormsPicturesInLanguageTest, VerificationEditingPublishingAndIndustriesInBothLanguages) {
+    const char* language = GetParam();
+    const bool ug = std::string(language) == "ug";
+    const std::string suffix = ug ? "ug" : "zh";
+    showRoot(language);
+    signIn();
+    auto user = AppDelegate::shared()->userObject();
+    ASSERT_TRUE(user);
+    user->setMediaName(ug ? "تەڭرىتاغ خەۋەرلىرى" : "天山新闻");
+    user->setMediaSummary(ug ? "شىنجاڭنىڭ ھەر قايسى جايلىرىدىن ئەڭ يېڭى خەۋەرلەر"
+                             : "来自新疆各地的最新消息");
+    user->setAvatar("/thumbs/1.png");
 
-        // Account editing with the avatar from the server.
-        auto edit = push<EditAcountViewController>(Util::get("MY_ACOUNT"));
-        settle();
-        testsupport::expectMatchesPicture(*window_, "account-edit-" + suffix + ".png");
-        closeAll();
+    // An organisation's request with its certificate attached.
+    user->setIsCompany(true);
+    user->setOrgName(ug ? "تەڭرىتاغ مەدەنىيەت شىركىتى" : "天山文化公司");
+    auto verify = push<IdentificationViewController>(Util::get("ME"));
+    attach(*verify->organImage(), photo());
+    testsupport::expectMatchesPicture(*window_, "verify-" + suffix + ".png");
+    closeAll();
 
-        // A news item ready to send, with its picture and industries.
-        auto publish = push<PublishNewsViewController>("");
-        enter(*publish, PublishNewsViewController::kTitleTag,
-              ug ? "ئۈرۈمچىدە باھار يەرمەنكىسى ئېچىلدى" : "乌鲁木齐春季博览会开幕");
-        enter(*publish, PublishNewsViewController::kSourceTag, ug ? "تەڭرىتاغ تورى" : "天山网");
-        type(*publish->contentView(),
-             ug ? "يەرمەنكىگە مىڭدىن ئارتۇق كارخانا قاتناشتى." : "一千多家企业参加了博览会。",
-             *publish);
-        publish->saveValue(
-            core::recordsOf<BaseModel>(core::Mapper::recordsFromJson<BaseModel>(
-                ug ? R"([{"propId":1,"propName":"ساياھەت"},{"propId":3,"propName":"مائارىپ"}])"
-                   : R"([{"propId":1,"propName":"旅游"},{"propId":3,"propName":"教育"}])")),
-            0);
-        // The picker's crop step over a wide photo, its square where it starts.
-        auto attachment = publish->imageAttachment();
-        attachment->pressButtonForImg();
-        press(*attachment->sheet()->buttonAtIndex(1));
-        advance(1);
-        ASSERT_TRUE(attachment->picker()->pickImageFromFile(landscape()));
-        loop_->runUntilIdle();
-        ASSERT_TRUE(attachment->picker()->cropView());
-        advance(1);
-        testsupport::writePicture(*window_, "crop-" + suffix + ".png");
-        attachment->picker()->cancel();
-        advance(1);
+    // Account editing with the avatar from the server.
+    auto edit = push<EditAcountViewController>(Util::get("MY_ACOUNT"));
+    settle();
+    testsupport::expectMatchesPicture(*window_, "account-edit-" + suffix + ".png");
+    closeAll();
 
-        attach(*publish->imageAttachment(), photo());
-        publish->table()->scrollToRowAtIndexPath(
-            ui::IndexPath{0, PublishNewsViewController::kTypeRow},
-            ui::TableViewScrollPosition::Bottom, false);
-        settle();
-        testsupport::expectMatchesPicture(*window_, "publish-" + suffix + ".png");
+    // A news item ready to send, with its picture and industries.
+    auto publish = push<PublishNewsViewController>("");
+    enter(*publish, PublishNewsViewController::kTitleTag,
+          ug ? "ئۈرۈمچىدە باھار يەرمەنكىسى ئېچىلدى" : "乌鲁木齐春季博览会开幕");
+    enter(*publish, PublishNewsViewController::kSourceTag, ug ? "تەڭرىتاغ تورى" : "天山网");
+    type(*publish->contentView(),
+         ug ? "يەرمەنكىگە مىڭدىن ئارتۇق كارخانا قاتناشتى." : "一千多家企业参加了博览会。",
+         *publish);
+    publish->saveValue(
+        core::recordsOf<BaseModel>(core::Mapper::recordsFromJson<BaseModel>(
+            ug ? R"([{"propId":1,"propName":"ساياھەت"},{"propId":3,"propName":"مائارىپ"}])"
+               : R"([{"propId":1,"propName":"旅游"},{"propId":3,"propName":"教育"}])")),
+        0);
+    // The picker's crop step over a wide photo, its square where it starts.
+    auto attachment = publish->imageAttachment();
+    attachment->pressButtonForImg();
+    press(*attachment->sheet()->buttonAtIndex(1));
+    advance(1);
+    ASSERT_TRUE(attachment->picker()->pickImageFromFile(landscape()));
+    loop_->runUntilIdle();
+    ASSERT_TRUE(attachment->picker()->cropView());
+    advance(1);
+    testsupport::writePicture(*window_, "crop-" + suffix + ".png");
+    attachment->picker()->cancel();
+    advance(1);
 
-        // The industries chooser over it, two ticked.
-        publish->didSelectRowAtIndexPath(*publish->table(),
-                                         ui::IndexPath{0, PublishNewsViewController::kTypeRow});
-        advance(1);
-        auto chooser = std::dynamic_pointer_cast<MultiLevelMultiSelection>(top());
-        ASSERT_TRUE(chooser);
-        for (std::int64_t row : {2, 0}) {
-            chooser->didSelectRowAtIndexPath(*chooser->table(), ui::IndexPath{0, row});
-        }
-        settle();
-        testsupport::expectMatchesPicture(*window_, "industry-" + suffix + ".png");
-        closeAll();
-        root_->logout();
-        window_->resignVisible();
+    attach(*publish->imageAttachment(), photo());
+    publish->table()->scrollToRowAtIndexPath(ui::IndexPath{0, PublishNewsViewController::kTypeRow},
+                                             ui::TableViewScrollPosition::Bottom, false);
+    settle();
+    testsupport::expectMatchesPicture(*window_, "publish-" + suffix + ".png");
+
+    // The industries chooser over it, two ticked.
+    publish->didSelectRowAtIndexPath(*publish->table(),
+                                     ui::IndexPath{0, PublishNewsViewController::kTypeRow});
+    advance(1);
+    auto chooser = std::dynamic_pointer_cast<MultiLevelMultiSelection>(top());
+    ASSERT_TRUE(chooser);
+    for (std::int64_t row : {2, 0}) {
+        chooser->didSelectRowAtIndexPath(*chooser->table(), ui::IndexPath{0, row});
     }
+    settle();
+    testsupport::expectMatchesPicture(*window_, "industry-" + suffix + ".png");
+    closeAll();
+    root_->logout();
+    window_->resignVisible();
 }
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, FormsPicturesInLanguageTest,
+                         ::testing::Values("ug", "zh-Hans"), [](const auto& info) {
+                             return std::string(info.param) == "ug" ? "Uyghur" : "Chinese";
+                         });
 
 }  // namespace forms_pictures_test

@@ -79,52 +79,64 @@ TEST_F(ImageAttachmentTest, ACancelKeepsThePictureAndATapOnThePreviewReplacesIt)
 
 // Where the desktop's chooser stands in for the album, a file that is no picture says so, and a
 // camera's photo of any size comes, scaled to fit, and is cut to the square the editing step
-// starts from.
-TEST_F(ImageAttachmentTest, TheChoosersFileIsTakenAtAnySizeAndOneThatIsNoPictureSaysSo) {
-    std::optional<std::filesystem::path> next;
+// starts from. One entry a row: the camera's photo is made and read only by the row that picks
+// it, which is heavy under the sanitizers on a busy machine.
+enum class Chosen { Note, Nothing, CameraPhoto };
+struct ChooserCase {
+    const char* name;
+    const char* language;
+    Chosen chosen;
+    const char* toast;
+    int width;  // of the picture shown; 0: none
+};
+const ChooserCase kChooserCases[] = {
+    {"NoteInChinese", "zh-Hans", Chosen::Note, "图片无法读取", 0},
+    {"NoteInUyghur", "ug", Chosen::Note, "رەسىمنى ئوقۇغىلى بولمىدى", 0},
+    {"NothingChosen", "ug", Chosen::Nothing, "<none>", 0},
+    {"CameraPhoto", "zh-Hans", Chosen::CameraPhoto, "<none>", 2000},
+};
+void PrintTo(const ChooserCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ImageAttachmentChooserTest : public AccountsFixture,
+                                   public ::testing::WithParamInterface<ChooserCase> {};
+
+TEST_P(ImageAttachmentChooserTest, TheChoosersFileIsTakenAtAnySizeAndOneThatIsNoPictureSaysSo) {
+    const ChooserCase& c = GetParam();
+    std::optional<std::filesystem::path> file;
+    if (c.chosen == Chosen::Note) {
+        file = env.home() / "notes.jpg";
+        core::AtomicFile::write(*file, "a note, not a picture");
+    } else if (c.chosen == Chosen::CameraPhoto) {
+        file = env.home() / "camera.jpg";
+        accountstest::writePhonePhoto(*file, 6000, 4000);
+    }
     ui::ImagePickerController::setFileChooser([&](ui::ImagePickerController::Chosen chosen) {
-        core::RunLoop::main().post([chosen, file = next] { chosen(file); });
+        core::RunLoop::main().post([chosen, file] { chosen(file); });
         return [] {};
     });
-    const auto notes = env.home() / "notes.jpg";
-    core::AtomicFile::write(notes, "a note, not a picture");
-    const auto camera = env.home() / "camera.jpg";
-    accountstest::writePhonePhoto(camera, 6000, 4000);
-    struct Case {
-        const char* language;
-        std::optional<std::filesystem::path> file;
-        std::string toast;
-        int width;  // of the picture shown; 0: none
-    };
-    const Case cases[] = {
-        {"zh-Hans", notes, "图片无法读取", 0},
-        {"ug", notes, "رەسىمنى ئوقۇغىلى بولمىدى", 0},
-        {"ug", std::nullopt, "<none>", 0},
-        {"zh-Hans", camera, "<none>", 2000},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.language) + " " + (c.file ? c.file->filename().string() : "-"));
-        showRoot(c.language);
-        auto form = push<PublishNewsViewController>();
-        auto attachment = form->imageAttachment();
-        next = c.file;
-        attachment->pressButtonForImg();
-        press(*attachment->sheet()->buttonAtIndex(1));
-        advance(1);
-        // A picture read waits in the editing step for its square.
-        if (auto picker = attachment->picker(); picker && picker->cropView()) {
-            press(*picker->cropView()->useButton());
-        }
-        advance(1);
-        EXPECT_FALSE(form->presentedViewController()) << "back on the form";
-        EXPECT_EQ(toast(), c.toast);
-        ASSERT_EQ(attachment->image() != nullptr, c.width > 0);
-        if (c.width) {
-            EXPECT_EQ(attachment->image()->pixelWidth(), c.width);
-        }
-        ToastView::hideAlltoast(window_);
+    showRoot(c.language);
+    auto form = push<PublishNewsViewController>();
+    auto attachment = form->imageAttachment();
+    attachment->pressButtonForImg();
+    press(*attachment->sheet()->buttonAtIndex(1));
+    advance(1);
+    // A picture read waits in the editing step for its square.
+    if (auto picker = attachment->picker(); picker && picker->cropView()) {
+        press(*picker->cropView()->useButton());
+    }
+    advance(1);
+    EXPECT_FALSE(form->presentedViewController()) << "back on the form";
+    EXPECT_EQ(toast(), c.toast);
+    ASSERT_EQ(attachment->image() != nullptr, c.width > 0);
+    if (c.width) {
+        EXPECT_EQ(attachment->image()->pixelWidth(), c.width);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, ImageAttachmentChooserTest, ::testing::ValuesIn(kChooserCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // What a form sends is the picture a person picked, recognisably: its flat colours within a few
 // levels and its fine lines and coloured print still there, not the flat blocks of the

@@ -171,63 +171,71 @@ TEST_F(PublishNewsViewControllerTest, ANewItemTakesItsPictureUprightAndLeavesThe
 }
 
 // What a person sends: a phone's photo and a long text, in either language. The picture travels
-// as Base64 in a form body escaped once, which the server decodes once.
-TEST_F(PublishNewsViewControllerTest, APhoneSizePhotoAndLongContentArePublishedInBothLanguages) {
+// as Base64 in a form body escaped once, which the server decodes once. One entry a language:
+// each sends megabytes through the form, heavy under the sanitizers on a busy machine.
+struct PhoneCase {
+    const char* language;
+    std::string sentence;
+    const char* published;
+};
+const PhoneCase kPhoneCases[] = {
+    {"ug", "ئۈرۈمچى ئەتىيازلىق يەرمەنكىسى ئېچىلدى، مىڭدىن ئارتۇق كارخانا قاتناشتى. ",
+     "خەۋەر يوللاندى"},
+    {"zh-Hans", "乌鲁木齐春季博览会开幕，一千多家企业参加了博览会。", "新闻已发布"},
+};
+void PrintTo(const PhoneCase& c, std::ostream* out) {
+    *out << c.language;
+}
+
+class PublishNewsPhonePhotoTest : public PublishNewsViewControllerTest,
+                                  public ::testing::WithParamInterface<PhoneCase> {};
+
+TEST_P(PublishNewsPhonePhotoTest, APhoneSizePhotoAndLongContentArePublishedInBothLanguages) {
+    const PhoneCase& c = GetParam();
     const auto file = env.home() / "phone.jpg";
     EXPECT_GT(accountstest::writePhonePhoto(file), std::size_t{2} << 20) << "several megabytes";
-    struct Case {
-        const char* language;
-        std::string sentence;
-        const char* published;
-    };
-    const Case cases[] = {
-        {"ug", "ئۈرۈمچى ئەتىيازلىق يەرمەنكىسى ئېچىلدى، مىڭدىن ئارتۇق كارخانا قاتناشتى. ",
-         "خەۋەر يوللاندى"},
-        {"zh-Hans", "乌鲁木齐春季博览会开幕，一千多家企业参加了博览会。", "新闻已发布"},
-    };
     signIn();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.language);
-        showRoot(c.language);
-        std::string content;
-        auto characters = [](std::string_view text) {
-            return std::count_if(text.begin(), text.end(), [](char b) {
-                return (static_cast<unsigned char>(b) & 0xC0) != 0x80;
-            });
-        };
-        while (characters(content) < 10000) content += c.sentence;
-        auto form = open();
-        fill(*form, {.content = content});
-        attach(*form->imageAttachment(), file);
-        send(*form);
-        settle();
-        advance(1);
-        EXPECT_EQ(toast(), c.published);
+    showRoot(c.language);
+    std::string content;
+    auto characters = [](std::string_view text) {
+        return std::count_if(text.begin(), text.end(),
+                             [](char b) { return (static_cast<unsigned char>(b) & 0xC0) != 0x80; });
+    };
+    while (characters(content) < 10000) content += c.sentence;
+    auto form = open();
+    fill(*form, {.content = content});
+    attach(*form->imageAttachment(), file);
+    send(*form);
+    settle();
+    advance(1);
+    EXPECT_EQ(toast(), c.published);
 
-        auto received = server_.forms().lastReceived("/api/news/publish");
-        ASSERT_TRUE(received);
-        EXPECT_EQ(received->data.find("content")->description(), content);
-        ASSERT_TRUE(received->pictures.count("thumbnail"));
-        auto picture = ui::Image::decode(received->pictures.at("thumbnail"));
-        ASSERT_TRUE(picture);
-        EXPECT_EQ(picture->pixelWidth(), 3000);
-        EXPECT_EQ(picture->pixelHeight(), 3000);
+    auto received = server_.forms().lastReceived("/api/news/publish");
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->data.find("content")->description(), content);
+    ASSERT_TRUE(received->pictures.count("thumbnail"));
+    auto picture = ui::Image::decode(received->pictures.at("thumbnail"));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixelWidth(), 3000);
+    EXPECT_EQ(picture->pixelHeight(), 3000);
 
-        // The body on the wire, decoded once, holds the JSON, whose picture is plain Base64.
-        auto request = server_.lastRequest("/api/news/publish");
-        ASSERT_TRUE(request);
-        std::optional<core::Value> data;
-        for (const auto& [key, value] : NewsServer::formFields(request->body)) {
-            if (key == "data") data = core::Json::parse(value);
-        }
-        ASSERT_TRUE(data);
-        const std::string thumbnail = (*data)["thumbnail"].description();
-        EXPECT_EQ(thumbnail.find('%'), std::string::npos);
-        EXPECT_EQ(core::base64::decode(thumbnail), received->pictures.at("thumbnail"));
-        navigation_->popViewController(false);
-        settle();
+    // The body on the wire, decoded once, holds the JSON, whose picture is plain Base64.
+    auto request = server_.lastRequest("/api/news/publish");
+    ASSERT_TRUE(request);
+    std::optional<core::Value> data;
+    for (const auto& [key, value] : NewsServer::formFields(request->body)) {
+        if (key == "data") data = core::Json::parse(value);
     }
+    ASSERT_TRUE(data);
+    const std::string thumbnail = (*data)["thumbnail"].description();
+    EXPECT_EQ(thumbnail.find('%'), std::string::npos);
+    EXPECT_EQ(core::base64::decode(thumbnail), received->pictures.at("thumbnail"));
 }
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, PublishNewsPhonePhotoTest, ::testing::ValuesIn(kPhoneCases),
+                         [](const auto& info) {
+                             return std::string(info.param.language) == "ug" ? "Uyghur" : "Chinese";
+                         });
 
 // Used as the crop step first shows it, the picture is its centred square: shown in the square
 // preview and sent as it is shown, neither squeezed nor whole.

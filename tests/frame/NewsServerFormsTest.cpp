@@ -133,33 +133,42 @@ protected:
     InProcessNewsServer server;
 };
 
-TEST_F(NewsServerFormsTest, FormsOfEveryRealSizeAreReadAndOnlyThoseOverTheLimitRefusedClearly) {
-    // The account-editing form, not signed in: a form the server read is refused for the
-    // session, one it could not read for its size.
-    struct Case {
-        const char* what;
-        std::size_t padding;
-        int status;
-        std::int64_t code;
-        const char* msg;
-    };
-    const Case cases[] = {
-        {"a small form", 10, 200, 1, "请先登录"},
-        {"a 640 x 480 photo's size", 17 * 1024, 200, 1, "请先登录"},
-        {"a phone photo's size", 6 << 20, 200, 1, "请先登录"},
-        {"past the limit", NewsServer::kLargestBody, 413, 413, "提交的内容太大"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        core::Dictionary data{{"mediaName", "天山网"}, {"avatar", std::string(c.padding, 'A')}};
-        std::string form =
-            "data=" + net::UrlFormat::escapeComponent(core::Json::write(core::Value(data))) +
-            "&lang=zh";
-        Answer answer = send("/api/user/edit?lang=zh", &form);
-        EXPECT_EQ(answer.status, c.status);
-        EXPECT_EQ(envelopeOf(answer.body), std::make_pair(c.code, std::string(c.msg)));
-    }
+// The account-editing form, not signed in: a form the server read is refused for the session,
+// one it could not read for its size. One entry a row: the forms of megabytes are heavy under the
+// sanitizers on a busy machine.
+struct SizeCase {
+    const char* name;
+    std::size_t padding;
+    int status;
+    std::int64_t code;
+    const char* msg;
+};
+void PrintTo(const SizeCase& c, std::ostream* out) {
+    *out << c.name;
 }
+const SizeCase kSizeCases[] = {
+    {"SmallForm", 10, 200, 1, "请先登录"},
+    {"PhotoOf640x480", 17 * 1024, 200, 1, "请先登录"},
+    {"PhonePhoto", 6 << 20, 200, 1, "请先登录"},
+    {"PastTheLimit", NewsServer::kLargestBody, 413, 413, "提交的内容太大"},
+};
+
+class NewsServerFormSizeTest : public NewsServerFormsTest,
+                               public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(NewsServerFormSizeTest, FormsOfEveryRealSizeAreReadAndOnlyThoseOverTheLimitRefusedClearly) {
+    const SizeCase& c = GetParam();
+    core::Dictionary data{{"mediaName", "天山网"}, {"avatar", std::string(c.padding, 'A')}};
+    std::string form =
+        "data=" + net::UrlFormat::escapeComponent(core::Json::write(core::Value(data))) +
+        "&lang=zh";
+    Answer answer = send("/api/user/edit?lang=zh", &form);
+    EXPECT_EQ(answer.status, c.status);
+    EXPECT_EQ(envelopeOf(answer.body), std::make_pair(c.code, std::string(c.msg)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, NewsServerFormSizeTest, ::testing::ValuesIn(kSizeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NewsServerFormsTest, FieldsAreDecodedOnceAndPicturesAreTakenOnlyAsPlainBase64) {
     using Fields = std::vector<std::pair<std::string, std::string>>;

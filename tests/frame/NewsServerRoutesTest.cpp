@@ -257,53 +257,85 @@ TEST_F(NewsServerRoutesTest, TheChosenTypeButtonNamesTheRowsOfTheFirstPage) {
     }
 }
 
-TEST_F(NewsServerRoutesTest, EveryRowOfEveryTypeOpensTheArticleItShows) {
-    // An article is opened by the id its row carries: in every list, under every type button and
-    // on further pages, the page asked for with a row's id shows the row's title (a channel row
-    // of the subscriptions opens its channel's record so).
-    using Args = std::vector<net::UrlFormat::Arg>;
-    struct Case {
-        const char* list;
-        const char* firstKey;
-        std::function<Args(long long type)> first;
-        const char* moreKey;
-        std::function<Args(long long lastId, long long type)> more;
-    };
-    const long long account = ListPages::kFirstChannelId + 4;
-    auto channels = [](long long kind) {
-        return [kind](long long type) { return Args{12LL, type, kind}; };
-    };
-    auto moreChannels = [](long long catid, long long kind) {
-        return [catid, kind](long long lastId, long long type) {
-            return Args{catid, lastId, type, 1LL, kind};
+// An article is opened by the id its row carries: in every list, under every type button and on
+// further pages, the page asked for with a row's id shows the row's title (a channel row of the
+// subscriptions opens its channel's record so). One entry a list and language: each asks for
+// every page of its list, heavy under the sanitizers on a busy machine.
+using Args = std::vector<net::UrlFormat::Arg>;
+struct ListCase {
+    const char* name;
+    const char* firstKey;
+    std::function<Args(long long type)> first;
+    const char* moreKey;
+    std::function<Args(long long lastId, long long type)> more;
+};
+
+const std::vector<ListCase>& listCases() {
+    static const std::vector<ListCase> cases = [] {
+        const long long account = ListPages::kFirstChannelId + 4;
+        auto channels = [](long long kind) {
+            return [kind](long long type) { return Args{12LL, type, kind}; };
         };
-    };
-    auto tab = [](long long type) { return Args{0LL, 0LL, type, 0LL}; };
-    auto moreTab = [](long long lastId, long long type) { return Args{0LL, lastId, type, 1LL}; };
-    const std::vector<Case> cases = {
-        {"news", "API_LIST_CATID_CITYID",
-         [](long long type) {
-             return Args{3LL, type};
-         },
-         "API_GET_MORE",
-         [](long long lastId, long long type) {
-             return Args{3LL, lastId, type, 1};
-         }},
-        {"directory", "API_LIST_CHANEL_CATID_CITYID", channels(1), "API_GET_MORE_FOR_CHANEL",
-         moreChannels(12, 1)},
-        {"subscriptions", "API_LIST_CHANEL_CATID_CITYID", channels(2), "API_GET_MORE_FOR_CHANEL",
-         moreChannels(12, 2)},
-        {"own channel", "API_LIST_CHANEL_CATID_CITYID",
-         [](long long type) {
-             return Args{905LL, type, 3LL};
-         },
-         "API_GET_MORE_FOR_CHANEL", moreChannels(905, 3)},
-        {"channel page", "API_LIST_CHANEL_CATID", [](long long) { return Args{1207LL}; },
-         "API_GET_MORE_FOR_CHANEL", moreChannels(account, 1)},
-        {"radio", "API_RADIO_LIST", tab, "API_RADIO_LIST", moreTab},
-        {"pictures", "API_PICTURE_LIST", tab, "API_PICTURE_LIST", moreTab},
-        {"videos", "API_TV_LIST", tab, "API_TV_LIST", moreTab},
-    };
+        auto moreChannels = [](long long catid, long long kind) {
+            return [catid, kind](long long lastId, long long type) {
+                return Args{catid, lastId, type, 1LL, kind};
+            };
+        };
+        auto tab = [](long long type) { return Args{0LL, 0LL, type, 0LL}; };
+        auto moreTab = [](long long lastId, long long type) {
+            return Args{0LL, lastId, type, 1LL};
+        };
+        return std::vector<ListCase>{
+            {"News", "API_LIST_CATID_CITYID",
+             [](long long type) {
+                 return Args{3LL, type};
+             },
+             "API_GET_MORE",
+             [](long long lastId, long long type) {
+                 return Args{3LL, lastId, type, 1};
+             }},
+            {"Directory", "API_LIST_CHANEL_CATID_CITYID", channels(1), "API_GET_MORE_FOR_CHANEL",
+             moreChannels(12, 1)},
+            {"Subscriptions", "API_LIST_CHANEL_CATID_CITYID", channels(2),
+             "API_GET_MORE_FOR_CHANEL", moreChannels(12, 2)},
+            {"OwnChannel", "API_LIST_CHANEL_CATID_CITYID",
+             [](long long type) {
+                 return Args{905LL, type, 3LL};
+             },
+             "API_GET_MORE_FOR_CHANEL", moreChannels(905, 3)},
+            {"ChannelPage", "API_LIST_CHANEL_CATID", [](long long) { return Args{1207LL}; },
+             "API_GET_MORE_FOR_CHANEL", moreChannels(account, 1)},
+            {"Radio", "API_RADIO_LIST", tab, "API_RADIO_LIST", moreTab},
+            {"Pictures", "API_PICTURE_LIST", tab, "API_PICTURE_LIST", moreTab},
+            {"Videos", "API_TV_LIST", tab, "API_TV_LIST", moreTab},
+        };
+    }();
+    return cases;
+}
+
+// A list of listCases(), read in a language.
+struct ListRead {
+    std::size_t list;
+    const char* language;
+};
+void PrintTo(const ListRead& read, std::ostream* out) {
+    *out << listCases().at(read.list).name << " in " << read.language;
+}
+
+std::vector<ListRead> everyListRead() {
+    std::vector<ListRead> reads;
+    for (std::size_t list = 0; list < listCases().size(); ++list) {
+        for (const char* language : {"zh-Hans", "ug"}) reads.push_back({list, language});
+    }
+    return reads;
+}
+
+class ListRowsOpenTest : public NewsServerRoutesTest,
+                         public ::testing::WithParamInterface<ListRead> {};
+
+TEST_P(ListRowsOpenTest, EveryRowOfEveryTypeOpensTheArticleItShows) {
+    const ListCase& c = listCases().at(GetParam().list);
+    const char* language = GetParam().language;
     auto fetch = [this](const char* key, const Args& arguments) {
         auto url = net::UrlFormat::format(Util::get(key), arguments);
         EXPECT_TRUE(url) << key;
@@ -328,43 +360,43 @@ TEST_F(NewsServerRoutesTest, EveryRowOfEveryTypeOpensTheArticleItShows) {
             EXPECT_EQ(opened[row->propId()], row->title().value_or(""));
         }
     };
-    for (const char* language : {"zh-Hans", "ug"}) {
-        Util::initUserLanguage(language);
-        opened.clear();
-        for (const Case& c : cases) {
-            auto [status, body] = fetch(c.firstKey, c.first(0));
-            ASSERT_EQ(status, 200) << c.list;
-            auto shown = core::Mapper::recordFromJson<ListModel>(body);
-            ASSERT_TRUE(shown && shown->typeList() && shown->articleList()) << c.list;
-            // The screens show the first page of type 0 and page on with the type chosen.
-            const auto shownRows = core::recordsOf<NewsModel>(shown->articleList());
-            ASSERT_FALSE(shownRows.empty());
-            std::vector<long long> types{0};
-            for (const auto& type : core::recordsOf<MenuObject>(shown->typeList()))
-                types.push_back(type->propId());
-            for (long long type : types) {
-                SCOPED_TRACE(std::string(language) + " " + c.list + " type " +
-                             std::to_string(type));
-                auto page = core::Mapper::recordFromJson<ListModel>(
-                    fetch(c.firstKey, c.first(type)).second);
-                ASSERT_TRUE(page && page->articleList() && !page->articleList()->empty());
-                auto rows = core::recordsOf<NewsModel>(page->articleList());
-                auto further = core::recordsOf<NewsModel>(core::Mapper::recordsFromJson<NewsModel>(
-                    fetch(c.moreKey, c.more(rows.back()->propId(), type)).second));
-                ASSERT_FALSE(further.empty());
-                // The further page goes on where the first one ended.
-                EXPECT_EQ(further.front()->propId(), rows.back()->propId() + 1);
-                rows.insert(rows.end(), further.begin(), further.end());
-                auto afterShown =
-                    core::recordsOf<NewsModel>(core::Mapper::recordsFromJson<NewsModel>(
-                        fetch(c.moreKey, c.more(shownRows.back()->propId(), type)).second));
-                EXPECT_EQ(afterShown.size(), further.size());
-                rows.insert(rows.end(), afterShown.begin(), afterShown.end());
-                expectOpenThemselves(rows);
-            }
-        }
+    Util::initUserLanguage(language);
+    auto [status, body] = fetch(c.firstKey, c.first(0));
+    ASSERT_EQ(status, 200);
+    auto shown = core::Mapper::recordFromJson<ListModel>(body);
+    ASSERT_TRUE(shown && shown->typeList() && shown->articleList());
+    // The screens show the first page of type 0 and page on with the type chosen.
+    const auto shownRows = core::recordsOf<NewsModel>(shown->articleList());
+    ASSERT_FALSE(shownRows.empty());
+    std::vector<long long> types{0};
+    for (const auto& type : core::recordsOf<MenuObject>(shown->typeList()))
+        types.push_back(type->propId());
+    for (long long type : types) {
+        SCOPED_TRACE("type " + std::to_string(type));
+        auto page =
+            core::Mapper::recordFromJson<ListModel>(fetch(c.firstKey, c.first(type)).second);
+        ASSERT_TRUE(page && page->articleList() && !page->articleList()->empty());
+        auto rows = core::recordsOf<NewsModel>(page->articleList());
+        auto further = core::recordsOf<NewsModel>(core::Mapper::recordsFromJson<NewsModel>(
+            fetch(c.moreKey, c.more(rows.back()->propId(), type)).second));
+        ASSERT_FALSE(further.empty());
+        // The further page goes on where the first one ended.
+        EXPECT_EQ(further.front()->propId(), rows.back()->propId() + 1);
+        rows.insert(rows.end(), further.begin(), further.end());
+        auto afterShown = core::recordsOf<NewsModel>(core::Mapper::recordsFromJson<NewsModel>(
+            fetch(c.moreKey, c.more(shownRows.back()->propId(), type)).second));
+        EXPECT_EQ(afterShown.size(), further.size());
+        rows.insert(rows.end(), afterShown.begin(), afterShown.end());
+        expectOpenThemselves(rows);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryList, ListRowsOpenTest, ::testing::ValuesIn(everyListRead()),
+                         [](const auto& info) {
+                             return std::string(listCases().at(info.param.list).name) +
+                                    (std::string(info.param.language) == "ug" ? "_Uyghur"
+                                                                              : "_Chinese");
+                         });
 
 TEST_F(NewsServerRoutesTest, SlowSendersHoldUpNoOtherRequest) {
     // Clients that sent the start of a request and then wait: each holds its connection until

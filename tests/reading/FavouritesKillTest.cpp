@@ -51,14 +51,19 @@ std::vector<std::int64_t> storedIds() {
     for (;;) FavouritesStore::toggle(*toggled);
 }
 
-class FavouritesKillTest : public ::testing::Test {
+// The 200 kills are dealt over a few entries, each from a seed of its own: forking a sanitised
+// process is slow, and all of them in one entry took 18 s on a quiet machine.
+constexpr int kParts = 4;
+constexpr int kRoundsAPart = 50;
+
+class FavouritesKillTest : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override { Util::initUserLanguage("ug"); }
 
     testsupport::TestEnvironment env{{.text = testsupport::Text::Fake}};
 };
 
-TEST_F(FavouritesKillTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewList) {
+TEST_P(FavouritesKillTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewList) {
     FavouritesStore::save({article(1), article(2), article(3)});
     const std::vector<std::int64_t> without{1, 2, 3};
     const std::vector<std::int64_t> with{9, 1, 2, 3};
@@ -71,11 +76,10 @@ TEST_F(FavouritesKillTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewList) {
     const auto spread = std::clamp<std::chrono::nanoseconds>(
         3 * writeTime, std::chrono::milliseconds(1), std::chrono::milliseconds(10));
 
-    std::mt19937_64 random(20261214);
+    std::mt19937_64 random(20261214 + GetParam());
     int changes = 0;
     std::vector<std::int64_t> last = storedIds();
-    constexpr int kRounds = 200;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < kRoundsAPart; ++round) {
         int pipeEnds[2];
         ASSERT_EQ(::pipe(pipeEnds), 0);
         const std::string before = fileBytes();
@@ -123,5 +127,8 @@ TEST_F(FavouritesKillTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewList) {
         core::Settings::standard().contains(Util::get("KEY_FOR_COLLECTION") + ".unreadable-1"));
     RecordProperty("changes", changes);
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, FavouritesKillTest, ::testing::Range(0, kParts),
+                         [](const auto& info) { return "Part" + std::to_string(info.param); });
 
 }  // namespace favourites_kill_test

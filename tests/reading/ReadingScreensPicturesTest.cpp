@@ -19,9 +19,11 @@
 namespace readingtest {
 namespace reading_screens_pictures_test {
 
-class ReadingScreensPicturesTest : public ListFixture {};
+// One entry a language: drawing with the real fonts is heavy under the sanitizers.
+class ReadingScreensPicturesTest : public ListFixture,
+                                   public ::testing::WithParamInterface<const char*> {};
 
-TEST_F(ReadingScreensPicturesTest, PicturesOfTheViewerTheAccountPagesAndTheFavourites) {
+TEST_P(ReadingScreensPicturesTest, PicturesOfTheViewerTheAccountPagesAndTheFavourites) {
     ui::TextMeasurer::setShared(nullptr);
     ApplicationLook::install();
     windowHeight_ = 568;
@@ -33,53 +35,56 @@ TEST_F(ReadingScreensPicturesTest, PicturesOfTheViewerTheAccountPagesAndTheFavou
     user->setUserId(1207);
     AppDelegate::shared()->setUserObject(user);
 
-    for (const char* language : {"ug", "zh-Hans"}) {
-        SCOPED_TRACE(language);
-        const std::string suffix = std::string(language) == "ug" ? "ug" : "zh";
-        Util::initUserLanguage(language);
+    const char* language = GetParam();
+    const std::string suffix = std::string(language) == "ug" ? "ug" : "zh";
+    Util::initUserLanguage(language);
 
-        // The viewer on its second picture.
-        auto root = ui::create<ui::ViewController>();
-        show(root);
-        auto viewer = ui::create<ImageContentViewController>();
-        viewer->setPropId(58299);
-        viewer->setCatId(12);
-        root->navigationController()->pushViewController(viewer, false);
-        advance(1);
-        ASSERT_TRUE(viewer->imageScroll());
-        viewer->imageScroll()->setContentOffset({kWidth, 0});
-        viewer->scrollViewDidEndDecelerating(*viewer->imageScroll());
-        settle();
-        testsupport::expectMatchesPicture(*windows_.back(), "picture-viewer-" + suffix + ".png");
+    // The viewer on its second picture.
+    auto root = ui::create<ui::ViewController>();
+    show(root);
+    auto viewer = ui::create<ImageContentViewController>();
+    viewer->setPropId(58299);
+    viewer->setCatId(12);
+    root->navigationController()->pushViewController(viewer, false);
+    advance(1);
+    ASSERT_TRUE(viewer->imageScroll());
+    viewer->imageScroll()->setContentOffset({kWidth, 0});
+    viewer->scrollViewDidEndDecelerating(*viewer->imageScroll());
+    settle();
+    testsupport::expectMatchesPicture(*windows_.back(), "picture-viewer-" + suffix + ".png");
 
-        auto chanel = std::make_shared<NewsModel>();
-        chanel->setUserId(1200);
-        chanel->setPropId(ListPages::kFirstChannelId);
-        auto account = ui::create<ChanelListViewController>();
-        account->setChanel(chanel);
-        show(account);
-        advance(1);
-        testsupport::expectMatchesPicture(*windows_.back(), "channel-page-" + suffix + ".png");
+    auto chanel = std::make_shared<NewsModel>();
+    chanel->setUserId(1200);
+    chanel->setPropId(ListPages::kFirstChannelId);
+    auto account = ui::create<ChanelListViewController>();
+    account->setChanel(chanel);
+    show(account);
+    advance(1);
+    testsupport::expectMatchesPicture(*windows_.back(), "channel-page-" + suffix + ".png");
 
-        auto own = ui::create<MyNewsViewController>();
-        auto child = channel(905);
-        children_.push_back(child);
-        own->setChildModel(child);
-        show(own);
-        advance(1);
-        writeListPicture(*own->engine(), "own-channel-" + suffix + ".png");
+    auto own = ui::create<MyNewsViewController>();
+    auto child = channel(905);
+    children_.push_back(child);
+    own->setChildModel(child);
+    show(own);
+    advance(1);
+    writeListPicture(*own->engine(), "own-channel-" + suffix + ".png");
 
-        FavouritesStore::save({});
-        for (const auto& news : account->engine()->items()) {
-            if (FavouritesStore::load().size() == 5) break;
-            FavouritesStore::toggle(*news);
-        }
-        auto favourites = ui::create<CollectionViewController>();
-        show(favourites);
-        advance(1);
-        testsupport::expectMatchesPicture(*windows_.back(), "favourites-" + suffix + ".png");
+    FavouritesStore::save({});
+    for (const auto& news : account->engine()->items()) {
+        if (FavouritesStore::load().size() == 5) break;
+        FavouritesStore::toggle(*news);
     }
+    auto favourites = ui::create<CollectionViewController>();
+    show(favourites);
+    advance(1);
+    testsupport::expectMatchesPicture(*windows_.back(), "favourites-" + suffix + ".png");
 }
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, ReadingScreensPicturesTest,
+                         ::testing::Values("ug", "zh-Hans"), [](const auto& info) {
+                             return std::string(info.param) == "ug" ? "Uyghur" : "Chinese";
+                         });
 
 }  // namespace reading_screens_pictures_test
 }  // namespace readingtest

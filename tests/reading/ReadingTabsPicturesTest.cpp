@@ -17,9 +17,11 @@
 namespace readingtest {
 namespace {
 
-class ReadingTabsPicturesTest : public ListFixture {};
+// One entry a language: drawing with the real fonts is heavy under the sanitizers.
+class ReadingTabsPicturesTest : public ListFixture,
+                                public ::testing::WithParamInterface<const char*> {};
 
-TEST_F(ReadingTabsPicturesTest, PicturesOfTheTabsAndTheSubscriptions) {
+TEST_P(ReadingTabsPicturesTest, PicturesOfTheTabsAndTheSubscriptions) {
     ui::TextMeasurer::setShared(nullptr);
     ApplicationLook::install();
     windowHeight_ = 568;
@@ -30,40 +32,43 @@ TEST_F(ReadingTabsPicturesTest, PicturesOfTheTabsAndTheSubscriptions) {
     auto user = std::make_shared<UserObject>();
     user->setUserId(1200);
     AppDelegate::shared()->setUserObject(user);
-    for (const char* language : {"ug", "zh-Hans"}) {
-        SCOPED_TRACE(language);
-        const std::string suffix = std::string(language) == "ug" ? "ug" : "zh";
-        Util::initUserLanguage(language);
-        auto take = [&](ListScreen& screen, const std::string& name) {
-            settle();
-            writeListPicture(*screen.engine(), name + "-" + suffix + ".png");
-        };
-
-        // The radio tab with its second programme playing.
-        auto radio = ui::create<RadioTableViewController>();
-        show(radio);
-        auto& radioEngine = *radio->engine();
-        radioEngine.didSelectRowAtIndexPath(*radioEngine.table(), {0, radioEngine.rowOfItem(1)});
+    const char* language = GetParam();
+    const std::string suffix = std::string(language) == "ug" ? "ug" : "zh";
+    Util::initUserLanguage(language);
+    auto take = [&](ListScreen& screen, const std::string& name) {
         settle();
-        streams_.back()->driveTo(media::AudioStream::State::Playing);
-        take(*radio, "radio-tab");
+        writeListPicture(*screen.engine(), name + "-" + suffix + ".png");
+    };
 
-        auto pictures = ui::create<ImageNewsViewCotroller>();
-        show(pictures);
-        take(*pictures, "picture-tab");
+    // The radio tab with its second programme playing.
+    auto radio = ui::create<RadioTableViewController>();
+    show(radio);
+    auto& radioEngine = *radio->engine();
+    radioEngine.didSelectRowAtIndexPath(*radioEngine.table(), {0, radioEngine.rowOfItem(1)});
+    settle();
+    streams_.back()->driveTo(media::AudioStream::State::Playing);
+    take(*radio, "radio-tab");
 
-        auto videos = ui::create<TVTableViewController>();
-        show(videos);
-        take(*videos, "video-tab");
+    auto pictures = ui::create<ImageNewsViewCotroller>();
+    show(pictures);
+    take(*pictures, "picture-tab");
 
-        auto child = channel(12);
-        children_.push_back(child);
-        auto subscriptions = ui::create<MyChanelViewController>();
-        subscriptions->setChildModel(child);
-        show(subscriptions);
-        take(*subscriptions, "subscriptions");
-    }
+    auto videos = ui::create<TVTableViewController>();
+    show(videos);
+    take(*videos, "video-tab");
+
+    auto child = channel(12);
+    children_.push_back(child);
+    auto subscriptions = ui::create<MyChanelViewController>();
+    subscriptions->setChildModel(child);
+    show(subscriptions);
+    take(*subscriptions, "subscriptions");
 }
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, ReadingTabsPicturesTest, ::testing::Values("ug", "zh-Hans"),
+                         [](const auto& info) {
+                             return std::string(info.param) == "ug" ? "Uyghur" : "Chinese";
+                         });
 
 }  // namespace
 }  // namespace readingtest
