@@ -1,5 +1,6 @@
 #include "reading/ArticlePage.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -174,6 +175,7 @@ void ArticlePage::stopSpinner() {
 }
 
 void ArticlePage::limitLoadTime() {
+    loadAskedAt_ = core::RunLoop::main().now();
     loadTimer_.startOnce(net::HttpClient::shared().defaultTimeout(),
                          core::bindWeak(this, &ArticlePage::loadTimeRanOut));
 }
@@ -183,15 +185,29 @@ void ArticlePage::loadTimeRanOut() {
     // Only a page whose document never came is given up: one waiting for its pictures or frames
     // is read meanwhile.
     if (!web || !web->isLoading() || web->documentLoaded()) return;
-    // The server's time-out counts from when the document was asked of it: until the engine has
-    // begun the load it is busy with its own start (its processes, on a cold start of a busy
-    // machine), which the server cannot be blamed for.
     const core::Duration timeout = net::HttpClient::shared().defaultTimeout();
+    const core::TimePoint now = core::RunLoop::main().now();
     const std::optional<core::TimePoint> asked = web->documentAskedAt();
-    const core::Duration waited = asked ? core::RunLoop::main().now() - *asked : core::Duration{};
+    if (!asked) {
+        // Until the engine has begun the load it is busy with its own start (its processes, on a
+        // cold start of a busy machine), which the server cannot be blamed for. A start that
+        // takes several time-outs is no start but a hung engine (its web process stopped or
+        // spinning): the load is given up with it, and the next article starts it afresh.
+        const core::Duration bound = kEngineStartTimeouts * timeout;
+        const core::Duration since = now - loadAskedAt_;
+        if (since < bound) {
+            loadTimer_.startOnce(std::min(timeout, bound - since),
+                                 core::bindWeak(this, &ArticlePage::loadTimeRanOut));
+        } else {
+            // The view says the load failed, and the failure shows (webViewDidFailLoad).
+            web->abandonLoad();
+        }
+        return;
+    }
+    // The server's time-out counts from when the document was asked of it.
+    const core::Duration waited = now - *asked;
     if (waited < timeout) {
-        loadTimer_.startOnce(asked ? timeout - waited : timeout,
-                             core::bindWeak(this, &ArticlePage::loadTimeRanOut));
+        loadTimer_.startOnce(timeout - waited, core::bindWeak(this, &ArticlePage::loadTimeRanOut));
         return;
     }
     web->stopLoading();

@@ -53,6 +53,10 @@ public:
     // goes.
     static constexpr double kVideoDelay = 1.0;
     static constexpr double kPopDelay = 1.5;
+    // How many of a request's time-outs the web engine's own start may take, from the load being
+    // asked for until it has begun: a cold start of a busy machine under the sanitizers has taken
+    // more than one; an engine that takes this long hangs, and is ended.
+    static constexpr int kEngineStartTimeouts = 6;
 
     ~ArticlePage() override;
 
@@ -170,7 +174,8 @@ protected:
     // The article could not be had: the spinner stops and the window says so.
     void showLoadFailure();
     // The web view's load of the article fails unless its document arrives within a request's
-    // time-out of being asked for; its pictures and frames may take longer.
+    // time-out of being asked for; its pictures and frames may take longer. A load the engine
+    // has not begun kEngineStartTimeouts time-outs after this call is given up with its engine.
     void limitLoadTime();
     // Puts the floating share (and radio) views over the web view.
     void addFloatingViews();
@@ -246,6 +251,7 @@ private:
     std::shared_ptr<net::HttpRequest> newsRequest_;
     std::shared_ptr<net::HttpRequest> removeRequest_;
     core::Timer loadTimer_;
+    core::TimePoint loadAskedAt_;  // when the article's load was asked of the web view
     core::Timer videoTimer_;
     core::Timer popTimer_;
     core::Timer radioTimer_;

@@ -61,6 +61,11 @@ public:
     virtual void loadURL(const std::string& url) = 0;
     virtual void loadHTML(const std::string& html, const std::string& baseURL) = 0;
     virtual void stopLoading() = 0;
+    // The load asked for has not begun in all the time it was given: what runs the engine's pages
+    // is taken to hang. The load stops, as with stopLoading, and what would not begin it is ended,
+    // so that the next load begins afresh. The view has said the load failed: its client hears
+    // nothing more of it.
+    virtual void abandonLoad() { stopLoading(); }
     // Scripts run in the page in the order they are given, each after the ones before it.
     virtual void evaluate(const std::string& script, ScriptCompletion completion) = 0;
     virtual void addScriptMessageHandler(const std::string& name) = 0;

@@ -193,6 +193,14 @@ void WebView::stopLoading() {
     if (engine_ && wasLoading) engine_->stopLoading();
 }
 
+void WebView::abandonLoad() {
+    auto self = core::sharedFrom(this);
+    if (!loading_ || documentAskedAt_) return;
+    loadTimer_.stop();
+    if (engine_) engine_->abandonLoad();
+    endLoad(WebError{WebError::kNeverBegun, "the engine did not begin the load"});
+}
+
 void WebView::noteScript(const std::string& script) {
     // The older half goes once there are twice as many as are kept.
     if (evaluatedScripts_.size() >= 2 * kScriptsKept) {

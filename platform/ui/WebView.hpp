@@ -34,6 +34,8 @@ struct WebError {
     static constexpr int kProcessEnded = -1001;
     // The page's loads received more than a page may; it was stopped.
     static constexpr int kTooLarge = -1002;
+    // The engine did not begin the load in all the time it was given (WebView::abandonLoad).
+    static constexpr int kNeverBegun = -1003;
     int code = 0;
     std::string description;
 };
@@ -111,6 +113,11 @@ public:
     void navigateFromPage(const std::string& url,
                           WebNavigationType type = WebNavigationType::LinkClicked);
     void stopLoading();
+    // Gives up the load in progress, which the engine has not begun (documentAskedAt() is nullopt)
+    // in all the time the caller allows: the engine is taken to hang and starts afresh for the
+    // next load (WebEngine::abandonLoad). The delegate hears that the load failed
+    // (WebError::kNeverBegun). Does nothing once the load has begun or ended.
+    void abandonLoad();
     bool isLoading() const { return loading_; }
     // Whether the page shown or being loaded has its whole document: a load still running is
     // waiting only for its pictures, frames and the like.

@@ -35,8 +35,13 @@ namespace {
 
 // An engine that begins a load, reads its document, finishes and pictures the page only when the
 // test says: WebKit busy with its own start or its pictures on a busy machine, or a server that is
-// slow to answer.
-using StartingEngine = testsupport::InertEngine;
+// slow to answer. It counts the loads given up with it as hung.
+class StartingEngine : public testsupport::InertEngine {
+public:
+    using InertEngine::InertEngine;
+    int abandoned = 0;
+    void abandonLoad() override { ++abandoned; }
+};
 
 class ArticlePageTest : public ListFixture {
 protected:
@@ -661,10 +666,12 @@ TEST_F(ArticlePageTest, AnArticleThatCannotBeHadStopsTheSpinnerAndSaysSo) {
 
 // The script-capable page gives the server its request's time-out from when the engine asked it
 // for the document, not from the tap: until the engine has begun the load, the wait is the
-// engine's own. A page whose document came is never given up.
+// engine's own, for a few time-outs at most; an engine that never begins it is given up as hung.
+// A page whose document came is never given up.
 TEST_F(ArticlePageTest, TheLoadsTimeOutCountsFromWhenTheDocumentWasAsked) {
     const double timeout =
         std::chrono::duration<double>(net::HttpClient::shared().defaultTimeout()).count();
+    const double engineBound = ArticlePage::kEngineStartTimeouts * timeout;
     struct Case {
         const char* name;
         double startsAfter;    // seconds after the tap the engine begins the load; < 0: never
@@ -673,9 +680,10 @@ TEST_F(ArticlePageTest, TheLoadsTimeOutCountsFromWhenTheDocumentWasAsked) {
     } cases[] = {
         {"begun at once, silent server", 0, -1, timeout},
         {"begun at once, document in time", 0, timeout - 1, -1},
+        {"begun a moment late, silent server", 0.25, -1, timeout + 0.25},
         {"begun late, silent server", 3 * timeout, -1, 4 * timeout},
         {"begun late, document in time", 3 * timeout, timeout - 1, -1},
-        {"never begun", -1, -1, -1},
+        {"never begun", -1, -1, engineBound},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -714,6 +722,8 @@ TEST_F(ArticlePageTest, TheLoadsTimeOutCountsFromWhenTheDocumentWasAsked) {
         advance(end + 0.5 - now);
         EXPECT_EQ(failureShown(), c.givenUpAfter >= 0);
         EXPECT_EQ(page->pageWebView()->isLoading(), c.givenUpAfter < 0);
+        // Only an engine that never began the load is given up as hung, to start afresh.
+        EXPECT_EQ(engine->abandoned, c.startsAfter < 0 ? 1 : 0);
         page->viewWillDisappear(false);
         settle();
     }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <vector>
 
 #include "frame/AppDelegate.hpp"
 #include "frame/Util.hpp"
@@ -23,6 +24,7 @@
 #include "platform/ui/Renderer.hpp"
 #include "platform/ui/Window.hpp"
 #include "platform/ui/gtk/WebKitEngine.hpp"
+#include "platform/ui/gtk/WebKitProcess.hpp"
 #include "reading/WebKitViewController.hpp"
 #include "reading/WebViewController.hpp"
 #include "tests/reading/ToastTexts.hpp"
@@ -174,12 +176,14 @@ TEST_F(ArticlePageEngineTest, TheFontSizeAndTheVideoReachThePage) {
 // file sees the failure text within the request's time-out and no spinner; the next article opens
 // as usual. (The classic page's request times out in the network client, on the real clock.) The
 // script-capable page's redirect ends WebKit's shared web process: the next article opens in a new
-// one.
+// one. So does a web process that hangs (stopped here): once WebKit says it no longer answers, the
+// page gives it up some time-outs after the tap and ends it.
 TEST_F(ArticlePageEngineTest, AnArticleThatCannotBeHadSaysSoAndTheNextOneOpens) {
     Util::initUserLanguage("ug");
     const std::string failure = Util::get("content_canTload");
     RedirectingServer redirecting;
-    enum class Server { Stopped, Silent, Redirecting };
+    // WebHung: the server answers, but WebKit's web process is stopped.
+    enum class Server { Stopped, Silent, Redirecting, WebHung };
     struct Case {
         const char* name;
         bool scriptCapable;
@@ -190,6 +194,7 @@ TEST_F(ArticlePageEngineTest, AnArticleThatCannotBeHadSaysSoAndTheNextOneOpens) 
         {"script-capable, never answers", true, Server::Silent},
         {"classic, redirects to a file", false, Server::Redirecting},
         {"script-capable, redirects to a file", true, Server::Redirecting},
+        {"script-capable, its web process hung", true, Server::WebHung},
     };
     std::int64_t id = 100000;
     for (const Case& c : cases) {
@@ -204,8 +209,29 @@ TEST_F(ArticlePageEngineTest, AnArticleThatCannotBeHadSaysSoAndTheNextOneOpens) 
         }
         const auto asked = server_->requestCount("/news/page");
         std::shared_ptr<ArticlePage> page = makePage(c.scriptCapable, article(id++));
+        // Stopped processes are let go on the way out, whatever the case did to them.
+        std::vector<int> hung;
+        const std::shared_ptr<void> letGo(nullptr, [&hung](void*) {
+            for (int pid : hung) {
+                if (!ui::webkit::WebKitProcess::processEnding(pid)) ::kill(pid, SIGCONT);
+            }
+        });
+        if (c.server == Server::WebHung) {
+            hung = ui::webkit::WebKitProcess::webProcesses();
+            ASSERT_FALSE(hung.empty());
+            for (int pid : hung) ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+        }
         show(page);
         auto web = page->pageWebView();
+        if (c.server == Server::WebHung) {
+            // A stopped web process never begins the load, however long it is given; the load
+            // held keeps the loop busy, so only the tasks due run meanwhile.
+            EXPECT_FALSE(webtest::runDueTasksUntil(
+                env_.loop(), [&] { return web->documentAskedAt().has_value(); },
+                std::chrono::seconds(1)));
+            moveClock(ArticlePage::kEngineStartTimeouts *
+                      net::HttpClient::shared().defaultTimeout());
+        }
         if (c.server == Server::Silent) {
             ASSERT_TRUE(
                 waitFor([&] { return server_->requestCount("/news/page") > asked; }, false));
@@ -215,15 +241,22 @@ TEST_F(ArticlePageEngineTest, AnArticleThatCannotBeHadSaysSoAndTheNextOneOpens) 
                 env_.loop(), [&] { return web->documentAskedAt().has_value(); }));
             moveClock(net::HttpClient::shared().defaultTimeout());
         }
-        ASSERT_TRUE(waitFor([&] {
+        const auto failureShown = [&] {
             auto shown = readingtest::toastTexts(*window_);
             return std::find(shown.begin(), shown.end(), failure) != shown.end();
-        }));
+        };
+        // A load held for ever would keep the loop busy for ever: only the tasks due run.
+        ASSERT_TRUE(c.server == Server::WebHung ? webtest::runDueTasksUntil(env_.loop(), failureShown)
+                                                : waitFor(failureShown));
         EXPECT_FALSE(web->isLoading());
         for (const auto& view : web->subviews()) {
             if (auto spinner = std::dynamic_pointer_cast<ui::ActivityIndicatorView>(view)) {
                 EXPECT_FALSE(spinner->isAnimating());
             }
+        }
+        for (int pid : hung) {
+            ASSERT_TRUE(waitFor([&] { return ui::webkit::WebKitProcess::processEnding(pid); }))
+                << "the hung web process " << pid << " was left";
         }
 
         server_->clearFaults();

@@ -18,6 +18,7 @@
 
 #include "platform/ui/ScriptWebView.hpp"
 #include "platform/ui/gtk/WebKitEngine.hpp"
+#include "platform/ui/gtk/WebKitProcess.hpp"
 #include "tests/support/LoopbackServer.hpp"
 #include "tests/web/WebTestSupport.hpp"
 
@@ -448,10 +449,12 @@ TEST_F(HostilePageTest, AnEndedWebProcessFailsEveryPageItServed) {
     EXPECT_TRUE(waitFor([&] { return title(*shown) == "shown"; }));
 }
 
-// WebKit's network process ends (a crash, or past its memory bound), twice, beside a page already
-// loaded: each time the load in flight fails, whether its document or only a picture was still on
-// its way, and the loaded page never does. The next load brings a new network process, which is
-// watched in turn.
+// WebKit's network process ends (a crash, or past its memory bound), thrice, beside a page already
+// loaded: each time the load in flight fails as the end of a process, whether its document or only
+// a picture was still on its way, and the loaded page never does. The web process may give the
+// load up with its own internal error rather than WebKit's transport error, as a busy machine had
+// it do: that is handed to the engine here at once, before WebKit says anything. The next load
+// brings a new network process, which is watched in turn.
 TEST_F(HostilePageTest, WhenTheNetworkProcessEndsOnlyTheLoadInFlightFails) {
     auto loaded = makeView<ui::ScriptWebView>();
     auto loadedRecorder = std::make_shared<webtest::Recorder>();
@@ -461,15 +464,20 @@ TEST_F(HostilePageTest, WhenTheNetworkProcessEndsOnlyTheLoadInFlightFails) {
     struct Case {
         const char* name;
         std::function<void(ui::WebView&)> start;
+        bool internalError;  // the web process fails the load with its own internal error
     };
+    const auto pictureNeverComes = [&](ui::WebView& view) {
+        view.loadHTMLString("<p>text</p><img src='" + hostile_.url("/hang") + "'>",
+                            hostile_.url("/"));
+    };
+    // A load asked for just after the network process ended may fail inside WebKit for want of
+    // the next one: only the first case asks the network for its document.
     const Case cases[] = {
         {"a document that never comes",
-         [&](ui::WebView& view) { view.loadRequest(hostile_.url("/hang")); }},
-        {"a document whose picture never comes",
-         [&](ui::WebView& view) {
-             view.loadHTMLString("<p>text</p><img src='" + hostile_.url("/hang") + "'>",
-                                 hostile_.url("/"));
-         }},
+         [&](ui::WebView& view) { view.loadRequest(hostile_.url("/hang")); }, false},
+        {"a document whose picture never comes", pictureNeverComes, false},
+        {"a document whose picture never comes, given up with WebKit's internal error",
+         pictureNeverComes, true},
     };
     // Loads in flight keep the loop busy: only the tasks due run while they last.
     const auto until = [&](const std::function<bool()>& done) {
@@ -482,13 +490,29 @@ TEST_F(HostilePageTest, WhenTheNetworkProcessEndsOnlyTheLoadInFlightFails) {
         const int failed = recorder_->failed;
         const int hung = hostile_.hung();
         c.start(*loading);
-        // The network process carries the request once the server has it.
-        ASSERT_TRUE(until([&] { return hostile_.hung() > hung; }));
+        // The network process carries the request once the server has it; WebKit's word that
+        // the load began has come before any failure of it.
+        ASSERT_TRUE(until(
+            [&] { return hostile_.hung() > hung && loading->documentAskedAt().has_value(); }));
         const int network = ui::WebKitEngine::runningNetworkProcessForTesting();
         ASSERT_GT(network, 0);
         ASSERT_NE(network, ended) << "a new network process";
         ASSERT_EQ(::kill(network, SIGKILL), 0);
         ended = network;
+        if (c.internalError) {
+            // Once the network process is seen ending, as the web process would see it.
+            for (int i = 0; i < 6000 && !ui::webkit::WebKitProcess::processEnding(network); ++i) {
+                usleep(10000);
+            }
+            GError* internal = g_error_new_literal(g_quark_from_static_string("WebKitErrorDomain"),
+                                                   300, "Internal error");
+            gboolean handled = FALSE;
+            const std::string uri = hostile_.url("/");
+            g_signal_emit_by_name(static_cast<ui::WebKitEngine*>(loading->engine())->widget(),
+                                  "load-failed", WEBKIT_LOAD_COMMITTED, uri.c_str(), internal,
+                                  &handled);
+            g_error_free(internal);
+        }
         EXPECT_TRUE(until([&] { return recorder_->failed > failed; }));
         EXPECT_EQ(recorder_->lastError.code, ui::WebError::kProcessEnded);
         EXPECT_FALSE(loading->isLoading());

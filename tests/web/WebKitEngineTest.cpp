@@ -699,10 +699,26 @@ TEST_F(WebEngineTest, APageWaitingForItsPicturesIsSaidToShowOnceItsTextIsPicture
     slow.stop();
 }
 
+// What WebKit says of the view's page, as it has it say in its load-changed signal: that a load
+// started, after the engine has heard so.
+struct StartsHeard {
+    ui::WebView* web;
+    // How many starts were told, and how many of them found the view's load begun already.
+    int told = 0;
+    int foundBegun = 0;
+    static void heard(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+        auto* self = static_cast<StartsHeard*>(data);
+        if (event != WEBKIT_LOAD_STARTED) return;
+        ++self->told;
+        if (self->web->documentAskedAt()) ++self->foundBegun;
+    }
+};
+
 // A load asked for while another runs replaces it: the view reports the one replaced as
 // cancelled, and WebKit's word of that cancel is not the new load's failure. WebKit may tell of
 // the replaced load, its decision or its start, only after the new load was asked: neither is the
-// new load's, nor a navigation of the page's own.
+// new load's, nor a navigation of the page's own, and the new load has begun only once WebKit
+// tells its own start.
 TEST_F(WebEngineTest, ALoadReplacingAnotherIsNotFailedByTheCancelOfTheOneItReplaces) {
     struct Replacement {
         const char* name;
@@ -718,11 +734,15 @@ TEST_F(WebEngineTest, ALoadReplacingAnotherIsNotFailedByTheCancelOfTheOneItRepla
     };
     // When the replacement is asked: once WebKit's word that the first load started reached the
     // engine; once WebKit asked the engine about the first load's navigation, its start still to
-    // be told; or in the same turn of the loop as the first load, before WebKit said anything.
-    enum class When { StartHeard, DecisionAsked, BackToBack };
-    const std::pair<When, const char*> whens[] = {{When::StartHeard, "after its start"},
-                                                  {When::DecisionAsked, "after its decision"},
-                                                  {When::BackToBack, "back to back"}};
+    // be told, which WebKit may tell after the replacement or not at all (told here at once, the
+    // engine's word of it on the loop before anything else WebKit says); or in the same turn of
+    // the loop as the first load, before WebKit said anything.
+    enum class When { StartHeard, DecisionAsked, StartToldLate, BackToBack };
+    const std::pair<When, const char*> whens[] = {
+        {When::StartHeard, "after its start"},
+        {When::DecisionAsked, "after its decision"},
+        {When::StartToldLate, "after its decision, its start told after the replacement"},
+        {When::BackToBack, "back to back"}};
     for (const auto& [when, whenName] : whens) {
         for (const Replacement& r : replacements) {
             SCOPED_TRACE(std::string(r.name) + ", " + whenName);
@@ -761,7 +781,7 @@ TEST_F(WebEngineTest, ALoadReplacingAnotherIsNotFailedByTheCancelOfTheOneItRepla
                 ASSERT_TRUE(waitFor(
                     [&] { return started > 0 && server_->requestCount("/news/page") > requested; },
                     false));
-            } else if (when == When::DecisionAsked) {
+            } else if (when == When::DecisionAsked || when == When::StartToldLate) {
                 ASSERT_TRUE(waitFor([&] { return asked.count > 0; }, false));
             }
             g_signal_remove_emission_hook(decisions, hook);
@@ -772,8 +792,21 @@ TEST_F(WebEngineTest, ALoadReplacingAnotherIsNotFailedByTheCancelOfTheOneItRepla
             r.replace(*web);
             EXPECT_EQ(recorder_->failed, failed + 1);
             EXPECT_EQ(recorder_->lastError.code, ui::WebError::kCancelled);
+            // Every start WebKit tells from now on, the replacement's own among them, finds the
+            // replacement not yet begun: only the engine's word of its own start, after it,
+            // begins it.
+            StartsHeard starts{web.get()};
+            const gulong listening = g_signal_connect(engineWidget(*web), "load-changed",
+                                                      G_CALLBACK(&StartsHeard::heard), &starts);
+            if (when == When::StartToldLate) {
+                g_signal_emit_by_name(engineWidget(*web), "load-changed", WEBKIT_LOAD_STARTED);
+                env_.loop().runDueTasks();
+            }
             ASSERT_TRUE(waitFor(
                 [&] { return recorder_->finished > finished || recorder_->failed > failed + 1; }));
+            g_signal_handler_disconnect(engineWidget(*web), listening);
+            EXPECT_GT(starts.told, 0);
+            EXPECT_EQ(starts.foundBegun, 0) << "a replaced load's start was taken for the new one's";
             const std::vector<std::string> since(recorder_->log.begin() + logged,
                                                  recorder_->log.end());
             EXPECT_EQ(recorder_->finished, finished + 1) << ::testing::PrintToString(since);

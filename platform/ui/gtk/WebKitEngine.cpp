@@ -367,7 +367,9 @@ void WebKitEngine::Impl::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gp
         impl->commitHeld = false;
         impl->httpStatus = 0;
         if (impl->loadStarted()) {
-            const std::uint64_t navigation = impl->navigation;
+            // A load we asked for that another replaced may be told started late: its start
+            // carries its own navigation, and is not the current load's.
+            const std::uint64_t navigation = impl->loadNavigation;
             impl->post([navigation](Impl& self) {
                 if (navigation == self.navigation) self.client.engineDidStartLoad();
             });
@@ -440,8 +442,9 @@ void WebKitEngine::Impl::onProcessEnded(WebKitWebView*, WebKitWebProcessTerminat
     impl->hasPage = false;
     impl->bound.forgetResources();
     const std::uint64_t navigation = impl->lifeCut();
-    if (impl->cut.stoppedForSize) {
-        // Ended for this page's own runaway loads: it failed already, and is not loaded again.
+    if (impl->cut.stoppedForSize || impl->cut.abandoned) {
+        // Ended for this page's own runaway loads, or for its load that never began: it failed
+        // already, and is not loaded again.
         impl->post([](Impl& self) {
             process().dropSpares();
             self.releaseLoad();
@@ -534,12 +537,14 @@ WebKitEngine::~WebKitEngine() {
 void WebKitEngine::loadURL(const std::string& url) {
     impl_->cut.processEnded = false;
     impl_->cut.stoppedForSize = false;
+    impl_->cut.abandoned = false;
     impl_->load(url, nullptr);
 }
 
 void WebKitEngine::loadHTML(const std::string& html, const std::string& baseURL) {
     impl_->cut.processEnded = false;
     impl_->cut.stoppedForSize = false;
+    impl_->cut.abandoned = false;
     impl_->load(baseURL, &html);
 }
 
@@ -547,6 +552,15 @@ void WebKitEngine::stopLoading() {
     impl_->loadStopped();
     impl_->releaseLoad();
     webkit_web_view_stop_loading(impl_->view);
+}
+
+void WebKitEngine::abandonLoad() {
+    // A load WebKit has not begun in all that time is the web process's silence: WebKit's own
+    // word (is-web-process-responsive) never comes for it, as WebKit looks for an answer only to
+    // input and to loads from its history.
+    stopLoading();
+    impl_->cut.abandoned = true;
+    process().endWebProcess(impl_->view);
 }
 
 void WebKitEngine::setMemoryLimit(std::size_t megabytes) {

@@ -28,7 +28,9 @@ namespace ui {
 // cancelled (WebError::kCancelled); a redirect to an address no page may reach fails the load
 // (WebError::kRefused); the end of the web process fails every page it served
 // (WebError::kProcessEnded), and a page that comes on screen again loads again; the end of the
-// network process (which WebKit does not report) fails every load in flight the same way. A frame
+// network process (which WebKit does not report) fails every load in flight the same way; a load
+// the view gives up unbegun (abandonLoad) ends the web process, failing every other page it
+// served, and the next load starts a new one. A frame
 // inside the page navigates as its page lets it (the view's delegate is asked) but is never the
 // view's load. A page whose loads, frames included, receive more than a page may is stopped at
 // once and fails (WebError::kTooLarge), loading or shown.
@@ -47,6 +49,7 @@ public:
     void loadURL(const std::string& url) override;
     void loadHTML(const std::string& html, const std::string& baseURL) override;
     void stopLoading() override;
+    void abandonLoad() override;
     void evaluate(const std::string& script, ScriptCompletion completion) override;
     void addScriptMessageHandler(const std::string& name) override;
     void removeScriptMessageHandler(const std::string& name) override;

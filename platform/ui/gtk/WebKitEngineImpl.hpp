@@ -115,7 +115,10 @@ struct WebKitEngine::Impl final : std::enable_shared_from_this<WebKitEngine::Imp
         bool stoppedForSize = false;
         // A load of the page was in flight when the network process ended.
         bool networkLost = false;
-        bool any() const { return processEnded || stoppedForSize || networkLost; }
+        // The page's load was given up unbegun and its web process ended for it: the view said
+        // the load failed already.
+        bool abandoned = false;
+        bool any() const { return processEnded || stoppedForSize || networkLost || abandoned; }
     };
     LifeCut cut;
     // A load finished here, and the page's process has not ended since: there is a page to

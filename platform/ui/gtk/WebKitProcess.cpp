@@ -183,9 +183,9 @@ std::uint64_t WebKitProcess::settledMemory() const {
     return state_.webProcessLimit / 3 * 2;
 }
 
-void WebKitProcess::endWebProcess() {
+void WebKitProcess::endWebProcess(WebKitWebView* view) {
     setAsideWebProcesses();
-    webkit_web_view_terminate_web_process(keeper());
+    webkit_web_view_terminate_web_process(view ? view : keeper());
 }
 
 void WebKitProcess::lookAtMemory() {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/core/RunLoop.hpp"
 #include "platform/ui/GObjectPtr.hpp"
@@ -108,6 +109,8 @@ public:
     static int findNetworkProcess();
     // Whether a child of ours named so is ending: exiting, or ended and not yet reaped.
     static bool aNetworkProcessEnding();
+    // Our web processes that run now (not ending), by id.
+    static std::vector<int> webProcesses();
     // Whether process pid has begun to exit, or has ended (a zombie, or no longer there).
     static bool processEnding(int pid);
     // A load failed for want of its connection: whether the network process has ended or is
@@ -130,6 +133,9 @@ public:
     static void setAsideWebProcess(int pid);
     // The resident memory of process pid, in bytes; 0 when it cannot be read.
     static std::uint64_t residentMemory(int pid);
+    // Ends the web process of view, by default the one every page shares; its pages fail, and
+    // load again when shown.
+    void endWebProcess(WebKitWebView* view = nullptr);
     // Looks, a while from now on loop, whether loads go on that no page wants any more; ends the
     // web process if they do while no other page loads.
     void watchForRunawayLoads(core::RunLoop& loop);
@@ -200,8 +206,6 @@ private:
     void networkProcessEnded();
     void endRunawayLoads();
     void lookAtMemory();
-    // Ends the web process every page shares; its pages fail, and load again when shown.
-    void endWebProcess();
     void stopWatchingMemory();
     // What a web process settles back to once pages go, at most.
     std::uint64_t settledMemory() const;

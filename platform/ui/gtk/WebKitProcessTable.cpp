@@ -122,6 +122,14 @@ bool WebKitProcess::aNetworkProcessEnding() {
     return ending;
 }
 
+std::vector<int> WebKitProcess::webProcesses() {
+    std::vector<int> found;
+    forEachWebProcess([&](const ProcessEntry& process) {
+        if (!process.ending) found.push_back(process.pid);
+    });
+    return found;
+}
+
 bool WebKitProcess::processEnding(int pid) {
     const std::optional<ProcessEntry> process = readEntry(pid);
     return !process || process->ending;
