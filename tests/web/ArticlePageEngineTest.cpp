@@ -176,8 +176,8 @@ TEST_F(ArticlePageEngineTest, TheFontSizeAndTheVideoReachThePage) {
 // file sees the failure text within the request's time-out and no spinner; the next article opens
 // as usual. (The classic page's request times out in the network client, on the real clock.) The
 // script-capable page's redirect ends WebKit's shared web process: the next article opens in a new
-// one. So does a web process that hangs (stopped here): once WebKit says it no longer answers, the
-// page gives it up some time-outs after the tap and ends it.
+// one. So does a web process that hangs (stopped here), which never begins the load: the page
+// gives the load up some time-outs after the tap, and the engine ends that process.
 TEST_F(ArticlePageEngineTest, AnArticleThatCannotBeHadSaysSoAndTheNextOneOpens) {
     Util::initUserLanguage("ug");
     const std::string failure = Util::get("content_canTload");
@@ -246,8 +246,11 @@ TEST_F(ArticlePageEngineTest, AnArticleThatCannotBeHadSaysSoAndTheNextOneOpens) 
             return std::find(shown.begin(), shown.end(), failure) != shown.end();
         };
         // A load held for ever would keep the loop busy for ever: only the tasks due run.
-        ASSERT_TRUE(c.server == Server::WebHung ? webtest::runDueTasksUntil(env_.loop(), failureShown)
-                                                : waitFor(failureShown));
+        if (c.server == Server::WebHung) {
+            ASSERT_TRUE(webtest::runDueTasksUntil(env_.loop(), failureShown));
+        } else {
+            ASSERT_TRUE(waitFor(failureShown));
+        }
         EXPECT_FALSE(web->isLoading());
         for (const auto& view : web->subviews()) {
             if (auto spinner = std::dynamic_pointer_cast<ui::ActivityIndicatorView>(view)) {

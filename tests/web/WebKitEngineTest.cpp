@@ -806,7 +806,7 @@ TEST_F(WebEngineTest, ALoadReplacingAnotherIsNotFailedByTheCancelOfTheOneItRepla
                 [&] { return recorder_->finished > finished || recorder_->failed > failed + 1; }));
             g_signal_handler_disconnect(engineWidget(*web), listening);
             EXPECT_GT(starts.told, 0);
-            EXPECT_EQ(starts.foundBegun, 0) << "a replaced load's start was taken for the new one's";
+            EXPECT_EQ(starts.foundBegun, 0) << "a replaced load's start taken for the new one's";
             const std::vector<std::string> since(recorder_->log.begin() + logged,
                                                  recorder_->log.end());
             EXPECT_EQ(recorder_->finished, finished + 1) << ::testing::PrintToString(since);
