@@ -314,11 +314,16 @@ ImagePtr Image::decodeWithin(std::string_view bytes, double scale, const ImageLi
 
 namespace {
 
-// A file's whole contents; nullopt when it cannot be read.
+// A file's whole contents; nullopt when it cannot be read. Read in blocks: a phone's photo is
+// megabytes, which a character at a time takes seconds to read in the sanitised build.
 std::optional<std::string> readWhole(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0) {
+        bytes.append(block, static_cast<std::size_t>(in.gcount()));
+    }
     if (in.bad()) return std::nullopt;
     return bytes;
 }
@@ -358,13 +363,12 @@ ImagePtr Image::fromFileScaledToFit(const std::filesystem::path& file, ImageDeco
         why = ImageDecodeError::NotAnImage;
         return nullptr;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad()) {
+    std::optional<std::string> bytes = readWhole(file);
+    if (!bytes) {
         why = ImageDecodeError::Damaged;
         return nullptr;
     }
-    return decodeWithin(bytes, scaleFromFileName(file), ImageLimits{}, true, {}, &why, stop);
+    return decodeWithin(*bytes, scaleFromFileName(file), ImageLimits{}, true, {}, &why, stop);
 }
 
 namespace {
