@@ -149,7 +149,10 @@ protected:
     std::string title(ui::ScriptWebView& view) { return run(view, "document.title"); }
 
     // As waitFor, with the loop's clock following the wall clock, for what the engine looks at
-    // on the loop's own time; a load in flight is not waited for.
+    // on the loop's own time; a load in flight is not waited for. Each wait is for something that
+    // a fault makes never happen (a stream that never starts, never stops, a page never failed),
+    // so its guard is a minute: under the sanitizers with four busy loops a core, a page with a
+    // frame took more than 20 s to ask for the frame.
     bool waitWithClock(const std::function<bool()>& done) {
         const guint ticker = g_timeout_add(
             50, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
@@ -164,7 +167,7 @@ protected:
                 env_.loop().runDueTasks();
                 return done();
             },
-            false);
+            false, std::chrono::seconds(60));
         g_source_remove(ticker);
         return held;
     }
