@@ -95,14 +95,16 @@ TEST_P(FavouritesKillTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewList) {
         char byte = 0;
         const bool started = ::poll(&ready, 1, 10000) == 1 && ::read(pipeEnds[0], &byte, 1) == 1;
         ::close(pipeEnds[0]);
-        if (started && round % 10 == 9) {
-            // Now and then the writer finishes a write first, so that the rounds also see the
-            // list change on a machine busy enough to make every random kill land early.
+        const bool finishesAWrite = started && round % 10 == 9;
+        if (finishesAWrite) {
+            // Now and then the writer finishes a write first and is killed as soon as it has, so
+            // that the rounds also see the list change on a machine busy enough to make every
+            // random kill land early (a random wait after it could let the next write put the
+            // list back).
             const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
             while (fileBytes() == before && std::chrono::steady_clock::now() < giveUp) {
             }
-        }
-        if (started) {
+        } else if (started) {
             const auto killAt = std::chrono::steady_clock::now() +
                                 std::chrono::nanoseconds(random() % (spread.count() + 1));
             while (std::chrono::steady_clock::now() < killAt) {
