@@ -29,26 +29,13 @@
 #include <vector>
 
 #include "platform/ui/Image.hpp"
+#include "tests/support/JpegWriting.hpp"
 
 namespace {
 
 // A JPEG of width x height as libjpeg's encoder writes it, quality 92 with the usual 4:2:0
 // subsampling; with scans, a progressive script of that many scans, one coefficient each.
 std::string encode(int width, int height, bool detailed, int scans = 0, bool arithmetic = false) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 92, TRUE);
-    info.arith_code = arithmetic ? TRUE : FALSE;
     std::vector<jpeg_scan_info> script;
     for (int k = 0; k < scans; ++k) {
         jpeg_scan_info scan{};
@@ -58,32 +45,22 @@ std::string encode(int width, int height, bool detailed, int scans = 0, bool ari
         scan.Ss = scan.Se = k;
         script.push_back(scan);
     }
-    if (!script.empty()) {
-        info.scan_info = script.data();
-        info.num_scans = static_cast<int>(script.size());
-    }
-    jpeg_start_compress(&info, TRUE);
     // A camera's picture: broad gradients with the sensor's noise over them, which is what makes
     // a photo's file several megabytes.
     std::minstd_rand noise(7);
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
-    while (info.next_scanline < info.image_height) {
-        const int y = static_cast<int>(info.next_scanline);
-        for (int x = 0; x < width; ++x) {
-            const int grain = detailed ? static_cast<int>(noise() % 24) - 12 : 0;
-            auto clamp = [](int v) { return static_cast<JSAMPLE>(v < 0 ? 0 : v > 255 ? 255 : v); };
-            row[3 * x] = clamp(x * 255 / width + grain);
-            row[3 * x + 1] = clamp(y * 255 / height + grain);
-            row[3 * x + 2] = clamp(128 + (x ^ y) % 64 + grain);
-        }
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::string bytes(reinterpret_cast<const char*>(buffer), size);
-    std::free(buffer);
-    return bytes;
+    return testsupport::writeJpeg(
+        {.width = width, .height = height, .quality = 92, .arithmetic = arithmetic, .scans = script},
+        [&](int y, JSAMPLE* row) {
+            for (int x = 0; x < width; ++x) {
+                const int grain = detailed ? static_cast<int>(noise() % 24) - 12 : 0;
+                auto clamp = [](int v) {
+                    return static_cast<JSAMPLE>(v < 0 ? 0 : v > 255 ? 255 : v);
+                };
+                row[3 * x] = clamp(x * 255 / width + grain);
+                row[3 * x + 1] = clamp(y * 255 / height + grain);
+                row[3 * x + 2] = clamp(128 + (x ^ y) % 64 + grain);
+            }
+        });
 }
 
 const std::string& phonePhoto() {

@@ -165,12 +165,6 @@ protected:
 
 #include <cairo.h>
 
-// jpeglib.h needs size_t and FILE declared before it.
-#include <cstddef>
-#include <cstdio>
-
-#include <jpeglib.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -181,6 +175,7 @@ protected:
 #include "platform/core/AtomicFile.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/JpegEncoder.hpp"
+#include "tests/support/JpegWriting.hpp"
 #include "views/IMButton.hpp"
 
 namespace accountstest {
@@ -215,36 +210,11 @@ inline void writeTurnedPhoto(const std::filesystem::path& file, int width = 40, 
 // machine.
 inline std::string jpegOfRows(int width, int height, double quality,
                               const std::function<void(int y, JSAMPLE* row)>& fill) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long length = 0;
-    jpeg_mem_dest(&info, &buffer, &length);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, ui::JpegEncoder::levelFor(quality), TRUE);
-    // Colour at full resolution, as the application's encoder keeps it.
-    for (int i = 0; i < info.num_components; ++i) {
-        info.comp_info[i].h_samp_factor = 1;
-        info.comp_info[i].v_samp_factor = 1;
-    }
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
-    for (int y = 0; y < height; ++y) {
-        fill(y, row.data());
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    std::string jpeg(reinterpret_cast<const char*>(buffer), length);
-    jpeg_destroy_compress(&info);
-    std::free(buffer);
-    return jpeg;
+    return testsupport::writeJpeg({.width = width,
+                                   .height = height,
+                                   .quality = ui::JpegEncoder::levelFor(quality),
+                                   .fullResolutionColour = true},
+                                  fill);
 }
 
 // A phone camera's photo of width x height pixels, as a JPEG of some megabytes: colour gradients

@@ -18,10 +18,7 @@ protected:
     std::shared_ptr<ImageContentViewController> open() {
         root_ = ui::create<ui::ViewController>();
         show(root_);
-        auto viewer = ui::create<ImageContentViewController>();
-        viewer->setPropId(58299);
-        viewer->setCatId(12);
-        root_->navigationController()->pushViewController(viewer, false);
+        auto viewer = pushViewer(root_);
         settle();
         return viewer;
     }

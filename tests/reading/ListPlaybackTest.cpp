@@ -32,6 +32,16 @@ protected:
         }
         return -1;
     }
+    // Taps the first speaking row's sound button and lets the list answer; returns that item,
+    // or -1 when the list has none.
+    std::int64_t playFirstSpeaking(ListEngine& engine) {
+        const std::int64_t first = firstSpeaking(engine);
+        auto row = first >= 0 ? rowOf(engine, first) : nullptr;
+        if (!row) return -1;
+        row->buttonForRadio()->sendActionsForControlEvents(ui::Control::TouchUpInside);
+        settle();
+        return first;
+    }
     static std::int64_t engine_id(ListEngine& engine, std::size_t index) {
         return engine.items().at(index)->propId();
     }
@@ -69,12 +79,9 @@ TEST_F(ListPlaybackTest, ARowsSoundAdvancesOnlyInTheListThatOwnsIt) {
         SCOPED_TRACE(c.name);
         auto screen = newsList(channel(3));
         auto& engine = *screen->engine();
-        const std::int64_t first = firstSpeaking(engine);
+        const std::int64_t first = playFirstSpeaking(engine);
         ASSERT_GE(first, 0);
         auto row = rowOf(engine, first);
-        ASSERT_TRUE(row);
-        row->buttonForRadio()->sendActionsForControlEvents(ui::Control::TouchUpInside);
-        settle();
         auto delegate = AppDelegate::shared();
         EXPECT_EQ(delegate->playIndex(), first);
         EXPECT_EQ(delegate->audioNews(), engine.items()[static_cast<std::size_t>(first)]);
@@ -165,10 +172,8 @@ TEST_F(ListPlaybackTest, TheChannelScreensStopThePlayerBeforeTheyAdvance) {
 TEST_F(ListPlaybackTest, AnAdvanceToARowOffScreenLeavesNoRowShowingTheState) {
     auto screen = newsList(channel(3));
     auto& engine = *screen->engine();
-    const std::int64_t first = firstSpeaking(engine);
+    const std::int64_t first = playFirstSpeaking(engine);
     ASSERT_GE(first, 0);
-    rowOf(engine, first)->buttonForRadio()->sendActionsForControlEvents(ui::Control::TouchUpInside);
-    settle();
     // The row that plays is the last one in view.
     auto& table = *engine.table();
     const ui::Rect rect = table.rectForRowAtIndexPath({0, engine.rowOfItem(first)});
@@ -228,10 +233,8 @@ TEST_F(ListPlaybackTest, NoAdvancePastTheEndOrForAnItemOfAnotherList) {
 TEST_F(ListPlaybackTest, AUyghurNewsRowShowsItsSoundPlayingOnlyWhileAListRowsButtonHoldsTheState) {
     auto screen = newsList(channel(3));
     auto& engine = *screen->engine();
-    const std::int64_t first = firstSpeaking(engine);
+    const std::int64_t first = playFirstSpeaking(engine);
     ASSERT_GE(first, 0);
-    rowOf(engine, first)->buttonForRadio()->sendActionsForControlEvents(ui::Control::TouchUpInside);
-    settle();
     ASSERT_FALSE(streams_.empty());
     streams_.back()->driveTo(media::AudioStream::State::Playing);
     settle();

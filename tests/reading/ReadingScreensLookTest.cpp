@@ -40,10 +40,7 @@ TEST_F(ReadingScreensLookTest, PictureViewer) {
         Util::initUserLanguage(look.language);
         auto root = ui::create<ui::ViewController>();
         show(root);
-        auto viewer = ui::create<ImageContentViewController>();
-        viewer->setPropId(58299);
-        viewer->setCatId(12);
-        root->navigationController()->pushViewController(viewer, false);
+        auto viewer = pushViewer(root);
         advance(1);
         testsupport::expectMatchesGolden(dump(*viewer->view()), look.golden);
     }

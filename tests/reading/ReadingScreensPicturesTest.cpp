@@ -42,10 +42,7 @@ TEST_P(ReadingScreensPicturesTest, PicturesOfTheViewerTheAccountPagesAndTheFavou
     // The viewer on its second picture.
     auto root = ui::create<ui::ViewController>();
     show(root);
-    auto viewer = ui::create<ImageContentViewController>();
-    viewer->setPropId(58299);
-    viewer->setCatId(12);
-    root->navigationController()->pushViewController(viewer, false);
+    auto viewer = pushViewer(root);
     advance(1);
     ASSERT_TRUE(viewer->imageScroll());
     viewer->imageScroll()->setContentOffset({kWidth, 0});

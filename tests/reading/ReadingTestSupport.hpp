@@ -24,6 +24,7 @@
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Window.hpp"
 #include "reading/ChanelViewController.hpp"
+#include "reading/ImageContentViewController.hpp"
 #include "reading/ListEngine.hpp"
 #include "reading/NewsTableViewController.hpp"
 #include "tests/support/Pictures.hpp"
@@ -75,6 +76,16 @@ protected:
         window->layoutIfNeeded();
         windows_.push_back(window);
         settle();
+    }
+
+    // The picture viewer on the sample's picture article (58299 of category 12), pushed over
+    // root, which is already shown.
+    static std::shared_ptr<ImageContentViewController> pushViewer(const ui::ViewControllerPtr& root) {
+        auto viewer = ui::create<ImageContentViewController>();
+        viewer->setPropId(58299);
+        viewer->setCatId(12);
+        root->navigationController()->pushViewController(viewer, false);
+        return viewer;
     }
 
     std::shared_ptr<NewsTableViewController> newsList(const std::shared_ptr<ChildrenModel>& child) {

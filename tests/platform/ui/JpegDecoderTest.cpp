@@ -2,12 +2,6 @@
 
 #include <gtest/gtest.h>
 
-// jpeglib.h needs size_t and FILE declared before it.
-#include <cstddef>
-#include <cstdio>
-
-#include <jpeglib.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -18,6 +12,7 @@
 #include <vector>
 
 #include "platform/ui/Image.hpp"
+#include "tests/support/JpegWriting.hpp"
 #include "tests/support/TestSupport.hpp"
 
 namespace jpeg_decoder_test {
@@ -40,38 +35,21 @@ struct Encoding {
 };
 
 std::string encode(const Encoding& e) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(e.width);
-    info.image_height = static_cast<JDIMENSION>(e.height);
-    info.input_components = static_cast<int>(e.samples.size());
-    info.in_color_space = e.space;
-    jpeg_set_defaults(&info);
-    info.arith_code = e.arithmetic ? TRUE : FALSE;
-    if (e.progressive) jpeg_simple_progression(&info);
-    if (!e.scans.empty()) {
-        info.scan_info = e.scans.data();
-        info.num_scans = static_cast<int>(e.scans.size());
-    }
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row;
-    for (int x = 0; x < e.width; ++x) {
-        for (int sample : e.samples) row.push_back(static_cast<JSAMPLE>(sample));
-    }
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::string bytes(reinterpret_cast<const char*>(buffer), size);
-    std::free(buffer);
-    return bytes;
+    const int components = static_cast<int>(e.samples.size());
+    return testsupport::writeJpeg({.width = e.width,
+                                   .height = e.height,
+                                   .space = e.space,
+                                   .components = components,
+                                   .arithmetic = e.arithmetic,
+                                   .progressive = e.progressive,
+                                   .scans = e.scans},
+                                  [&](int, JSAMPLE* row) {
+                                      for (int x = 0; x < e.width; ++x) {
+                                          for (int c = 0; c < components; ++c) {
+                                              *row++ = static_cast<JSAMPLE>(e.samples[static_cast<std::size_t>(c)]);
+                                          }
+                                      }
+                                  });
 }
 
 // A progressive grey picture of count scans, each over the whole picture: its DC, then one AC
