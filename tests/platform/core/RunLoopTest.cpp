@@ -190,13 +190,21 @@ TEST_F(RunLoopTest, FastForwardStopsAtTheLimitWithOnlyRepeatingTasksLeft) {
 TEST(RealRunLoopTest, RunReturnsAfterQuit) {
     core::RunLoop loop;
     std::vector<int> order;
+    const core::TimePoint start = loop.now();
     loop.postDelayed(20ms, [&] {
         order.push_back(2);
         loop.quit();
     });
     loop.post([&] { order.push_back(1); });
+    // On a busy machine this thread can be held past the delay between the two posts: then the
+    // delayed task may fall due first, and it quits before the other one runs.
+    const bool postedBeforeTheDelay = loop.now() - start < 20ms;
     loop.run();
-    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.back(), 2) << "the loop ran on after it was told to quit";
+    if (postedBeforeTheDelay) {
+        EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    }
 }
 
 TEST(MainRunLoopTest, VirtualMainLoopCanBeInstalledAndReset) {
