@@ -34,13 +34,7 @@ protected:
 
     // A page of its own for a channel of userId, shown as a window's root.
     std::shared_ptr<ChanelListViewController> page(std::int64_t userId) {
-        auto item = std::make_shared<NewsModel>();
-        item->setUserId(userId);
-        item->setPropId(ListPages::kFirstChannelId + 4);
-        auto screen = ui::create<ChanelListViewController>();
-        screen->setChanel(item);
-        show(screen);
-        return screen;
+        return showAccountPage(userId, ListPages::kFirstChannelId + 4);
     }
 
     static std::shared_ptr<ArticleRow> rowOf(ListEngine& engine, std::int64_t index) {

@@ -54,12 +54,7 @@ TEST_F(ReadingScreensLookTest, AccountCard) {
     for (const Look& look : looks) {
         SCOPED_TRACE(look.language);
         Util::initUserLanguage(look.language);
-        auto chanel = std::make_shared<NewsModel>();
-        chanel->setUserId(1200);
-        chanel->setPropId(ListPages::kFirstChannelId);
-        auto account = ui::create<ChanelListViewController>();
-        account->setChanel(chanel);
-        show(account);
+        auto account = showAccountPage(1200, ListPages::kFirstChannelId);
         ASSERT_TRUE(account->viewForTop());
         testsupport::expectMatchesGolden(dump(*account->viewForTop()), look.golden);
     }

@@ -50,12 +50,7 @@ TEST_P(ReadingScreensPicturesTest, PicturesOfTheViewerTheAccountPagesAndTheFavou
     settle();
     testsupport::expectMatchesPicture(*windows_.back(), "picture-viewer-" + suffix + ".png");
 
-    auto chanel = std::make_shared<NewsModel>();
-    chanel->setUserId(1200);
-    chanel->setPropId(ListPages::kFirstChannelId);
-    auto account = ui::create<ChanelListViewController>();
-    account->setChanel(chanel);
-    show(account);
+    auto account = showAccountPage(1200, ListPages::kFirstChannelId);
     advance(1);
     testsupport::expectMatchesPicture(*windows_.back(), "channel-page-" + suffix + ".png");
 

@@ -23,6 +23,7 @@
 #include "platform/net/HttpClient.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Window.hpp"
+#include "reading/ChanelListViewController.hpp"
 #include "reading/ChanelViewController.hpp"
 #include "reading/ImageContentViewController.hpp"
 #include "reading/ListEngine.hpp"
@@ -86,6 +87,18 @@ protected:
         viewer->setCatId(12);
         root->navigationController()->pushViewController(viewer, false);
         return viewer;
+    }
+
+    // The page of account userId's channel propId, shown in a window of its own.
+    std::shared_ptr<ChanelListViewController> showAccountPage(std::int64_t userId,
+                                                              std::int64_t propId) {
+        auto chanel = std::make_shared<NewsModel>();
+        chanel->setUserId(userId);
+        chanel->setPropId(propId);
+        auto page = ui::create<ChanelListViewController>();
+        page->setChanel(chanel);
+        show(page);
+        return page;
     }
 
     std::shared_ptr<NewsTableViewController> newsList(const std::shared_ptr<ChildrenModel>& child) {
